@@ -1,0 +1,45 @@
+#include "core/Clock.h"
+
+#include <QTimer>
+
+namespace vr {
+
+namespace {
+
+class QtTimer final : public Timer
+{
+public:
+    QtTimer()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, this, &Timer::timeout);
+    }
+    void start(int intervalMs) override { m_timer.start(intervalMs); }
+    void stop() override { m_timer.stop(); }
+    bool isActive() const override { return m_timer.isActive(); }
+    void setSingleShot(bool singleShot) override { m_timer.setSingleShot(singleShot); }
+    int interval() const override { return m_timer.interval(); }
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace
+
+QDateTime SystemClock::now() const
+{
+    return QDateTime::currentDateTime();
+}
+
+std::unique_ptr<Timer> SystemClock::createTimer()
+{
+    return std::make_unique<QtTimer>();
+}
+
+Clock &Clock::system()
+{
+    static SystemClock clock;
+    return clock;
+}
+
+} // namespace vr

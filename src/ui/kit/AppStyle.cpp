@@ -1,0 +1,43 @@
+#include "ui/kit/AppStyle.h"
+
+#include "core/Palette.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QStyleFactory>
+
+namespace vr {
+
+void applyAppStyle(QApplication &app)
+{
+    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+
+    QPalette p;
+    const QColor text = Palette::textPrimary();
+    const QColor muted = Palette::textMuted();
+    p.setColor(QPalette::Window, Palette::bgBase());
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, Palette::bgSurface());
+    p.setColor(QPalette::AlternateBase, Palette::bgElevated());
+    p.setColor(QPalette::ToolTipBase, Palette::bgElevated());
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::PlaceholderText, muted);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, Palette::bgElevated());
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::BrightText, Qt::white);
+    p.setColor(QPalette::Highlight, Palette::brand());
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::Link, Palette::brandLight());
+    p.setColor(QPalette::LinkVisited, Palette::brandDark());
+    p.setColor(QPalette::Light, Palette::bgElevated().lighter(130));
+    p.setColor(QPalette::Midlight, Palette::bgElevated());
+    p.setColor(QPalette::Mid, Palette::bgSurface());
+    p.setColor(QPalette::Dark, Palette::bgBase());
+    p.setColor(QPalette::Shadow, Qt::black);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, muted);
+    app.setPalette(p);
+}
+
+} // namespace vr

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs one test program in a sandbox of its own: temporary HOME and XDG folders
+# (nothing of the user's is read or written), offscreen Qt unless it gets a virtual
+# X server, and no session bus unless it gets a private one.
+set -euo pipefail
+mode=$1; shift
+
+sandbox=$(mktemp -d "${TMPDIR:-/tmp}/vosken-test.XXXXXX")
+trap 'rm -rf "$sandbox"' EXIT
+mkdir -p "$sandbox"/{home,config,data,cache,runtime}
+chmod 700 "$sandbox/runtime"
+export HOME="$sandbox/home"
+export XDG_CONFIG_HOME="$sandbox/config"
+export XDG_DATA_HOME="$sandbox/data"
+export XDG_CACHE_HOME="$sandbox/cache"
+export XDG_RUNTIME_DIR="$sandbox/runtime"
+export XDG_DATA_DIRS="${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
+export QTEST_DISABLE_STACK_DUMP=1
+export TZ="${TZ:-Europe/Paris}"
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset LANGUAGE WAYLAND_DISPLAY
+
+case "$mode" in
+  plain)
+    export QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled:
+    unset DISPLAY
+    exec "$@" ;;
+  dbus)
+    export QT_QPA_PLATFORM=offscreen
+    unset DISPLAY
+    exec dbus-run-session -- "$@" ;;
+  xvfb)
+    export QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS=disabled:
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$@" ;;
+  xvfb-dbus)
+    export QT_QPA_PLATFORM=xcb
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- "$@" ;;
+  *)
+    echo "run-test.sh: unknown mode $mode" >&2; exit 2 ;;
+esac
