@@ -1,0 +1,104 @@
+#include "services/TickSoundService.h"
+
+#include "core/Log.h"
+#include "core/Preferences.h"
+#include "platform/AudioBufferOutput.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace vr {
+
+TickSoundService::TickSoundService(Preferences &preferences, AudioBufferOutput &output, QObject *parent)
+    : QObject(parent)
+    , m_preferences(preferences)
+    , m_output(output)
+{
+    m_selectedType = tick_sound_type::fromRawValue(m_preferences.tickSoundType()).value_or(TickSoundType::clock);
+    m_volume = m_preferences.tickSoundVolume();
+    m_isEnabled = m_preferences.tickSoundEnabled();
+    setupEngine();
+}
+
+void TickSoundService::setupEngine()
+{
+    QString error;
+    if (!m_output.start(&error))
+        Log::line(QStringLiteral("TickSoundService: Audio engine failed to start: ") + error);
+}
+
+void TickSoundService::setSelectedType(TickSoundType type)
+{
+    const bool changed = type != m_selectedType;
+    m_selectedType = type;
+    // Written even when unchanged.
+    m_preferences.setTickSoundType(tick_sound_type::rawValue(type));
+    if (changed)
+        Q_EMIT selectedTypeChanged();
+}
+
+void TickSoundService::setEnabled(bool enabled)
+{
+    const bool changed = enabled != m_isEnabled;
+    m_isEnabled = enabled;
+    m_preferences.setTickSoundEnabled(enabled);
+    if (changed)
+        Q_EMIT isEnabledChanged();
+}
+
+void TickSoundService::setVolume(double volume)
+{
+    const bool changed = volume != m_volume;
+    m_volume = volume;
+    m_preferences.setTickSoundVolume(volume);
+    if (changed)
+        Q_EMIT volumeChanged();
+}
+
+void TickSoundService::playTick()
+{
+    if (!m_isEnabled)
+        return;
+    if (!m_output.isRunning()) {
+        // The engine stopped after an outside interruption; a failed restart is
+        // silent (it was reported once, at creation).
+        QString ignored;
+        m_output.start(&ignored);
+    }
+    ++m_tickCount;
+    Q_EMIT tickCountChanged();
+    const bool isOdd = (m_tickCount % 2) != 0;
+    std::optional<std::vector<float>> buffer = generateBuffer(m_selectedType, isOdd);
+    if (!buffer)
+        return;
+    m_output.schedule(std::move(*buffer));
+    if (!m_output.isPlaying())
+        m_output.play();
+}
+
+std::optional<std::vector<float>> TickSoundService::generateBuffer(TickSoundType type, bool isOdd) const
+{
+    const TickSynthesis s = tick_sound_type::synthesis(type);
+    const int n = s.frames;
+    const double frequency = isOdd ? s.oddHz : s.evenHz;
+    std::vector<float> samples;
+    try {
+        samples.resize(size_t(n));
+    } catch (const std::bad_alloc &) {
+        return std::nullopt;
+    }
+    const float v = float(m_volume);
+    const double twoPi = 2.0 * std::numbers::pi;
+    for (int i = 0; i < n; ++i) {
+        float envelope;
+        if (i < kAttackFrames)
+            envelope = float(i) / float(kAttackFrames);
+        else
+            envelope = float(std::exp(-s.decay * double(i - kAttackFrames) / double(n - kAttackFrames)));
+        const double phase = (frequency * twoPi) * (double(i) / sampleRate());
+        samples[size_t(i)] = (envelope * v) * float(std::sin(phase));
+    }
+    return samples;
+}
+
+} // namespace vr

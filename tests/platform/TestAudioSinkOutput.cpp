@@ -1,0 +1,42 @@
+// The real tick output: with no audio device (the test sandbox has no sound server)
+// the start fails quickly with a description, the tick service logs it once, and
+// later ticks neither crash, hang, log again nor pile up buffers.
+#include "core/Log.h"
+#include "platform/linux/AudioSinkOutput.h"
+#include "services/TickSoundService.h"
+#include "support/TestEnvironment.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+class TestAudioSinkOutput : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void withoutDeviceFailsOnceAndCarriesOn();
+};
+
+void TestAudioSinkOutput::withoutDeviceFailsOnceAndCarriesOn()
+{
+    vr::test::TestEnvironment env;
+    vr::LogCapture log;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    vr::AudioSinkOutput output;
+    vr::TickSoundService ticks(env.preferences(), output);
+    if (output.isRunning())
+        QSKIP("an audio output device is available here");
+    QCOMPARE(log.lines().size(), 1);
+    QVERIFY2(log.lines().first().startsWith("TickSoundService: Audio engine failed to start: "), qPrintable(log.lines().first()));
+    QVERIFY(log.lines().first().size() > int(strlen("TickSoundService: Audio engine failed to start: ")));
+    for (int i = 0; i < 5; ++i) {
+        ticks.playTick();
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(ticks.tickCount(), 5);
+    QCOMPARE(log.lines().size(), 1);
+    QVERIFY2(elapsed.elapsed() < 5000, "no audio device must not hold the caller up");
+}
+
+QTEST_GUILESS_MAIN(TestAudioSinkOutput)
+#include "TestAudioSinkOutput.moc"
