@@ -1,6 +1,7 @@
 #include "core/Localizer.h"
 #include "core/Preferences.h"
 #include "platform/linux/DisplayProbe.h"
+#include "platform/linux/MediaBackend.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/shell/MainWindow.h"
 
@@ -35,6 +36,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "vosken-rarar: %s\n", qPrintable(why));
         return 1;
     }
+
+    vr::selectMediaBackend(); // before anything touches Qt Multimedia
 
     QApplication::setApplicationName(QStringLiteral("vosken-rarar"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vosken Rarar"));

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/AmbientPlayer.h"
+
+#include <QAudio>
+#include <QAudioFormat>
+#include <QByteArray>
+
+#include <memory>
+
+class QAudioDecoder;
+class QAudioSink;
+
+namespace vr {
+
+class LoopingPcmDevice;
+
+// Loops a sound file without a gap at the wrap: the whole file is decoded once
+// into memory, then a pull-mode audio sink reads it through a device that starts
+// over at the first frame as soon as the last one is read. Every failure (the
+// file, the decoder, the audio output) is reported through failed() on a later
+// turn, once; a player that failed stays silent.
+class GaplessAmbientPlayer final : public AmbientPlayer
+{
+    Q_OBJECT
+public:
+    // Longest stretch of a file that is kept in memory and looped.
+    static constexpr int kMaxLoopSeconds = 15 * 60;
+
+    explicit GaplessAmbientPlayer(const QUrl &file, QObject *parent = nullptr);
+    ~GaplessAmbientPlayer() override;
+
+    void play() override;
+    void stop() override;
+    void setVolume(float volume) override;
+
+    // For checks: the decoded sound, its format, and whether the sink runs.
+    const QByteArray &decodedPcm() const { return m_pcm; }
+    QAudioFormat decodedFormat() const { return m_format; }
+    bool isDecoded() const { return m_decoded; }
+    bool isSinkActive() const;
+
+Q_SIGNALS:
+    // The whole file is in memory.
+    void decoded();
+
+private:
+    void startDecoding();
+    void bufferReady();
+    void decodingFinished();
+    void startSink();
+    void sinkStateChanged(QAudio::State state);
+    void fail(const QString &description);
+    void releaseSink();
+
+    QUrl m_file;
+    std::unique_ptr<QAudioDecoder> m_decoder;
+    QByteArray m_pcm;
+    QAudioFormat m_format;
+    std::unique_ptr<LoopingPcmDevice> m_loop;
+    std::unique_ptr<QAudioSink> m_sink;
+    float m_volume = 1.0f;
+    bool m_wantsToPlay = false;
+    bool m_decoding = false;
+    bool m_decoded = false;
+    bool m_failed = false;
+};
+
+// Makes gapless players for local files that can be read.
+class GaplessAmbientPlayerFactory final : public AmbientPlayerFactory
+{
+public:
+    GaplessAmbientPlayerFactory();
+    std::unique_ptr<AmbientPlayer> createPlayer(const QUrl &file, QString *error) override;
+};
+
+} // namespace vr

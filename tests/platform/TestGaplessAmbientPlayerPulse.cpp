@@ -1,0 +1,206 @@
+// The gapless looping player against a real sound server: a private PulseAudio
+// daemon with a null sink, started and stopped by this test. A looped tone is
+// decoded, played and recorded from the sink's monitor; the recording must be
+// the tone without a gap or a jump at any wrap.
+#include "platform/linux/GaplessAmbientPlayer.h"
+
+#include "AudioTestSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace vr;
+
+namespace {
+constexpr int kRate = 48000;
+constexpr int kFrequency = 480;     // 100 samples a period
+constexpr int kToneFrames = 12000;  // 0.25 s: 120 whole periods
+constexpr int kAmplitude = 12000;
+} // namespace
+
+class TestGaplessAmbientPlayerPulse : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void decodesTheWholeFile();
+    void loopHasNoGapAtTheWrap();
+    void undecodableFileFailsLater();
+
+private:
+    QString writeTone();
+    QTemporaryDir m_dir;
+    QProcess m_server;
+    QString m_serverAddress;
+};
+
+void TestGaplessAmbientPlayerPulse::initTestCase()
+{
+    const QString pulseaudio = QStandardPaths::findExecutable("pulseaudio");
+    if (pulseaudio.isEmpty() || QStandardPaths::findExecutable("parec").isEmpty())
+        QSKIP("pulseaudio and parec are needed (scripts/install-deps installs them)");
+
+    // A daemon of our own, in folders of our own, reachable only through its socket.
+    QDir(m_dir.path()).mkpath("home");
+    QDir(m_dir.path()).mkpath("runtime");
+    QFile::setPermissions(m_dir.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString socket = m_dir.filePath("runtime/native");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", m_dir.filePath("home"));
+    env.insert("XDG_RUNTIME_DIR", m_dir.filePath("runtime"));
+    env.insert("XDG_CONFIG_HOME", m_dir.filePath("home/.config"));
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    env.remove("DISPLAY");
+    m_server.setProcessEnvironment(env);
+    m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_server.setStandardOutputFile(QProcess::nullDevice());
+    m_server.start(pulseaudio, {"-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes",
+                                "--use-pid-file=no", "--log-level=error",
+                                "--load=module-null-sink sink_name=vr_null rate=48000 channels=2",
+                                "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket});
+    if (!m_server.waitForStarted(5000))
+        QSKIP("the sound server cannot start here");
+    for (int i = 0; i < 100 && !QFile::exists(socket); ++i)
+        QTest::qWait(50);
+    if (!QFile::exists(socket) || m_server.state() != QProcess::Running)
+        QSKIP("the sound server cannot run here");
+    m_serverAddress = "unix:" + socket;
+    // Before the first use of Qt Multimedia, which connects once.
+    qputenv("PULSE_SERVER", m_serverAddress.toLocal8Bit());
+}
+
+void TestGaplessAmbientPlayerPulse::cleanupTestCase()
+{
+    if (m_server.state() == QProcess::NotRunning)
+        return;
+    m_server.terminate();
+    if (!m_server.waitForFinished(5000)) {
+        m_server.kill();
+        m_server.waitForFinished(5000);
+    }
+}
+
+QString TestGaplessAmbientPlayerPulse::writeTone()
+{
+    const QString path = m_dir.filePath("Tone.m4a"); // the content decides, not the name
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(sineWav(kRate, kFrequency, kToneFrames, kAmplitude));
+    return path;
+}
+
+void TestGaplessAmbientPlayerPulse::decodesTheWholeFile()
+{
+    GaplessAmbientPlayerFactory factory;
+    QString error;
+    auto made = factory.createPlayer(QUrl::fromLocalFile(writeTone()), &error);
+    QVERIFY2(made, qPrintable(error));
+    auto *player = static_cast<GaplessAmbientPlayer *>(made.get());
+    QSignalSpy decoded(player, &GaplessAmbientPlayer::decoded);
+    QSignalSpy failed(player, &AmbientPlayer::failed);
+    player->play();
+    QVERIFY(decoded.wait(10000));
+    QCOMPARE(failed.count(), 0);
+    const QAudioFormat format = player->decodedFormat();
+    QCOMPARE(format.sampleRate(), kRate);
+    QCOMPARE(format.sampleFormat(), QAudioFormat::Int16);
+    QCOMPARE(player->decodedPcm().size(), qint64(kToneFrames) * format.bytesPerFrame());
+    QTRY_VERIFY_WITH_TIMEOUT(player->isSinkActive(), 5000);
+    player->stop();
+    QVERIFY(!player->isSinkActive());
+    player->play(); // plays again from the decoded sound, without decoding again
+    QTRY_VERIFY_WITH_TIMEOUT(player->isSinkActive(), 5000);
+    QCOMPARE(decoded.count(), 1);
+    QCOMPARE(failed.count(), 0);
+}
+
+void TestGaplessAmbientPlayerPulse::loopHasNoGapAtTheWrap()
+{
+    // Straight into a file: nothing depends on this process draining a pipe in time.
+    const QString recording = m_dir.filePath("recording.raw");
+    QProcess recorder;
+    recorder.setStandardOutputFile(recording);
+    recorder.start("parec", {"--server=" + m_serverAddress, "-d", "vr_null.monitor", "--raw",
+                             "--format=s16le", "--rate=48000", "--channels=1", "--latency-msec=20"});
+    QVERIFY(recorder.waitForStarted(5000));
+    // Recording has begun once silence arrives from the monitor.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(recording).size() > 4800, 10000);
+
+    GaplessAmbientPlayerFactory factory;
+    QString error;
+    auto player = factory.createPlayer(QUrl::fromLocalFile(writeTone()), &error);
+    QVERIFY2(player, qPrintable(error));
+    QSignalSpy failed(player.get(), &AmbientPlayer::failed);
+    player->setVolume(1.0f);
+    player->play();
+    QTRY_VERIFY_WITH_TIMEOUT(static_cast<GaplessAmbientPlayer *>(player.get())->isSinkActive(), 10000);
+    QTest::qWait(1500); // six wraps
+    player->stop();
+    QTest::qWait(300);
+    recorder.terminate();
+    QVERIFY(recorder.waitForFinished(5000));
+    QCOMPARE(failed.count(), 0);
+
+    QFile recorded(recording);
+    QVERIFY(recorded.open(QIODevice::ReadOnly));
+    const QByteArray raw = recorded.readAll();
+    const int n = int(raw.size() / 2);
+    QList<int> x(n);
+    for (int i = 0; i < n; ++i)
+        x[i] = qFromLittleEndian<qint16>(raw.constData() + 2 * i);
+    int first = 0;
+    while (first < n && std::abs(x[first]) < 400)
+        ++first;
+    int last = n - 1;
+    while (last > first && std::abs(x[last]) < 400)
+        --last;
+    // Leave out one period at each end, where the sound starts and is cut.
+    first += 100;
+    last -= 100;
+    QVERIFY2(last - first > 4 * kToneFrames,
+             qPrintable(QStringLiteral("only %1 samples of tone recorded").arg(last - first)));
+    QVERIFY2(std::abs(*std::max_element(x.cbegin() + first, x.cbegin() + last)) > kAmplitude * 0.9,
+             "the tone is recorded at its level");
+
+    // A sine obeys x[i] = 2 cos(w) x[i-1] - x[i-2]; a gap or a jump breaks it.
+    const double c = 2.0 * std::cos(2.0 * M_PI * kFrequency / kRate);
+    int quietRun = 0;
+    for (int i = first; i <= last; ++i) {
+        const double residual = x[i] - c * x[i - 1] + x[i - 2];
+        QVERIFY2(std::abs(residual) < 64,
+                 qPrintable(QStringLiteral("discontinuity at sample %1 (residual %2)").arg(i).arg(residual)));
+        quietRun = std::abs(x[i]) < 400 ? quietRun + 1 : 0;
+        QVERIFY2(quietRun < 3, qPrintable(QStringLiteral("silence at sample %1").arg(i)));
+    }
+}
+
+void TestGaplessAmbientPlayerPulse::undecodableFileFailsLater()
+{
+    const QString path = m_dir.filePath("Broken.m4a");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'z'));
+    f.close();
+    GaplessAmbientPlayerFactory factory;
+    QString error;
+    auto player = factory.createPlayer(QUrl::fromLocalFile(path), &error);
+    QVERIFY(player); // only decoding can tell
+    QSignalSpy failed(player.get(), &AmbientPlayer::failed);
+    player->play();
+    QCOMPARE(failed.count(), 0);
+    QVERIFY(failed.wait(10000));
+    QCOMPARE(failed.count(), 1);
+    QVERIFY(!failed.first().first().toString().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestGaplessAmbientPlayerPulse)
+#include "TestGaplessAmbientPlayerPulse.moc"
