@@ -6,11 +6,29 @@
 #include <QPalette>
 #include <QStyleFactory>
 
+#include <cmath>
+
 namespace vr {
+
+QFont appFont(qreal pixelSize, QFont::Weight weight, FontDesign design)
+{
+    QFont font;
+    if (design == FontDesign::monospaced)
+        font.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
+    else
+        font.setFamilies({QStringLiteral("Inter"), QStringLiteral("DejaVu Sans"),
+                          QStringLiteral("sans-serif")});
+    font.setStyleHint(design == FontDesign::monospaced ? QFont::Monospace : QFont::SansSerif);
+    font.setPixelSize(qMax(1, int(std::lround(pixelSize))));
+    font.setWeight(weight);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
 
 void applyAppStyle(QApplication &app)
 {
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    app.setFont(appFont(13));
 
     QPalette p;
     const QColor text = Palette::textPrimary();

@@ -1,11 +1,22 @@
 #pragma once
 
+#include <QFont>
+
 class QApplication;
 
 namespace vr {
 
+// The design's two type designs: the default one and the rounded one that most of
+// the interface uses (on this system both are drawn with the same sans-serif family,
+// the nearest to the design's face), and a monospaced one for clocks.
+enum class FontDesign { standard, rounded, monospaced };
+
 // The dark look of the whole application: Fusion with a palette made from the
-// colour palette.
+// colour palette and the interface font in pixel sizes.
 void applyAppStyle(QApplication &app);
+
+// The interface font at a size in logical pixels (a design point is one pixel).
+QFont appFont(qreal pixelSize, QFont::Weight weight = QFont::Normal,
+              FontDesign design = FontDesign::rounded);
 
 } // namespace vr
