@@ -1,0 +1,125 @@
+#include "ui/kit/LayeredShadowEffect.h"
+
+#include "ui/kit/Shadows.h"
+
+#include <QPainter>
+#include <QWidget>
+
+#include <cmath>
+
+namespace vr {
+
+LayeredShadowEffect::LayeredShadowEffect(QObject *parent)
+    : QGraphicsEffect(parent)
+{
+}
+
+LayeredShadowEffect *LayeredShadowEffect::of(QWidget *widget)
+{
+    if (!widget)
+        return nullptr;
+    if (auto *existing = widget->graphicsEffect())
+        return qobject_cast<LayeredShadowEffect *>(existing);
+    auto *effect = new LayeredShadowEffect(widget);
+    widget->setGraphicsEffect(effect);
+    return effect;
+}
+
+void LayeredShadowEffect::setLayer(const QString &name, const Layer &layer)
+{
+    for (auto &entry : m_layers) {
+        if (entry.first == name) {
+            entry.second = layer;
+            updateBoundingRect();
+            update();
+            return;
+        }
+    }
+    m_layers.append({name, layer});
+    updateBoundingRect();
+    update();
+}
+
+void LayeredShadowEffect::removeLayer(const QString &name)
+{
+    for (qsizetype i = 0; i < m_layers.size(); ++i) {
+        if (m_layers[i].first == name) {
+            m_layers.removeAt(i);
+            updateBoundingRect();
+            update();
+            return;
+        }
+    }
+}
+
+std::optional<LayeredShadowEffect::Layer> LayeredShadowEffect::layer(const QString &name) const
+{
+    for (const auto &entry : m_layers)
+        if (entry.first == name)
+            return entry.second;
+    return std::nullopt;
+}
+
+QRectF LayeredShadowEffect::boundingRectFor(const QRectF &sourceRect) const
+{
+    QRectF bounds = sourceRect;
+    for (const auto &[name, layer] : m_layers) {
+        const QRectF base = layer.shape ? layer.shape->boundingRect() : sourceRect;
+        const qreal reach = std::ceil(Shadows::extent(layer.radius)) + 1;
+        bounds |= base.translated(layer.offset).adjusted(-reach, -reach, reach, reach);
+    }
+    return bounds;
+}
+
+void LayeredShadowEffect::draw(QPainter *painter)
+{
+    if (m_layers.isEmpty()) {
+        drawSource(painter);
+        return;
+    }
+    QPoint offset;
+    const QPixmap source = sourcePixmap(Qt::LogicalCoordinates, &offset, NoPad);
+    if (source.isNull())
+        return;
+    const qreal dpr = source.devicePixelRatio();
+
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const auto &[name, layer] : m_layers) {
+        if (layer.color.alpha() == 0)
+            continue;
+        if (layer.shape) {
+            Shadows::paintShadow(*painter, *layer.shape, layer.color, layer.radius, layer.offset);
+            continue;
+        }
+        // The shadow of the content: its alpha, padded by the blur's reach, blurred;
+        // kept while the content and the layer stay the same.
+        const int reach = int(std::ceil(Shadows::extent(layer.radius) * dpr)) + 1;
+        const QString key = QStringLiteral("%1|%2|%3")
+                                .arg(source.cacheKey())
+                                .arg(layer.radius, 0, 'f', 3)
+                                .arg(layer.color.name(QColor::HexArgb));
+        QImage image = m_cache.value(key);
+        if (image.isNull()) {
+            QImage mask(source.width() + 2 * reach, source.height() + 2 * reach,
+                        QImage::Format_ARGB32_Premultiplied);
+            mask.fill(Qt::transparent);
+            {
+                QPainter p(&mask);
+                p.drawImage(QPoint(reach, reach), source.toImage());
+            }
+            Shadows::blurAlpha(mask, layer.radius / 2.0 * dpr);
+            image = Shadows::tinted(mask, layer.color);
+            if (m_cache.size() > 16)
+                m_cache.clear();
+            m_cache.insert(key, image);
+        }
+        const QRectF target(QPointF(offset) + layer.offset - QPointF(reach / dpr, reach / dpr),
+                            QSizeF(image.width() / dpr, image.height() / dpr));
+        painter->drawImage(target, image);
+    }
+    painter->drawPixmap(offset, source);
+    painter->restore();
+}
+
+} // namespace vr

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QColor>
+#include <QGraphicsEffect>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QPainterPath>
+#include <QPointF>
+
+#include <optional>
+
+class QWidget;
+
+namespace vr {
+
+// The one graphics effect a kit widget carries: any number of soft shadows and glows
+// painted behind it, outside its own rectangle when they reach beyond it, so they
+// never change the widget's size in a layout. A layer is the shadow of the widget's
+// painted content (its alpha), or of a shape given in widget coordinates.
+class LayeredShadowEffect final : public QGraphicsEffect
+{
+    Q_OBJECT
+public:
+    struct Layer
+    {
+        QColor color;
+        qreal radius = 0;
+        QPointF offset;
+        std::optional<QPainterPath> shape; // none: the shadow of the painted content
+    };
+
+    explicit LayeredShadowEffect(QObject *parent = nullptr);
+
+    // The widget's layered effect, installed when it has none yet. A widget that
+    // already carries another kind of effect keeps it and gets nullptr.
+    static LayeredShadowEffect *of(QWidget *widget);
+
+    // Adds or replaces the layer of this name; layers paint in the order first added.
+    void setLayer(const QString &name, const Layer &layer);
+    void removeLayer(const QString &name);
+    std::optional<Layer> layer(const QString &name) const;
+
+    QRectF boundingRectFor(const QRectF &sourceRect) const override;
+
+protected:
+    void draw(QPainter *painter) override;
+
+private:
+    QList<QPair<QString, Layer>> m_layers;
+    QHash<QString, QImage> m_cache;
+};
+
+} // namespace vr

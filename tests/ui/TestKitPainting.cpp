@@ -1,0 +1,204 @@
+#include "core/Palette.h"
+#include "ui/kit/ButtonStyles.h"
+#include "ui/kit/GlassMorphism.h"
+#include "ui/kit/LayeredShadowEffect.h"
+#include "ui/kit/Motion.h"
+#include "ui/kit/Shadows.h"
+#include "ui/kit/Shapes.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace vr;
+
+namespace {
+
+qint64 alphaSum(const QImage &image)
+{
+    qint64 sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            sum += qAlpha(image.pixel(x, y));
+    return sum;
+}
+
+} // namespace
+
+class TestKitPainting : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { Motion::setInstant(true); }
+    void cleanup() { Motion::setInstant(false); }
+
+    void continuousCornersStayInside()
+    {
+        const QRectF rect(0, 0, 100, 40);
+        const QPainterPath path = Shapes::continuousRoundedRect(rect, 8);
+        QCOMPARE(path.boundingRect(), rect);
+        QVERIFY(path.contains(QPointF(50, 20)));
+        QVERIFY(path.contains(QPointF(50, 0.5)));
+        QVERIFY(!path.contains(QPointF(0.8, 0.8)));
+        // A radius larger than half the shorter side gives a capsule, never a loop.
+        QCOMPARE(Shapes::continuousRoundedRect(QRectF(0, 0, 30, 10), 50).boundingRect(),
+                 QRectF(0, 0, 30, 10));
+        QVERIFY(Shapes::continuousRoundedRect(QRectF(), 8).isEmpty());
+    }
+
+    // The blur spreads the alpha without creating or losing much of it.
+    void blurSpreadsAndKeepsMass()
+    {
+        QImage image(60, 60, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter(&image).fillRect(QRect(20, 20, 20, 20), Qt::black);
+        const qint64 before = alphaSum(image);
+        Shadows::blurAlpha(image, 4);
+        const qint64 after = alphaSum(image);
+        QVERIFY(qAbs(after - before) < before / 50);
+        QVERIFY(qAlpha(image.pixel(14, 30)) > 0);   // spread beyond the square
+        QVERIFY(qAlpha(image.pixel(30, 30)) > 200); // the middle stays dense
+        QCOMPARE(qAlpha(image.pixel(1, 1)), 0);
+    }
+
+    void shapeShadowIsOffsetAndTinted()
+    {
+        QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        QPainterPath square;
+        square.addRect(30, 30, 40, 40);
+        Shadows::paintShadow(p, square, QColor(255, 0, 0, 128), 10, QPointF(0, 10));
+        p.end();
+        // Below the shape more than above it; red only.
+        QVERIFY(qAlpha(image.pixel(50, 82)) > qAlpha(image.pixel(50, 18)));
+        const QColor c = image.pixelColor(50, 60);
+        QVERIFY(c.alpha() > 100 && c.alpha() <= 129);
+        QCOMPARE(c.green(), 0);
+    }
+
+    // The shadow falls outside the widget, over its parent, and the widget's place in
+    // the layout does not change.
+    void layeredShadowPaintsOutsideTheWidget()
+    {
+        QWidget parent;
+        parent.setFixedSize(120, 120);
+        parent.setAutoFillBackground(true);
+        QPalette pal;
+        pal.setColor(QPalette::Window, Qt::black);
+        parent.setPalette(pal);
+        auto *child = new QWidget(&parent);
+        child->setGeometry(40, 40, 40, 40);
+        child->setAutoFillBackground(true);
+        QPalette white;
+        white.setColor(QPalette::Window, Qt::white);
+        child->setPalette(white);
+        auto *effect = LayeredShadowEffect::of(child);
+        QVERIFY(effect);
+        QCOMPARE(LayeredShadowEffect::of(child), effect);
+        effect->setLayer(QStringLiteral("glow"), {Qt::green, 12, {}, std::nullopt});
+        QVERIFY(effect->boundingRectFor(QRectF(0, 0, 40, 40)).contains(QRectF(-17, -17, 74, 74)));
+        parent.show();
+        const QImage image = parent.grab().toImage();
+        QCOMPARE(child->geometry(), QRect(40, 40, 40, 40));
+        QVERIFY(image.pixelColor(34, 60).green() > 40);
+        QCOMPARE(image.pixelColor(34, 60).red(), 0);
+        QCOMPARE(image.pixelColor(60, 60), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(2, 2), QColor(Qt::black));
+        effect->removeLayer(QStringLiteral("glow"));
+        QVERIFY(!effect->layer(QStringLiteral("glow")));
+    }
+
+    void primaryButtonMeasures()
+    {
+        PrimaryButton button(QStringLiteral("Valider"));
+        const QSize hint = button.sizeHint();
+        const QFontMetricsF fm(PrimaryButtonStyle::font());
+        QCOMPARE(hint.width(), int(std::ceil(fm.horizontalAdvance(QStringLiteral("Valider")) + 32)));
+        QCOMPARE(hint.height(), int(std::ceil(fm.height() + 18)));
+        button.setSymbol(QStringLiteral("play.fill"));
+        QVERIFY(button.sizeHint().width() > hint.width());
+        button.setSymbol(QStringLiteral("no.such.symbol"));
+        QCOMPARE(button.sizeHint(), hint);
+
+        const auto shadow = LayeredShadowEffect::of(&button)->layer(QStringLiteral("shadow"));
+        QVERIFY(shadow);
+        QCOMPARE(shadow->radius, 10.0);
+        QCOMPARE(shadow->offset, QPointF(0, 4));
+        QCOMPARE(shadow->color.rgb(), Palette::brand().rgb());
+        QVERIFY(qAbs(shadow->color.alphaF() - 0.5) < 0.01);
+    }
+
+    void primaryButtonPaintsACapsule()
+    {
+        QImage image(120, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        PrimaryButtonStyle::paint(p, QRectF(0, 0, 120, 40), {QString(), QString()}, 0);
+        p.end();
+        QCOMPARE(qAlpha(image.pixel(1, 1)), 0);   // outside the capsule's end
+        QCOMPARE(qAlpha(image.pixel(60, 20)), 255);
+        // Brand at the top leading end, indigo towards the bottom trailing one.
+        const QColor lead = image.pixelColor(12, 12);
+        const QColor trail = image.pixelColor(108, 28);
+        QVERIFY(lead.red() > trail.red());
+    }
+
+    void pressingScalesTheButtons_data()
+    {
+        QTest::addColumn<bool>("primary");
+        QTest::addColumn<double>("pressedScale");
+        QTest::newRow("primary") << true << 0.96;
+        QTest::newRow("ghost") << false << 0.97;
+    }
+    void pressingScalesTheButtons()
+    {
+        QFETCH(bool, primary);
+        QFETCH(double, pressedScale);
+        std::unique_ptr<KitButton> button;
+        if (primary)
+            button = std::make_unique<PrimaryButton>(QStringLiteral("Go"));
+        else
+            button = std::make_unique<GhostButton>(QStringLiteral("Go"));
+        button->show();
+        QSignalSpy clicked(button.get(), &QAbstractButton::clicked);
+        const QSize before = button->size();
+        QTest::mousePress(button.get(), Qt::LeftButton);
+        QCOMPARE(button->pressAmount(), 1.0);
+        const double scale = primary ? PrimaryButtonStyle::scaleFor(button->pressAmount())
+                                     : GhostButtonStyle::scaleFor(button->pressAmount());
+        QVERIFY(qFuzzyCompare(scale, pressedScale));
+        QCOMPARE(button->size(), before);
+        QTest::mouseRelease(button.get(), Qt::LeftButton);
+        QCOMPARE(button->pressAmount(), 0.0);
+        QCOMPARE(clicked.count(), 1);
+    }
+
+    void ghostFillBrightensWhilePressed()
+    {
+        QCOMPARE(GhostButtonStyle::fillOpacityFor(0), 0.04);
+        QCOMPARE(GhostButtonStyle::fillOpacityFor(1), 0.08);
+        // The spring's overshoot never pushes the fill out of its two ends.
+        QCOMPARE(GhostButtonStyle::fillOpacityFor(1.2), 0.08);
+        QCOMPARE(GhostButtonStyle::fillOpacityFor(-0.1), 0.04);
+        const QFontMetricsF fm(GhostButtonStyle::font());
+        GhostButton button(QStringLiteral("Annuler"));
+        QCOMPARE(button.sizeHint().height(), int(std::ceil(fm.height() + 14)));
+    }
+
+    void glassCardIsClippedAndElevated()
+    {
+        GlassCard card(16, Palette::borderSubtle());
+        card.resize(200, 100);
+        QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        card.render(&image);
+        QCOMPARE(qAlpha(image.pixel(1, 1)), 0); // outside the rounded corner
+        const QColor inside = image.pixelColor(100, 50);
+        QVERIFY(inside.alpha() > 170 && inside.alpha() < 230); // translucent, about 70 %+
+        QVERIFY(inside.blue() > inside.red());                 // the cool elevated tint
+    }
+};
+
+QTEST_MAIN(TestKitPainting)
+#include "TestKitPainting.moc"
