@@ -1,0 +1,50 @@
+#include "ui/kit/VoskenLogo.h"
+
+#include "core/Palette.h"
+#include "ui/kit/LayeredShadowEffect.h"
+#include "ui/kit/Shapes.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vr {
+
+VoskenLogo::VoskenLogo(qreal size, QWidget *parent)
+    : QWidget(parent)
+    , m_size(size)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    const int side = int(std::ceil(size));
+    setFixedSize(side, side);
+    // The shadow belongs to the square alone, not to the checkmark over it.
+    if (auto *effect = LayeredShadowEffect::of(this)) {
+        QColor shadow = Palette::brand();
+        shadow.setAlphaF(0.5f);
+        effect->setLayer(QStringLiteral("shadow"),
+                         {shadow, size * 0.4, QPointF(0, size * 0.1),
+                          Shapes::continuousRoundedRect(QRectF(0, 0, size, size), size * 0.29)});
+    }
+}
+
+void VoskenLogo::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF square(0, 0, m_size, m_size);
+    p.fillPath(Shapes::continuousRoundedRect(square, m_size * 0.29),
+               Palette::brandGradient(square));
+    // The checkmark symbol in bold at a font size of 0.43 size: a round-capped
+    // stroke, so it keeps its weight at every size of the mark.
+    const qreal glyph = m_size * 0.43;
+    const QPointF c = square.center();
+    QPainterPath check;
+    check.moveTo(c + QPointF(-0.40 * glyph, 0.02 * glyph));
+    check.lineTo(c + QPointF(-0.12 * glyph, 0.30 * glyph));
+    check.lineTo(c + QPointF(0.42 * glyph, -0.30 * glyph));
+    QPen pen(Qt::white, std::max(1.5, glyph * 0.16), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.strokePath(check, pen);
+}
+
+} // namespace vr
