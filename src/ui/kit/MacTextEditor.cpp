@@ -1,0 +1,63 @@
+#include "ui/kit/MacTextEditor.h"
+
+#include "core/Palette.h"
+
+#include <QTimer>
+
+namespace vr {
+
+MacTextEditor::MacTextEditor(const QString &placeholder, const QFont &font, QWidget *parent)
+    : QPlainTextEdit(parent)
+    , m_placeholder(placeholder)
+{
+    setFont(font);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+    setBackgroundVisible(false);
+    QPalette p = palette();
+    p.setColor(QPalette::Base, Qt::transparent);
+    p.setColor(QPalette::Window, Qt::transparent);
+    p.setColor(QPalette::Text, Palette::textPrimary());
+    setPalette(p);
+    viewport()->setAutoFillBackground(false);
+    document()->setDocumentMargin(0);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_writing && m_binding.set)
+            m_binding.set(toPlainText());
+    });
+}
+
+void MacTextEditor::setBinding(const TextBinding &binding)
+{
+    m_binding = binding;
+    refresh();
+}
+
+void MacTextEditor::refresh()
+{
+    if (!m_binding.get)
+        return;
+    const QString value = m_binding.get();
+    if (value == toPlainText())
+        return;
+    m_writing = true;
+    setPlainText(value);
+    m_writing = false;
+}
+
+void MacTextEditor::setFocusRequested(bool focused)
+{
+    if (!focused || m_focusScheduled || !window()->isVisible())
+        return;
+    if (hasFocus() || window()->focusWidget() == this)
+        return;
+    m_focusScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_focusScheduled = false;
+        setFocus(Qt::OtherFocusReason);
+    });
+}
+
+} // namespace vr

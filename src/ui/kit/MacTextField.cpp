@@ -1,0 +1,93 @@
+#include "ui/kit/MacTextField.h"
+
+#include "core/Palette.h"
+
+#include <QKeyEvent>
+#include <QTimer>
+
+namespace vr {
+
+namespace {
+bool isReturn(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+} // namespace
+
+MacTextField::MacTextField(const QString &placeholder, const QFont &font, QWidget *parent)
+    : QLineEdit(parent)
+{
+    setPlaceholderText(placeholder);
+    setFont(font);
+    setFrame(false);
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+    QPalette p = palette();
+    p.setColor(QPalette::Base, Qt::transparent);
+    p.setColor(QPalette::Text, Palette::textPrimary());
+    p.setColor(QPalette::PlaceholderText, Palette::textMuted());
+    setPalette(p);
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (m_binding.set)
+            m_binding.set(text);
+    });
+}
+
+void MacTextField::setBinding(const TextBinding &binding)
+{
+    m_binding = binding;
+    refresh();
+}
+
+void MacTextField::refresh()
+{
+    if (!m_binding.get)
+        return;
+    const QString value = m_binding.get();
+    if (value != text())
+        setText(value);
+}
+
+void MacTextField::setOnSubmit(std::function<void()> onSubmit)
+{
+    m_onSubmit = std::move(onSubmit);
+}
+
+void MacTextField::setFocusRequested(bool focused)
+{
+    if (!focused || m_focusScheduled || !window()->isVisible())
+        return;
+    if (hasFocus() || window()->focusWidget() == this)
+        return;
+    m_focusScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_focusScheduled = false;
+        setFocus(Qt::OtherFocusReason);
+    });
+}
+
+bool MacTextField::event(QEvent *event)
+{
+    // Return belongs to the field: no window shortcut may take it first.
+    if (event->type() == QEvent::ShortcutOverride && isReturn(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    return QLineEdit::event(event);
+}
+
+void MacTextField::keyPressEvent(QKeyEvent *event)
+{
+    if (isReturn(event)) {
+        // Consumed whether or not there is an action, so a dialog's default button
+        // never also fires and the field's own end-of-editing does not run.
+        event->accept();
+        if (m_onSubmit)
+            m_onSubmit();
+        Q_EMIT submitted();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+} // namespace vr

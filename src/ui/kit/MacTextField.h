@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ui/kit/TextBinding.h"
+
+#include <QLineEdit>
+
+#include <functional>
+
+namespace vr {
+
+// The single-line input of the interface: borderless, no focus ring, no background,
+// in textPrimary; one line that scrolls under the caret. Every keystroke writes the
+// whole text to its binding; refresh() writes the bound value into the field only
+// when it differs, so the caret stays where it is. Return runs the submit action
+// and is always consumed: it never reaches a dialog's default button or a shortcut.
+class MacTextField final : public QLineEdit
+{
+    Q_OBJECT
+public:
+    MacTextField(const QString &placeholder, const QFont &font, QWidget *parent = nullptr);
+
+    // Binds the field to a value: its text becomes the value, and later edits go to
+    // this binding only (a field reused for another record writes to that record).
+    void setBinding(const TextBinding &binding);
+    const TextBinding &binding() const { return m_binding; }
+
+    // The update step: takes the bound value when it differs from the text.
+    void refresh();
+
+    void setOnSubmit(std::function<void()> onSubmit);
+
+    // A focus request: on the next turn of the event loop the field takes the
+    // keyboard focus, unless it has it already. Never takes focus away.
+    void setFocusRequested(bool focused);
+    bool isFocusScheduled() const { return m_focusScheduled; }
+
+Q_SIGNALS:
+    // Return was pressed (after the submit action ran).
+    void submitted();
+
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    TextBinding m_binding;
+    std::function<void()> m_onSubmit;
+    bool m_focusScheduled = false;
+};
+
+} // namespace vr

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+namespace vr {
+
+// Makes sure typing reaches a sheet: 0.1 s after the view it is installed on comes
+// on screen (each time), the fix activates a secondary window (first one raised
+// above normal windows or a tool panel, else any other visible window that takes
+// focus and is not the main window) and, when nothing in it has the focus, gives
+// the focus to its first text input.
+class SheetKeyWindowFix final : public QObject
+{
+    Q_OBJECT
+public:
+    static SheetKeyWindowFix *install(QWidget *view);
+
+    // The window the fix would activate now, or nullptr.
+    static QWidget *chooseWindow();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit SheetKeyWindowFix(QWidget *view);
+    void apply();
+
+    QPointer<QWidget> m_view;
+};
+
+} // namespace vr
