@@ -131,9 +131,9 @@ bool AudioSinkOutput::start(QString *error)
     if (!device.isFormatSupported(format))
         return fail(QStringLiteral("the audio output device does not take 44100 Hz mono float samples"));
 
+    // The backend's own buffer size: a much shorter one (50 ms) keeps the PulseAudio
+    // stream from ever starting.
     auto sink = std::make_unique<QAudioSink>(device, format);
-    // About 50 ms: short enough that a tick is heard when it is due.
-    sink->setBufferSize(int(format.bytesForDuration(50000)));
     if (!m_queue->isOpen())
         m_queue->open(QIODevice::ReadOnly);
     m_queue->clear();
