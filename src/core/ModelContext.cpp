@@ -1,0 +1,1076 @@
+#include "core/ModelContext.h"
+
+#include "core/Clock.h"
+#include "core/Log.h"
+#include "core/Project.h"
+#include "core/ProjectPhase.h"
+#include "core/Session.h"
+#include "core/TaskItem.h"
+#include "core/TaskResource.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QScopeGuard>
+#include <QStandardPaths>
+
+#include <atomic>
+
+namespace vr {
+
+namespace {
+
+// SQLite primary result codes the open routine tells apart.
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteNotADatabase = 26;
+
+struct TableSpec
+{
+    const char *name;
+    QList<QPair<const char *, const char *>> columns; // name, declaration
+};
+
+const char *const kCascade = " DEFERRABLE INITIALLY DEFERRED";
+
+// The six tables in the order of the models. Foreign keys carry the delete rules;
+// they are checked at commit so a save may write records in any order.
+const QList<TableSpec> &tables()
+{
+    static const QList<TableSpec> specs = {
+        {"project",
+         {{"id", "TEXT PRIMARY KEY NOT NULL"},
+          {"name", "TEXT NOT NULL"},
+          {"project_description", "TEXT NOT NULL"},
+          {"color_hex", "TEXT NOT NULL"},
+          {"emoji", "TEXT NOT NULL"},
+          {"created_at", "INTEGER"}}},
+        {"project_phase",
+         {{"id", "TEXT PRIMARY KEY NOT NULL"},
+          {"name", "TEXT NOT NULL"},
+          {"order_index", "INTEGER NOT NULL"},
+          {"created_at", "INTEGER"},
+          {"project_id", "TEXT REFERENCES project(id) ON DELETE CASCADE"}}},
+        {"task_item",
+         {{"id", "TEXT PRIMARY KEY NOT NULL"},
+          {"title", "TEXT NOT NULL"},
+          {"task_description", "TEXT NOT NULL"},
+          {"status_value", "TEXT NOT NULL"},
+          {"priority_value", "INTEGER NOT NULL"},
+          {"due_date", "INTEGER"},
+          {"created_at", "INTEGER"},
+          {"planned_date", "INTEGER"},
+          {"project_id", "TEXT REFERENCES project(id) ON DELETE CASCADE"},
+          {"phase_id", "TEXT REFERENCES project_phase(id) ON DELETE SET NULL"},
+          {"parent_task_id", "TEXT REFERENCES task_item(id) ON DELETE CASCADE"}}},
+        {"task_resource",
+         {{"id", "TEXT PRIMARY KEY NOT NULL"},
+          {"name", "TEXT NOT NULL"},
+          {"file_type", "TEXT NOT NULL"},
+          {"file_url_data", "BLOB"},
+          {"created_at", "INTEGER"},
+          {"task_id", "TEXT REFERENCES task_item(id) ON DELETE CASCADE"}}},
+        {"session",
+         {{"id", "TEXT PRIMARY KEY NOT NULL"},
+          {"start_time", "INTEGER"},
+          {"duration_minutes", "INTEGER NOT NULL"},
+          {"completed", "INTEGER NOT NULL"},
+          {"task_id", "TEXT REFERENCES task_item(id) ON DELETE CASCADE"},
+          {"score", "REAL"},
+          {"interruption_count", "INTEGER NOT NULL"},
+          {"blocked_attempts_count", "INTEGER NOT NULL"},
+          {"blocked_site_attempts_count", "INTEGER NOT NULL DEFAULT 0"},
+          {"legitimate_time_seconds", "INTEGER NOT NULL"},
+          {"distracted_time_seconds", "INTEGER NOT NULL"}}},
+        {"app_usage_session",
+         {{"id", "TEXT PRIMARY KEY NOT NULL"},
+          {"bundle_id", "TEXT NOT NULL"},
+          {"app_name", "TEXT NOT NULL"},
+          {"start_time", "INTEGER"},
+          {"end_time", "INTEGER"},
+          {"duration_seconds", "INTEGER NOT NULL"},
+          {"category", "TEXT NOT NULL"}}},
+    };
+    return specs;
+}
+
+const QStringList &indexStatements()
+{
+    static const QStringList statements = {
+        QStringLiteral("CREATE INDEX project_phase_project ON project_phase(project_id)"),
+        QStringLiteral("CREATE INDEX task_item_project ON task_item(project_id)"),
+        QStringLiteral("CREATE INDEX task_item_phase ON task_item(phase_id)"),
+        QStringLiteral("CREATE INDEX task_item_parent ON task_item(parent_task_id)"),
+        QStringLiteral("CREATE INDEX task_resource_task ON task_resource(task_id)"),
+        QStringLiteral("CREATE INDEX session_task ON session(task_id)"),
+        QStringLiteral("CREATE INDEX session_start ON session(start_time)"),
+        QStringLiteral("CREATE INDEX app_usage_session_start ON app_usage_session(start_time)"),
+    };
+    return statements;
+}
+
+// Table of each kind of record in the graph (by slot).
+const char *tableOf(int slot)
+{
+    static const char *const names[] = {"project", "project_phase", "task_item", "task_resource", "session"};
+    return names[slot];
+}
+
+const TableSpec &specOf(const char *table)
+{
+    for (const TableSpec &spec : tables()) {
+        if (qstrcmp(spec.name, table) == 0)
+            return spec;
+    }
+    Q_UNREACHABLE();
+}
+
+QString upsertSql(const TableSpec &spec)
+{
+    QStringList names, marks, updates;
+    for (const auto &column : spec.columns) {
+        const QString name = QString::fromLatin1(column.first);
+        names << name;
+        marks << QStringLiteral("?");
+        if (name != QLatin1String("id"))
+            updates << name + QStringLiteral(" = excluded.") + name;
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT(id) DO UPDATE SET %4")
+        .arg(QString::fromLatin1(spec.name), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")),
+             updates.join(QStringLiteral(", ")));
+}
+
+QString selectSql(const TableSpec &spec)
+{
+    QStringList names;
+    for (const auto &column : spec.columns)
+        names << QString::fromLatin1(column.first);
+    return QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+        .arg(names.join(QStringLiteral(", ")), QString::fromLatin1(spec.name));
+}
+
+QVariant idValue(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces);
+}
+
+QVariant idValue(const PersistentModel *record)
+{
+    return record ? idValue(record->id()) : QVariant(QMetaType(QMetaType::QString));
+}
+
+// A null QString would be bound as NULL; stored texts are never NULL.
+QVariant textValue(const QString &text)
+{
+    return text.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(text);
+}
+
+QVariant dateValue(const QDateTime &date)
+{
+    return date.isValid() ? QVariant(qint64(date.toMSecsSinceEpoch())) : QVariant(QMetaType(QMetaType::LongLong));
+}
+
+QVariant dateValue(const std::optional<QDateTime> &date)
+{
+    return date ? dateValue(*date) : QVariant(QMetaType(QMetaType::LongLong));
+}
+
+QDateTime dateFrom(const QSqlQuery &q, int column)
+{
+    if (q.isNull(column))
+        return {};
+    return QDateTime::fromMSecsSinceEpoch(q.value(column).toLongLong());
+}
+
+std::optional<QDateTime> optionalDateFrom(const QSqlQuery &q, int column)
+{
+    if (q.isNull(column))
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(q.value(column).toLongLong());
+}
+
+QUuid uuidFrom(const QSqlQuery &q, int column)
+{
+    return q.isNull(column) ? QUuid() : QUuid::fromString(q.value(column).toString());
+}
+
+QVariantList rowValues(PersistentModel *record)
+{
+    switch (record->kind()) {
+    case ModelKind::project: {
+        auto *p = static_cast<Project *>(record);
+        return {idValue(p->id()), textValue(p->name()), textValue(p->projectDescription()),
+                textValue(p->colorHex()), textValue(p->emoji()), dateValue(p->createdAt())};
+    }
+    case ModelKind::projectPhase: {
+        auto *p = static_cast<ProjectPhase *>(record);
+        return {idValue(p->id()), textValue(p->name()), qint64(p->orderIndex()), dateValue(p->createdAt()),
+                idValue(p->project())};
+    }
+    case ModelKind::taskItem: {
+        auto *t = static_cast<TaskItem *>(record);
+        return {idValue(t->id()),          textValue(t->title()),    textValue(t->taskDescription()),
+                textValue(t->statusValue()), qint64(t->priorityValue()), dateValue(t->dueDate()),
+                dateValue(t->createdAt()),  dateValue(t->plannedDate()), idValue(t->project()),
+                idValue(t->phase()),        idValue(t->parentTask())};
+    }
+    case ModelKind::taskResource: {
+        auto *r = static_cast<TaskResource *>(record);
+        const auto data = r->fileURLData();
+        return {idValue(r->id()), textValue(r->name()), textValue(r->fileType()),
+                data ? QVariant(*data) : QVariant(QMetaType(QMetaType::QByteArray)), dateValue(r->createdAt()),
+                idValue(r->task())};
+    }
+    case ModelKind::session: {
+        auto *s = static_cast<Session *>(record);
+        const auto score = s->score();
+        return {idValue(s->id()),
+                dateValue(s->startTime()),
+                qint64(s->durationMinutes()),
+                qint64(s->completed() ? 1 : 0),
+                idValue(s->task()),
+                score ? QVariant(*score) : QVariant(QMetaType(QMetaType::Double)),
+                qint64(s->interruptionCount()),
+                qint64(s->blockedAttemptsCount()),
+                qint64(s->blockedSiteAttemptsCount()),
+                qint64(s->legitimateTimeSeconds()),
+                qint64(s->distractedTimeSeconds())};
+    }
+    case ModelKind::appUsageSession:
+        break;
+    }
+    return {};
+}
+
+int sqliteCode(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? (code & 0xff) : -1;
+}
+
+QString describe(const QSqlError &error)
+{
+    const QString text = error.text().trimmed();
+    return text.isEmpty() ? QStringLiteral("unknown error") : text;
+}
+
+} // namespace
+
+struct ModelContext::Statements
+{
+    explicit Statements(const QSqlDatabase &db)
+    {
+        for (int s = 0; s < 5; ++s) {
+            upsert[s] = QSqlQuery(db);
+            remove[s] = QSqlQuery(db);
+        }
+        insertUsage = QSqlQuery(db);
+        readUsage = QSqlQuery(db);
+    }
+    bool prepare(QString *error)
+    {
+        for (int s = 0; s < 5; ++s) {
+            const TableSpec &spec = specOf(tableOf(s));
+            if (!upsert[s].prepare(upsertSql(spec))) {
+                *error = describe(upsert[s].lastError());
+                return false;
+            }
+            if (!remove[s].prepare(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(QLatin1String(spec.name)))) {
+                *error = describe(remove[s].lastError());
+                return false;
+            }
+        }
+        if (!insertUsage.prepare(QStringLiteral(
+                "INSERT OR IGNORE INTO app_usage_session (id, bundle_id, app_name, start_time, end_time, "
+                "duration_seconds, category) VALUES (?, ?, ?, ?, ?, ?, ?)"))) {
+            *error = describe(insertUsage.lastError());
+            return false;
+        }
+        if (!readUsage.prepare(QStringLiteral(
+                "SELECT id, bundle_id, app_name, start_time, end_time, duration_seconds, category "
+                "FROM app_usage_session WHERE start_time >= ? AND start_time < ? "
+                "ORDER BY start_time DESC, rowid DESC"))) {
+            *error = describe(readUsage.lastError());
+            return false;
+        }
+        readUsage.setForwardOnly(true);
+        return true;
+    }
+
+    QSqlQuery upsert[5];
+    QSqlQuery remove[5];
+    QSqlQuery insertUsage;
+    QSqlQuery readUsage;
+};
+
+QString ModelContext::defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QList<Project *> ModelContext::projects() const { return all<Project>(); }
+QList<ProjectPhase *> ModelContext::phases() const { return all<ProjectPhase>(); }
+QList<TaskItem *> ModelContext::tasks() const { return all<TaskItem>(); }
+QList<TaskResource *> ModelContext::resources() const { return all<TaskResource>(); }
+QList<Session *> ModelContext::sessions() const { return all<Session>(); }
+
+int ModelContext::slot(ModelKind kind)
+{
+    switch (kind) {
+    case ModelKind::project: return 0;
+    case ModelKind::projectPhase: return 1;
+    case ModelKind::taskItem: return 2;
+    case ModelKind::taskResource: return 3;
+    case ModelKind::session: return 4;
+    case ModelKind::appUsageSession: break;
+    }
+    Q_UNREACHABLE();
+    return 0;
+}
+
+ModelContext::ModelContext(const QString &folder, Clock &clock, const Options &options)
+    : m_clock(clock)
+    , m_options(options)
+    , m_folder(folder)
+    , m_path(QDir(folder).filePath(storeFileName()))
+{
+    static std::atomic<int> serial{0};
+    m_connectionName = QStringLiteral("vr-store-%1").arg(++serial);
+
+    m_autosaveTimer = m_clock.createTimer();
+    m_autosaveTimer->setSingleShot(true);
+    connect(m_autosaveTimer.get(), &Timer::timeout, this, [this] {
+        // A failed autosave keeps the changes pending and tries again later.
+        if (hasChanges() && !save())
+            m_autosaveTimer->start(m_options.autosaveDelayMs * 5);
+    });
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &ModelContext::saveAtQuit);
+}
+
+ModelContext::~ModelContext()
+{
+    if (m_autosaveTimer)
+        m_autosaveTimer->stop();
+    saveAtQuit();
+    discardRecords();
+    closeDatabase();
+    if (m_lock)
+        m_lock->unlock();
+}
+
+void ModelContext::saveAtQuit()
+{
+    if (!m_statements || !hasChanges())
+        return;
+    // The last chance to write them: a failure here loses changes, so say so.
+    if (!save())
+        Log::line(QStringLiteral("Store: the last changes could not be saved at quit: ") + m_lastSaveError);
+}
+
+void ModelContext::discardRecords()
+{
+    // Destroy every record now, so guarded handles read null and no record outlives
+    // the context that owns it. Each record cuts its own links as it goes.
+    const QList<PersistentModel *> owned = findChildren<PersistentModel *>(Qt::FindDirectChildrenOnly);
+    for (PersistentModel *r : owned)
+        r->m_context = nullptr;
+    qDeleteAll(owned);
+    for (int s = 0; s < 5; ++s) {
+        m_records[s].clear();
+        m_index[s].clear();
+    }
+    m_pendingUpserts.clear();
+}
+
+void ModelContext::closeDatabase()
+{
+    m_statements.reset();
+    if (QSqlDatabase::contains(m_connectionName)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+}
+
+ModelContext::OpenResult ModelContext::open(const QString &folder, Clock &clock, const Options &options)
+{
+    OpenResult result;
+    QDir().mkpath(folder); // a failure shows when the store is opened
+
+    std::unique_ptr<ModelContext> context(new ModelContext(folder, clock, options));
+    const QString name = storeFileName();
+
+    // One running instance owns the store. A second one must neither read a store
+    // that the first is writing nor, above all, take it for damaged and reset it.
+    context->m_lock = std::make_unique<QLockFile>(context->m_path + QStringLiteral(".lock"));
+    context->m_lock->setStaleLockTime(0); // stale only when its process is gone
+    if (!context->m_lock->tryLock(0)) {
+        if (context->m_lock->error() == QLockFile::LockFailedError) {
+            result.outcome = OpenOutcome::storeInUse;
+            result.errorText = QStringLiteral("%1 is in use by another running instance of the application").arg(name);
+        } else {
+            result.outcome = OpenOutcome::storeUnavailable;
+            result.errorText = QStringLiteral("cannot lock %1 in %2 (the folder is not writable)").arg(name, folder);
+        }
+        Log::line(QStringLiteral("Store: %1; the store was left untouched.").arg(result.errorText));
+        return result;
+    }
+
+    // A file that is there but cannot be read or written is the user's to mend, not
+    // a damaged store: never reset it.
+    const QFileInfo info(context->m_path);
+    if (info.exists() && (!info.isReadable() || !info.isWritable())) {
+        result.outcome = OpenOutcome::storeUnavailable;
+        result.errorText = QStringLiteral("%1 cannot be read or written (permissions)").arg(context->m_path);
+        Log::line(QStringLiteral("Store: %1; the store was left untouched.").arg(result.errorText));
+        return result;
+    }
+
+    // SQLite rewrites the "-shm" companion and deletes both companions when it closes
+    // a store it could not read; copies keep them as found, for a reset to set aside.
+    const QStringList snapshots = context->snapshotCompanions();
+    auto dropSnapshots = qScopeGuard([&snapshots] {
+        for (const QString &copy : snapshots) {
+            if (!copy.isEmpty())
+                QFile::remove(copy);
+        }
+    });
+
+    Attempt attempt = context->openDatabase();
+    if (attempt.failure == Failure::none) {
+        result.outcome = OpenOutcome::opened;
+        result.context = std::move(context);
+        return result;
+    }
+    if (attempt.failure == Failure::stop) {
+        context->closeDatabase();
+        result.outcome = OpenOutcome::storeUnavailable;
+        result.errorText = QStringLiteral("cannot open %1: %2").arg(context->m_path, attempt.error);
+        Log::line(QStringLiteral("Store: %1; the store was left untouched.").arg(result.errorText));
+        return result;
+    }
+
+    Log::line(QStringLiteral("⚠️ SwiftData: Schema mismatch or corruption — resetting database. Error: ") + attempt.error);
+    context->closeDatabase();
+    context->discardRecords();
+    QString moveError;
+    if (!context->moveStoreAside(snapshots, &result.movedAside, &moveError)) {
+        result.outcome = OpenOutcome::storeUnavailable;
+        result.errorText = QStringLiteral("cannot move %1 aside: %2").arg(context->m_path, moveError);
+        Log::line(QStringLiteral("Store: %1; the store was left untouched.").arg(result.errorText));
+        return result;
+    }
+
+    attempt = context->openDatabase();
+    if (attempt.failure == Failure::none) {
+        result.outcome = OpenOutcome::openedAfterReset;
+        result.context = std::move(context);
+        return result;
+    }
+    context->closeDatabase();
+    result.outcome = OpenOutcome::failedAfterReset;
+    result.errorText = QStringLiteral("SwiftData: Critical failure after reset — ") + attempt.error;
+    return result;
+}
+
+QStringList ModelContext::snapshotCompanions() const
+{
+    QStringList copies;
+    for (const QString &suffix : {QStringLiteral("-shm"), QStringLiteral("-wal")}) {
+        const QString original = m_path + suffix;
+        const QString copy = QDir(m_folder).filePath(QStringLiteral(".VoskenRarar.opening.sqlite") + suffix);
+        QFile::remove(copy);
+        copies.append(QFileInfo::exists(original) && QFile::copy(original, copy) ? copy : QString());
+    }
+    return copies;
+}
+
+bool ModelContext::moveStoreAside(const QStringList &snapshots, QStringList *moved, QString *error)
+{
+    const QString stamp = m_clock.now().toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QDir dir(m_folder);
+    const QStringList suffixes = {QStringLiteral("sqlite"), QStringLiteral("sqlite-shm"), QStringLiteral("sqlite-wal")};
+
+    // One free base name for all three, so they stay together.
+    QString base;
+    for (int n = 1;; ++n) {
+        base = QStringLiteral("VoskenRarar.reset-%1%2").arg(stamp, n == 1 ? QString() : QStringLiteral("-%1").arg(n));
+        bool free = true;
+        for (const QString &suffix : suffixes)
+            free = free && !QFileInfo::exists(dir.filePath(base + QLatin1Char('.') + suffix));
+        if (free)
+            break;
+    }
+
+    QList<QPair<QString, QString>> done;
+    for (int i = 0; i < suffixes.size(); ++i) {
+        const QString &suffix = suffixes.at(i);
+        const QString current = dir.filePath(QStringLiteral("VoskenRarar.") + suffix);
+        // A companion is set aside as it was before the failed opening touched it.
+        const QString snapshot = i > 0 ? snapshots.value(i - 1) : QString();
+        const QString from = snapshot.isEmpty() ? current : snapshot;
+        if (!QFileInfo::exists(from))
+            continue;
+        const QString to = dir.filePath(base + QLatin1Char('.') + suffix);
+        QFile file(from);
+        if (!file.rename(to)) {
+            *error = file.errorString();
+            // Put back what was moved: a store half moved is worse than none moved.
+            for (const auto &pair : std::as_const(done))
+                QFile::rename(pair.second, pair.first);
+            moved->clear();
+            return false;
+        }
+        if (from != current)
+            QFile::remove(current); // the companion as the failed opening left it
+        done.append({current, to});
+        moved->append(to);
+    }
+    return true;
+}
+
+ModelContext::Attempt ModelContext::openDatabase()
+{
+    Attempt attempt;
+    auto fail = [&](const QSqlError &error) {
+        const int code = sqliteCode(error);
+        attempt.failure = (code == kSqliteNotADatabase || code == kSqliteCorrupt) ? Failure::resettable : Failure::stop;
+        attempt.error = describe(error);
+        return attempt;
+    };
+
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        if (!db.isValid()) {
+            attempt.failure = Failure::stop;
+            attempt.error = QStringLiteral("the SQLite driver of Qt is not installed");
+            return attempt;
+        }
+        db.setDatabaseName(m_path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_options.busyTimeoutMs));
+        if (!db.open())
+            return fail(db.lastError());
+
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("PRAGMA foreign_keys = ON")))
+            return fail(q.lastError());
+    }
+
+    // The schema is checked before anything is written, so a file that is not ours
+    // is set aside exactly as it was found.
+    bool fresh = false;
+    attempt = checkSchema(&fresh);
+    if (attempt.failure != Failure::none)
+        return attempt;
+
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    {
+        QSqlQuery q(db);
+        for (const char *pragma : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL"}) {
+            if (!q.exec(QString::fromLatin1(pragma)))
+                return fail(q.lastError());
+        }
+    }
+    if (fresh) {
+        attempt = createSchema();
+        if (attempt.failure != Failure::none)
+            return attempt;
+    }
+
+    m_statements = std::make_unique<Statements>(db);
+    QString error;
+    if (!m_statements->prepare(&error)) {
+        attempt.failure = Failure::stop;
+        attempt.error = error;
+        return attempt;
+    }
+    return loadGraph();
+}
+
+ModelContext::Attempt ModelContext::checkSchema(bool *fresh)
+{
+    Attempt attempt;
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    QSqlQuery q(db);
+    auto fail = [&](const QSqlError &error) {
+        const int code = sqliteCode(error);
+        attempt.failure = (code == kSqliteNotADatabase || code == kSqliteCorrupt) ? Failure::resettable : Failure::stop;
+        attempt.error = describe(error);
+        return attempt;
+    };
+
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+        return fail(q.lastError());
+    const int version = q.value(0).toInt();
+    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")))
+        return fail(q.lastError());
+    QStringList present;
+    while (q.next())
+        present << q.value(0).toString();
+    q.finish();
+
+    *fresh = version == 0 && present.isEmpty();
+    if (*fresh)
+        return attempt;
+
+    if (version != kSchemaUserVersion) {
+        attempt.failure = Failure::resettable;
+        attempt.error = QStringLiteral("the store holds schema %1.%2.%3, this version of the application reads %4.%5.%6")
+                            .arg(version / 10000)
+                            .arg((version / 100) % 100)
+                            .arg(version % 100)
+                            .arg(kSchemaMajor)
+                            .arg(kSchemaMinor)
+                            .arg(kSchemaPatch);
+        return attempt;
+    }
+    for (const TableSpec &spec : tables()) {
+        if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(spec.name))))
+            return fail(q.lastError());
+        QStringList columns;
+        while (q.next())
+            columns << q.value(1).toString();
+        QStringList expected;
+        for (const auto &column : spec.columns)
+            expected << QString::fromLatin1(column.first);
+        if (columns != expected) {
+            attempt.failure = Failure::resettable;
+            attempt.error = QStringLiteral("the table %1 does not match schema %2.%3.%4")
+                                .arg(QLatin1String(spec.name))
+                                .arg(kSchemaMajor)
+                                .arg(kSchemaMinor)
+                                .arg(kSchemaPatch);
+            return attempt;
+        }
+    }
+    return attempt;
+}
+
+ModelContext::Attempt ModelContext::createSchema()
+{
+    Attempt attempt;
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    QSqlQuery q(db);
+    QStringList statements;
+    for (const TableSpec &spec : tables()) {
+        QStringList columns;
+        for (const auto &column : spec.columns) {
+            QString declaration = QString::fromLatin1(column.first) + QLatin1Char(' ') + QString::fromLatin1(column.second);
+            if (declaration.contains(QLatin1String("REFERENCES")))
+                declaration += QLatin1String(kCascade);
+            columns << declaration;
+        }
+        statements << QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(spec.name), columns.join(QStringLiteral(", ")));
+    }
+    statements << indexStatements();
+    statements << QStringLiteral("PRAGMA user_version = %1").arg(kSchemaUserVersion);
+
+    if (!db.transaction()) {
+        attempt.failure = Failure::stop;
+        attempt.error = describe(db.lastError());
+        return attempt;
+    }
+    for (const QString &sql : std::as_const(statements)) {
+        if (!q.exec(sql)) {
+            const QSqlError error = q.lastError();
+            q.finish();
+            db.rollback();
+            const int code = sqliteCode(error);
+            attempt.failure = (code == kSqliteNotADatabase || code == kSqliteCorrupt) ? Failure::resettable : Failure::stop;
+            attempt.error = describe(error);
+            return attempt;
+        }
+    }
+    q.finish();
+    if (!db.commit()) {
+        attempt.failure = Failure::stop;
+        attempt.error = describe(db.lastError());
+        db.rollback();
+    }
+    return attempt;
+}
+
+ModelContext::Attempt ModelContext::loadGraph()
+{
+    Attempt attempt;
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    auto fail = [&](const QSqlError &error) {
+        const int code = sqliteCode(error);
+        attempt.failure = (code == kSqliteNotADatabase || code == kSqliteCorrupt) ? Failure::resettable : Failure::stop;
+        attempt.error = describe(error);
+        discardRecords();
+        return attempt;
+    };
+
+    auto adopt = [this](PersistentModel *r) {
+        r->m_loading = true;
+        r->m_new = false;
+        r->m_sequence = ++m_nextSequence;
+        r->m_context = this;
+        r->setParent(this);
+        const int s = slot(r->kind());
+        if (m_index[s].contains(r->id())) {
+            delete r;
+            return false;
+        }
+        m_index[s].insert(r->id(), r);
+        m_records[s].append(r);
+        return true;
+    };
+
+    // Links are made once every record exists; they are kept as ids until then.
+    QList<QPair<ProjectPhase *, QUuid>> phaseProject;
+    struct TaskLinks { TaskItem *task; QUuid project, phase, parent; };
+    QList<TaskLinks> taskLinks;
+    QList<QPair<TaskResource *, QUuid>> resourceTask;
+    QList<QPair<Session *, QUuid>> sessionTask;
+
+    if (!q.exec(selectSql(specOf("project"))))
+        return fail(q.lastError());
+    while (q.next()) {
+        adopt(new Project(uuidFrom(q, 0), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                          q.value(4).toString(), dateFrom(q, 5)));
+    }
+    if (q.lastError().isValid())
+        return fail(q.lastError());
+
+    if (!q.exec(selectSql(specOf("project_phase"))))
+        return fail(q.lastError());
+    while (q.next()) {
+        auto *phase = new ProjectPhase(uuidFrom(q, 0), q.value(1).toString(), q.value(2).toLongLong(), nullptr,
+                                       dateFrom(q, 3));
+        if (adopt(phase))
+            phaseProject.append({phase, uuidFrom(q, 4)});
+    }
+    if (q.lastError().isValid())
+        return fail(q.lastError());
+
+    if (!q.exec(selectSql(specOf("task_item"))))
+        return fail(q.lastError());
+    while (q.next()) {
+        auto *task = new TaskItem(uuidFrom(q, 0), q.value(1).toString(), q.value(2).toString(), TaskStatus::todo,
+                                  TaskPriority::low, optionalDateFrom(q, 5), optionalDateFrom(q, 7), dateFrom(q, 6));
+        // The stored texts and numbers as they are, even ones no case reads.
+        task->setStatusValue(q.value(3).toString());
+        task->setPriorityValue(q.value(4).toLongLong());
+        if (adopt(task))
+            taskLinks.append({task, uuidFrom(q, 8), uuidFrom(q, 9), uuidFrom(q, 10)});
+    }
+    if (q.lastError().isValid())
+        return fail(q.lastError());
+
+    if (!q.exec(selectSql(specOf("task_resource"))))
+        return fail(q.lastError());
+    while (q.next()) {
+        auto *resource = new TaskResource(uuidFrom(q, 0), q.value(1).toString(), q.value(2).toString(), std::nullopt,
+                                          dateFrom(q, 4));
+        if (!q.isNull(3))
+            resource->setFileURLData(q.value(3).toByteArray());
+        if (adopt(resource))
+            resourceTask.append({resource, uuidFrom(q, 5)});
+    }
+    if (q.lastError().isValid())
+        return fail(q.lastError());
+
+    if (!q.exec(selectSql(specOf("session"))))
+        return fail(q.lastError());
+    while (q.next()) {
+        auto *session = new Session(uuidFrom(q, 0), dateFrom(q, 1), q.value(2).toLongLong(), q.value(3).toLongLong() != 0,
+                                    nullptr, q.isNull(5) ? std::nullopt : std::optional<double>(q.value(5).toDouble()),
+                                    q.value(6).toLongLong(), q.value(7).toLongLong(), q.value(8).toLongLong(),
+                                    q.value(9).toLongLong(), q.value(10).toLongLong());
+        if (adopt(session))
+            sessionTask.append({session, uuidFrom(q, 4)});
+    }
+    if (q.lastError().isValid())
+        return fail(q.lastError());
+    q.finish();
+
+    for (const auto &[phase, projectId] : std::as_const(phaseProject))
+        phase->setProject(find<Project>(projectId));
+    for (const TaskLinks &links : std::as_const(taskLinks)) {
+        links.task->setProject(find<Project>(links.project));
+        links.task->setPhase(find<ProjectPhase>(links.phase));
+    }
+    for (const TaskLinks &links : std::as_const(taskLinks))
+        links.task->setParentTask(find<TaskItem>(links.parent));
+    for (const auto &[resource, taskId] : std::as_const(resourceTask))
+        resource->setTask(find<TaskItem>(taskId));
+    for (const auto &[session, taskId] : std::as_const(sessionTask))
+        session->setTask(find<TaskItem>(taskId));
+
+    for (int s = 0; s < 5; ++s) {
+        for (PersistentModel *r : std::as_const(m_records[s])) {
+            r->m_loading = false;
+            r->m_dirty = false;
+        }
+    }
+    return attempt;
+}
+
+bool ModelContext::insert(PersistentModel *record)
+{
+    if (!record || record->m_deleted)
+        return false;
+    if (record->m_context == this)
+        return true;
+    if (record->m_context)
+        return false;
+    const int s = slot(record->kind());
+    if (m_index[s].contains(record->id()))
+        return false;
+
+    record->m_context = this;
+    record->m_new = true;
+    record->m_sequence = ++m_nextSequence;
+    record->setParent(this);
+    m_index[s].insert(record->id(), record);
+    m_records[s].append(record);
+    m_pendingUpserts.insert(record);
+    markChanged(record->kind());
+
+    const QList<PersistentModel *> linked = record->linkedRecords();
+    for (PersistentModel *other : linked) {
+        if (other && !other->m_context)
+            insert(other);
+    }
+    return true;
+}
+
+void ModelContext::deleteRecord(PersistentModel *record)
+{
+    if (!record || record->m_context != this || record->m_deleted)
+        return;
+
+    // Everything the cascade rules take along, each record once.
+    QList<PersistentModel *> doomed;
+    QSet<PersistentModel *> seen;
+    QList<PersistentModel *> stack{record};
+    while (!stack.isEmpty()) {
+        PersistentModel *r = stack.takeLast();
+        if (!r || seen.contains(r) || r->m_deleted)
+            continue;
+        seen.insert(r);
+        doomed.append(r);
+        const QList<PersistentModel *> targets = r->cascadeTargets();
+        for (auto it = targets.crbegin(); it != targets.crend(); ++it)
+            stack.append(*it);
+    }
+
+    QList<QUuid> ids;
+    ids.reserve(doomed.size());
+    for (PersistentModel *r : std::as_const(doomed))
+        ids.append(r->id());
+    Q_EMIT objectsAboutToBeDeleted(ids);
+
+    // A holder may have deleted some of them already in answer to the announcement.
+    doomed.removeIf([](PersistentModel *r) { return r->m_deleted || !r->m_context; });
+
+    ModelKinds kinds;
+    for (PersistentModel *r : std::as_const(doomed))
+        r->detachForDeletion();
+    QSet<int> touchedSlots;
+    for (PersistentModel *r : std::as_const(doomed)) {
+        r->detachQuietly();
+        r->m_deleted = true;
+        const int s = slot(r->kind());
+        touchedSlots.insert(s);
+        m_index[s].remove(r->id());
+        m_pendingUpserts.remove(r);
+        m_pendingDeletes.append({r->kind(), r->id()});
+        kinds |= r->kind();
+    }
+    for (int s : std::as_const(touchedSlots))
+        m_records[s].removeIf([](PersistentModel *r) { return r->m_deleted; });
+    for (PersistentModel *r : std::as_const(doomed))
+        r->deleteLater();
+    markChanged(kinds);
+}
+
+void ModelContext::insert(const AppUsageSession &usage)
+{
+    if (m_pendingUsageIds.contains(usage.id))
+        return;
+    m_pendingUsageIds.insert(usage.id);
+    m_pendingUsage.append(usage);
+    markChanged(ModelKind::appUsageSession);
+}
+
+QList<AppUsageSession> ModelContext::appUsageSessions(const std::optional<QDateTime> &from,
+                                                      const std::optional<QDateTime> &to) const
+{
+    const qint64 lo = from ? from->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    const qint64 hi = to ? to->toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
+    QList<AppUsageSession> out;
+    if (hi <= lo)
+        return out;
+
+    // Pending ones are newer than anything stored only by the order of appending;
+    // merge by start time below.
+    for (const AppUsageSession &u : m_pendingUsage) {
+        const qint64 t = u.startTime.toMSecsSinceEpoch();
+        if (u.startTime.isValid() && t >= lo && t < hi)
+            out.append(u);
+    }
+
+    if (m_statements) {
+        QSqlQuery &q = m_statements->readUsage;
+        q.bindValue(0, lo);
+        q.bindValue(1, hi);
+        if (q.exec()) {
+            while (q.next()) {
+                AppUsageSession u;
+                u.id = uuidFrom(q, 0);
+                if (m_pendingUsageIds.contains(u.id))
+                    continue;
+                u.bundleID = q.value(1).toString();
+                u.appName = q.value(2).toString();
+                u.startTime = dateFrom(q, 3);
+                u.endTime = dateFrom(q, 4);
+                u.durationSeconds = q.value(5).toLongLong();
+                u.category = q.value(6).toString();
+                out.append(u);
+            }
+        }
+        q.finish();
+    }
+    std::stable_sort(out.begin(), out.end(), [](const AppUsageSession &a, const AppUsageSession &b) {
+        return a.startTime > b.startTime;
+    });
+    return out;
+}
+
+bool ModelContext::hasChanges() const
+{
+    return !m_pendingUpserts.isEmpty() || !m_pendingDeletes.isEmpty() || !m_pendingUsage.isEmpty();
+}
+
+bool ModelContext::save()
+{
+    if (!hasChanges())
+        return true;
+    if (!m_statements) {
+        m_lastSaveError = QStringLiteral("the store is not open");
+        return false;
+    }
+    QString error;
+    if (!writePending(&error)) {
+        m_lastSaveError = error;
+        return false;
+    }
+    for (PersistentModel *r : std::as_const(m_pendingUpserts)) {
+        r->m_new = false;
+        r->m_dirty = false;
+    }
+    m_pendingUpserts.clear();
+    m_pendingDeletes.clear();
+    m_pendingUsage.clear();
+    m_pendingUsageIds.clear();
+    m_lastSaveError.clear();
+    if (m_autosaveTimer)
+        m_autosaveTimer->stop();
+    Q_EMIT didSave();
+    return true;
+}
+
+bool ModelContext::writePending(QString *error)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (!db.transaction()) {
+        *error = describe(db.lastError());
+        return false;
+    }
+    auto abort = [&](QSqlQuery &q) {
+        *error = describe(q.lastError());
+        q.finish();
+        db.rollback();
+        return false;
+    };
+
+    // Rows first, deletions after: a record moved away from a deleted owner must
+    // already point elsewhere when the owner's cascade runs in SQL.
+    // In the order the records were inserted, so the file gives them back in it.
+    QList<PersistentModel *> upserts(m_pendingUpserts.cbegin(), m_pendingUpserts.cend());
+    std::sort(upserts.begin(), upserts.end(),
+              [](const PersistentModel *a, const PersistentModel *b) { return a->m_sequence < b->m_sequence; });
+    for (PersistentModel *r : std::as_const(upserts)) {
+        QSqlQuery &q = m_statements->upsert[slot(r->kind())];
+        const QVariantList values = rowValues(r);
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values.at(i));
+        if (!q.exec())
+            return abort(q);
+        q.finish();
+    }
+    for (const auto &[kind, id] : std::as_const(m_pendingDeletes)) {
+        QSqlQuery &q = m_statements->remove[slot(kind)];
+        q.bindValue(0, idValue(id));
+        if (!q.exec())
+            return abort(q);
+        q.finish();
+    }
+    QSqlQuery &usage = m_statements->insertUsage;
+    for (const AppUsageSession &u : std::as_const(m_pendingUsage)) {
+        usage.bindValue(0, idValue(u.id));
+        usage.bindValue(1, textValue(u.bundleID));
+        usage.bindValue(2, textValue(u.appName));
+        usage.bindValue(3, dateValue(u.startTime));
+        usage.bindValue(4, dateValue(u.endTime));
+        usage.bindValue(5, qint64(u.durationSeconds));
+        usage.bindValue(6, textValue(u.category));
+        if (!usage.exec())
+            return abort(usage);
+        usage.finish();
+    }
+    if (!db.commit()) {
+        *error = describe(db.lastError());
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+void ModelContext::noteChanged(PersistentModel *record)
+{
+    m_pendingUpserts.insert(record);
+    markChanged(record->kind());
+}
+
+void ModelContext::noteListChanged(PersistentModel *record)
+{
+    markChanged(record->kind());
+}
+
+void ModelContext::markChanged(ModelKinds kinds)
+{
+    if (!kinds)
+        return;
+    m_changedKinds |= kinds;
+    if (!m_deliveryPosted) {
+        m_deliveryPosted = true;
+        QMetaObject::invokeMethod(this, &ModelContext::deliverChanges, Qt::QueuedConnection);
+    }
+    if (m_autosaveTimer && !m_autosaveTimer->isActive() && hasChanges())
+        m_autosaveTimer->start(m_options.autosaveDelayMs);
+}
+
+void ModelContext::deliverChanges()
+{
+    m_deliveryPosted = false;
+    const ModelKinds kinds = m_changedKinds;
+    m_changedKinds = {};
+    if (kinds)
+        Q_EMIT objectsChanged(kinds);
+}
+
+} // namespace vr

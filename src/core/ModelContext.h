@@ -1,0 +1,209 @@
+#pragma once
+
+#include "core/AppUsageSession.h"
+#include "core/PersistentModel.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <memory>
+#include <optional>
+
+class QLockFile;
+
+namespace vr {
+
+class Clock;
+class Project;
+class ProjectPhase;
+class Session;
+class TaskItem;
+class TaskResource;
+class Timer;
+
+// The one main context of the application over the store file "VoskenRarar.sqlite".
+//
+// Projects, phases, tasks, attached files and session records live in memory as a
+// graph with both sides of every relationship, loaded when the store opens; usage
+// records are appended and read by time range, never loaded whole.
+//
+// Writing: insert a record, assign its fields, delete it, then save. save() writes
+// every pending change in one transaction; a failed save keeps everything pending so
+// the next save writes it. Changes nobody saves are saved by a coalesced autosave a
+// moment after the change, and at quit.
+//
+// Deletion follows the delete rules (cascade, nullify) in memory and in SQL, and is
+// announced with every id that goes, cascades included, before anything changes.
+// Holders (the timer's queue, an open sheet, a selection) drop those ids then.
+class ModelContext final : public QObject
+{
+    Q_OBJECT
+public:
+    // Schema 1.0.0, kept in PRAGMA user_version as major * 10000 + minor * 100 + patch.
+    static constexpr int kSchemaMajor = 1;
+    static constexpr int kSchemaMinor = 0;
+    static constexpr int kSchemaPatch = 0;
+    static constexpr int kSchemaUserVersion = kSchemaMajor * 10000 + kSchemaMinor * 100 + kSchemaPatch;
+
+    struct Options
+    {
+        // How long a statement waits for a lock held by another connection.
+        int busyTimeoutMs = 3000;
+        // The delay of the coalesced autosave after a change.
+        int autosaveDelayMs = 1000;
+    };
+
+    enum class OpenOutcome {
+        opened,
+        // The file was not a database, was damaged or held another schema: it was
+        // moved aside and an empty store opened.
+        openedAfterReset,
+        // Another running instance of the application holds the store: nothing touched.
+        storeInUse,
+        // The store could not be opened for a reason a reset would not mend (locked,
+        // unreadable, disk full ...): nothing touched.
+        storeUnavailable,
+        // Even the empty store after a reset could not be opened.
+        failedAfterReset,
+    };
+
+    struct OpenResult
+    {
+        OpenOutcome outcome = OpenOutcome::storeUnavailable;
+        std::unique_ptr<ModelContext> context;
+        // The reason when there is no context (the fatal message after a failed reset).
+        QString errorText;
+        // Where the three files went at a reset.
+        QStringList movedAside;
+        bool ok() const { return context != nullptr; }
+    };
+
+    static QString storeFileName() { return QStringLiteral("VoskenRarar.sqlite"); }
+    // The application data folder, where the store lies directly.
+    static QString defaultFolder();
+
+    // Opens (creating when missing) the store in `folder`, with the reset rule: only
+    // a file that is not a database, is damaged or holds an incompatible schema is
+    // reset, after moving it and its two companions aside under a timestamped name.
+    static OpenResult open(const QString &folder, Clock &clock, const Options &options);
+    static OpenResult open(const QString &folder, Clock &clock) { return open(folder, clock, Options()); }
+
+    ~ModelContext() override;
+
+    Clock &clock() const { return m_clock; }
+    QString storePath() const { return m_path; }
+
+    // Records in the order the store gives them (load order, then insertion order).
+    QList<Project *> projects() const;
+    QList<ProjectPhase *> phases() const;
+    QList<TaskItem *> tasks() const;
+    QList<TaskResource *> resources() const;
+    QList<Session *> sessions() const;
+
+    template<class T>
+    QList<T *> all() const
+    {
+        const QList<PersistentModel *> &list = m_records[slot(T::staticKind)];
+        QList<T *> out;
+        out.reserve(list.size());
+        for (PersistentModel *r : list)
+            out.append(static_cast<T *>(r));
+        return out;
+    }
+    template<class T>
+    T *find(const QUuid &id) const
+    {
+        return static_cast<T *>(m_index[slot(T::staticKind)].value(id));
+    }
+    PersistentModel *find(ModelKind kind, const QUuid &id) const { return m_index[slot(kind)].value(id); }
+
+    // Takes ownership of a free-standing record and of the free-standing records
+    // linked to it. Refuses (false, ownership stays with the caller) a deleted
+    // record, one of another context, or an id this context already holds.
+    bool insert(PersistentModel *record);
+    // Deletes a record and what the cascade rules take with it, after announcing
+    // every id in objectsAboutToBeDeleted. The records are cut out of the graph at
+    // once and destroyed on the next turn of the event loop.
+    void deleteRecord(PersistentModel *record);
+
+    // Appends a usage record (written at the next save; a second record with an id
+    // already appended or stored is ignored).
+    void insert(const AppUsageSession &usage);
+    // The usage records with from <= startTime < to, newest first, the ones not yet
+    // saved included; an open bound does not limit.
+    QList<AppUsageSession> appUsageSessions(const std::optional<QDateTime> &from,
+                                            const std::optional<QDateTime> &to) const;
+
+    bool hasChanges() const;
+    // Writes every pending change in one transaction. On failure nothing is lost:
+    // the changes stay in memory and pending, and lastSaveError() says why.
+    bool save();
+    QString lastSaveError() const { return m_lastSaveError; }
+
+Q_SIGNALS:
+    // Before a deletion: every id that goes, the cascaded ones included.
+    void objectsAboutToBeDeleted(const QList<QUuid> &ids);
+    // After inserts, edits and deletions, once per turn of the event loop, with the
+    // kinds of record touched. Live queries re-run on it.
+    void objectsChanged(vr::ModelKinds kinds);
+    // After each committed save.
+    void didSave();
+
+private:
+    friend class PersistentModel;
+    struct Statements;
+    enum class Failure { none, resettable, stop };
+    struct Attempt
+    {
+        Failure failure = Failure::none;
+        QString error;
+    };
+
+    ModelContext(const QString &folder, Clock &clock, const Options &options);
+
+    static int slot(ModelKind kind);
+    Attempt openDatabase();
+    Attempt createSchema();
+    Attempt checkSchema(bool *fresh);
+    Attempt loadGraph();
+    void closeDatabase();
+    QStringList snapshotCompanions() const;
+    bool moveStoreAside(const QStringList &snapshots, QStringList *moved, QString *error);
+    void discardRecords();
+    void saveAtQuit();
+
+    void noteChanged(PersistentModel *record);
+    void noteListChanged(PersistentModel *record);
+    void markChanged(ModelKinds kinds);
+    void deliverChanges();
+    bool writePending(QString *error);
+
+    Clock &m_clock;
+    Options m_options;
+    QString m_folder;
+    QString m_path;
+    QString m_connectionName;
+    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<Statements> m_statements;
+
+    QList<PersistentModel *> m_records[5];
+    QHash<QUuid, PersistentModel *> m_index[5];
+
+    QSet<PersistentModel *> m_pendingUpserts;
+    QList<QPair<ModelKind, QUuid>> m_pendingDeletes;
+    QList<AppUsageSession> m_pendingUsage;
+    QSet<QUuid> m_pendingUsageIds;
+
+    quint64 m_nextSequence = 0;
+    ModelKinds m_changedKinds;
+    bool m_deliveryPosted = false;
+    std::unique_ptr<Timer> m_autosaveTimer;
+    QString m_lastSaveError;
+};
+
+} // namespace vr
