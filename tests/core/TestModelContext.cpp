@@ -1,0 +1,886 @@
+// The store: opening and the reset rule, the round trip through the file, the
+// delete rules in memory and in SQL, the deletion announcement, the save convention,
+// autosave, change signals, usage records by time range and live queries.
+#include "core/LiveQuery.h"
+#include "core/Log.h"
+#include "core/ModelContext.h"
+#include "core/Project.h"
+#include "core/ProjectPhase.h"
+#include "core/Session.h"
+#include "core/TaskItem.h"
+#include "core/TaskResource.h"
+#include "support/ManualClock.h"
+#include "support/TemporaryStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+using namespace vr;
+using vr::test::ManualClock;
+using vr::test::TemporaryStore;
+
+namespace {
+
+const QString kResetLine = QStringLiteral("⚠️ SwiftData: Schema mismatch or corruption — resetting database. Error: ");
+
+QDateTime at(int y, int mo, int d, int h = 9, int mi = 0, int s = 0, int ms = 0)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms));
+}
+
+// A second connection to a store file, as another program (or instance) would have.
+class RawConnection final
+{
+public:
+    explicit RawConnection(const QString &path)
+        : m_name(QStringLiteral("raw-%1").arg(++s_serial))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=100"));
+        QVERIFY(db.open());
+    }
+    ~RawConnection()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    bool exec(const QString &sql, const QVariantList &values = {})
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        if (!q.prepare(sql)) {
+            qWarning() << q.lastError().text();
+            return false;
+        }
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values.at(i));
+        const bool ok = q.exec();
+        if (!ok)
+            qWarning() << sql << q.lastError().text();
+        return ok;
+    }
+    QVariant scalar(const QString &sql, const QVariantList &values = {})
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        q.prepare(sql);
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values.at(i));
+        if (!q.exec() || !q.next())
+            return {};
+        return q.value(0);
+    }
+
+private:
+    static inline int s_serial = 0;
+    QString m_name;
+};
+
+void flushDeletions()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QSet<QUuid> idsOf(const QList<QUuid> &ids)
+{
+    return QSet<QUuid>(ids.cbegin(), ids.cend());
+}
+
+} // namespace
+
+class TestModelContext : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void freshFolderOpensSilently();
+    void resetMovesFilesAside_data();
+    void resetMovesFilesAside();
+    void secondInstanceIsRefusedWithoutReset();
+    void storeLockedBySqliteIsNotReset();
+    void unreadableStoreIsNotReset();
+    void roundTripKeepsEveryValue();
+    void arbitraryTextRoundTrips();
+    void cascadeFixture();
+    void sqlCarriesTheDeleteRules();
+    void deletionIsAnnouncedBeforeItHappens();
+    void deletingFromACopiedListIsSafe();
+    void failedSaveStaysPending();
+    void autosaveCoalescesAndQuitSaves();
+    void objectsChangedIsCoalesced();
+    void linksThatWouldCorruptTheGraphAreRefused();
+    void linkingAFreeStandingRecordInsertsIt();
+    void usageRecordsByTimeRange();
+    void liveQueryFollowsChanges();
+};
+
+void TestModelContext::freshFolderOpensSilently()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("not/yet/there"));
+    ManualClock clock;
+    LogCapture log;
+    {
+        auto result = ModelContext::open(folder, clock);
+        QCOMPARE(result.outcome, ModelContext::OpenOutcome::opened);
+        QVERIFY(result.ok());
+        QCOMPARE(result.context->storePath(), QDir(folder).filePath(QStringLiteral("VoskenRarar.sqlite")));
+        QVERIFY(result.context->projects().isEmpty());
+    }
+    QVERIFY(log.lines().isEmpty());
+    QVERIFY(QFile::exists(QDir(folder).filePath(QStringLiteral("VoskenRarar.sqlite"))));
+
+    RawConnection raw(QDir(folder).filePath(QStringLiteral("VoskenRarar.sqlite")));
+    QCOMPARE(raw.scalar(QStringLiteral("PRAGMA user_version")).toInt(), ModelContext::kSchemaUserVersion);
+    QCOMPARE(raw.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    QCOMPARE(raw.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")).toInt(), 6);
+}
+
+void TestModelContext::resetMovesFilesAside_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("garbage with companions") << "garbage";
+    QTest::newRow("garbage without companions") << "garbageAlone";
+    QTest::newRow("another program's database") << "foreign";
+    QTest::newRow("another schema version") << "version";
+}
+
+void TestModelContext::resetMovesFilesAside()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VoskenRarar.sqlite"));
+    QByteArray original;
+    if (kind.startsWith(QLatin1String("garbage"))) {
+        original = QByteArray("this is not a database, only some text the user cares about\n").repeated(200);
+        writeFile(path, original);
+        if (kind == QLatin1String("garbage")) {
+            writeFile(path + QStringLiteral("-shm"), "shm bytes");
+            writeFile(path + QStringLiteral("-wal"), "wal bytes");
+        }
+    } else {
+        {
+            RawConnection raw(path);
+            QVERIFY(raw.exec(QStringLiteral("CREATE TABLE notes (body TEXT)")));
+            QVERIFY(raw.exec(QStringLiteral("INSERT INTO notes VALUES ('keep me')")));
+            if (kind == QLatin1String("version"))
+                QVERIFY(raw.exec(QStringLiteral("PRAGMA user_version = 20000")));
+        }
+        original = readFile(path);
+    }
+
+    ManualClock clock(at(2026, 3, 10, 14, 5, 9));
+    LogCapture log;
+    auto result = ModelContext::open(dir.path(), clock);
+    QCOMPARE(result.outcome, ModelContext::OpenOutcome::openedAfterReset);
+    QVERIFY(result.ok());
+
+    // Exactly one line, the warning with the error after it.
+    QCOMPARE(log.lines().size(), 1);
+    QVERIFY2(log.lines().first().startsWith(kResetLine), qPrintable(log.lines().first()));
+    QVERIFY(log.lines().first().size() > kResetLine.size());
+
+    // The old files are kept aside under a timestamped name, not deleted.
+    const QString aside = dir.filePath(QStringLiteral("VoskenRarar.reset-20260310-140509.sqlite"));
+    QVERIFY(result.movedAside.contains(aside));
+    QCOMPARE(readFile(aside), original);
+    if (kind == QLatin1String("garbage")) {
+        QCOMPARE(result.movedAside.size(), 3);
+        QCOMPARE(readFile(aside + QStringLiteral("-wal")), QByteArray("wal bytes"));
+        QCOMPARE(readFile(aside + QStringLiteral("-shm")), QByteArray("shm bytes"));
+    }
+
+    // An empty, working store follows.
+    ModelContext &context = *result.context;
+    QVERIFY(context.projects().isEmpty());
+    context.insert(new Project(QUuid::createUuid(), QStringLiteral("After"), {}, {}, {}, clock.now()));
+    QVERIFY(context.save());
+    result.context.reset();
+    log.clear();
+    auto again = ModelContext::open(dir.path(), clock);
+    QCOMPARE(again.outcome, ModelContext::OpenOutcome::opened);
+    QCOMPARE(again.context->projects().size(), 1);
+    QVERIFY(log.lines().isEmpty());
+}
+
+void TestModelContext::secondInstanceIsRefusedWithoutReset()
+{
+    ManualClock clock;
+    TemporaryStore store(clock);
+    auto *project = new Project(QUuid::createUuid(), QStringLiteral("Mine"), {}, {}, {}, clock.now());
+    store->insert(project);
+    QVERIFY(store->save());
+    const QByteArray before = readFile(store.storePath());
+
+    LogCapture log;
+    auto second = ModelContext::open(store.folder(), clock);
+    QCOMPARE(second.outcome, ModelContext::OpenOutcome::storeInUse);
+    QVERIFY(!second.ok());
+    QVERIFY(second.movedAside.isEmpty());
+    QVERIFY(log.linesStartingWith(kResetLine).isEmpty());
+    QCOMPARE(log.lines().size(), 1);
+    QVERIFY(log.lines().first().contains(QLatin1String("another running instance")));
+    QCOMPARE(readFile(store.storePath()), before);
+
+    // The first instance goes on undisturbed; once it is gone the store opens again.
+    project->setName(QStringLiteral("Still mine"));
+    QVERIFY(store->save());
+    store.close();
+    auto third = ModelContext::open(store.folder(), clock);
+    QCOMPARE(third.outcome, ModelContext::OpenOutcome::opened);
+    QCOMPARE(third.context->projects().first()->name(), QStringLiteral("Still mine"));
+}
+
+void TestModelContext::storeLockedBySqliteIsNotReset()
+{
+    // A program that holds the database file locked (not through our lock file)
+    // makes the opening fail with "database is locked": no reset, a clear stop.
+    ManualClock clock;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VoskenRarar.sqlite"));
+    {
+        auto result = ModelContext::open(dir.path(), clock);
+        QVERIFY(result.ok());
+        result.context->insert(new Project(QUuid::createUuid(), QStringLiteral("Kept"), {}, {}, {}, clock.now()));
+        QVERIFY(result.context->save());
+    }
+    RawConnection holder(path);
+    QVERIFY(holder.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")));
+    QVERIFY(holder.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    QVERIFY(holder.exec(QStringLiteral("UPDATE project SET name = name")));
+
+    LogCapture log;
+    ModelContext::Options options;
+    options.busyTimeoutMs = 50;
+    auto result = ModelContext::open(dir.path(), clock, options);
+    QCOMPARE(result.outcome, ModelContext::OpenOutcome::storeUnavailable);
+    QVERIFY(!result.ok());
+    QVERIFY(log.linesStartingWith(kResetLine).isEmpty());
+    QCOMPARE(log.lines().size(), 1);
+    QVERIFY2(log.lines().first().startsWith(QLatin1String("Store: ")), qPrintable(log.lines().first()));
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*reset*")}, QDir::Files).size(), 0);
+
+    QVERIFY(holder.exec(QStringLiteral("COMMIT")));
+    QVERIFY(holder.exec(QStringLiteral("PRAGMA locking_mode = NORMAL")));
+    QVERIFY(holder.exec(QStringLiteral("SELECT count(*) FROM project"))); // releases the lock
+}
+
+void TestModelContext::unreadableStoreIsNotReset()
+{
+    if (::geteuid() == 0)
+        QSKIP("permissions do not apply to root");
+    ManualClock clock;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VoskenRarar.sqlite"));
+    {
+        auto result = ModelContext::open(dir.path(), clock);
+        QVERIFY(result.ok());
+    }
+    QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+    LogCapture log;
+    auto result = ModelContext::open(dir.path(), clock);
+    QCOMPARE(result.outcome, ModelContext::OpenOutcome::storeUnavailable);
+    QVERIFY(log.linesStartingWith(kResetLine).isEmpty());
+    QVERIFY(QFile::exists(path));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void TestModelContext::roundTripKeepsEveryValue()
+{
+    ManualClock clock;
+    TemporaryStore store(clock);
+    const QUuid projectId = QUuid::createUuid(), phaseA = QUuid::createUuid(), phaseB = QUuid::createUuid();
+    const QUuid taskId = QUuid::createUuid(), subId = QUuid::createUuid();
+    const QUuid noScoreId = QUuid::createUuid(), scoredId = QUuid::createUuid(), resourceId = QUuid::createUuid();
+    const QDateTime created = at(2026, 3, 10, 9, 15, 30, 123);
+    const QDateTime due = at(2026, 3, 12, 23, 59, 59, 999);
+    const qint64 big = std::numeric_limits<qint64>::max();
+    const qint64 small = std::numeric_limits<qint64>::min();
+
+    {
+        auto *project = new Project(projectId, QStringLiteral("P"), QStringLiteral("desc"), QStringLiteral("#7c3aed"),
+                                    QStringLiteral("🚀"), created);
+        store->insert(project);
+        new ProjectPhase(phaseA, QStringLiteral("A"), 1, project, created);
+        new ProjectPhase(phaseB, QStringLiteral("B"), 1, project, created.addMSecs(1));
+        auto *task = new TaskItem(taskId, QStringLiteral("T"), QString(), TaskStatus::inProgress, TaskPriority::high,
+                                  due, std::nullopt, created, project, store->find<ProjectPhase>(phaseB));
+        task->setPriorityValue(big);
+        auto *sub = new TaskItem(subId, QStringLiteral("S"), QStringLiteral("d"), TaskStatus::todo, TaskPriority::low,
+                                 std::nullopt, due, created, project, nullptr);
+        sub->setParentTask(task);
+        sub->setStatusValue(QStringLiteral("done")); // not one of the raw texts: kept as is
+        new Session(noScoreId, created, big, true, task, std::nullopt, 0, 1, 2, 3, 4);
+        store->insert(new Session(scoredId, created, 25, false, nullptr, 7.25, small, big, 0, -1, 60));
+        auto *resource = new TaskResource(resourceId, QStringLiteral("n.png"), QStringLiteral("png"), std::nullopt, created);
+        resource->setFileURLData(QByteArray("/tmp/\xc3\xa9t\xc3\xa9.png"));
+        resource->setTask(sub);
+        QVERIFY(store->save());
+    }
+    store.reopen();
+    ModelContext &c = store.context();
+
+    Project *project = c.find<Project>(projectId);
+    QVERIFY(project);
+    QCOMPARE(project->emoji(), QStringLiteral("🚀"));
+    QCOMPARE(project->createdAt(), created);
+    QCOMPARE(project->createdAt().time().msec(), 123);
+    // Phases come back in the order they were stored; the stable sort keeps it.
+    QCOMPARE(project->phases().size(), 2);
+    QCOMPARE(project->sortedPhases().first()->id(), phaseA);
+
+    TaskItem *task = c.find<TaskItem>(taskId);
+    QVERIFY(task);
+    QCOMPARE(task->project(), project);
+    QCOMPARE(task->phase()->id(), phaseB);
+    QCOMPARE(task->statusValue(), QStringLiteral("In Progress"));
+    QCOMPARE(task->priorityValue(), big);
+    QCOMPARE(task->dueDate(), std::optional<QDateTime>(due));
+    QCOMPARE(task->plannedDate(), std::optional<QDateTime>());
+    QCOMPARE(task->taskDescription(), QString());
+    QCOMPARE(task->subtasks().size(), 1);
+
+    TaskItem *sub = c.find<TaskItem>(subId);
+    QCOMPARE(sub->parentTask(), task);
+    QCOMPARE(sub->project(), project);
+    QCOMPARE(sub->statusValue(), QStringLiteral("done"));
+    QCOMPARE(sub->status(), TaskStatus::todo);
+    QCOMPARE(project->tasks().size(), 2);
+    QCOMPARE(project->topLevelTasksCount(), 1);
+
+    Session *noScore = c.find<Session>(noScoreId);
+    QVERIFY(noScore);
+    QVERIFY(!noScore->score().has_value());
+    QCOMPARE(noScore->durationMinutes(), big);
+    QCOMPARE(noScore->task(), task);
+    QCOMPARE(noScore->blockedSiteAttemptsCount(), 2);
+    QCOMPARE(noScore->distractedTimeSeconds(), 4);
+    Session *scored = c.find<Session>(scoredId);
+    QCOMPARE(scored->score(), std::optional<double>(7.25));
+    QCOMPARE(scored->interruptionCount(), small);
+    QCOMPARE(scored->blockedAttemptsCount(), big);
+    QCOMPARE(scored->legitimateTimeSeconds(), -1);
+    QCOMPARE(scored->completed(), false);
+    QCOMPARE(scored->task(), nullptr);
+    QCOMPARE(task->sessions(), QList<Session *>{noScore});
+
+    TaskResource *resource = c.find<TaskResource>(resourceId);
+    QCOMPARE(resource->task(), sub);
+    QCOMPARE(resource->fileURLData(), std::optional<QByteArray>(QByteArray("/tmp/\xc3\xa9t\xc3\xa9.png")));
+    QCOMPARE(sub->resources(), QList<TaskResource *>{resource});
+
+    // Nothing is pending right after a load.
+    QVERIFY(!c.hasChanges());
+}
+
+void TestModelContext::arbitraryTextRoundTrips()
+{
+    ManualClock clock;
+    TemporaryStore store(clock);
+    const QStringList texts = {
+        QStringLiteral("it's \"quoted\"; DROP TABLE task_item; --"),
+        QStringLiteral("emoji 👩🏽‍💻🚀 and accents éàü, CJK 漢字, RTL עברית"),
+        QString(100000, QLatin1Char('x')) + QStringLiteral("end"),
+        QStringLiteral("line\nbreak\ttab %1 %@ %d ? :name"),
+        QString(),
+    };
+    QList<QUuid> ids;
+    for (const QString &text : texts) {
+        auto *project = new Project(QUuid::createUuid(), text, text, text, text, clock.now());
+        ids.append(project->id());
+        store->insert(project);
+        auto *task = new TaskItem(QUuid::createUuid(), text, text, TaskStatus::todo, TaskPriority::low, std::nullopt,
+                                  std::nullopt, clock.now(), project);
+        task->setStatusValue(text);
+        store->insert(task);
+    }
+    QVERIFY(store->save());
+    store.reopen();
+    QCOMPARE(store->projects().size(), texts.size());
+    for (int i = 0; i < texts.size(); ++i) {
+        Project *project = store->find<Project>(ids.at(i));
+        QVERIFY(project);
+        const QString expected = texts.at(i).isNull() ? QString(QLatin1String("")) : texts.at(i);
+        QCOMPARE(project->name(), expected);
+        QCOMPARE(project->projectDescription(), expected);
+        QCOMPARE(project->emoji(), expected);
+        QCOMPARE(project->tasks().first()->title(), expected);
+        QCOMPARE(project->tasks().first()->statusValue(), expected);
+    }
+}
+
+void TestModelContext::cascadeFixture()
+{
+    ManualClock clock;
+    TemporaryStore store(clock);
+    ModelContext &c = store.context();
+    const QDateTime now = clock.now();
+    auto task = [&](const QString &title, Project *project, ProjectPhase *phase = nullptr, TaskItem *parent = nullptr) {
+        auto *t = new TaskItem(QUuid::createUuid(), title, {}, TaskStatus::todo, TaskPriority::medium, std::nullopt,
+                               std::nullopt, now, project, phase);
+        c.insert(t);
+        if (parent)
+            t->setParentTask(parent);
+        return t;
+    };
+    auto session = [&](TaskItem *t) {
+        auto *s = new Session(QUuid::createUuid(), now, 25, true, t, 8.0, 0, 0, 0, 1500, 0);
+        c.insert(s);
+        return s;
+    };
+    auto resource = [&](TaskItem *t) {
+        auto *r = new TaskResource(QUuid::createUuid(), QStringLiteral("f.txt"), QStringLiteral("txt"), std::nullopt, now);
+        r->setTask(t);
+        c.insert(r);
+        return r;
+    };
+
+    auto *doomed = new Project(QUuid::createUuid(), QStringLiteral("Doomed"), {}, {}, {}, now);
+    auto *kept = new Project(QUuid::createUuid(), QStringLiteral("Kept"), {}, {}, {}, now);
+    c.insert(doomed);
+    c.insert(kept);
+    auto *design = new ProjectPhase(QUuid::createUuid(), QStringLiteral("Design"), 0, doomed, now);
+    auto *build = new ProjectPhase(QUuid::createUuid(), QStringLiteral("Build"), 1, doomed, now);
+    TaskItem *top = task(QStringLiteral("top"), doomed, design);
+    TaskItem *child = task(QStringLiteral("child"), doomed, design, top);
+    TaskItem *grandchild = task(QStringLiteral("grandchild"), doomed, nullptr, child);
+    TaskItem *greatGrandchild = task(QStringLiteral("great-grandchild"), doomed, build, grandchild);
+    TaskItem *other = task(QStringLiteral("other"), doomed, build);
+    TaskItem *keptTask = task(QStringLiteral("kept task"), kept);
+    Session *topSession = session(top);
+    Session *deepSession = session(greatGrandchild);
+    Session *keptSession = session(keptTask);
+    Session *looseSession = session(nullptr);
+    TaskResource *deepResource = resource(grandchild);
+    TaskResource *keptResource = resource(keptTask);
+    for (int i = 0; i < 3; ++i)
+        c.insert(AppUsageSession{QUuid::createUuid(), QStringLiteral("code"), QStringLiteral("Code"),
+                                 now.addSecs(i * 60), now.addSecs(i * 60 + 30), 30, QStringLiteral("category_development")});
+    QVERIFY(c.save());
+
+    // Records are reached by id across a reopen (a reopen makes new records).
+    const QUuid designId = design->id(), doomedId = doomed->id();
+    const QSet<QUuid> goneIds = {doomed->id(), build->id(), top->id(), child->id(), grandchild->id(),
+                                 greatGrandchild->id(), other->id(), topSession->id(), deepSession->id(),
+                                 deepResource->id()};
+    const QSet<QUuid> keptIds = {kept->id(), keptTask->id(), keptSession->id(), looseSession->id(), keptResource->id()};
+    const QUuid topId = top->id(), childId = child->id(), keptTaskId = keptTask->id(), looseId = looseSession->id();
+
+    // Deleting a phase keeps its tasks, with no phase, in memory and in the file.
+
+    c.deleteRecord(design);
+    QCOMPARE(top->phase(), nullptr);
+    QCOMPARE(child->phase(), nullptr);
+    QCOMPARE(top->project(), doomed);
+    QCOMPARE(doomed->phases(), QList<ProjectPhase *>{build});
+    QCOMPARE(doomed->tasks().size(), 5);
+    QVERIFY(c.save());
+    store.reopen();
+    QVERIFY(!store->find<ProjectPhase>(designId));
+    QCOMPARE(store->tasks().size(), 6);
+    QCOMPARE(store->find<TaskItem>(topId)->phase(), nullptr);
+    QCOMPARE(store->find<TaskItem>(childId)->phase(), nullptr);
+    QCOMPARE(store->find<TaskItem>(childId)->parentTask(), store->find<TaskItem>(topId));
+    flushDeletions();
+
+    // Deleting the project takes its phases, its tasks, their subtasks at every
+    // depth, their session records and attached files; the rest stays.
+    doomed = store->find<Project>(doomedId);
+    QSignalSpy announced(&store.context(), &ModelContext::objectsAboutToBeDeleted);
+    store->deleteRecord(doomed);
+    QCOMPARE(announced.size(), 1);
+    QCOMPARE(idsOf(announced.first().first().value<QList<QUuid>>()), goneIds);
+    for (const QUuid &id : goneIds) {
+        QVERIFY(!store->find(ModelKind::project, id) && !store->find(ModelKind::projectPhase, id)
+                && !store->find(ModelKind::taskItem, id) && !store->find(ModelKind::session, id)
+                && !store->find(ModelKind::taskResource, id));
+    }
+    QVERIFY(store->save());
+    store.reopen();
+    QCOMPARE(store->projects().size(), 1);
+    QCOMPARE(store->tasks().size(), 1);
+    QCOMPARE(store->sessions().size(), 2);
+    QCOMPARE(store->resources().size(), 1);
+    QVERIFY(store->phases().isEmpty());
+    for (const QUuid &id : keptIds) {
+        QVERIFY(store->find<Project>(id) || store->find<TaskItem>(id) || store->find<Session>(id)
+                || store->find<TaskResource>(id));
+    }
+    QCOMPARE(store->find<Session>(looseId)->task(), nullptr);
+    // Usage records stand alone.
+    QCOMPARE(store->appUsageSessions(std::nullopt, std::nullopt).size(), 3);
+
+    // Deleting one task takes its subtree and records; its parent stays.
+    TaskItem *keptTop = store->find<TaskItem>(keptTaskId);
+    auto *s1 = new TaskItem(QUuid::createUuid(), QStringLiteral("s1"), {}, TaskStatus::todo, TaskPriority::low,
+                            std::nullopt, std::nullopt, now, keptTop->project());
+    s1->setParentTask(keptTop);
+    auto *s2 = new TaskItem(QUuid::createUuid(), QStringLiteral("s2"), {}, TaskStatus::todo, TaskPriority::low,
+                            std::nullopt, std::nullopt, now, keptTop->project());
+    s2->setParentTask(s1);
+    new Session(QUuid::createUuid(), now, 5, true, s2, std::nullopt, 0, 0, 0, 0, 0);
+    QVERIFY(store->save());
+    QCOMPARE(store->tasks().size(), 3);
+    store->deleteRecord(s1);
+    QCOMPARE(keptTop->subtasks(), QList<TaskItem *>{});
+    QCOMPARE(store->tasks().size(), 1);
+    QCOMPARE(store->sessions().size(), 2);
+    QVERIFY(store->save());
+    store.reopen();
+    QCOMPARE(store->tasks().size(), 1);
+    QCOMPARE(store->sessions().size(), 2);
+}
+
+void TestModelContext::sqlCarriesTheDeleteRules()
+{
+    // The rules also live in the file, so a row deleted by SQL alone behaves the same.
+    ManualClock clock;
+    TemporaryStore store(clock);
+    const QDateTime now = clock.now();
+    auto *project = new Project(QUuid::createUuid(), QStringLiteral("P"), {}, {}, {}, now);
+    store->insert(project);
+    auto *phase = new ProjectPhase(QUuid::createUuid(), QStringLiteral("Ph"), 0, project, now);
+    auto *task = new TaskItem(QUuid::createUuid(), QStringLiteral("T"), {}, TaskStatus::todo, TaskPriority::low,
+                              std::nullopt, std::nullopt, now, project, phase);
+    auto *sub = new TaskItem(QUuid::createUuid(), QStringLiteral("S"), {}, TaskStatus::todo, TaskPriority::low,
+                             std::nullopt, std::nullopt, now, nullptr, phase);
+    sub->setParentTask(task);
+    new Session(QUuid::createUuid(), now, 1, true, sub, std::nullopt, 0, 0, 0, 0, 0);
+    auto *resource = new TaskResource(QUuid::createUuid(), QStringLiteral("r"), {}, std::nullopt, now);
+    resource->setTask(sub);
+    QVERIFY(store->save());
+    const QString projectId = project->id().toString(QUuid::WithoutBraces);
+    const QString phaseId = phase->id().toString(QUuid::WithoutBraces);
+    store.close();
+
+    RawConnection raw(store.storePath());
+    QVERIFY(raw.exec(QStringLiteral("PRAGMA foreign_keys = ON")));
+    QVERIFY(raw.exec(QStringLiteral("DELETE FROM project_phase WHERE id = ?"), {phaseId}));
+    QCOMPARE(raw.scalar(QStringLiteral("SELECT count(*) FROM task_item WHERE phase_id IS NULL")).toInt(), 2);
+    QVERIFY(raw.exec(QStringLiteral("DELETE FROM project WHERE id = ?"), {projectId}));
+    for (const char *table : {"task_item", "session", "task_resource"})
+        QCOMPARE(raw.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))).toInt(), 0);
+}
+
+void TestModelContext::deletionIsAnnouncedBeforeItHappens()
+{
+    ManualClock clock;
+    TemporaryStore store(clock);
+    const QDateTime now = clock.now();
+    auto *project = new Project(QUuid::createUuid(), QStringLiteral("P"), {}, {}, {}, now);
+    store->insert(project);
+    auto *task = new TaskItem(QUuid::createUuid(), QStringLiteral("T"), {}, TaskStatus::todo, TaskPriority::low,
+                              std::nullopt, std::nullopt, now, project);
+    auto *sub = new TaskItem(QUuid::createUuid(), QStringLiteral("S"), {}, TaskStatus::todo, TaskPriority::low,
+                             std::nullopt, std::nullopt, now, project);
+    sub->setParentTask(task);
+
+    // A holder such as the timer's queue keeps guarded handles and drops what goes.
+    QList<QPointer<TaskItem>> queue = {task, sub};
+    bool stillThereWhenAnnounced = false;
+    connect(&store.context(), &ModelContext::objectsAboutToBeDeleted, this, [&](const QList<QUuid> &ids) {
+        stillThereWhenAnnounced = store->find<TaskItem>(sub->id()) == sub && sub->parentTask() == task;
+        queue.removeIf([&](const QPointer<TaskItem> &t) { return !t || ids.contains(t->id()); });
+    });
+    QPointer<TaskItem> guarded(sub);
+    store->deleteRecord(task);
+    QVERIFY(stillThereWhenAnnounced);
+    QVERIFY(queue.isEmpty());
+    QVERIFY(guarded && guarded->isDeleted()); // cut out of the graph, destroyed on the next turn
+    QCOMPARE(guarded->parentTask(), nullptr);
+    QCOMPARE(project->tasks(), QList<TaskItem *>{});
+    flushDeletions();
+    QVERIFY(guarded.isNull());
+
+    // Deleting again, or a record of nobody, does nothing.
+    QSignalSpy announced(&store.context(), &ModelContext::objectsAboutToBeDeleted);
+    store->deleteRecord(nullptr);
+    TaskItem loose(QUuid::createUuid(), {}, {}, TaskStatus::todo, TaskPriority::low, std::nullopt, std::nullopt, now);
+    store->deleteRecord(&loose);
+    QCOMPARE(announced.size(), 0);
+}
+
+void TestModelContext::deletingFromACopiedListIsSafe()
+{
+    // A screen that deletes every task of a list it copied meets subtasks that a
+    // cascade already took; they are deleted records, not dangling pointers.
+    ManualClock clock;
+    TemporaryStore store(clock);
+    auto *project = new Project(QUuid::createUuid(), QStringLiteral("P"), {}, {}, {}, clock.now());
+    store->insert(project);
+    TaskItem *parent = nullptr;
+    for (int i = 0; i < 6; ++i) {
+        auto *t = new TaskItem(QUuid::createUuid(), QString::number(i), {}, TaskStatus::todo, TaskPriority::low,
+                               std::nullopt, std::nullopt, clock.now(), project);
+        if (parent)
+            t->setParentTask(parent);
+        parent = t;
+    }
+    QSignalSpy announced(&store.context(), &ModelContext::objectsAboutToBeDeleted);
+    const QList<TaskItem *> copy = project->tasks();
+    for (TaskItem *t : copy)
+        store->deleteRecord(t);
+    QCOMPARE(announced.size(), 1);
+    QVERIFY(store->tasks().isEmpty());
+    QVERIFY(store->save());
+    flushDeletions();
+}
+
+void TestModelContext::failedSaveStaysPending()
+{
+    ManualClock clock;
+    ModelContext::Options options;
+    options.busyTimeoutMs = 50;
+    TemporaryStore store(clock, options);
+    auto *project = new Project(QUuid::createUuid(), QStringLiteral("Before"), {}, {}, {}, clock.now());
+    store->insert(project);
+    auto *gone = new Project(QUuid::createUuid(), QStringLiteral("Gone"), {}, {}, {}, clock.now());
+    store->insert(gone);
+    QVERIFY(store->save());
+
+    project->setName(QStringLiteral("After"));
+    store->deleteRecord(gone);
+    store->insert(AppUsageSession{QUuid::createUuid(), QStringLiteral("a"), QStringLiteral("A"), clock.now(),
+                                  clock.now().addSecs(5), 5, QStringLiteral("category_other")});
+    QSignalSpy saved(&store.context(), &ModelContext::didSave);
+    {
+        // Another writer holds the write lock: the save fails.
+        RawConnection writer(store.storePath());
+        QVERIFY(writer.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        QVERIFY(!store->save());
+        QVERIFY(!store->lastSaveError().isEmpty());
+        QCOMPARE(saved.size(), 0);
+        QCOMPARE(project->name(), QStringLiteral("After"));
+        QVERIFY(store->hasChanges());
+        QVERIFY(project->hasChanges());
+        QVERIFY(writer.exec(QStringLiteral("ROLLBACK")));
+    }
+    // The next save writes all of it.
+    QVERIFY(store->save());
+    QCOMPARE(saved.size(), 1);
+    QVERIFY(!store->hasChanges());
+    const QUuid projectId = project->id();
+    store.reopen();
+    QCOMPARE(store->projects().size(), 1);
+    QCOMPARE(store->find<Project>(projectId)->name(), QStringLiteral("After"));
+    QCOMPARE(store->appUsageSessions(std::nullopt, std::nullopt).size(), 1);
+}
+
+void TestModelContext::autosaveCoalescesAndQuitSaves()
+{
+    ManualClock clock;
+    ModelContext::Options options;
+    options.autosaveDelayMs = 1000;
+    TemporaryStore store(clock, options);
+    auto *project = new Project(QUuid::createUuid(), QStringLiteral("A"), {}, {}, {}, clock.now());
+    QSignalSpy saved(&store.context(), &ModelContext::didSave);
+    store->insert(project);
+    clock.advance(400);
+    project->setName(QStringLiteral("B"));
+    project->setEmoji(QStringLiteral("✅"));
+    QCOMPARE(saved.size(), 0);
+    clock.advance(599);
+    QCOMPARE(saved.size(), 0);
+    clock.advance(1);
+    QCOMPARE(saved.size(), 1); // one save for the three changes
+    QVERIFY(!store->hasChanges());
+    clock.advance(5000);
+    QCOMPARE(saved.size(), 1); // nothing pending, nothing saved
+
+    // A change nobody saves is written when the context goes (at quit).
+    project->setName(QStringLiteral("C"));
+    const QUuid id = project->id();
+    store.reopen();
+    QCOMPARE(store->find<Project>(id)->name(), QStringLiteral("C"));
+}
+
+void TestModelContext::objectsChangedIsCoalesced()
+{
+    ManualClock clock;
+    TemporaryStore store(clock);
+    QSignalSpy changed(&store.context(), &ModelContext::objectsChanged);
+    auto *project = new Project(QUuid::createUuid(), QStringLiteral("A"), {}, {}, {}, clock.now());
+    store->insert(project);
+    project->setName(QStringLiteral("B"));
+    new TaskItem(QUuid::createUuid(), QStringLiteral("T"), {}, TaskStatus::todo, TaskPriority::low, std::nullopt,
+                 std::nullopt, clock.now(), project);
+    QCOMPARE(changed.size(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(changed.size(), 1);
+    const auto kinds = changed.first().first().value<ModelKinds>();
+    QVERIFY(kinds.testFlag(ModelKind::project));
+    QVERIFY(kinds.testFlag(ModelKind::taskItem));
+    QVERIFY(!kinds.testFlag(ModelKind::session));
+    QCoreApplication::processEvents();
+    QCOMPARE(changed.size(), 1);
+    // Setting a field to the value it has is no change.
+    project->setName(QStringLiteral("B"));
+    QCoreApplication::processEvents();
+    QCOMPARE(changed.size(), 1);
+}
+
+void TestModelContext::linksThatWouldCorruptTheGraphAreRefused()
+{
+    ManualClock clock;
+    TemporaryStore store(clock);
+    auto make = [&](const QString &title) {
+        auto *t = new TaskItem(QUuid::createUuid(), title, {}, TaskStatus::todo, TaskPriority::low, std::nullopt,
+                               std::nullopt, clock.now());
+        store->insert(t);
+        return t;
+    };
+    TaskItem *a = make(QStringLiteral("a"));
+    TaskItem *b = make(QStringLiteral("b"));
+    TaskItem *c = make(QStringLiteral("c"));
+    QVERIFY(b->setParentTask(a));
+    QVERIFY(c->setParentTask(b));
+    // A cycle would make the status setter and the cascade run forever.
+    QVERIFY(!a->setParentTask(c));
+    QVERIFY(!a->setParentTask(a));
+    QCOMPARE(a->parentTask(), nullptr);
+    a->setStatus(TaskStatus::done);
+    QCOMPARE(c->status(), TaskStatus::done);
+
+    // No link to a deleted record.
+    auto *project = new Project(QUuid::createUuid(), QStringLiteral("P"), {}, {}, {}, clock.now());
+    store->insert(project);
+    store->deleteRecord(project);
+    QVERIFY(!a->setProject(project));
+    QCOMPARE(a->project(), nullptr);
+
+    // No second record with an id the context holds.
+    auto *twin = new TaskItem(a->id(), QStringLiteral("twin"), {}, TaskStatus::todo, TaskPriority::low, std::nullopt,
+                              std::nullopt, clock.now());
+    QVERIFY(!store->insert(twin));
+    QCOMPARE(store->find<TaskItem>(a->id()), a);
+    delete twin;
+    QVERIFY(store->save());
+    flushDeletions();
+}
+
+void TestModelContext::linkingAFreeStandingRecordInsertsIt()
+{
+    ManualClock clock;
+    TemporaryStore store(clock);
+    auto *project = new Project(QUuid::createUuid(), QStringLiteral("P"), {}, {}, {}, clock.now());
+    auto *phase = new ProjectPhase(QUuid::createUuid(), QStringLiteral("Ph"), 0, project, clock.now());
+    QVERIFY(!phase->isInserted());
+    store->insert(project);
+    QVERIFY(phase->isInserted());
+    auto *task = new TaskItem(QUuid::createUuid(), QStringLiteral("T"), {}, TaskStatus::todo, TaskPriority::low,
+                              std::nullopt, std::nullopt, clock.now(), project, phase);
+    QVERIFY(task->isInserted());
+    QCOMPARE(phase->tasks(), QList<TaskItem *>{task});
+
+    // A free-standing record that is never inserted leaves nothing behind.
+    {
+        TaskItem draft(QUuid::createUuid(), QStringLiteral("draft"), {}, TaskStatus::todo, TaskPriority::low,
+                       std::nullopt, std::nullopt, clock.now());
+        TaskItem draftChild(QUuid::createUuid(), QStringLiteral("child"), {}, TaskStatus::todo, TaskPriority::low,
+                            std::nullopt, std::nullopt, clock.now());
+        draftChild.setParentTask(&draft);
+        QCOMPARE(draft.subtasks().size(), 1);
+    }
+    QCOMPARE(store->tasks().size(), 1);
+}
+
+void TestModelContext::usageRecordsByTimeRange()
+{
+    ManualClock clock(at(2026, 3, 16, 12));
+    TemporaryStore store(clock);
+    const QDateTime weekStart = at(2026, 3, 9, 0);
+    auto usage = [&](const QDateTime &start) {
+        return AppUsageSession{QUuid::createUuid(), QStringLiteral("org.example.app"), QStringLiteral("Example"), start,
+                               start.addSecs(90), 90, QStringLiteral("category_productivity")};
+    };
+    const AppUsageSession before = usage(weekStart.addMSecs(-1));
+    const AppUsageSession first = usage(weekStart);
+    const AppUsageSession middle = usage(at(2026, 3, 12, 15, 30));
+    const AppUsageSession last = usage(weekStart.addDays(7).addMSecs(-1));
+    const AppUsageSession after = usage(weekStart.addDays(7));
+    for (const auto &u : {before, middle, first})
+        store->insert(u);
+    QVERIFY(store->save());
+    store->insert(last); // not yet saved: read all the same
+    store->insert(after);
+    store->insert(middle); // the same record twice is one record
+
+    const QList<AppUsageSession> week = store->appUsageSessions(weekStart, weekStart.addDays(7));
+    QCOMPARE(week, (QList<AppUsageSession>{last, middle, first}));
+    QCOMPARE(week.first().appName, QStringLiteral("Example"));
+    QCOMPARE(week.first().durationSeconds, 90);
+    QCOMPARE(week.first().endTime, last.endTime);
+    QVERIFY(store->save());
+    store.reopen();
+    QCOMPARE(store->appUsageSessions(weekStart, weekStart.addDays(7)), (QList<AppUsageSession>{last, middle, first}));
+    QCOMPARE(store->appUsageSessions(std::nullopt, std::nullopt).size(), 5);
+    QVERIFY(store->appUsageSessions(weekStart, weekStart).isEmpty());
+}
+
+void TestModelContext::liveQueryFollowsChanges()
+{
+    ManualClock clock;
+    TemporaryStore store(clock);
+    auto make = [&](const QString &title, TaskStatus status) {
+        auto *t = new TaskItem(QUuid::createUuid(), title, {}, status, TaskPriority::low, std::nullopt, std::nullopt,
+                               clock.now());
+        store->insert(t);
+        return t;
+    };
+    TaskItem *b = make(QStringLiteral("b"), TaskStatus::todo);
+    make(QStringLiteral("done"), TaskStatus::done);
+    LiveQuery<TaskItem> open(
+        &store.context(), [](const TaskItem &t) { return t.statusValue() != QLatin1String("Done"); },
+        [](const TaskItem &x, const TaskItem &y) { return x.title() < y.title(); });
+    QCOMPARE(open.count(), 1);
+
+    QSignalSpy changed(&open, &LiveQueryBase::resultsChanged);
+    TaskItem *a = make(QStringLiteral("a"), TaskStatus::inProgress);
+    QCOMPARE(open.count(), 1); // re-runs once the changes are announced
+    QCoreApplication::processEvents();
+    QCOMPARE(open.results(), (QList<TaskItem *>{a, b}));
+    QCOMPARE(changed.size(), 1);
+
+    b->setStatus(TaskStatus::done);
+    QCoreApplication::processEvents();
+    QCOMPARE(open.results(), QList<TaskItem *>{a});
+
+    // A deleted record leaves the results before it goes, not a turn later.
+    store->deleteRecord(a);
+    QVERIFY(open.results().isEmpty());
+
+    // Changes of other kinds do not re-run it.
+    QCoreApplication::processEvents();
+    changed.clear();
+    store->insert(new Project(QUuid::createUuid(), QStringLiteral("P"), {}, {}, {}, clock.now()));
+    QCoreApplication::processEvents();
+    QCOMPARE(changed.size(), 0);
+    flushDeletions();
+}
+
+QTEST_GUILESS_MAIN(TestModelContext)
+#include "TestModelContext.moc"
