@@ -695,6 +695,7 @@ void TestModelContext::autosaveCoalescesAndQuitSaves()
     ManualClock clock;
     ModelContext::Options options;
     options.autosaveDelayMs = 1000;
+    options.busyTimeoutMs = 50;
     TemporaryStore store(clock, options);
     auto *project = new Project(QUuid::createUuid(), QStringLiteral("A"), {}, {}, {}, clock.now());
     QSignalSpy saved(&store.context(), &ModelContext::didSave);
@@ -710,6 +711,20 @@ void TestModelContext::autosaveCoalescesAndQuitSaves()
     QVERIFY(!store->hasChanges());
     clock.advance(5000);
     QCOMPARE(saved.size(), 1); // nothing pending, nothing saved
+
+    // A failed autosave keeps the change pending and tries again later.
+    {
+        RawConnection writer(store.storePath());
+        QVERIFY(writer.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        project->setName(QStringLiteral("locked out"));
+        clock.advance(1000);
+        QCOMPARE(saved.size(), 1);
+        QVERIFY(store->hasChanges());
+        QVERIFY(writer.exec(QStringLiteral("ROLLBACK")));
+    }
+    clock.advance(5000);
+    QCOMPARE(saved.size(), 2);
+    QVERIFY(!store->hasChanges());
 
     // A change nobody saves is written when the context goes (at quit).
     project->setName(QStringLiteral("C"));
