@@ -1,6 +1,7 @@
 #include "core/ModelContext.h"
 
 #include "core/Clock.h"
+#include "core/Localizer.h"
 #include "core/Log.h"
 #include "core/Project.h"
 #include "core/ProjectPhase.h"
@@ -491,6 +492,29 @@ QStringList ModelContext::snapshotCompanions() const
         copies.append(QFileInfo::exists(original) && QFile::copy(original, copy) ? copy : QString());
     }
     return copies;
+}
+
+ModelContext::OpenResult ModelContext::openForApplication(Clock &clock)
+{
+    OpenResult result = open(defaultFolder(), clock);
+    if (result.outcome == OpenOutcome::failedAfterReset)
+        qFatal("%s", qUtf8Printable(result.errorText));
+    return result;
+}
+
+QString ModelContext::userMessage(const OpenResult &result)
+{
+    switch (result.outcome) {
+    case OpenOutcome::opened:
+    case OpenOutcome::openedAfterReset:
+        return {};
+    case OpenOutcome::storeInUse:
+        return localized(QStringLiteral("store_in_use_message"));
+    case OpenOutcome::storeUnavailable:
+    case OpenOutcome::failedAfterReset:
+        break;
+    }
+    return localizedArgs(QStringLiteral("store_unavailable_message"), result.errorText);
 }
 
 bool ModelContext::moveStoreAside(const QStringList &snapshots, QStringList *moved, QString *error)

@@ -93,6 +93,14 @@ public:
     static OpenResult open(const QString &folder, Clock &clock, const Options &options);
     static OpenResult open(const QString &folder, Clock &clock) { return open(folder, clock, Options()); }
 
+    // The application's start: opens the store in defaultFolder(). After a failed
+    // reset the program ends with the fatal "SwiftData: Critical failure after reset — "
+    // message. When the store is in use or unavailable the result has no context; the
+    // reason was logged, userMessage() is the text to show before quitting.
+    static OpenResult openForApplication(Clock &clock);
+    // The text for the user of a result without a context, in the interface language.
+    static QString userMessage(const OpenResult &result);
+
     ~ModelContext() override;
 
     Clock &clock() const { return m_clock; }

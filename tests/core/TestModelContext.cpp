@@ -11,6 +11,8 @@
 #include "core/TaskResource.h"
 #include "support/ManualClock.h"
 #include "support/TemporaryStore.h"
+#include "support/TestEnvironment.h"
+#include "core/Localizer.h"
 
 #include <QDir>
 #include <QFile>
@@ -244,6 +246,11 @@ void TestModelContext::secondInstanceIsRefusedWithoutReset()
     QCOMPARE(log.lines().size(), 1);
     QVERIFY(log.lines().first().contains(QLatin1String("another running instance")));
     QCOMPARE(readFile(store.storePath()), before);
+    {
+        vr::test::TestEnvironment environment;
+        QCOMPARE(ModelContext::userMessage(second), localized(QStringLiteral("store_in_use_message")));
+        QVERIFY(ModelContext::userMessage(second) != QStringLiteral("store_in_use_message"));
+    }
 
     // The first instance goes on undisturbed; once it is gone the store opens again.
     project->setName(QStringLiteral("Still mine"));
@@ -283,6 +290,10 @@ void TestModelContext::storeLockedBySqliteIsNotReset()
     QVERIFY2(log.lines().first().startsWith(QLatin1String("Store: ")), qPrintable(log.lines().first()));
     QVERIFY(QFile::exists(path));
     QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*reset*")}, QDir::Files).size(), 0);
+    {
+        vr::test::TestEnvironment environment;
+        QVERIFY(ModelContext::userMessage(result).contains(result.errorText.left(20)));
+    }
 
     QVERIFY(holder.exec(QStringLiteral("COMMIT")));
     QVERIFY(holder.exec(QStringLiteral("PRAGMA locking_mode = NORMAL")));
