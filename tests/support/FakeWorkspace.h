@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/Workspace.h"
+
+#include <QList>
+
+namespace vr::test {
+
+// A workspace the test drives: activate() makes an application front (and
+// announces it as the desktop would); the requests are recorded.
+class FakeWorkspace final : public Workspace
+{
+    Q_OBJECT
+public:
+    using Workspace::Workspace;
+
+    // Makes app the front application and announces it.
+    void activate(const AppIdentity &app);
+    // Nothing in front (the desktop itself, or no display); announces nothing.
+    void clearFront() { m_front.reset(); }
+    void setRunningApplications(const QList<AppIdentity> &apps) { m_running = apps; }
+
+    std::optional<AppIdentity> frontmostApplication() const override { return m_front; }
+    QList<AppIdentity> runningApplications() const override { return m_running; }
+    void hide(const AppIdentity &app) override;
+    void activateOwnWindow() override;
+    void beep() override
+    {
+        ++m_beeps;
+        m_requests << QStringLiteral("beep");
+    }
+
+    const QList<AppIdentity> &hidden() const { return m_hidden; }
+    int activations() const { return m_ownActivations; }
+    int beeps() const { return m_beeps; }
+    // Every request in order: "hide <id>", "activate", "beep".
+    const QStringList &requests() const { return m_requests; }
+
+    // An application with a desktop id, a name and a pid.
+    static AppIdentity app(const QString &desktopId, const QString &name = {}, qint64 pid = 4242);
+
+private:
+    std::optional<AppIdentity> m_front;
+    QList<AppIdentity> m_running;
+    QList<AppIdentity> m_hidden;
+    QStringList m_requests;
+    int m_ownActivations = 0;
+    int m_beeps = 0;
+};
+
+} // namespace vr::test
