@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/DesktopEntryIndex.h"
+#include "platform/Workspace.h"
+
+#include <QSocketNotifier>
+
+#include <memory>
+#include <optional>
+
+struct xcb_connection_t;
+
+namespace vr {
+
+class AppCatalog;
+
+// The workspace of an X11 session (XWayland windows included). The front
+// application follows the root window's _NET_ACTIVE_WINDOW, watched on a
+// connection of our own; a window's application is identified by its .desktop
+// entry, found from its _GTK_APPLICATION_ID, its WM_CLASS (as StartupWMClass, then
+// as the file's name) or its process's executable (as the Exec program). Without an
+// X display there is never a front application, and the reason is logged once.
+class X11Workspace final : public Workspace
+{
+    Q_OBJECT
+public:
+    // Longest text taken from another program's window property.
+    static constexpr int kMaxPropertyBytes = 1024;
+    static constexpr int kMaxClientWindows = 4096;
+
+    explicit X11Workspace(AppCatalog &catalog, QObject *parent = nullptr);
+    ~X11Workspace() override;
+
+    bool isConnected() const { return m_connection != nullptr; }
+
+    std::optional<AppIdentity> frontmostApplication() const override;
+    QList<AppIdentity> runningApplications() const override;
+    void hide(const AppIdentity &app) override;
+    void activateOwnWindow() override;
+    void beep() override;
+
+    // The application a window belongs to.
+    AppIdentity identify(quint32 window) const;
+
+private:
+    struct Atoms;
+
+    void processEvents();
+    void readActiveWindow();
+    void disconnectFromDisplay(const QString &why);
+    QByteArray property(quint32 window, quint32 atom, int maxBytes) const;
+    quint32 cardinal(quint32 window, quint32 atom) const;
+    QList<quint32> clientWindows() const;
+    qint64 windowPid(quint32 window) const;
+    bool isRegularWindow(quint32 window) const;
+    void sendToRoot(quint32 window, quint32 type, quint32 d0, quint32 d1 = 0, quint32 d2 = 0) const;
+    void drainLater() const;
+
+    AppCatalog &m_catalog;
+    xcb_connection_t *m_connection = nullptr;
+    quint32 m_root = 0;
+    std::unique_ptr<Atoms> m_atoms;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::optional<AppIdentity> m_front;
+};
+
+} // namespace vr
