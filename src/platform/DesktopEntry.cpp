@@ -246,8 +246,13 @@ QString DesktopEntry::execProgram(const QString &exec)
     qsizetype i = 0;
     if (i < words.size() && (words.at(i) == QLatin1String("env") || words.at(i).endsWith(QLatin1String("/env")))) {
         ++i;
-        while (i < words.size() && (words.at(i).contains(QLatin1Char('=')) || words.at(i).startsWith(QLatin1Char('-'))))
-            ++i;
+        while (i < words.size() && (words.at(i).contains(QLatin1Char('=')) || words.at(i).startsWith(QLatin1Char('-')))) {
+            // The options of env that take a value as the next word.
+            const QString &word = words.at(i);
+            const bool takesValue = word == QLatin1String("-u") || word == QLatin1String("--unset")
+                                    || word == QLatin1String("-C") || word == QLatin1String("--chdir");
+            i += takesValue ? 2 : 1;
+        }
     }
     if (i >= words.size() || words.at(i).startsWith(QLatin1Char('%')))
         return {};

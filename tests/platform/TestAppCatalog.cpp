@@ -1,0 +1,255 @@
+#include "core/AppIdentifiers.h"
+#include "platform/AppCatalog.h"
+#include "platform/DesktopEntryIndex.h"
+#include "support/FakeWorkspace.h"
+#include "support/TestEnvironment.h"
+
+#include <QtTest>
+
+#include <QImage>
+
+#include <sys/stat.h>
+
+using vr::AppCatalog;
+using vr::AppInfo;
+using vr::DesktopEntryIndex;
+using vr::WindowFacts;
+
+namespace {
+
+void write(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+QByteArray entry(const QByteArray &name, const QByteArray &extra = {})
+{
+    return "[Desktop Entry]\nType=Application\nName=" + name + "\n" + extra;
+}
+
+QStringList names(const QList<AppInfo> &apps)
+{
+    QStringList out;
+    for (const AppInfo &app : apps)
+        out << app.name;
+    return out;
+}
+
+QStringList ids(const QList<AppInfo> &apps)
+{
+    QStringList out;
+    for (const AppInfo &app : apps)
+        out << app.bundleID;
+    return out;
+}
+
+} // namespace
+
+class TestAppCatalog : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void scanLaterFolderWins();
+    void unsafeFilesSkipped();
+    void installedApps();
+    void resolveOrder_data();
+    void resolveOrder();
+    void sessionFolders();
+    void rebuildsWhenFolderChanges();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_system;
+    QString m_user;
+    QString m_outside;
+};
+
+void TestAppCatalog::initTestCase()
+{
+    m_system = m_dir.filePath("system/applications");
+    m_user = m_dir.filePath("user/applications");
+    m_outside = m_dir.filePath("outside");
+
+    write(m_system + "/org.example.Shared.desktop", entry("System copy"));
+    write(m_user + "/org.example.Shared.desktop", entry("User copy"));
+    write(m_system + "/org.example.Masked.desktop", entry("Masked"));
+    write(m_user + "/org.example.Masked.desktop", "[Desktop Entry]\nHidden=true\n");
+    write(m_system + "/org.example.Hidden.desktop", entry("Hidden", "Hidden=true\n"));
+    write(m_system + "/org.example.NoDisplay.desktop", entry("No display", "NoDisplay=true\nStartupWMClass=Helper\n"));
+    write(m_system + "/org.example.Link.desktop", "[Desktop Entry]\nType=Link\nName=A link\nURL=https://x\n");
+    write(m_system + "/org.example.Beta.desktop", entry("beta"));
+    write(m_system + "/a.upper.desktop", entry("Alpha"));
+    write(m_system + "/z.lower.desktop", entry("alpha"));
+    write(m_system + "/org.example.Local.desktop", entry("Fallback", "Name[fr]=Localisée\nName[de]=Lokal\n"));
+    write(m_system + "/org.example.Trick.app.desktop", entry("Name.app with .app"));
+    // In a subfolder: an id with a dash, listed only when it is a common application.
+    write(m_system + "/google/chrome.desktop", entry("Chrome"));
+    write(m_system + "/kde/editor.desktop", entry("Sub editor", "StartupWMClass=SubEditor\n"));
+
+    // Identity fixtures.
+    write(m_system + "/org.example.Gtk.desktop", entry("Gtk app", "StartupWMClass=Other\n"));
+    write(m_system + "/org.example.Classy.desktop", entry("Classy", "StartupWMClass=ClassyWin\n"));
+    write(m_system + "/vrbasename.desktop", entry("By file name"));
+    write(m_system + "/org.example.Exec.desktop", entry("By program", "Exec=\"" + QByteArray(VOSKEN_BIN_DIR) + "/TestAppCatalog\" %U\n"));
+    write(m_system + "/org.example.ShA.desktop", entry("Shell A", "Exec=sh -c a\n"));
+    write(m_system + "/org.example.ShB.desktop", entry("Shell B", "Exec=/bin/sh -c b\n"));
+
+    // Icon as a file.
+    QImage image(64, 64, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(m_dir.filePath("icon.png")));
+    write(m_system + "/org.example.Icon.desktop", entry("With icon", "Icon=" + m_dir.filePath("icon.png").toUtf8() + "\n"));
+
+    // Unsafe or unreadable things.
+    write(m_system + "/bad name.desktop", entry("Bad id"));
+    write(m_outside + "/escaped.desktop", entry("Escaped"));
+    QVERIFY(QFile::link(m_outside, m_system + "/linked"));
+    QVERIFY(::mkfifo(QFile::encodeName(m_system + "/fifo.desktop").constData(), 0600) == 0);
+    write(m_system + "/.dotfile.desktop", entry("Dot file"));
+}
+
+void TestAppCatalog::scanLaterFolderWins()
+{
+    const DesktopEntryIndex index = DesktopEntryIndex::scan({m_system, m_dir.filePath("missing/applications"), m_user});
+    QCOMPARE(index.entry("org.example.Shared")->name, "User copy");
+    QVERIFY(!index.entry("org.example.Masked")); // hidden by the user's copy
+    QVERIFY(!index.entry("org.example.Hidden"));
+    QVERIFY(index.entry("org.example.NoDisplay")); // still identifies its windows
+    QVERIFY(index.entry("kde-editor"));
+    QVERIFY(!index.entry("kde-editor")->topLevel);
+
+    const DesktopEntryIndex reversed = DesktopEntryIndex::scan({m_user, m_system});
+    QCOMPARE(reversed.entry("org.example.Shared")->name, "System copy");
+    QVERIFY(reversed.entry("org.example.Masked"));
+}
+
+void TestAppCatalog::unsafeFilesSkipped()
+{
+    const DesktopEntryIndex index = DesktopEntryIndex::scan({m_system});
+    for (const vr::DesktopEntry &e : index.entries()) {
+        QVERIFY2(vr::DesktopEntry::isValidId(e.id), qPrintable(e.id));
+        QVERIFY2(e.filePath.startsWith(m_system + "/"), qPrintable(e.filePath));
+        QVERIFY(!e.filePath.contains("/linked/"));
+    }
+    QVERIFY(!index.entry("fifo"));
+    QVERIFY(!index.entry("linked-escaped"));
+    QVERIFY(!index.entry(".dotfile"));
+    QVERIFY(!index.entry("bad name"));
+}
+
+void TestAppCatalog::installedApps()
+{
+    vr::test::TestEnvironment env;
+    env.preferences().setAppLanguage("fr");
+    AppCatalog catalog({m_system, m_user});
+    vr::test::FakeWorkspace workspace;
+    vr::AppIdentity running = vr::test::FakeWorkspace::app("org.example.Running", "Running one");
+    vr::AppIdentity shared = vr::test::FakeWorkspace::app("org.example.Shared", "Running name");
+    vr::AppIdentity anonymous = vr::test::FakeWorkspace::app("", "anonymous");
+    vr::AppIdentity nameless = vr::test::FakeWorkspace::app("org.example.Nameless");
+    workspace.setRunningApplications({running, shared, anonymous, nameless});
+
+    QFuture<QList<AppInfo>> future = catalog.installedApps(&workspace);
+    QTRY_VERIFY(future.isFinished());
+    const QList<AppInfo> apps = future.result();
+
+    QCOMPARE(ids(apps).count("org.example.Shared"), 1);
+    const AppInfo sharedApp = apps.at(ids(apps).indexOf("org.example.Shared"));
+    QCOMPARE(sharedApp.name, "User copy"); // the folder's name, not the running one
+    QVERIFY(ids(apps).contains("org.example.Running"));
+    QVERIFY(names(apps).contains("Running one"));
+    QVERIFY(names(apps).contains("org.example.Nameless"));
+    QVERIFY(!names(apps).contains("anonymous"));
+    for (const char *skipped : {"org.example.Masked", "org.example.Hidden", "org.example.NoDisplay",
+                                "org.example.Link", "kde-editor", "linked-escaped"})
+        QVERIFY2(!ids(apps).contains(skipped), skipped);
+    QVERIFY(vr::AppIdentifiers::commonApplications().contains("google-chrome"));
+    QVERIFY(ids(apps).contains("google-chrome")); // common application found in a subfolder
+    QVERIFY(names(apps).contains("Localisée"));
+    QVERIFY(names(apps).contains("Name.app with .app")); // names kept whole on Linux
+
+    // Sorted by name, case ignored, equal names in scan order (ids a.upper before z.lower).
+    const QStringList sortedNames = names(apps);
+    const int alpha = sortedNames.indexOf("Alpha");
+    QCOMPARE(sortedNames.at(alpha + 1), "alpha");
+    QCOMPARE(sortedNames.at(alpha + 2), "beta");
+    for (int i = 1; i < sortedNames.size(); ++i)
+        QVERIFY2(sortedNames.at(i - 1).compare(sortedNames.at(i), Qt::CaseInsensitive) <= 0,
+                 qPrintable(sortedNames.at(i - 1) + " / " + sortedNames.at(i)));
+
+    const AppInfo withIcon = apps.at(ids(apps).indexOf("org.example.Icon"));
+    QVERIFY(!withIcon.icon.isNull());
+    QCOMPARE(withIcon.icon.availableSizes().value(0), QSize(32, 32));
+    QCOMPARE(withIcon, (AppInfo{"org.example.Icon", "Another name", {}}));
+}
+
+void TestAppCatalog::resolveOrder_data()
+{
+    QTest::addColumn<QString>("gtkId");
+    QTest::addColumn<QString>("instance");
+    QTest::addColumn<QString>("wmClass");
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<QString>("expected");
+
+    const QString self = QFileInfo(QStringLiteral(VOSKEN_BIN_DIR "/TestAppCatalog")).canonicalFilePath();
+    const QString shell = QFileInfo("/bin/sh").canonicalFilePath();
+    QTest::newRow("gtk id first") << "org.example.Gtk" << "classywin" << "ClassyWin" << self << "org.example.Gtk";
+    QTest::newRow("unknown gtk id passes on") << "org.example.Unknown" << "x" << "ClassyWin" << "" << "org.example.Classy";
+    QTest::newRow("traversal gtk id ignored") << "../org.example.Gtk" << "" << "" << "" << "";
+    QTest::newRow("startup class before basename") << "" << "vrbasename" << "ClassyWin" << "" << "org.example.Classy";
+    QTest::newRow("startup class of instance") << "" << "SubEditor" << "Nothing" << "" << "kde-editor";
+    QTest::newRow("nodisplay entry identifies") << "" << "helper" << "Helper" << "" << "org.example.NoDisplay";
+    QTest::newRow("basename case ignored") << "" << "term" << "VRBaseName" << "" << "vrbasename";
+    QTest::newRow("executable") << "" << "x" << "Unknown" << self << "org.example.Exec";
+    QTest::newRow("ambiguous executable") << "" << "x" << "Unknown" << shell << "";
+    QTest::newRow("hidden not resolved") << "org.example.Hidden" << "" << "" << "" << "";
+    QTest::newRow("nothing") << "" << "" << "" << "" << "";
+}
+
+void TestAppCatalog::resolveOrder()
+{
+    QFETCH(QString, gtkId);
+    QFETCH(QString, instance);
+    QFETCH(QString, wmClass);
+    QFETCH(QString, executable);
+    QFETCH(QString, expected);
+    const DesktopEntryIndex index = DesktopEntryIndex::scan({m_system, m_user});
+    const auto found = index.resolve(WindowFacts{gtkId, instance, wmClass, executable});
+    QCOMPARE(found ? found->id : QString(), expected);
+}
+
+void TestAppCatalog::sessionFolders()
+{
+    qputenv("XDG_DATA_HOME", m_dir.filePath("home-data").toUtf8());
+    qputenv("XDG_DATA_DIRS", QByteArray("/first/share:relative/ignored:/second/share/"));
+    const QStringList folders = DesktopEntryIndex::applicationFolders();
+    const QString home = QDir::homePath();
+    QCOMPARE(folders, (QStringList{"/var/lib/snapd/desktop/applications", "/second/share/applications",
+                                   "/first/share/applications", "/var/lib/flatpak/exports/share/applications",
+                                   home + "/.local/share/flatpak/exports/share/applications",
+                                   m_dir.filePath("home-data/applications")}));
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_DATA_DIRS");
+    QCOMPARE(DesktopEntryIndex::applicationFolders().last(), home + "/.local/share/applications");
+}
+
+void TestAppCatalog::rebuildsWhenFolderChanges()
+{
+    const QString folder = m_dir.filePath("watched/applications");
+    QDir().mkpath(folder);
+    AppCatalog catalog({folder});
+    QSignalSpy changed(&catalog, &AppCatalog::indexChanged);
+    const auto before = catalog.index();
+    QVERIFY(!before->entry("org.example.New"));
+    write(folder + "/org.example.New.desktop", entry("New"));
+    QTRY_VERIFY_WITH_TIMEOUT(changed.size() >= 1, 10000);
+    QVERIFY(catalog.index()->entry("org.example.New"));
+    QVERIFY(!before->entry("org.example.New")); // a kept snapshot does not change
+}
+
+QTEST_MAIN(TestAppCatalog)
+#include "TestAppCatalog.moc"
