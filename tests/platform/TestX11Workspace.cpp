@@ -1,0 +1,268 @@
+// The X11 workspace against a real X server: a window manager (openbox) and real
+// X clients (xterm under chosen classes), switched with xdotool.
+
+#include "core/Log.h"
+#include "core/Preferences.h"
+#include "platform/AppCatalog.h"
+#include "platform/linux/X11Workspace.h"
+#include "services/AppBlockerService.h"
+
+#include <QtTest>
+
+#include <QApplication>
+#include <QProcess>
+#include <QWidget>
+
+#include <memory>
+
+using vr::AppIdentity;
+
+namespace {
+
+constexpr int kTimeout = 20000;
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(15000)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+void write(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+quint32 activeWindow()
+{
+    const QString out = run("xprop", {"-root", "_NET_ACTIVE_WINDOW"});
+    const qsizetype hash = out.lastIndexOf('#');
+    return hash < 0 ? 0 : out.mid(hash + 1).trimmed().toUInt(nullptr, 16);
+}
+
+bool isIconic(quint32 window)
+{
+    return run("xprop", {"-id", QString::number(window), "WM_STATE"}).contains("Iconic");
+}
+
+} // namespace
+
+class TestX11Workspace : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void reportsEverySwitch();
+    void hidesBlockedAppAndComesForward();
+
+private:
+    // An xterm of that class, or another program of that instance name.
+    quint32 startClient(const QString &wmClass, const QString &program = "xterm");
+    void activate(quint32 window, bool sync = true);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<QProcess> m_windowManager;
+    QList<QProcess *> m_clients;
+    QHash<QString, quint32> m_windows; // class → window
+    QHash<QString, qint64> m_pids;
+    std::unique_ptr<QWidget> m_ownWindow;
+    std::unique_ptr<vr::AppCatalog> m_catalog;
+    std::unique_ptr<vr::X11Workspace> m_workspace;
+};
+
+void TestX11Workspace::initTestCase()
+{
+    QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server");
+    for (const char *tool : {"openbox", "xterm", "xdotool", "xprop"})
+        QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(), tool);
+
+    // The window manager keeps the session's data folders (its themes are there).
+    m_windowManager = std::make_unique<QProcess>();
+    m_windowManager->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_windowManager->start("openbox", {"--sm-disable"});
+    QVERIFY(m_windowManager->waitForStarted());
+    // Running once it publishes its desktops and its (empty) client list, at the end of its start-up.
+    QTRY_VERIFY_WITH_TIMEOUT(run("xprop", {"-root"}).contains("_NET_WORKAREA")
+                                 && run("xprop", {"-root"}).contains("_NET_CLIENT_LIST"),
+                             kTimeout);
+
+    // Fixture applications, seen only through the XDG folders of this test.
+    const QString system = m_dir.filePath("share/applications");
+    const QString user = m_dir.filePath("home-share/applications");
+    write(system + "/vr-alpha.desktop", "[Desktop Entry]\nType=Application\nName=Alpha System\n"
+                                        "StartupWMClass=VrAlpha\nExec=/nonexistent/alpha\nCategories=Office;\n");
+    write(user + "/vr-alpha.desktop", "[Desktop Entry]\nType=Application\nName=Alpha\nName[fr]=Alpha en français\n"
+                                      "StartupWMClass=VrAlpha\nExec=/nonexistent/alpha\nCategories=Office;\n");
+    write(system + "/vrbeta.desktop", "[Desktop Entry]\nType=Application\nName=Beta\nExec=/nonexistent/beta\n");
+    write(system + "/org.example.Gamma.desktop",
+          "[Desktop Entry]\nType=Application\nName=Gamma\nExec=/nonexistent/gamma\n");
+    write(system + "/vr-term.desktop", "[Desktop Entry]\nType=Application\nName=Terminal fixture\nExec=xterm\n");
+    qputenv("XDG_DATA_DIRS", m_dir.filePath("share").toUtf8());
+    qputenv("XDG_DATA_HOME", m_dir.filePath("home-share").toUtf8());
+    QGuiApplication::setDesktopFileName("vosken-rarar");
+    QGuiApplication::setApplicationDisplayName("Vosken Rarar");
+
+
+    m_ownWindow = std::make_unique<QWidget>();
+    m_ownWindow->setWindowTitle("Vosken test window");
+    m_ownWindow->resize(300, 200);
+    m_ownWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_ownWindow.get(), kTimeout));
+
+    m_catalog = std::make_unique<vr::AppCatalog>();
+    QCOMPARE(m_catalog->folders().last(), user);
+    m_workspace = std::make_unique<vr::X11Workspace>(*m_catalog);
+    QVERIFY(m_workspace->isConnected());
+
+    for (const char *wmClass : {"VrAlpha", "VrBeta", "VrGamma", "VrUnmatched"})
+        QVERIFY(startClient(wmClass) != 0);
+    // Another program (so its executable matches no entry), named by its instance.
+    QVERIFY(startClient("VrUnknown", "xmessage") != 0);
+    // An application that names itself by the GTK property.
+    run("xprop", {"-id", QString::number(m_windows.value("VrGamma")), "-f", "_GTK_APPLICATION_ID", "8u", "-set",
+                  "_GTK_APPLICATION_ID", "org.example.Gamma"});
+}
+
+void TestX11Workspace::cleanupTestCase()
+{
+    m_workspace.reset();
+    for (QProcess *client : m_clients) {
+        client->kill();
+        client->waitForFinished(5000);
+        delete client;
+    }
+    m_clients.clear();
+    if (m_windowManager) {
+        m_windowManager->kill();
+        m_windowManager->waitForFinished(5000);
+    }
+}
+
+quint32 TestX11Workspace::startClient(const QString &wmClass, const QString &program)
+{
+    auto *client = new QProcess;
+    m_clients << client;
+    const bool xterm = program == "xterm";
+    if (xterm)
+        client->start(program, {"-class", wmClass, "-geometry", "40x10", "-e", "sleep", "600"});
+    else
+        client->start(program, {"-name", wmClass, "Vosken test"});
+    if (!client->waitForStarted())
+        return 0;
+    const QString out = run("xdotool", {"search", "--sync", "--limit", "1", xterm ? "--class" : "--classname",
+                                        QStringLiteral("^%1$").arg(wmClass)});
+    const quint32 window = out.section('\n', 0, 0).toUInt();
+    m_windows.insert(wmClass, window);
+    m_pids.insert(wmClass, client->processId());
+    return window;
+}
+
+void TestX11Workspace::activate(quint32 window, bool sync)
+{
+    QStringList args{"windowactivate"};
+    if (sync)
+        args << "--sync";
+    args << QString::number(window);
+    run("xdotool", args);
+}
+
+void TestX11Workspace::reportsEverySwitch()
+{
+    QSignalSpy changes(m_workspace.get(), &vr::Workspace::frontApplicationChanged);
+    struct Step
+    {
+        QString wmClass;
+        QString desktopId;
+        QString name;
+    };
+    const QList<Step> steps = {
+        {"VrAlpha", "vr-alpha", "Alpha"},           // StartupWMClass, the user's folder winning
+        {"VrBeta", "vrbeta", "Beta"},               // file name, letter case ignored
+        {"VrGamma", "org.example.Gamma", "Gamma"},  // _GTK_APPLICATION_ID
+        {"VrUnmatched", "vr-term", "Terminal fixture"}, // the Exec program against /proc/<pid>/exe
+        {"VrUnknown", "", "Xmessage"},              // no .desktop file: no identity, named by its class
+        {"VrAlpha", "vr-alpha", "Alpha"},
+    };
+    for (const Step &step : steps) {
+        const int before = changes.size();
+        activate(m_windows.value(step.wmClass));
+        QTRY_VERIFY2_WITH_TIMEOUT(changes.size() > before, qPrintable(step.wmClass), kTimeout);
+        const auto app = changes.last().at(0).value<AppIdentity>();
+        QCOMPARE(app.desktopId, step.desktopId);
+        QCOMPARE(app.name, step.name);
+        QCOMPARE(app.window, quint64(m_windows.value(step.wmClass)));
+        QVERIFY(app.pid > 0);
+        QVERIFY(!app.isOwnApplication);
+        QCOMPARE(m_workspace->frontmostApplication()->desktopId, step.desktopId);
+    }
+    QCOMPARE(changes.last().at(0).value<AppIdentity>().categories, QStringList{"Office"});
+
+    // Our own window.
+    activate(quint32(m_ownWindow->winId()));
+    QTRY_VERIFY_WITH_TIMEOUT(m_workspace->frontmostApplication()->isOwnApplication, kTimeout);
+    QCOMPARE(m_workspace->frontmostApplication()->desktopId, "vosken-rarar");
+    QCOMPARE(m_workspace->frontmostApplication()->pid, QCoreApplication::applicationPid());
+
+    const QList<AppIdentity> running = m_workspace->runningApplications();
+    QStringList runningIds;
+    for (const AppIdentity &app : running)
+        runningIds << app.desktopId;
+    for (const char *id : {"vr-alpha", "vrbeta", "org.example.Gamma", "vr-term", "vosken-rarar"})
+        QVERIFY2(runningIds.contains(id), id);
+}
+
+void TestX11Workspace::hidesBlockedAppAndComesForward()
+{
+    QTemporaryDir dir;
+    vr::Preferences preferences(dir.filePath("preferences.json"));
+    preferences.setBlockedApps({"vr-alpha", "vosken-rarar"});
+    preferences.setWhitelistedApps({});
+    vr::AppBlockerService blocker(preferences, *m_workspace);
+    QSignalSpy attempts(&blocker, &vr::ApplicationBlocker::blockedAppAttempt);
+
+    const quint32 own = quint32(m_ownWindow->winId());
+    activate(own);
+    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), own, kTimeout);
+    blocker.startBlocking();
+
+    // Another application, not blocked: stays.
+    activate(m_windows.value("VrBeta"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_workspace->frontmostApplication()->desktopId, QString("vrbeta"), kTimeout);
+
+    vr::LogCapture log;
+    const quint32 alpha = m_windows.value("VrAlpha");
+    activate(alpha, false);
+    QTRY_COMPARE_WITH_TIMEOUT(attempts.size(), 1, kTimeout);
+    QCOMPARE(attempts.at(0).at(0).toString(), "Alpha");
+    QCOMPARE(log.linesStartingWith("Blocking app: "), QStringList{"Blocking app: Alpha"});
+    QTRY_VERIFY_WITH_TIMEOUT(isIconic(alpha), kTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), own, kTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(m_workspace->frontmostApplication()->isOwnApplication, kTimeout);
+    QVERIFY(!isIconic(m_windows.value("VrBeta")));
+
+    // Brought back by the user: hidden again, counted again.
+    activate(alpha, false);
+    QTRY_COMPARE_WITH_TIMEOUT(attempts.size(), 2, kTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(isIconic(alpha), kTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), own, kTimeout);
+
+    // Off: the application stays in front.
+    blocker.stopBlocking();
+    activate(alpha);
+    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), alpha, kTimeout);
+    QTest::qWait(300);
+    QCOMPARE(attempts.size(), 2);
+    QVERIFY(!isIconic(alpha));
+}
+
+QTEST_MAIN(TestX11Workspace)
+#include "TestX11Workspace.moc"
