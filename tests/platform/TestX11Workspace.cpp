@@ -200,7 +200,7 @@ void TestX11Workspace::reportsEverySwitch()
         QCOMPARE(app.desktopId, step.desktopId);
         QCOMPARE(app.name, step.name);
         QCOMPARE(app.window, quint64(m_windows.value(step.wmClass)));
-        QVERIFY(app.pid > 0);
+        QCOMPARE(app.pid, m_pids.value(step.wmClass)); // from _NET_WM_PID, or from XRes for xmessage
         QVERIFY(!app.isOwnApplication);
         QCOMPARE(m_workspace->frontmostApplication()->desktopId, step.desktopId);
     }

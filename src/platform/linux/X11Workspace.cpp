@@ -140,8 +140,8 @@ void X11Workspace::disconnectFromDisplay(const QString &why)
 
 void X11Workspace::drainLater() const
 {
-    // A reply read for a request may have queued events behind it, which the
-    // socket notifier will not announce again.
+    // Waiting for a reply, or flushing requests, may read events off the socket
+    // into xcb's queue, where the socket notifier will not announce them again.
     QTimer::singleShot(0, const_cast<X11Workspace *>(this), &X11Workspace::processEvents);
 }
 
@@ -411,8 +411,10 @@ void X11Workspace::activateOwnWindow()
             window->requestActivate();
         }
     }
-    if (m_connection)
+    if (m_connection) {
         xcb_flush(m_connection);
+        drainLater();
+    }
 }
 
 void X11Workspace::beep()
@@ -421,6 +423,7 @@ void X11Workspace::beep()
         return;
     xcb_bell(m_connection, 0);
     xcb_flush(m_connection);
+    drainLater();
 }
 
 } // namespace vr
