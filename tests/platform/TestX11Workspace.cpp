@@ -85,15 +85,23 @@ void TestX11Workspace::initTestCase()
     for (const char *tool : {"openbox", "xterm", "xdotool", "xprop"})
         QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(), tool);
 
+    // Our window is up before the window manager starts, which then takes it over
+    // as it does every window it finds at start-up.
+    m_ownWindow = std::make_unique<QWidget>();
+    m_ownWindow->setWindowTitle("Vosken test window");
+    m_ownWindow->resize(300, 200);
+    m_ownWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_ownWindow.get(), kTimeout));
+
     // The window manager keeps the session's data folders (its themes are there).
     m_windowManager = std::make_unique<QProcess>();
     m_windowManager->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_windowManager->start("openbox", {"--sm-disable"});
     QVERIFY(m_windowManager->waitForStarted());
-    // Running once it publishes its desktops and its (empty) client list, at the end of its start-up.
-    QTRY_VERIFY_WITH_TIMEOUT(run("xprop", {"-root"}).contains("_NET_WORKAREA")
-                                 && run("xprop", {"-root"}).contains("_NET_CLIENT_LIST"),
-                             kTimeout);
+    // Running once it lists our window among its clients.
+    const QString ownId = QStringLiteral("0x%1").arg(m_ownWindow->winId(), 0, 16);
+    const QRegularExpression listed(QRegularExpression::escape(ownId) + "\\b");
+    QTRY_VERIFY_WITH_TIMEOUT(run("xprop", {"-root", "_NET_CLIENT_LIST"}).contains(listed), kTimeout);
 
     // Fixture applications, seen only through the XDG folders of this test.
     const QString system = m_dir.filePath("share/applications");
@@ -110,14 +118,6 @@ void TestX11Workspace::initTestCase()
     qputenv("XDG_DATA_HOME", m_dir.filePath("home-share").toUtf8());
     QGuiApplication::setDesktopFileName("vosken-rarar");
     QGuiApplication::setApplicationDisplayName("Vosken Rarar");
-
-
-    m_ownWindow = std::make_unique<QWidget>();
-    m_ownWindow->setWindowTitle("Vosken test window");
-    m_ownWindow->resize(300, 200);
-    m_ownWindow->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_ownWindow.get(), kTimeout));
-
     m_catalog = std::make_unique<vr::AppCatalog>();
     QCOMPARE(m_catalog->folders().last(), user);
     m_workspace = std::make_unique<vr::X11Workspace>(*m_catalog);
