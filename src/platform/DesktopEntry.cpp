@@ -111,7 +111,7 @@ std::optional<DesktopEntry> DesktopEntry::parse(const QByteArray &content)
         }
 
         if (key == QLatin1String("Name")) {
-            const QString value = bounded(unescape(rawValue, false), kMaxNameLength);
+            const QString value = displayText(unescape(rawValue, false));
             if (locale.isEmpty()) {
                 entry.name = value;
                 hasName = true;
@@ -154,6 +154,15 @@ std::optional<DesktopEntry> DesktopEntry::read(const QString &filePath)
     if (entry)
         entry->filePath = filePath;
     return entry;
+}
+
+QString DesktopEntry::displayText(const QString &text)
+{
+    QString out = text.left(kMaxNameLength * 2);
+    for (QChar &c : out)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    return bounded(out.trimmed(), kMaxNameLength);
 }
 
 bool DesktopEntry::isValidId(const QString &text)

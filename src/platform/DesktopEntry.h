@@ -42,6 +42,10 @@ struct DesktopEntry
     // Reads a regular file of at most kMaxFileSize bytes and parses it.
     static std::optional<DesktopEntry> read(const QString &filePath);
 
+    // A name from another program made safe to show and log: control characters
+    // (line breaks included) become spaces, ends trimmed, at most kMaxNameLength.
+    static QString displayText(const QString &text);
+
     // Whether text may be a desktop-file id: 1 to 255 characters among letters,
     // digits, ".", "-" and "_", not beginning with "." or "-", no "..".
     static bool isValidId(const QString &text);

@@ -149,6 +149,12 @@ void TestDesktopEntry::boundsLengths()
     QCOMPARE(entry->name.size(), DesktopEntry::kMaxNameLength);
     QVERIFY(entry->icon.isEmpty()); // over the value bound: ignored
     QCOMPARE(entry->startupWMClass.size(), DesktopEntry::kMaxNameLength);
+
+    // A name cannot forge a log line or a second line in a list.
+    const auto forged = DesktopEntry::parse("[Desktop Entry]\nName=Mail\\nBlocking app: Other\tx\nName[fr]=A\\rB\n");
+    QVERIFY(forged);
+    QCOMPARE(forged->name, "Mail Blocking app: Other x");
+    QCOMPARE(forged->localizedName("fr"), "A B");
 }
 
 QTEST_GUILESS_MAIN(TestDesktopEntry)

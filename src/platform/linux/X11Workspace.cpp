@@ -295,10 +295,10 @@ AppIdentity X11Workspace::identify(quint32 window) const
         // An application without a .desktop file: its own id when it names one.
         if (DesktopEntry::isValidId(facts.gtkApplicationId))
             app.desktopId = facts.gtkApplicationId;
-        app.name = !facts.wmClass.isEmpty()
-                       ? facts.wmClass
-                       : boundedText(property(window, m_atoms->netWmName, kMaxPropertyBytes),
-                                     DesktopEntry::kMaxNameLength);
+        app.name = DesktopEntry::displayText(
+            !facts.wmClass.isEmpty() ? facts.wmClass
+                                     : boundedText(property(window, m_atoms->netWmName, kMaxPropertyBytes),
+                                                   DesktopEntry::kMaxNameLength));
     }
     return app;
 }
