@@ -4,14 +4,10 @@
 // order, a tick apart, with silence between them.
 #include "platform/linux/AudioSinkOutput.h"
 #include "services/TickSoundService.h"
+#include "support/PrivateSoundServer.h"
 #include "support/TestEnvironment.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <QtTest>
 
 #include <cmath>
@@ -26,68 +22,23 @@ class TestAudioSinkOutputPulse : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
     void ticksReachTheSpeaker();
 
 private:
     QTemporaryDir m_dir;
-    QProcess m_server;
-    QString m_serverAddress;
+    vr::test::PrivateSoundServer m_server;
 };
 
 void TestAudioSinkOutputPulse::initTestCase()
 {
-    const QString pulseaudio = QStandardPaths::findExecutable("pulseaudio");
-    if (pulseaudio.isEmpty() || QStandardPaths::findExecutable("parec").isEmpty())
-        QSKIP("pulseaudio and parec are needed (scripts/install-deps installs them)");
-    QDir(m_dir.path()).mkpath("home");
-    QDir(m_dir.path()).mkpath("runtime");
-    QFile::setPermissions(m_dir.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString socket = m_dir.filePath("runtime/native");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", m_dir.filePath("home"));
-    env.insert("XDG_RUNTIME_DIR", m_dir.filePath("runtime"));
-    env.insert("XDG_CONFIG_HOME", m_dir.filePath("home/.config"));
-    env.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    env.remove("DISPLAY");
-    m_server.setProcessEnvironment(env);
-    m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_server.setStandardOutputFile(QProcess::nullDevice());
-    m_server.start(pulseaudio, {"-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes",
-                                "--use-pid-file=no", "--log-level=error",
-                                "--load=module-null-sink sink_name=vr_ticks rate=44100 channels=1",
-                                "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket});
-    if (!m_server.waitForStarted(5000))
-        QSKIP("the sound server cannot start here");
-    for (int i = 0; i < 100 && !QFile::exists(socket); ++i)
-        QTest::qWait(50);
-    if (!QFile::exists(socket) || m_server.state() != QProcess::Running)
-        QSKIP("the sound server cannot run here");
-    m_serverAddress = "unix:" + socket;
-    // Before the first use of Qt Multimedia, which connects once.
-    qputenv("PULSE_SERVER", m_serverAddress.toLocal8Bit());
-}
-
-void TestAudioSinkOutputPulse::cleanupTestCase()
-{
-    if (m_server.state() == QProcess::NotRunning)
-        return;
-    m_server.terminate();
-    if (!m_server.waitForFinished(5000)) {
-        m_server.kill();
-        m_server.waitForFinished(5000);
-    }
+    QString why;
+    if (!m_server.start(QStringLiteral("vr_ticks"), kRate, 1, &why))
+        QSKIP(qPrintable(why));
 }
 
 void TestAudioSinkOutputPulse::ticksReachTheSpeaker()
 {
-    const QString recording = m_dir.filePath("ticks.raw");
-    QProcess recorder;
-    recorder.setStandardOutputFile(recording);
-    recorder.start("parec", {"--server=" + m_serverAddress, "-d", "vr_ticks.monitor", "--raw", "--format=s16le",
-                             "--rate=44100", "--channels=1", "--latency-msec=20"});
-    QVERIFY(recorder.waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(recording).size() > 4410, 10000);
+    QVERIFY(m_server.startRecording(m_dir.filePath("ticks.raw"), kRate));
 
     vr::test::TestEnvironment env;
     env.preferences().setTickSoundVolume(1.0);
@@ -100,17 +51,9 @@ void TestAudioSinkOutputPulse::ticksReachTheSpeaker()
         QTest::qWait(400);
     }
     QTest::qWait(300);
-    recorder.terminate();
-    QVERIFY(recorder.waitForFinished(5000));
+    const QList<int> x = m_server.stopRecording();
+    const int n = int(x.size());
     QVERIFY(output.isRunning());
-
-    QFile recorded(recording);
-    QVERIFY(recorded.open(QIODevice::ReadOnly));
-    const QByteArray raw = recorded.readAll();
-    const int n = int(raw.size() / 2);
-    QList<int> x(n);
-    for (int i = 0; i < n; ++i)
-        x[i] = qFromLittleEndian<qint16>(raw.constData() + 2 * i);
 
     // Bursts: stretches of sound separated by at least 100 ms of silence.
     struct Burst { int from; int to; };
