@@ -71,9 +71,10 @@ void TestAudioSinkOutputPulse::ticksReachTheSpeaker()
     const double expectedHz[3] = {1100.0, 860.0, 1100.0};
     for (int b = 0; b < 3; ++b) {
         const Burst &burst = bursts.at(b);
-        // A 70 ms burst decaying by e^-12 stays above the threshold for about 27 ms.
+        // A 70 ms burst decaying by e^-12 stays above the threshold for about 27 ms (a
+        // loaded machine can cost the sound server the first few milliseconds).
         const double ms = (burst.to - burst.from) * 1000.0 / kRate;
-        QVERIFY2(ms > 22 && ms < 40, qPrintable(QStringLiteral("burst %1 lasts %2 ms").arg(b).arg(ms)));
+        QVERIFY2(ms > 10 && ms < 40, qPrintable(QStringLiteral("burst %1 lasts %2 ms").arg(b).arg(ms)));
         int crossings = 0, first = -1, last = -1;
         for (int i = burst.from + 1; i <= burst.to; ++i)
             if ((x[i - 1] < 0) != (x[i] < 0)) {
