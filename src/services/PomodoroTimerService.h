@@ -139,7 +139,9 @@ Q_SIGNALS:
     void completedTasksCountChanged();
     void completedSubtasksCountChanged();
     void initialDurationChanged();
-    // "pause" or "stop".
+    // "pause" or "stop" (a stop also while idle or completed), sent within the call.
+    // Observers meant to react on a later turn (the coach) connect with a queued
+    // connection.
     void sessionInterrupted(const QString &kind);
 
 private:
