@@ -16,6 +16,11 @@ LiveQueryBase::LiveQueryBase(ModelContext *context, ModelKinds kinds, QObject *p
             refresh();
     });
     connect(context, &ModelContext::objectsAboutToBeDeleted, this, [this](const QList<QUuid> &ids) { drop(ids); });
+    // The context takes its records with it: no result may outlive it.
+    connect(context, &QObject::destroyed, this, [this] {
+        m_context = nullptr;
+        refresh();
+    });
 }
 
 } // namespace vr

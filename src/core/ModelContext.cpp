@@ -320,6 +320,13 @@ QList<TaskItem *> ModelContext::tasks() const { return all<TaskItem>(); }
 QList<TaskResource *> ModelContext::resources() const { return all<TaskResource>(); }
 QList<Session *> ModelContext::sessions() const { return all<Session>(); }
 
+PersistentModel *ModelContext::find(ModelKind kind, const QUuid &id) const
+{
+    if (kind == ModelKind::appUsageSession)
+        return nullptr;
+    return m_index[slot(kind)].value(id);
+}
+
 int ModelContext::slot(ModelKind kind)
 {
     switch (kind) {
@@ -853,6 +860,10 @@ bool ModelContext::insert(PersistentModel *record)
     const int s = slot(record->kind());
     if (m_index[s].contains(record->id()))
         return false;
+
+    // A record that takes the id of one deleted but not yet saved replaces its row:
+    // the pending deletion of that row must not remove the new record after it is written.
+    m_pendingDeletes.removeIf([&](const QPair<ModelKind, QUuid> &d) { return d.first == record->kind() && d.second == record->id(); });
 
     record->m_context = this;
     record->m_new = true;

@@ -128,7 +128,8 @@ public:
     {
         return static_cast<T *>(m_index[slot(T::staticKind)].value(id));
     }
-    PersistentModel *find(ModelKind kind, const QUuid &id) const { return m_index[slot(kind)].value(id); }
+    // None for usage records, which are not kept in memory.
+    PersistentModel *find(ModelKind kind, const QUuid &id) const;
 
     // Takes ownership of a free-standing record and of the free-standing records
     // linked to it. Refuses (false, ownership stays with the caller) a deleted

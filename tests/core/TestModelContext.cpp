@@ -137,6 +137,7 @@ private Q_SLOTS:
     void linkingAFreeStandingRecordInsertsIt();
     void usageRecordsByTimeRange();
     void liveQueryFollowsChanges();
+    void idOfADeletedRecordCanBeTakenAgain();
 };
 
 void TestModelContext::freshFolderOpensSilently()
@@ -906,6 +907,39 @@ void TestModelContext::liveQueryFollowsChanges()
     QCoreApplication::processEvents();
     QCOMPARE(changed.size(), 0);
     flushDeletions();
+
+    // The context goes (at quit) and takes its records: the results empty out.
+    make(QStringLiteral("c"), TaskStatus::todo);
+    QCoreApplication::processEvents();
+    QCOMPARE(open.count(), 1);
+    store.close();
+    QVERIFY(open.results().isEmpty());
+    QCOMPARE(open.context(), nullptr);
+}
+
+void TestModelContext::idOfADeletedRecordCanBeTakenAgain()
+{
+    // Deleting a record and inserting another with its id before a save writes the
+    // new one, and the old one's subtree still goes.
+    ManualClock clock;
+    TemporaryStore store(clock);
+    const QUuid id = QUuid::createUuid();
+    auto *old = new TaskItem(id, QStringLiteral("old"), {}, TaskStatus::todo, TaskPriority::low, std::nullopt,
+                             std::nullopt, clock.now());
+    store->insert(old);
+    auto *child = new TaskItem(QUuid::createUuid(), QStringLiteral("child"), {}, TaskStatus::todo, TaskPriority::low,
+                               std::nullopt, std::nullopt, clock.now());
+    child->setParentTask(old);
+    QVERIFY(store->save());
+    store->deleteRecord(old);
+    QVERIFY(store->insert(new TaskItem(id, QStringLiteral("new"), {}, TaskStatus::done, TaskPriority::high,
+                                       std::nullopt, std::nullopt, clock.now())));
+    QVERIFY(store->save());
+    store.reopen();
+    QCOMPARE(store->tasks().size(), 1);
+    QCOMPARE(store->find<TaskItem>(id)->title(), QStringLiteral("new"));
+    QVERIFY(store->find<TaskItem>(id)->subtasks().isEmpty());
+    QCOMPARE(store->find(ModelKind::appUsageSession, id), nullptr);
 }
 
 QTEST_GUILESS_MAIN(TestModelContext)
