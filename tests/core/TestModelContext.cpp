@@ -123,6 +123,7 @@ private Q_SLOTS:
     void resetMovesFilesAside();
     void secondInstanceIsRefusedWithoutReset();
     void storeLockedBySqliteIsNotReset();
+    void unreadableStoreIsNotReset_data();
     void unreadableStoreIsNotReset();
     void roundTripKeepsEveryValue();
     void arbitraryTextRoundTrips();
@@ -301,24 +302,52 @@ void TestModelContext::storeLockedBySqliteIsNotReset()
     QVERIFY(holder.exec(QStringLiteral("SELECT count(*) FROM project"))); // releases the lock
 }
 
+void TestModelContext::unreadableStoreIsNotReset_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("file without permissions") << "permissions";
+    QTest::newRow("a folder in place of the store") << "folder";
+    QTest::newRow("a file in place of the folder") << "notAFolder";
+}
+
 void TestModelContext::unreadableStoreIsNotReset()
 {
-    if (::geteuid() == 0)
-        QSKIP("permissions do not apply to root");
+    // What a reset would not mend is reported and left as it is.
+    QFETCH(QString, kind);
     ManualClock clock;
     QTemporaryDir dir;
+    QString folder = dir.path();
     const QString path = dir.filePath(QStringLiteral("VoskenRarar.sqlite"));
-    {
-        auto result = ModelContext::open(dir.path(), clock);
-        QVERIFY(result.ok());
+    if (kind == QLatin1String("permissions")) {
+        if (::geteuid() == 0)
+            QSKIP("permissions do not apply to root");
+        {
+            auto result = ModelContext::open(dir.path(), clock);
+            QVERIFY(result.ok());
+        }
+        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path));
+        writeFile(path + QStringLiteral("/inside"), "kept");
+    } else {
+        folder = dir.filePath(QStringLiteral("plain-file"));
+        writeFile(folder, "kept");
     }
-    QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+
     LogCapture log;
-    auto result = ModelContext::open(dir.path(), clock);
+    auto result = ModelContext::open(folder, clock);
     QCOMPARE(result.outcome, ModelContext::OpenOutcome::storeUnavailable);
+    QVERIFY(!result.ok());
+    QVERIFY(!result.errorText.isEmpty());
     QVERIFY(log.linesStartingWith(kResetLine).isEmpty());
-    QVERIFY(QFile::exists(path));
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QCOMPARE(log.lines().size(), 1);
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*reset*")}, QDir::Files | QDir::Dirs).size(), 0);
+    if (kind == QLatin1String("folder"))
+        QCOMPARE(readFile(path + QStringLiteral("/inside")), QByteArray("kept"));
+    if (kind == QLatin1String("notAFolder"))
+        QCOMPARE(readFile(folder), QByteArray("kept"));
+    if (kind == QLatin1String("permissions"))
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void TestModelContext::roundTripKeepsEveryValue()
