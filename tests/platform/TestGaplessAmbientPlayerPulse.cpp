@@ -49,7 +49,8 @@ void TestGaplessAmbientPlayerPulse::initTestCase()
     if (pulseaudio.isEmpty() || QStandardPaths::findExecutable("parec").isEmpty())
         QSKIP("pulseaudio and parec are needed (scripts/install-deps installs them)");
 
-    // A daemon of our own, in folders of our own, reachable only through its socket.
+    // A daemon of our own, in folders of our own, reachable only through its socket;
+    // it ends by itself once no client is left, should this test be killed.
     QDir(m_dir.path()).mkpath("home");
     QDir(m_dir.path()).mkpath("runtime");
     QFile::setPermissions(m_dir.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -63,7 +64,7 @@ void TestGaplessAmbientPlayerPulse::initTestCase()
     m_server.setProcessEnvironment(env);
     m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_server.setStandardOutputFile(QProcess::nullDevice());
-    m_server.start(pulseaudio, {"-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes",
+    m_server.start(pulseaudio, {"-n", "--daemonize=no", "--exit-idle-time=20", "--disable-shm=yes",
                                 "--use-pid-file=no", "--log-level=error",
                                 "--load=module-null-sink sink_name=vr_null rate=48000 channels=2",
                                 "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket});
