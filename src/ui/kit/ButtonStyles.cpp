@@ -20,6 +20,8 @@ namespace {
 
 constexpr Spring kPressSpring{0.2, 0.6};
 constexpr qreal kIconSpacing = 6;
+// A disabled button is drawn faded, so it reads as unavailable.
+constexpr qreal kDisabledOpacity = 0.45;
 
 // The label's own size: the symbol (a square as high as the font's size) then the
 // text, on one line.
@@ -198,6 +200,8 @@ QSize PrimaryButton::labelSize(const ButtonLabel &label) const
 void PrimaryButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    if (!isEnabled())
+        p.setOpacity(kDisabledOpacity);
     PrimaryButtonStyle::paint(p, QRectF(rect()), label(), pressAmount());
 }
 
@@ -214,6 +218,8 @@ QSize GhostButton::labelSize(const ButtonLabel &label) const
 void GhostButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    if (!isEnabled())
+        p.setOpacity(kDisabledOpacity);
     GhostButtonStyle::paint(p, QRectF(rect()), label(), pressAmount());
 }
 

@@ -1,0 +1,85 @@
+#include "ui/kit/SymbolButton.h"
+
+#include "ui/kit/IconMap.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace vr {
+
+namespace {
+constexpr qreal kDisabledOpacity = 0.4;
+}
+
+SymbolButton::SymbolButton(const QString &symbol, qreal symbolSize, const QColor &color,
+                           const QSize &frame, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_symbol(symbol)
+    , m_symbolSize(symbolSize)
+    , m_color(color)
+    , m_frame(frame)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFixedSize(frame);
+}
+
+void SymbolButton::setSymbol(const QString &symbol)
+{
+    if (symbol == m_symbol)
+        return;
+    m_symbol = symbol;
+    update();
+}
+
+void SymbolButton::setColor(const QColor &color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    update();
+}
+
+void SymbolButton::setCircleFill(const QColor &fill)
+{
+    m_fill = fill;
+    m_circular = m_circular || fill.isValid();
+    update();
+}
+
+void SymbolButton::setCircularHitArea(bool circular)
+{
+    m_circular = circular;
+}
+
+void SymbolButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        p.setOpacity(kDisabledOpacity);
+    const QRectF box(rect());
+    if (m_fill.isValid()) {
+        const qreal side = std::min(box.width(), box.height());
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_fill);
+        p.drawEllipse(QRectF(box.center().x() - side / 2, box.center().y() - side / 2, side, side));
+    }
+    const QRectF icon(box.center().x() - m_symbolSize / 2, box.center().y() - m_symbolSize / 2,
+                      m_symbolSize, m_symbolSize);
+    IconMap::paint(p, icon, m_symbol, m_color);
+}
+
+bool SymbolButton::hitButton(const QPoint &pos) const
+{
+    if (!m_circular)
+        return rect().contains(pos);
+    const QPointF c = QRectF(rect()).center();
+    const qreal r = std::min(width(), height()) / 2.0;
+    return std::hypot(pos.x() + 0.5 - c.x(), pos.y() + 0.5 - c.y()) <= r;
+}
+
+} // namespace vr

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QSize>
+#include <QString>
+
+namespace vr {
+
+// A button that is only a system symbol, without platform chrome: the symbol at a
+// size and in a colour, centred in a fixed frame, optionally on a filled circle that
+// is then also its hit area. Drawn at reduced opacity while disabled.
+class SymbolButton final : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    SymbolButton(const QString &symbol, qreal symbolSize, const QColor &color, const QSize &frame,
+                 QWidget *parent = nullptr);
+
+    QString symbol() const { return m_symbol; }
+    void setSymbol(const QString &symbol);
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
+    // A circle filling the frame behind the symbol; an invalid colour draws none.
+    void setCircleFill(const QColor &fill);
+    // Only clicks inside the largest circle of the frame count.
+    void setCircularHitArea(bool circular);
+
+    QSize sizeHint() const override { return m_frame; }
+    QSize minimumSizeHint() const override { return m_frame; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool hitButton(const QPoint &pos) const override;
+
+private:
+    QString m_symbol;
+    qreal m_symbolSize;
+    QColor m_color;
+    QColor m_fill;
+    QSize m_frame;
+    bool m_circular = false;
+};
+
+} // namespace vr
