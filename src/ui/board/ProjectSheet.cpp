@@ -1,0 +1,923 @@
+#include "ui/board/ProjectSheet.h"
+
+#include "core/Clock.h"
+#include "core/Localizer.h"
+#include "core/ModelContext.h"
+#include "core/Palette.h"
+#include "core/Project.h"
+#include "core/ProjectPhase.h"
+#include "ui/kit/AppStyle.h"
+#include "ui/kit/ButtonStyles.h"
+#include "ui/kit/IconMap.h"
+#include "ui/kit/LayeredShadowEffect.h"
+#include "ui/kit/MacTextEditor.h"
+#include "ui/kit/MacTextField.h"
+#include "ui/kit/Shapes.h"
+#include "ui/kit/SheetKeyWindowFix.h"
+#include "ui/kit/SymbolButton.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace vr {
+
+namespace {
+
+QColor withAlpha(QColor color, qreal alpha)
+{
+    color.setAlphaF(float(alpha));
+    return color;
+}
+
+QColor white(qreal alpha)
+{
+    return withAlpha(Qt::white, alpha);
+}
+
+void setTextColor(QWidget *widget, const QColor &color)
+{
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, color);
+    p.setColor(QPalette::Text, color);
+    widget->setPalette(p);
+}
+
+bool isHorizontalSpace(QChar c)
+{
+    // Foundation's "whitespaces": the Unicode space separators and the tab.
+    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
+}
+
+bool isSpaceOrNewline(QChar c)
+{
+    return isHorizontalSpace(c) || c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x0B)
+           || c == QChar(0x0C) || c == QChar(0x85) || c == QChar(0x2028) || c == QChar(0x2029);
+}
+
+template<class Pred>
+QString trimmedBy(const QString &text, Pred pred)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && pred(text.at(begin)))
+        ++begin;
+    while (end > begin && pred(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// A plain widget painted as a rounded rectangle (or a capsule) with a fill and an
+// outline; the content is laid inside it.
+class ShapeBox : public QWidget
+{
+public:
+    // radius < 0: a capsule.
+    ShapeBox(qreal radius, const QColor &fill, const QColor &stroke, qreal strokeWidth = 1,
+             QWidget *parent = nullptr)
+        : QWidget(parent)
+        , m_radius(radius)
+        , m_fill(fill)
+        , m_stroke(stroke)
+        , m_strokeWidth(strokeWidth)
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal inset = m_stroke.isValid() ? m_strokeWidth / 2 : 0;
+        const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+        const QPainterPath path = m_radius < 0 ? Shapes::capsule(box) : Shapes::continuousRoundedRect(box, m_radius);
+        p.fillPath(path, m_fill);
+        if (m_stroke.isValid() && m_stroke.alpha() > 0) {
+            p.setPen(QPen(m_stroke, m_strokeWidth));
+            p.drawPath(path);
+        }
+    }
+
+private:
+    qreal m_radius;
+    QColor m_fill;
+    QColor m_stroke;
+    qreal m_strokeWidth;
+};
+
+// A thin horizontal rule in borderSubtle.
+QWidget *divider()
+{
+    auto *line = new QWidget;
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette p = line->palette();
+    p.setColor(QPalette::Window, Palette::borderSubtle());
+    line->setPalette(p);
+    return line;
+}
+
+// A scroll area with no frame, no scroll bars and a clear background.
+void makeQuiet(QScrollArea *area)
+{
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidgetResizable(true);
+    area->viewport()->setAutoFillBackground(false);
+    area->setAutoFillBackground(false);
+    area->setStyleSheet(QString());
+    QPalette p = area->palette();
+    p.setColor(QPalette::Window, Qt::transparent);
+    p.setColor(QPalette::Base, Qt::transparent);
+    area->setPalette(p);
+}
+
+// The horizontal strip scrolls with the ordinary (vertical) wheel too.
+class HorizontalScrollArea final : public QScrollArea
+{
+protected:
+    void wheelEvent(QWheelEvent *event) override
+    {
+        const QPoint delta = event->angleDelta();
+        const int steps = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - steps / 2);
+        event->accept();
+    }
+};
+
+} // namespace
+
+// One icon of the grid: the emoji at 22 in a 42 by 42 tile tinted with the chosen
+// colour when it is the chosen icon.
+class ProjectSheetEmojiTile final : public QAbstractButton
+{
+public:
+    ProjectSheetEmojiTile(const QString &emoji, QWidget *parent = nullptr)
+        : QAbstractButton(parent)
+        , m_emoji(emoji)
+    {
+        setText(emoji);
+        setFixedSize(42, 42);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    QString emoji() const { return m_emoji; }
+    void setLook(bool selected, const QColor &tint)
+    {
+        if (selected == m_selected && tint == m_tint)
+            return;
+        m_selected = selected;
+        m_tint = tint;
+        setProperty("selected", selected); // readable by tests and style sheets
+        update();
+    }
+    bool isSelected() const { return m_selected; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+        const QPainterPath path = Shapes::continuousRoundedRect(box, 10);
+        p.fillPath(path, m_selected ? withAlpha(m_tint, 0.2) : white(0.03));
+        if (m_selected) {
+            p.setPen(QPen(withAlpha(m_tint, 0.6), 1.5));
+            p.drawPath(path);
+        }
+        p.setFont(appFont(22, QFont::Normal, FontDesign::standard));
+        p.setPen(Palette::textPrimary());
+        p.drawText(rect(), Qt::AlignCenter, m_emoji);
+    }
+
+private:
+    QString m_emoji;
+    bool m_selected = false;
+    QColor m_tint;
+};
+
+// One colour of the palette row: a 32 circle in a 36 frame; the chosen one is ringed
+// in white with a check mark and glows in its own colour.
+class ProjectSheetColorSwatch final : public QAbstractButton
+{
+public:
+    ProjectSheetColorSwatch(const QString &hex, QWidget *parent = nullptr)
+        : QAbstractButton(parent)
+        , m_hex(hex)
+        , m_color(colorFromHex(hex))
+    {
+        setText(hex);
+        setFixedSize(36, 36);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    QString hex() const { return m_hex; }
+    bool isSelected() const { return m_selected; }
+    void setSelected(bool selected)
+    {
+        if (selected == m_selected)
+            return;
+        m_selected = selected;
+        setProperty("selected", selected);
+        if (auto *effect = LayeredShadowEffect::of(this)) {
+            if (selected)
+                effect->setLayer(QStringLiteral("glow"), {withAlpha(m_color, 0.5), 8, {}, std::nullopt});
+            else
+                effect->removeLayer(QStringLiteral("glow"));
+        }
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF circle(2, 2, 32, 32);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_color);
+        p.drawEllipse(circle);
+        if (m_selected) {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(Qt::white, 2.5));
+            p.drawEllipse(circle.adjusted(1.25, 1.25, -1.25, -1.25));
+            IconMap::paint(p, QRectF(12, 12, 12, 12), QStringLiteral("checkmark"), Qt::white);
+        }
+    }
+    bool hitButton(const QPoint &pos) const override
+    {
+        return QLineF(QPointF(pos), QRectF(rect()).center()).length() <= 18;
+    }
+
+private:
+    QString m_hex;
+    QColor m_color;
+    bool m_selected = false;
+};
+
+// One chip of the phase strip: an 80-wide input for the entry at its position and a
+// remove button, on a capsule of white at 5 %.
+class ProjectSheetPhaseChip final : public ShapeBox
+{
+public:
+    ProjectSheetPhaseChip(ProjectSheet *sheet, int index)
+        : ShapeBox(-1, white(0.05), QColor())
+        , m_index(index)
+    {
+        setObjectName(QStringLiteral("phaseChip"));
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(10, 6, 10, 6);
+        row->setSpacing(6);
+        field = new MacTextField(localized(QStringLiteral("phase_placeholder")), appFont(12));
+        field->setObjectName(QStringLiteral("phaseNameField"));
+        field->setFixedWidth(80);
+        QPointer<ProjectSheet> guard(sheet);
+        field->setBinding({[guard, index]() -> QString {
+                               if (!guard)
+                                   return {};
+                               const QStringList names = guard->phaseNames();
+                               return index < names.size() ? names.at(index) : QString();
+                           },
+                           [guard, index](const QString &text) {
+                               if (guard)
+                                   guard->setPhaseName(index, text);
+                           }});
+        removeButton = new SymbolButton(QStringLiteral("xmark"), 8, Palette::textMuted(), QSize(12, 12));
+        removeButton->setObjectName(QStringLiteral("removePhaseButton"));
+        QObject::connect(removeButton, &QAbstractButton::clicked, sheet, [guard, index] {
+            if (guard)
+                guard->removePhase(index);
+        });
+        row->addWidget(field);
+        row->addWidget(removeButton);
+    }
+    int index() const { return m_index; }
+
+    MacTextField *field = nullptr;
+    SymbolButton *removeButton = nullptr;
+
+private:
+    int m_index;
+};
+
+// --- tables and trimming ---------------------------------------------------------
+
+const QStringList &ProjectSheet::emojis()
+{
+    static const QStringList table = {
+        QStringLiteral("📋"), QStringLiteral("🚀"), QStringLiteral("🎯"), QStringLiteral("💡"),
+        QStringLiteral("🎨"), QStringLiteral("📊"), QStringLiteral("🔧"), QStringLiteral("📱"),
+        QStringLiteral("🌐"), QStringLiteral("🎮"), QStringLiteral("📝"),
+        QString::fromUcs4(U"\U0001F3D7\uFE0F"), // building construction, emoji presentation
+        QStringLiteral("💼"), QStringLiteral("🔬"), QStringLiteral("📚"), QStringLiteral("🎵"),
+        QStringLiteral("🛒"),
+        QString::fromUcs4(U"\u26A1"), // high voltage, without a variation selector
+        QStringLiteral("🧩"), QStringLiteral("🌟"), QStringLiteral("🔥"), QStringLiteral("🧠"),
+        QStringLiteral("💎"), QStringLiteral("🪄"),
+    };
+    return table;
+}
+
+const QStringList &ProjectSheet::colors()
+{
+    static const QStringList table = {
+        QStringLiteral("#7c3aed"), QStringLiteral("#6d28d9"), QStringLiteral("#4f46e5"),
+        QStringLiteral("#06b6d4"), QStringLiteral("#10b981"), QStringLiteral("#f59e0b"),
+        QStringLiteral("#ec4899"), QStringLiteral("#ef4444"), QStringLiteral("#8b5cf6"),
+        QStringLiteral("#3b82f6"), QStringLiteral("#14b8a6"), QStringLiteral("#f97316"),
+    };
+    return table;
+}
+
+QString ProjectSheet::trimmedWhitespaces(const QString &text)
+{
+    return trimmedBy(text, isHorizontalSpace);
+}
+
+QString ProjectSheet::trimmedWhitespacesAndNewlines(const QString &text)
+{
+    return trimmedBy(text, isSpaceOrNewline);
+}
+
+// --- the sheet -------------------------------------------------------------------
+
+ProjectSheet::ProjectSheet(ModelContext &context, Project *project, ProjectAction onCreated,
+                           ProjectAction onUpdated, QWidget *parent)
+    : QDialog(parent)
+    , m_context(context)
+    , m_project(project)
+    , m_projectId(project ? project->id() : QUuid())
+    , m_onCreated(std::move(onCreated))
+    , m_onUpdated(std::move(onUpdated))
+{
+    setObjectName(QStringLiteral("projectSheet"));
+    setWindowModality(Qt::WindowModal);
+    setModal(true);
+
+    // The project's values are read once, now; later changes elsewhere do not reach the sheet.
+    if (project) {
+        m_name = project->name();
+        m_description = project->projectDescription();
+        m_selectedEmoji = project->emoji();
+        m_selectedColor = project->colorHex();
+        for (ProjectPhase *phase : project->sortedPhases())
+            m_phases.append({phase->name(), phase->id()});
+    } else {
+        m_selectedEmoji = defaultEmoji();
+        m_selectedColor = defaultColor();
+    }
+    if (m_phases.isEmpty())
+        m_phases.append({defaultPhaseName(), QUuid()});
+
+    // An open sheet drops a project that is deleted meanwhile: it closes, writing nothing.
+    connect(&m_context, &ModelContext::objectsAboutToBeDeleted, this,
+            &ProjectSheet::projectsAboutToBeDeleted);
+
+    buildUi();
+    retranslate();
+    updateHeader();
+    updatePickers();
+    updateButtons();
+    SheetKeyWindowFix::install(this);
+    connect(&Localizer::instance(), &Localizer::languageChanged, this, &ProjectSheet::retranslate);
+}
+
+ProjectSheet::~ProjectSheet() = default;
+
+Project *ProjectSheet::project() const
+{
+    return m_project.data();
+}
+
+void ProjectSheet::setPresented(bool presented)
+{
+    if (presented || !m_presented)
+        return;
+    m_presented = false;
+    QDialog::done(QDialog::Rejected);
+    Q_EMIT isPresentedChanged(false);
+}
+
+void ProjectSheet::done(int result)
+{
+    // Every way of closing the dialog (Escape included) is the sheet dismissing itself.
+    if (m_presented)
+        setPresented(false);
+    else
+        QDialog::done(result);
+}
+
+void ProjectSheet::projectsAboutToBeDeleted(const QList<QUuid> &ids)
+{
+    if (isEditing() && ids.contains(m_projectId)) {
+        m_project.clear();
+        setPresented(false);
+    }
+}
+
+// --- states ----------------------------------------------------------------------
+
+void ProjectSheet::setName(const QString &name)
+{
+    m_name = name;
+    if (m_nameField)
+        m_nameField->refresh();
+    updateButtons();
+}
+
+void ProjectSheet::setDescription(const QString &description)
+{
+    m_description = description;
+    if (m_descriptionEditor)
+        m_descriptionEditor->refresh();
+    if (m_descriptionPlaceholder)
+        m_descriptionPlaceholder->setVisible(m_description.isEmpty());
+}
+
+void ProjectSheet::setSelectedEmoji(const QString &emoji)
+{
+    m_selectedEmoji = emoji;
+    updateHeader();
+    updatePickers();
+}
+
+void ProjectSheet::setSelectedColor(const QString &color)
+{
+    m_selectedColor = color;
+    updatePickers();
+}
+
+void ProjectSheet::setNewPhaseName(const QString &name)
+{
+    m_newPhaseName = name;
+    if (m_newPhaseField)
+        m_newPhaseField->refresh();
+    updateButtons();
+}
+
+QStringList ProjectSheet::phaseNames() const
+{
+    QStringList names;
+    names.reserve(m_phases.size());
+    for (const PhaseEntry &entry : m_phases)
+        names.append(entry.name);
+    return names;
+}
+
+void ProjectSheet::setPhaseName(int index, const QString &name)
+{
+    if (index < 0 || index >= m_phases.size())
+        return;
+    m_phases[index].name = name;
+    if (index < m_chips.size())
+        m_chips[index]->field->refresh();
+}
+
+void ProjectSheet::removePhase(int index)
+{
+    if (index < 0 || index >= m_phases.size())
+        return;
+    m_phases.removeAt(index);
+    syncChips();
+}
+
+void ProjectSheet::movePhase(int from, int to)
+{
+    if (from < 0 || from >= m_phases.size() || to < 0 || to >= m_phases.size() || from == to)
+        return;
+    m_phases.move(from, to);
+    syncChips();
+}
+
+bool ProjectSheet::canSave() const
+{
+    return !trimmedWhitespaces(m_name).isEmpty();
+}
+
+bool ProjectSheet::canAddPhase() const
+{
+    return !trimmedWhitespaces(m_newPhaseName).isEmpty();
+}
+
+void ProjectSheet::addPhase()
+{
+    const QString name = trimmedWhitespaces(m_newPhaseName);
+    if (name.isEmpty())
+        return;
+    m_phases.append({name, QUuid()});
+    setNewPhaseName(QString());
+    syncChips();
+    if (m_phaseScroll && m_newPhaseField)
+        m_phaseScroll->ensureWidgetVisible(m_newPhaseField->parentWidget());
+}
+
+// --- writing ---------------------------------------------------------------------
+
+void ProjectSheet::saveProject()
+{
+    const QString name = trimmedWhitespaces(m_name);
+    if (name.isEmpty())
+        return;
+    if (isEditing()) {
+        Project *project = m_project.data();
+        if (!project || !project->isInserted()) {
+            // The project went while the sheet was open: nothing left to write into.
+            setPresented(false);
+            return;
+        }
+        writeEdit(project, name);
+        m_context.save(); // a failure keeps the change pending for a later save
+        setPresented(false);
+        if (m_onUpdated)
+            m_onUpdated(project);
+    } else {
+        Project *project = writeCreate(name);
+        m_context.save();
+        setPresented(false);
+        if (m_onCreated)
+            m_onCreated(project);
+    }
+}
+
+void ProjectSheet::writeEdit(Project *project, const QString &name)
+{
+    project->setName(name);
+    project->setProjectDescription(trimmedWhitespacesAndNewlines(m_description));
+    project->setColorHex(m_selectedColor);
+    project->setEmoji(m_selectedEmoji);
+
+    // Every chip that stands for one of the project's phases keeps that phase (its
+    // tasks stay filed under it); the others become new phases; the project's
+    // phases no chip stands for any more are deleted.
+    const QDateTime now = m_context.clock().now();
+    QSet<QUuid> kept;
+    for (int i = 0; i < m_phases.size(); ++i) {
+        const PhaseEntry &entry = m_phases.at(i);
+        ProjectPhase *phase = entry.phaseId.isNull() ? nullptr : m_context.find<ProjectPhase>(entry.phaseId);
+        if (phase && phase->project() == project && !kept.contains(phase->id())) {
+            phase->setName(entry.name);
+            phase->setOrderIndex(i);
+        } else {
+            phase = new ProjectPhase(QUuid::createUuid(), entry.name, i, nullptr, now);
+            phase->setProject(project); // links it, and so inserts it into the context
+            if (!phase->isInserted())
+                m_context.insert(phase);
+        }
+        kept.insert(phase->id());
+    }
+    const QList<ProjectPhase *> existing = project->phases();
+    for (ProjectPhase *phase : existing) {
+        if (!kept.contains(phase->id()))
+            m_context.deleteRecord(phase);
+    }
+}
+
+Project *ProjectSheet::writeCreate(const QString &name)
+{
+    const QDateTime now = m_context.clock().now();
+    auto *project = new Project(QUuid::createUuid(), name, trimmedWhitespacesAndNewlines(m_description),
+                                m_selectedColor, m_selectedEmoji, now);
+    m_context.insert(project);
+    for (int i = 0; i < m_phases.size(); ++i) {
+        auto *phase = new ProjectPhase(QUuid::createUuid(), m_phases.at(i).name, i, nullptr, now);
+        phase->setProject(project);
+        if (!phase->isInserted())
+            m_context.insert(phase);
+    }
+    return project;
+}
+
+// --- widgets ---------------------------------------------------------------------
+
+void ProjectSheet::buildUi()
+{
+    setFixedSize(kWidth, kHeight);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Palette::bgSurface());
+    setPalette(p);
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(buildHeader());
+    root->addWidget(divider());
+    root->addWidget(buildForm(), 1);
+    root->addWidget(buildPhases());
+    root->addWidget(divider());
+    root->addWidget(buildFooter());
+}
+
+QWidget *ProjectSheet::buildHeader()
+{
+    auto *header = new QWidget;
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(24, 24, 24, 16);
+    row->setSpacing(10);
+
+    m_headerEmoji = new QLabel;
+    m_headerEmoji->setObjectName(QStringLiteral("headerEmoji"));
+    m_headerEmoji->setFont(appFont(24, QFont::Normal, FontDesign::standard));
+    m_title = new QLabel;
+    m_title->setObjectName(QStringLiteral("sheetTitle"));
+    m_title->setFont(appFont(18, QFont::Bold));
+    setTextColor(m_title, Palette::textPrimary());
+
+    auto *close = new SymbolButton(QStringLiteral("xmark.circle.fill"), 22, Palette::textMuted(), QSize(22, 22));
+    close->setObjectName(QStringLiteral("closeButton"));
+    close->setCircularHitArea(true);
+    connect(close, &QAbstractButton::clicked, this, [this] { setPresented(false); });
+
+    row->addWidget(m_headerEmoji, 0, Qt::AlignVCenter);
+    row->addWidget(m_title, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    row->addWidget(close, 0, Qt::AlignVCenter);
+    return header;
+}
+
+QWidget *ProjectSheet::addSection(QBoxLayout *form, const QString &labelKey, QWidget *control)
+{
+    auto *section = new QWidget;
+    auto *column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto *label = new QLabel;
+    QFont font = appFont(12, QFont::DemiBold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+    label->setFont(font);
+    setTextColor(label, Palette::textSecondary());
+    m_sectionLabels.append({label, labelKey});
+    column->addWidget(label);
+    column->addWidget(control);
+    form->addWidget(section);
+    return section;
+}
+
+QWidget *ProjectSheet::buildForm()
+{
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("formScroll"));
+    makeQuiet(scroll);
+    auto *content = new QWidget;
+    content->setAttribute(Qt::WA_TranslucentBackground);
+    auto *form = new QVBoxLayout(content);
+    form->setContentsMargins(24, 20, 24, 20);
+    form->setSpacing(24);
+
+    // Name.
+    {
+        auto *box = new ShapeBox(10, white(0.05), Palette::borderBrand());
+        box->setFixedHeight(40);
+        auto *row = new QHBoxLayout(box);
+        row->setContentsMargins(14, 0, 14, 0);
+        m_nameField = new MacTextField(localized(QStringLiteral("project_name_placeholder")),
+                                       appFont(14, QFont::Medium, FontDesign::standard));
+        m_nameField->setObjectName(QStringLiteral("nameField"));
+        m_nameField->setBinding({[this] { return m_name; }, [this](const QString &text) {
+                                     m_name = text;
+                                     updateButtons();
+                                 }});
+        row->addWidget(m_nameField);
+        addSection(form, VR_KEY("project_name_label"), box);
+    }
+    // Description.
+    {
+        auto *box = new ShapeBox(10, white(0.05), Palette::borderSubtle());
+        box->setFixedHeight(80);
+        auto *stack = new QGridLayout(box);
+        stack->setContentsMargins(0, 0, 0, 0);
+        m_descriptionEditor = new MacTextEditor(localized(QStringLiteral("project_description_placeholder")),
+                                                appFont(13, QFont::Normal, FontDesign::standard));
+        m_descriptionEditor->setObjectName(QStringLiteral("descriptionEditor"));
+        // The typed text starts where the placeholder drawn under it does.
+        m_descriptionEditor->document()->setDocumentMargin(10);
+        m_descriptionEditor->setBinding({[this] { return m_description; }, [this](const QString &text) {
+                                             m_description = text;
+                                             m_descriptionPlaceholder->setVisible(m_description.isEmpty());
+                                         }});
+        auto *editorBox = new QWidget;
+        auto *editorInset = new QVBoxLayout(editorBox);
+        editorInset->setContentsMargins(4, 4, 4, 4);
+        editorInset->addWidget(m_descriptionEditor);
+        m_descriptionPlaceholder = new QLabel;
+        m_descriptionPlaceholder->setObjectName(QStringLiteral("descriptionPlaceholder"));
+        m_descriptionPlaceholder->setFont(appFont(13));
+        m_descriptionPlaceholder->setContentsMargins(14, 12, 14, 12);
+        m_descriptionPlaceholder->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        m_descriptionPlaceholder->setWordWrap(true);
+        m_descriptionPlaceholder->setAttribute(Qt::WA_TransparentForMouseEvents);
+        setTextColor(m_descriptionPlaceholder, Palette::textMuted());
+        m_descriptionPlaceholder->setVisible(m_description.isEmpty());
+        stack->addWidget(editorBox, 0, 0);
+        stack->addWidget(m_descriptionPlaceholder, 0, 0);
+        addSection(form, VR_KEY("project_description_label"), box);
+    }
+    // Icon.
+    {
+        auto *gridBox = new QWidget;
+        auto *grid = new QGridLayout(gridBox);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setHorizontalSpacing(6);
+        grid->setVerticalSpacing(6);
+        const QStringList &table = emojis();
+        for (int i = 0; i < table.size(); ++i) {
+            auto *tile = new ProjectSheetEmojiTile(table.at(i));
+            tile->setObjectName(QStringLiteral("emojiTile"));
+            connect(tile, &QAbstractButton::clicked, this, [this, tile] { setSelectedEmoji(tile->emoji()); });
+            grid->addWidget(tile, i / 8, i % 8);
+            m_tiles.append(tile);
+        }
+        auto *holder = new QWidget;
+        auto *centre = new QHBoxLayout(holder);
+        centre->setContentsMargins(0, 0, 0, 0);
+        centre->addWidget(gridBox, 0, Qt::AlignHCenter);
+        addSection(form, VR_KEY("project_icon_label"), holder);
+    }
+    // Colour.
+    {
+        auto *gridBox = new QWidget;
+        auto *grid = new QGridLayout(gridBox);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setHorizontalSpacing(8);
+        grid->setVerticalSpacing(8);
+        const QStringList &table = colors();
+        for (int i = 0; i < table.size(); ++i) {
+            auto *swatch = new ProjectSheetColorSwatch(table.at(i));
+            swatch->setObjectName(QStringLiteral("colorSwatch"));
+            connect(swatch, &QAbstractButton::clicked, this, [this, swatch] { setSelectedColor(swatch->hex()); });
+            grid->addWidget(swatch, i / 6, i % 6);
+            m_swatches.append(swatch);
+        }
+        auto *holder = new QWidget;
+        auto *centre = new QHBoxLayout(holder);
+        // Room for the chosen swatch's glow at the edges of the scroll area.
+        centre->setContentsMargins(0, 0, 0, 8);
+        centre->addWidget(gridBox, 0, Qt::AlignHCenter);
+        addSection(form, VR_KEY("project_color_label"), holder);
+    }
+    form->addStretch(1);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+QWidget *ProjectSheet::buildPhases()
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("phaseStrip"));
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 12);
+    column->setSpacing(12);
+
+    m_phasesLabel = new QLabel;
+    m_phasesLabel->setFont(appFont(11, QFont::Bold));
+    m_phasesLabel->setContentsMargins(24, 0, 24, 0);
+    setTextColor(m_phasesLabel, Palette::textSecondary());
+    column->addWidget(m_phasesLabel);
+
+    auto *scroll = new HorizontalScrollArea;
+    m_phaseScroll = scroll;
+    makeQuiet(scroll);
+    scroll->setWidgetResizable(true);
+    auto *strip = new QWidget;
+    strip->setAttribute(Qt::WA_TranslucentBackground);
+    m_chipRow = new QHBoxLayout(strip);
+    m_chipRow->setContentsMargins(24, 0, 24, 0);
+    m_chipRow->setSpacing(8);
+
+    // The new-phase chip, last in the row.
+    auto *newChip = new QWidget;
+    auto *newRow = new QHBoxLayout(newChip);
+    newRow->setContentsMargins(0, 0, 0, 0);
+    newRow->setSpacing(8);
+    auto *inputBox = new ShapeBox(-1, white(0.03), Palette::borderSubtle());
+    auto *inputRow = new QHBoxLayout(inputBox);
+    inputRow->setContentsMargins(10, 6, 10, 6);
+    m_newPhaseField = new MacTextField(localized(QStringLiteral("new_phase_placeholder")), appFont(12));
+    m_newPhaseField->setObjectName(QStringLiteral("newPhaseField"));
+    m_newPhaseField->setFixedWidth(100);
+    m_newPhaseField->setBinding({[this] { return m_newPhaseName; }, [this](const QString &text) {
+                                     m_newPhaseName = text;
+                                     updateButtons();
+                                 }});
+    m_newPhaseField->setOnSubmit([this] { addPhase(); });
+    inputRow->addWidget(m_newPhaseField);
+    auto *add = new SymbolButton(QStringLiteral("plus.circle.fill"), 18, Palette::brandLight(), QSize(20, 20));
+    add->setObjectName(QStringLiteral("addPhaseButton"));
+    add->setCircularHitArea(true);
+    connect(add, &QAbstractButton::clicked, this, &ProjectSheet::addPhase);
+    m_addPhaseButton = add;
+    newRow->addWidget(inputBox);
+    newRow->addWidget(add);
+
+    m_chipRow->addWidget(newChip);
+    m_chipRow->addStretch(1);
+    syncChips();
+
+    scroll->setWidget(strip);
+    scroll->setFixedHeight(strip->sizeHint().height());
+    column->addWidget(scroll);
+    return box;
+}
+
+QWidget *ProjectSheet::buildFooter()
+{
+    auto *footer = new QWidget;
+    auto *row = new QHBoxLayout(footer);
+    row->setContentsMargins(24, 16, 24, 16);
+    row->setSpacing(12);
+    m_cancelButton = new GhostButton;
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    m_cancelButton->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    connect(m_cancelButton, &QAbstractButton::clicked, this, [this] { setPresented(false); });
+    m_saveButton = new PrimaryButton;
+    m_saveButton->setObjectName(QStringLiteral("saveButton"));
+    m_saveButton->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_saveButton->setSymbol(isEditing() ? QStringLiteral("checkmark") : QStringLiteral("plus"));
+    connect(m_saveButton, &QAbstractButton::clicked, this, &ProjectSheet::saveProject);
+    row->addWidget(m_cancelButton, 1);
+    row->addWidget(m_saveButton, 1);
+    return footer;
+}
+
+void ProjectSheet::syncChips()
+{
+    if (!m_chipRow)
+        return;
+    // Chips stand for positions: only the count changes; every chip then reads its entry again.
+    while (m_chips.size() > m_phases.size()) {
+        ProjectSheetPhaseChip *chip = m_chips.takeLast();
+        m_chipRow->removeWidget(chip);
+        chip->hide();
+        chip->deleteLater(); // its own button may be the one that asked for this
+    }
+    while (m_chips.size() < m_phases.size()) {
+        auto *chip = new ProjectSheetPhaseChip(this, int(m_chips.size()));
+        m_chipRow->insertWidget(int(m_chips.size()), chip);
+        m_chips.append(chip);
+    }
+    for (ProjectSheetPhaseChip *chip : std::as_const(m_chips))
+        chip->field->refresh();
+}
+
+void ProjectSheet::updateHeader()
+{
+    if (m_headerEmoji)
+        m_headerEmoji->setText(m_selectedEmoji);
+}
+
+void ProjectSheet::updatePickers()
+{
+    const QColor tint = colorFromHex(m_selectedColor);
+    for (ProjectSheetEmojiTile *tile : std::as_const(m_tiles))
+        tile->setLook(tile->emoji() == m_selectedEmoji, tint);
+    for (ProjectSheetColorSwatch *swatch : std::as_const(m_swatches))
+        swatch->setSelected(swatch->hex() == m_selectedColor);
+}
+
+void ProjectSheet::updateButtons()
+{
+    if (m_saveButton)
+        m_saveButton->setEnabled(canSave());
+    if (m_addPhaseButton)
+        m_addPhaseButton->setEnabled(canAddPhase());
+}
+
+void ProjectSheet::retranslate()
+{
+    const QLocale locale = Localizer::instance().appLocale();
+    m_title->setText(isEditing() ? localized(QStringLiteral("edit_project_title"))
+                                 : localized(QStringLiteral("create_project_title")));
+    for (const auto &[label, key] : std::as_const(m_sectionLabels))
+        label->setText(locale.toUpper(localized(key)));
+    m_descriptionPlaceholder->setText(localized(QStringLiteral("project_description_placeholder")));
+    m_phasesLabel->setText(localized(QStringLiteral("default_phases_label")));
+    m_cancelButton->setText(localized(QStringLiteral("cancel_button")));
+    m_saveButton->setText(isEditing() ? localized(QStringLiteral("save_project_action"))
+                                      : localized(QStringLiteral("create_project_action")));
+    m_nameField->setPlaceholderText(localized(QStringLiteral("project_name_placeholder")));
+    m_newPhaseField->setPlaceholderText(localized(QStringLiteral("new_phase_placeholder")));
+    for (ProjectSheetPhaseChip *chip : std::as_const(m_chips))
+        chip->field->setPlaceholderText(localized(QStringLiteral("phase_placeholder")));
+}
+
+void ProjectSheet::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Creating starts in the name input.
+    if (!isEditing())
+        m_nameField->setFocusRequested(true);
+}
+
+} // namespace vr
