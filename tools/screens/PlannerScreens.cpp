@@ -1,0 +1,85 @@
+// The planner's screens on a sample store, to look at them and compare them with
+// the design.
+//   planner-screens                 shows them
+//   planner-screens --grab FOLDER   renders them offscreen into FOLDER as PNGs and quits
+#include "core/Clock.h"
+#include "core/Localizer.h"
+#include "core/ModelContext.h"
+#include "core/Preferences.h"
+#include "core/Project.h"
+#include "core/ProjectPhase.h"
+#include "core/TaskItem.h"
+#include "ui/board/ProjectSheet.h"
+#include "ui/kit/AppStyle.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace vr;
+
+namespace {
+
+Project *sampleProject(ModelContext &context, const QString &name, const QString &emoji, const QString &color,
+                       const QStringList &phases, int tasks)
+{
+    const QDateTime now = context.clock().now();
+    auto *project = new Project(QUuid::createUuid(), name, QStringLiteral("Sample"), color, emoji, now);
+    context.insert(project);
+    QList<ProjectPhase *> made;
+    for (int i = 0; i < phases.size(); ++i)
+        made << new ProjectPhase(QUuid::createUuid(), phases.at(i), i, project, now);
+    for (int i = 0; i < tasks; ++i)
+        new TaskItem(QUuid::createUuid(), QStringLiteral("Task %1").arg(i + 1), {}, TaskStatus::todo,
+                     TaskPriority::medium, std::nullopt, std::nullopt, now, project,
+                     made.isEmpty() ? nullptr : made.at(i % made.size()));
+    return project;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    applyAppStyle(app);
+    QTemporaryDir dir;
+    Preferences preferences(dir.filePath(QStringLiteral("preferences.json")));
+    Localizer::instance().install(&preferences);
+    const QStringList args = app.arguments();
+    const int grab = args.indexOf(QStringLiteral("--grab"));
+    const QString out = grab >= 0 && grab + 1 < args.size() ? args.at(grab + 1) : QString();
+
+    auto opened = ModelContext::open(dir.path(), Clock::system());
+    if (!opened.ok())
+        return 1;
+    ModelContext &context = *opened.context;
+    Project *site = sampleProject(context, QStringLiteral("Site vitrine"), QStringLiteral("🚀"),
+                                  QStringLiteral("#06b6d4"), {"Design", "Build", "Ship"}, 5);
+    sampleProject(context, QStringLiteral("Thesis"), QStringLiteral("📚"), QStringLiteral("#f59e0b"), {"Read"}, 12);
+    sampleProject(context, QStringLiteral("Home"), QStringLiteral("🏗️"), QStringLiteral("#10b981"), {}, 0);
+
+    ProjectSheet create(context, nullptr);
+    ProjectSheet edit(context, site);
+    if (out.isEmpty()) {
+        create.show();
+        edit.show();
+        return app.exec();
+    }
+    QDir().mkpath(out);
+    create.show();
+    create.setNewPhaseName(QStringLiteral("Review"));
+    create.addPhase();
+    edit.show();
+    // The edit sheet scrolled down to the colours.
+    if (auto *form = edit.findChild<QScrollArea *>(QStringLiteral("formScroll")))
+        QTimer::singleShot(100, &app, [form] { form->verticalScrollBar()->setValue(form->verticalScrollBar()->maximum()); });
+    QTimer::singleShot(300, &app, [&] {
+        create.grab().save(QDir(out).filePath(QStringLiteral("project-sheet-create.png")));
+        edit.grab().save(QDir(out).filePath(QStringLiteral("project-sheet-edit.png")));
+        app.quit();
+    });
+    return app.exec();
+}
