@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Project.h"
+
 #include <QDialog>
 #include <QList>
 #include <QPointer>
