@@ -1,0 +1,40 @@
+#include "core/BrowserAddress.h"
+
+#include <QStringList>
+
+namespace vr {
+
+std::optional<QString> BrowserAddress::extractDomain(const QString &text)
+{
+    QString s = text.left(kMaxAddressLength).toLower().trimmed();
+    const qsizetype scheme = s.indexOf(QLatin1String("://"));
+    if (scheme >= 0)
+        s = s.mid(scheme + 3);
+    if (s.startsWith(QLatin1String("www.")))
+        s = s.mid(4);
+    for (const QChar cut : {QChar('/'), QChar('?'), QChar('#'), QChar(':')}) {
+        const qsizetype at = s.indexOf(cut);
+        if (at >= 0)
+            s.truncate(at);
+    }
+    if (s.isEmpty() || s.size() > kMaxDomainLength)
+        return std::nullopt;
+    return s;
+}
+
+bool BrowserAddress::looksLikeURL(const QString &text)
+{
+    const QString s = text.left(kMaxAddressLength).trimmed();
+    if (s.size() < 4)
+        return false;
+    if (s.startsWith(QLatin1String("http://")) || s.startsWith(QLatin1String("https://")))
+        return true;
+    if (s.contains(QLatin1Char(' ')) || !s.contains(QLatin1Char('.')))
+        return false;
+    const QStringList pieces = s.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    if (pieces.size() < 2)
+        return false;
+    return pieces.last().size() >= 2;
+}
+
+} // namespace vr
