@@ -1,0 +1,72 @@
+#include "platform/linux/AtspiBrowserTabs.h"
+
+#include "core/Log.h"
+#include "platform/linux/AtspiTabWorker.h"
+
+namespace vr {
+
+AtspiBrowserTabs::AtspiBrowserTabs(QObject *parent)
+    : BrowserTabs(parent)
+{
+    qRegisterMetaType<vr::AppIdentity>();
+    qRegisterMetaType<vr::BrowserTabRead>();
+    m_worker = new AtspiTabWorker;
+    // Asked once at start, before any phase runs.
+    m_accessibilityEnabled = m_worker->accessibilityEnabled();
+    Log::line(QStringLiteral("AtspiBrowserTabs: accessibility %1")
+                  .arg(m_accessibilityEnabled ? QStringLiteral("enabled") : QStringLiteral("not enabled")));
+    m_worker->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    connect(m_worker, &AtspiTabWorker::readDone, this, &AtspiBrowserTabs::readDone, Qt::QueuedConnection);
+    connect(m_worker, &AtspiTabWorker::closeDone, this, &AtspiBrowserTabs::closeDone, Qt::QueuedConnection);
+    m_thread.setObjectName(QStringLiteral("browser-tabs"));
+    m_thread.start();
+}
+
+AtspiBrowserTabs::~AtspiBrowserTabs()
+{
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void AtspiBrowserTabs::readFrontTab(const AppIdentity &app)
+{
+    if (m_readInFlight) {
+        m_queuedRead = app;
+        return;
+    }
+    dispatchRead(app);
+}
+
+void AtspiBrowserTabs::dispatchRead(const AppIdentity &app)
+{
+    m_readInFlight = true;
+    QMetaObject::invokeMethod(m_worker, "read", Qt::QueuedConnection, Q_ARG(vr::AppIdentity, app));
+}
+
+void AtspiBrowserTabs::closeFrontTab(const AppIdentity &app)
+{
+    if (m_closeInFlight)
+        return;
+    m_closeInFlight = true;
+    QMetaObject::invokeMethod(m_worker, "close", Qt::QueuedConnection, Q_ARG(vr::AppIdentity, app));
+}
+
+void AtspiBrowserTabs::readDone(const AppIdentity &app, const BrowserTabRead &read)
+{
+    m_readInFlight = false;
+    if (m_queuedRead) {
+        const AppIdentity next = *m_queuedRead;
+        m_queuedRead.reset();
+        dispatchRead(next);
+    }
+    Q_EMIT frontTabRead(app, read);
+}
+
+void AtspiBrowserTabs::closeDone(const AppIdentity &app, bool closed)
+{
+    m_closeInFlight = false;
+    Q_EMIT frontTabClosed(app, closed);
+}
+
+} // namespace vr

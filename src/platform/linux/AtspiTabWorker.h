@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/BrowserTabs.h"
+
+#include <QDBusConnection>
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+struct _XDisplay;
+
+namespace vr {
+
+// The questions to the accessibility bus behind AtspiBrowserTabs. Lives on that
+// class's worker thread; its calls may wait on the browser (each D-Bus call is
+// bounded by kCallTimeoutMs), never the GUI thread.
+class AtspiTabWorker final : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kCallTimeoutMs = 800;
+    // A window is depth 0; deeper elements are not examined.
+    static constexpr int kMaxDepth = 24;
+    // Elements visited by one walk at most (a page can be very large).
+    static constexpr int kMaxVisited = 4000;
+
+    explicit AtspiTabWorker(QObject *parent = nullptr);
+    ~AtspiTabWorker() override;
+
+    // Whether org.a11y.Status says accessibility is on (asked once, then kept).
+    bool accessibilityEnabled();
+
+public Q_SLOTS:
+    void read(const vr::AppIdentity &app);
+    void close(const vr::AppIdentity &app);
+
+Q_SIGNALS:
+    void readDone(const vr::AppIdentity &app, const vr::BrowserTabRead &read);
+    void closeDone(const vr::AppIdentity &app, bool closed);
+
+private:
+    struct Ref
+    {
+        QString service;
+        QString path;
+        bool isNull() const { return service.isEmpty() || path.isEmpty(); }
+        friend bool operator==(const Ref &, const Ref &) = default;
+    };
+    // What one application's walk found, kept until its window or tab changes.
+    struct Found
+    {
+        Ref application;
+        Ref frame;
+        Ref document;
+        quint64 window = 0;
+    };
+    enum class Connect { ok, failed };
+
+    Connect ensureConnected(QString *error);
+    void dropConnection();
+    std::optional<Ref> applicationFor(qint64 pid);
+    std::optional<QList<Ref>> children(const Ref &ref);
+    std::optional<quint32> role(const Ref &ref);
+    std::optional<quint64> states(const Ref &ref);
+    QString name(const Ref &ref);
+    QString documentAddress(const Ref &document);
+    QString text(const Ref &ref);
+    std::optional<Ref> activeFrame(const Ref &application, const QList<Ref> &frames);
+    void walk(const Ref &ref, int depth, int &visited, std::optional<Ref> &document,
+              std::optional<QString> &addressField, bool wantDocument);
+    std::optional<Ref> findRole(const Ref &from, quint32 wanted, int depth, int &visited);
+    bool pressCloseOf(const Ref &tab);
+    bool typeCtrlW(quint64 window);
+
+    QDBusConnection m_a11y;
+    bool m_connected = false;
+    std::optional<bool> m_enabled;
+    QHash<qint64, Found> m_found;
+    _XDisplay *m_display = nullptr;
+};
+
+} // namespace vr
