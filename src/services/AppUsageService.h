@@ -1,0 +1,181 @@
+#pragma once
+
+#include "core/ModelContext.h"
+#include "platform/BrowserTabs.h"
+#include "platform/SleepMonitor.h"
+#include "platform/Workspace.h"
+#include "services/SessionGuards.h"
+
+#include <QDateTime>
+#include <QMetaType>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace vr {
+
+class AppBlockerService;
+class BrowserAlertService;
+class Clock;
+class ModelContext;
+class SleepMonitor;
+class Timer;
+
+// What the user is doing now, for the deep work screen.
+struct CurrentActivityStatus
+{
+    Q_GADGET
+public:
+    enum class Kind { legitimate, distracted, idle };
+    Q_ENUM(Kind)
+
+    Kind kind = Kind::idle;
+    QString appName;
+    std::optional<QString> domain;
+
+    static CurrentActivityStatus legitimate(const QString &appName, const std::optional<QString> &domain)
+    {
+        return {Kind::legitimate, appName, domain};
+    }
+    static CurrentActivityStatus distracted(const QString &appName, const std::optional<QString> &domain)
+    {
+        return {Kind::distracted, appName, domain};
+    }
+    static CurrentActivityStatus idle() { return {}; }
+
+    friend bool operator==(const CurrentActivityStatus &, const CurrentActivityStatus &) = default;
+};
+
+// The outcome of reading a legitimate browser's front tab.
+struct BrowserURLReadResult
+{
+    enum class Kind { domain, noURL, notPermitted, unreadable };
+    Kind kind = Kind::unreadable;
+    QString domain; // with Kind::domain
+
+    static BrowserURLReadResult fromRead(const BrowserTabRead &read);
+    friend bool operator==(const BrowserURLReadResult &, const BrowserURLReadResult &) = default;
+};
+
+// Follows the front application while a work phase runs. The phase is cut into
+// stretches, one per application in front; each closed stretch adds its whole
+// seconds to the legitimate or the distracted total and is stored as a usage record
+// with its category. A legitimate browser is followed site by site: once a second
+// its front tab is read, the browser's stretch is cut into site stretches counted
+// by the browser's site lists, and a blocked site raises blockedSiteAttempt, the
+// screen-wide alert and the closing of its tab (or the hiding of the browser).
+class AppUsageService final : public UsageTracker
+{
+    Q_OBJECT
+    Q_PROPERTY(qint64 sessionLegitimateTime READ sessionLegitimateTime NOTIFY sessionLegitimateTimeChanged)
+    Q_PROPERTY(qint64 sessionDistractedTime READ sessionDistractedTime NOTIFY sessionDistractedTimeChanged)
+    Q_PROPERTY(vr::CurrentActivityStatus currentActivityStatus READ currentActivityStatus NOTIFY currentActivityStatusChanged)
+    Q_PROPERTY(bool isTrackingActive READ isTrackingActive NOTIFY isTrackingActiveChanged)
+    Q_PROPERTY(bool isAccessibilityGranted READ isAccessibilityGranted NOTIFY isAccessibilityGrantedChanged)
+    Q_PROPERTY(bool isAutomationGranted READ isAutomationGranted NOTIFY isAutomationGrantedChanged)
+public:
+    // sleepMonitor may be null (sleep is then not followed). ownDesktopId is this
+    // program's desktop-file id (the application's desktop file name when empty).
+    AppUsageService(Clock &clock, AppBlockerService &blocker, Workspace &workspace, BrowserTabs &browserTabs,
+                    BrowserAlertService &alert, SleepMonitor *sleepMonitor = nullptr, QString ownDesktopId = {},
+                    QObject *parent = nullptr);
+    ~AppUsageService() override;
+
+    // The store context; records are stored only while there is one.
+    void setModelContext(ModelContext *context);
+    ModelContext *modelContext() const { return m_modelContext; }
+
+    void startTracking() override;
+    void resumeTracking() override;
+    void stopTracking() override;
+    UsageMetrics getCurrentMetrics() const override;
+
+    qint64 sessionLegitimateTime() const { return m_sessionLegitimateTime; }
+    qint64 sessionDistractedTime() const { return m_sessionDistractedTime; }
+    CurrentActivityStatus currentActivityStatus() const { return m_currentActivityStatus; }
+    bool isTrackingActive() const { return m_isTrackingActive; }
+    bool isAccessibilityGranted() const { return m_isAccessibilityGranted; }
+    bool isAutomationGranted() const { return m_isAutomationGranted; }
+
+    // For the tests and the screens: the open stretches.
+    std::optional<AppIdentity> currentApp() const { return m_currentApp; }
+    std::optional<QString> currentBrowserDomain() const { return m_currentBrowserDomain; }
+    std::optional<QString> lastEnforcedDomain() const { return m_lastEnforcedDomain; }
+    bool isBrowserPolling() const;
+
+Q_SIGNALS:
+    void sessionLegitimateTimeChanged();
+    void sessionDistractedTimeChanged();
+    void currentActivityStatusChanged();
+    void isTrackingActiveChanged();
+    void isAccessibilityGrantedChanged();
+    void isAutomationGrantedChanged();
+
+private:
+    void beginTracking(bool resetTotals);
+    void setupObservers();
+    void handleAppSwitch(const AppIdentity &app);
+    void handleSleep();
+    void handleWake();
+    void updateActivityStatus(const AppIdentity &app, const std::optional<QString> &domain);
+    QString resolveCategory(const QString &bundleID, const AppIdentity &app) const;
+    void closeCurrentSession();
+    void startBrowserURLPolling(const AppIdentity &app);
+    void pollBrowser();
+    void requestBrowserRead(bool isInitial);
+    void browserTabRead(const AppIdentity &app, const BrowserTabRead &read);
+    void evaluateBrowserState(const AppIdentity &app, const BrowserURLReadResult &result, bool isInitial);
+    void clearEnforcement();
+    void browserTabClosed(const AppIdentity &app, bool closed);
+    void closeBrowserDomainSession();
+    void cancelBrowserPolling();
+    void logRead(const AppIdentity &app, const BrowserTabRead &read, const BrowserURLReadResult &result) const;
+
+    bool isLegitimateBrowser(const AppIdentity &app) const;
+    bool isOwnApplication(const AppIdentity &app) const;
+    bool isOnLegitimateList(const QString &bundleID) const;
+    qint64 wholeSecondsSince(const QDateTime &start) const;
+    void addLegitimate(qint64 seconds);
+    void addDistracted(qint64 seconds);
+    void setStatus(const CurrentActivityStatus &status);
+    void setAutomationGranted(bool granted);
+    void setAccessibilityGranted(bool granted);
+
+    Clock &m_clock;
+    AppBlockerService &m_blocker;
+    Workspace &m_workspace;
+    BrowserTabs &m_browserTabs;
+    BrowserAlertService &m_alert;
+    QPointer<SleepMonitor> m_sleepMonitor;
+    QString m_ownDesktopId;
+    QPointer<ModelContext> m_modelContext;
+
+    std::optional<AppIdentity> m_currentApp;
+    std::optional<QDateTime> m_startTime;
+    // Whether the open stretch is a legitimate browser's: fixed when it opens, so a
+    // list edit in the middle of a stretch neither counts it twice nor loses it.
+    bool m_currentIsLegitimateBrowser = false;
+    std::optional<QString> m_currentBrowserDomain;
+    std::optional<QDateTime> m_browserDomainStartTime;
+    std::unique_ptr<Timer> m_browserURLPollTimer;
+    // A read asked of the browser and not answered yet (and whether it is the one
+    // that starts the poll); answers that arrive for another stretch are dropped.
+    bool m_readPending = false;
+    bool m_pendingReadIsInitial = false;
+    quint64 m_stretchSerial = 0;
+    quint64 m_readSerial = 0;
+    std::optional<QString> m_lastEnforcedDomain;
+
+    qint64 m_sessionLegitimateTime = 0;
+    qint64 m_sessionDistractedTime = 0;
+    CurrentActivityStatus m_currentActivityStatus;
+    bool m_isTrackingActive = false;
+    bool m_isAccessibilityGranted = true;
+    bool m_isAutomationGranted = true;
+};
+
+} // namespace vr
+
+Q_DECLARE_METATYPE(vr::CurrentActivityStatus)

@@ -1,0 +1,599 @@
+#include "core/Log.h"
+#include "core/ModelContext.h"
+#include "core/Preferences.h"
+#include "platform/SleepMonitor.h"
+#include "services/AppBlockerService.h"
+#include "services/AppUsageService.h"
+#include "services/BrowserAlertService.h"
+#include "support/FakeBrowserTabs.h"
+#include "support/FakeWorkspace.h"
+#include "support/ManualClock.h"
+#include "support/TemporaryStore.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using namespace vr;
+using vr::test::FakeBrowserTabs;
+using vr::test::FakeWorkspace;
+using vr::test::ManualClock;
+using vr::test::TemporaryStore;
+
+namespace {
+
+const QString kOwnId = QStringLiteral("vosken-rarar");
+const QString kFirefox = QStringLiteral("firefox-esr");
+const QString kChromium = QStringLiteral("chromium");
+const QString kTerminal = QStringLiteral("org.gnome.Terminal");
+const QString kCalculator = QStringLiteral("org.gnome.Calculator");
+const QString kTelegram = QStringLiteral("org.telegram.desktop");
+
+AppIdentity app(const QString &id, const QString &name, qint64 pid)
+{
+    return FakeWorkspace::app(id, name, pid);
+}
+
+AppIdentity own() { return app(kOwnId, QStringLiteral("Vosken Rarar"), 1); }
+AppIdentity firefox() { return app(kFirefox, QStringLiteral("Firefox"), 100); }
+AppIdentity chromium() { return app(kChromium, QStringLiteral("Chromium"), 101); }
+AppIdentity terminal() { return app(kTerminal, QStringLiteral("Terminal"), 102); }
+AppIdentity calculator() { return app(kCalculator, QStringLiteral("Calculator"), 103); }
+AppIdentity telegram() { return app(kTelegram, QStringLiteral("Telegram"), 104); }
+
+// Records what the alert window is asked to do.
+class RecordingPresenter final : public BrowserAlertPresenter
+{
+public:
+    void present(BrowserAlertModel &model) override
+    {
+        ++presented;
+        shown = true;
+        lastModel = &model;
+    }
+    void withdraw() override
+    {
+        ++withdrawn;
+        shown = false;
+    }
+    int presented = 0;
+    int withdrawn = 0;
+    bool shown = false;
+    BrowserAlertModel *lastModel = nullptr;
+};
+
+} // namespace
+
+class TestAppUsageService : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void stretches_data();
+    void stretches();
+    void legitimateBrowserCountsSiteBySite();
+    void openStretchInMetrics();
+    void resumeKeepsTotals();
+
+    void blockedSiteIsEnforcedOnce();
+    void twoBlockedSitesInARow();
+    void failedCloseHidesTheBrowser();
+    void returningToBlockedSiteIsANewAttempt();
+    void siteStretchUnderOneSecondDropped();
+    void notExposedBrowserCountsWithoutSite();
+
+    void readsNeverWaitAndLateAnswersAreDropped();
+    void stopDismissesTheAlert();
+    void sleepClosesSiteStretchThenFollowsAgain();
+    void legitimateBrowserFixedWhenStretchOpens();
+    void countsWithoutStoreStoresWithOne();
+    void shownDomainIsBounded();
+
+private:
+    void makeService(bool withStore = true);
+    void setBrowserSites(const QStringList &legitimate, const QStringList &blocked);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ManualClock> m_clock;
+    std::unique_ptr<Preferences> m_preferences;
+    std::unique_ptr<FakeWorkspace> m_workspace;
+    std::unique_ptr<AppBlockerService> m_blocker;
+    std::unique_ptr<FakeBrowserTabs> m_tabs;
+    RecordingPresenter m_presenter;
+    std::unique_ptr<BrowserAlertService> m_alert;
+    std::unique_ptr<SleepMonitor> m_sleep;
+    std::unique_ptr<TemporaryStore> m_store;
+    std::unique_ptr<AppUsageService> m_service;
+};
+
+void TestAppUsageService::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_clock = std::make_unique<ManualClock>();
+    m_preferences = std::make_unique<Preferences>(m_dir->filePath("preferences.json"));
+    m_workspace = std::make_unique<FakeWorkspace>();
+    m_blocker = std::make_unique<AppBlockerService>(*m_preferences, *m_workspace, kOwnId);
+    for (const QString &id : m_blocker->whitelistedAppBundleIDs())
+        m_blocker->removeAppFromWhitelist(id);
+    m_blocker->setBlockedAppBundleIDs({kTelegram});
+    m_blocker->addAppToWhitelist(kTerminal);
+    m_blocker->addAppToWhitelist(kFirefox);
+    m_tabs = std::make_unique<FakeBrowserTabs>();
+    m_presenter = RecordingPresenter();
+    m_alert = std::make_unique<BrowserAlertService>(*m_workspace, &m_presenter);
+    m_sleep = std::make_unique<SleepMonitor>();
+}
+
+void TestAppUsageService::cleanup()
+{
+    m_service.reset();
+    m_store.reset();
+    m_sleep.reset();
+    m_alert.reset();
+    m_tabs.reset();
+    m_blocker.reset();
+    m_workspace.reset();
+    m_preferences.reset();
+    m_clock.reset();
+    m_dir.reset();
+}
+
+void TestAppUsageService::makeService(bool withStore)
+{
+    m_service = std::make_unique<AppUsageService>(*m_clock, *m_blocker, *m_workspace, *m_tabs, *m_alert,
+                                                  m_sleep.get(), kOwnId);
+    if (withStore) {
+        m_store = std::make_unique<TemporaryStore>(*m_clock);
+        m_service->setModelContext(&m_store->context());
+    }
+}
+
+void TestAppUsageService::setBrowserSites(const QStringList &legitimate, const QStringList &blocked)
+{
+    for (const QString &s : legitimate)
+        m_blocker->addSiteToWhitelist(kFirefox, s);
+    for (const QString &s : blocked)
+        m_blocker->addSiteToBlocklist(kFirefox, s);
+}
+
+void TestAppUsageService::stretches_data()
+{
+    QTest::addColumn<AppIdentity>("front");
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<qint64>("legitimate");
+    QTest::addColumn<qint64>("distracted");
+    QTest::addColumn<QString>("category"); // empty: nothing stored
+    QTest::addColumn<int>("status");
+
+    const int legit = int(CurrentActivityStatus::Kind::legitimate);
+    const int distr = int(CurrentActivityStatus::Kind::distracted);
+    QTest::newRow("under one second") << terminal() << 0.9 << 0LL << 0LL << QString() << legit;
+    QTest::newRow("own application") << own() << 12.3 << 12LL << 0LL << QString() << legit;
+    QTest::newRow("legitimate application") << terminal() << 30.99 << 30LL << 0LL << "category_development" << legit;
+    QTest::newRow("unlisted browser") << chromium() << 20.0 << 0LL << 20LL << "category_navigation" << distr;
+    QTest::newRow("on neither list") << calculator() << 7.5 << 0LL << 7LL << "category_other" << distr;
+    QTest::newRow("blocked application") << telegram() << 5.0 << 0LL << 5LL << "category_communication" << distr;
+}
+
+void TestAppUsageService::stretches()
+{
+    QFETCH(AppIdentity, front);
+    QFETCH(double, seconds);
+    QFETCH(qint64, legitimate);
+    QFETCH(qint64, distracted);
+    QFETCH(QString, category);
+    QFETCH(int, status);
+
+    makeService();
+    LogCapture log;
+    m_service->startTracking();
+    m_workspace->activate(front);
+    QCOMPARE(int(m_service->currentActivityStatus().kind), status);
+    QCOMPARE(m_service->currentActivityStatus().appName, front.name);
+    QVERIFY(!m_service->currentActivityStatus().domain);
+    const QDateTime start = m_clock->now();
+    m_clock->advanceSeconds(seconds);
+    m_service->stopTracking();
+
+    QCOMPARE(m_service->sessionLegitimateTime(), legitimate);
+    QCOMPARE(m_service->sessionDistractedTime(), distracted);
+    QVERIFY(!m_service->currentApp());
+    QCOMPARE(m_tabs->reads(), 0); // no site is read of a browser that is not legitimate
+    const auto records = m_store->context().appUsageSessions(std::nullopt, std::nullopt);
+    if (category.isEmpty()) {
+        QVERIFY(records.isEmpty());
+        QVERIFY(log.linesStartingWith("Recording usage: ").isEmpty());
+    } else {
+        QCOMPARE(records.size(), 1);
+        const AppUsageSession &r = records.first();
+        QCOMPARE(r.bundleID, front.desktopId);
+        QCOMPARE(r.appName, front.name);
+        QCOMPARE(r.category, category);
+        QCOMPARE(r.durationSeconds, legitimate + distracted);
+        QCOMPARE(r.startTime, start);
+        QCOMPARE(r.endTime, m_clock->now());
+        QCOMPARE(log.linesStartingWith("Recording usage: "),
+                 QStringList{QStringLiteral("Recording usage: %1 (%2s) in %3")
+                                 .arg(front.name)
+                                 .arg(legitimate + distracted)
+                                 .arg(category)});
+    }
+    QVERIFY(log.lines().contains("AppUsageService: Starting tracking for Deep Work session"));
+    QVERIFY(log.lines().contains("AppUsageService: Stopping tracking"));
+}
+
+void TestAppUsageService::legitimateBrowserCountsSiteBySite()
+{
+    setBrowserSites({"docs.example.org"}, {});
+    makeService();
+    LogCapture log;
+    m_workspace->activate(own());
+    m_service->startTracking();
+    m_clock->advanceSeconds(4.5); // own application, 4 s legitimate
+
+    m_tabs->setAddress("https://docs.example.org/guide");
+    m_workspace->activate(firefox());
+    QCOMPARE(m_service->currentActivityStatus(),
+             CurrentActivityStatus::legitimate("Firefox", QStringLiteral("docs.example.org")));
+    m_clock->advanceSeconds(19.5);
+    m_tabs->setAddress("https://www.News.site/today?x=1"); // read at the 20th tick
+    m_clock->advanceSeconds(25);
+    QCOMPARE(m_service->currentActivityStatus(),
+             CurrentActivityStatus::distracted("Firefox", QStringLiteral("news.site")));
+    m_tabs->setRead(BrowserTabRead{BrowserTabRead::Outcome::noAddress, BrowserTabRead::Source::none, {}, 1, {}});
+    m_clock->advanceSeconds(15.5);
+    QCOMPARE(m_service->currentActivityStatus(), CurrentActivityStatus::legitimate("Firefox", std::nullopt));
+
+    m_workspace->activate(own());
+    m_service->stopTracking();
+
+    // 4 (own) + 20 (docs) + 15 (no site); 25 on the unlisted site.
+    QCOMPARE(m_service->sessionLegitimateTime(), 4 + 20 + 15);
+    QCOMPARE(m_service->sessionDistractedTime(), 25);
+    const auto records = m_store->context().appUsageSessions(std::nullopt, std::nullopt);
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records.first().bundleID, kFirefox);
+    QCOMPARE(records.first().category, QStringLiteral("category_navigation"));
+    QCOMPARE(records.first().durationSeconds, 60);
+    QVERIFY(log.lines().contains("Switched from Vosken Rarar to Firefox"));
+    QVERIFY(log.lines().contains("AppUsageService: [Browser] polling started for firefox-esr (scriptable: false)"));
+    QVERIFY(log.lines().contains("AppUsageService: CLOSE docs.example.org → LEGITIMATE (+20s)"));
+    QVERIFY(log.lines().contains("AppUsageService: CLOSE news.site → DISTRACTED (+25s)"));
+    QVERIFY(log.lines().contains("AppUsageService: CLOSE (no domain) → LEGITIMATE (+15s)"));
+    QVERIFY(log.lines().contains("AppUsageService: [Firefox/AX] domain via AXWebArea → docs.example.org"));
+    QVERIFY(!m_service->isBrowserPolling());
+}
+
+void TestAppUsageService::openStretchInMetrics()
+{
+    setBrowserSites({"docs.example.org"}, {});
+    makeService();
+    m_workspace->activate(calculator());
+    m_service->startTracking();
+    m_clock->advanceSeconds(3.2);
+    m_workspace->activate(terminal());
+    m_clock->advanceSeconds(5.7);
+    UsageMetrics m = m_service->getCurrentMetrics();
+    QCOMPARE(m.legitimate, 5);
+    QCOMPARE(m.distracted, 3);
+    QCOMPARE(m_service->sessionLegitimateTime(), 0); // closed stretches only
+
+    // A legitimate browser: only the open site stretch is added, by its site.
+    m_tabs->setAddress("https://docs.example.org");
+    m_workspace->activate(firefox());
+    m_clock->advanceSeconds(10.5);
+    m_tabs->setAddress("https://video.example.com");
+    m_clock->advanceSeconds(3.6); // the read at 11 s opens the site stretch
+    m = m_service->getCurrentMetrics();
+    QCOMPARE(m.legitimate, 5 + 11);
+    QCOMPARE(m.distracted, 3 + 3);
+
+    // An unlisted browser: all of it distracted, from the start of the stretch.
+    m_workspace->activate(chromium());
+    m_clock->advanceSeconds(2.5);
+    m = m_service->getCurrentMetrics();
+    QCOMPARE(m.legitimate, 16);
+    QCOMPARE(m.distracted, 6 + 2);
+}
+
+void TestAppUsageService::resumeKeepsTotals()
+{
+    makeService();
+    m_workspace->activate(terminal());
+    m_service->startTracking();
+    m_clock->advanceSeconds(10);
+    m_service->stopTracking();
+    QCOMPARE(m_service->sessionLegitimateTime(), 10);
+    m_service->resumeTracking();
+    m_clock->advanceSeconds(5);
+    m_service->stopTracking();
+    QCOMPARE(m_service->sessionLegitimateTime(), 15);
+    m_service->startTracking();
+    QCOMPARE(m_service->sessionLegitimateTime(), 0);
+    QCOMPARE(m_service->sessionDistractedTime(), 0);
+}
+
+void TestAppUsageService::blockedSiteIsEnforcedOnce()
+{
+    setBrowserSites({}, {"video.example.com"});
+    makeService();
+    QSignalSpy attempts(m_service.get(), &UsageTracker::blockedSiteAttempt);
+    m_service->startTracking();
+    // Closing the tab shows another tab of the same blocked site: each tick closes again.
+    m_tabs->setAddress("https://m.video.example.com/watch");
+    m_tabs->setAddressAfterClose(QStringLiteral("https://m.video.example.com/other"));
+    m_workspace->activate(firefox());
+    m_clock->advanceSeconds(3);
+    QCOMPARE(attempts.size(), 1);
+    QCOMPARE(attempts.first().first().toString(), QStringLiteral("m.video.example.com"));
+    QCOMPARE(m_workspace->beeps(), 1);
+    QCOMPARE(m_presenter.presented, 1);
+    QVERIFY(m_presenter.shown);
+    QCOMPARE(m_alert->model().domain(), QStringLiteral("m.video.example.com"));
+    QCOMPARE(m_tabs->closes(), 4); // the first evaluation and three ticks
+    QCOMPARE(m_service->lastEnforcedDomain().value_or(QString()), QStringLiteral("m.video.example.com"));
+    QVERIFY(m_workspace->hidden().isEmpty());
+
+    // The next tab is not blocked: the alert goes and the memory is cleared.
+    m_tabs->setAddress("https://docs.example.org");
+    m_clock->advanceSeconds(1);
+    QVERIFY(!m_presenter.shown);
+    QCOMPARE(m_presenter.withdrawn, 1);
+    QVERIFY(!m_service->lastEnforcedDomain());
+    QCOMPARE(attempts.size(), 1);
+    QCOMPARE(m_service->currentActivityStatus(),
+             CurrentActivityStatus::legitimate("Firefox", QStringLiteral("docs.example.org")));
+    m_service->stopTracking();
+    QCOMPARE(m_service->sessionDistractedTime(), 4);
+}
+
+void TestAppUsageService::twoBlockedSitesInARow()
+{
+    setBrowserSites({}, {"video.example.com", "social.example.net"});
+    makeService();
+    QSignalSpy attempts(m_service.get(), &UsageTracker::blockedSiteAttempt);
+    m_service->startTracking();
+    m_tabs->setAddress("https://video.example.com");
+    m_tabs->setAddressAfterClose(QStringLiteral("https://social.example.net/feed"));
+    m_workspace->activate(firefox());
+    m_tabs->setAddressAfterClose(std::nullopt);
+    m_clock->advanceSeconds(1);
+    QCOMPARE(attempts.size(), 2);
+    QCOMPARE(attempts.at(1).first().toString(), QStringLiteral("social.example.net"));
+    QCOMPARE(m_workspace->beeps(), 2);
+    QCOMPARE(m_presenter.presented, 1); // the window stays, its text changes
+    QCOMPARE(m_alert->model().domain(), QStringLiteral("social.example.net"));
+}
+
+void TestAppUsageService::failedCloseHidesTheBrowser()
+{
+    setBrowserSites({}, {"video.example.com"});
+    makeService();
+    QSignalSpy attempts(m_service.get(), &UsageTracker::blockedSiteAttempt);
+    m_service->startTracking();
+    m_tabs->setAddress("https://video.example.com");
+    m_tabs->setCloseSucceeds(false);
+    m_workspace->activate(firefox());
+    QCOMPARE(attempts.size(), 1);
+    QCOMPARE(m_workspace->requests(), (QStringList{"beep", "hide firefox-esr", "activate"}));
+    QVERIFY(m_presenter.shown);
+    // This program coming forward reaches the tracker as a switch.
+    m_workspace->activate(own());
+    QVERIFY(!m_presenter.shown);
+    QVERIFY(!m_service->isBrowserPolling());
+}
+
+void TestAppUsageService::returningToBlockedSiteIsANewAttempt()
+{
+    setBrowserSites({}, {"video.example.com"});
+    makeService();
+    QSignalSpy attempts(m_service.get(), &UsageTracker::blockedSiteAttempt);
+    m_service->startTracking();
+    m_tabs->setAddress("https://video.example.com");
+    m_tabs->setAddressAfterClose(QStringLiteral("https://video.example.com"));
+    m_workspace->activate(firefox());
+    m_clock->advanceSeconds(2);
+    m_workspace->activate(terminal());
+    QVERIFY(!m_presenter.shown);
+    m_workspace->activate(firefox());
+    QCOMPARE(attempts.size(), 2);
+    QCOMPARE(m_workspace->beeps(), 2);
+}
+
+void TestAppUsageService::siteStretchUnderOneSecondDropped()
+{
+    makeService();
+    m_service->startTracking();
+    m_tabs->setDeferred(true);
+    m_tabs->setAddress("https://a.example");
+    m_workspace->activate(firefox());
+    m_tabs->deliver();
+    m_clock->advanceSeconds(0.8);
+    m_tabs->setAddress("https://b.example");
+    m_clock->advanceSeconds(0.2); // the tick at 1 s asks again
+    m_tabs->deliver();            // the site changes after 1.0 s of a.example
+    m_clock->advanceSeconds(0.3);
+    m_tabs->setAddress("https://c.example");
+    m_clock->advanceSeconds(0.7);
+    m_tabs->deliver(); // b.example lasted 1.0 s
+    QCOMPARE(m_service->sessionLegitimateTime(), 2);
+    m_clock->advanceSeconds(0.5);
+    m_tabs->setAddress("https://d.example");
+    m_clock->advanceSeconds(0.5); // the tick at 3 s asks
+    m_clock->advanceSeconds(0.2);
+    m_tabs->deliver(); // c.example lasted 1.2 s; d.example starts at 3.2 s
+    QCOMPARE(m_service->sessionLegitimateTime(), 3);
+
+    // 0.8 s of a site, then another: not counted, and the new site runs on.
+    m_tabs->setAddress("https://e.example");
+    m_clock->advanceSeconds(0.8); // the tick at 4 s asks
+    m_tabs->deliver();
+    QCOMPARE(m_service->sessionLegitimateTime(), 3);
+    QCOMPARE(m_service->currentBrowserDomain().value_or(QString()), QStringLiteral("e.example"));
+}
+
+void TestAppUsageService::notExposedBrowserCountsWithoutSite()
+{
+    makeService();
+    QSignalSpy automation(m_service.get(), &AppUsageService::isAutomationGrantedChanged);
+    m_service->startTracking();
+    m_tabs->setRead(BrowserTabRead{BrowserTabRead::Outcome::notExposed, BrowserTabRead::Source::none, {}, 0, {}});
+    m_workspace->activate(firefox());
+    QVERIFY(!m_service->isAutomationGranted());
+    m_clock->advanceSeconds(9.5);
+    QCOMPARE(m_service->currentActivityStatus(), CurrentActivityStatus::legitimate("Firefox", std::nullopt));
+    QCOMPARE(automation.size(), 1);
+    m_tabs->setAddress("https://docs.example.org");
+    m_clock->advanceSeconds(1);
+    QVERIFY(m_service->isAutomationGranted());
+    QCOMPARE(m_service->sessionLegitimateTime(), 10);
+    QVERIFY(m_service->isAccessibilityGranted());
+
+    // The accessibility bus itself failing: no site, and accessibility shown as off.
+    m_tabs->setRead(BrowserTabRead{BrowserTabRead::Outcome::failed, BrowserTabRead::Source::none, {}, 0, "x"});
+    m_clock->advanceSeconds(1);
+    QVERIFY(!m_service->isAccessibilityGranted());
+    QVERIFY(m_service->isAutomationGranted());
+    QVERIFY(!m_service->currentBrowserDomain());
+}
+
+void TestAppUsageService::readsNeverWaitAndLateAnswersAreDropped()
+{
+    setBrowserSites({}, {"video.example.com"});
+    makeService();
+    QSignalSpy attempts(m_service.get(), &UsageTracker::blockedSiteAttempt);
+    m_service->startTracking();
+    m_tabs->setDeferred(true);
+    m_tabs->setAddress("https://video.example.com");
+    m_workspace->activate(firefox());
+    m_clock->advanceSeconds(2);
+    // The browser has not answered: the service went on without waiting.
+    QCOMPARE(m_tabs->pendingAnswers(), 3);
+    QCOMPARE(attempts.size(), 0);
+    QVERIFY(!m_service->currentBrowserDomain());
+
+    // The answers arrive after the user left the browser: they change nothing.
+    m_workspace->activate(terminal());
+    m_tabs->deliver();
+    QCOMPARE(attempts.size(), 0);
+    QVERIFY(!m_presenter.shown);
+    QCOMPARE(m_tabs->closes(), 0);
+    QCOMPARE(m_service->currentActivityStatus(), CurrentActivityStatus::legitimate("Terminal", std::nullopt));
+
+    // An answer for the current stretch is applied when it comes.
+    m_workspace->activate(firefox());
+    m_tabs->deliver();
+    QCOMPARE(attempts.size(), 1);
+    QVERIFY(m_presenter.shown);
+}
+
+void TestAppUsageService::stopDismissesTheAlert()
+{
+    setBrowserSites({}, {"video.example.com"});
+    makeService();
+    m_service->startTracking();
+    m_tabs->setAddress("https://video.example.com");
+    m_tabs->setAddressAfterClose(QStringLiteral("https://video.example.com"));
+    m_workspace->activate(firefox());
+    QVERIFY(m_presenter.shown);
+    m_service->stopTracking();
+    QVERIFY(!m_presenter.shown);
+    QVERIFY(!m_alert->isShown());
+    QVERIFY(!m_service->lastEnforcedDomain());
+    QVERIFY(!m_service->isBrowserPolling());
+    const int reads = m_tabs->reads();
+    m_clock->advanceSeconds(5);
+    QCOMPARE(m_tabs->reads(), reads);
+}
+
+void TestAppUsageService::sleepClosesSiteStretchThenFollowsAgain()
+{
+    setBrowserSites({"docs.example.org"}, {});
+    makeService();
+    m_service->startTracking();
+    m_tabs->setAddress("https://docs.example.org");
+    m_workspace->activate(firefox());
+    m_clock->advanceSeconds(10.4);
+    Q_EMIT m_sleep->aboutToSleep();
+    QCOMPARE(m_service->sessionLegitimateTime(), 10);
+    QVERIFY(!m_service->currentApp());
+    QVERIFY(!m_service->currentBrowserDomain());
+    QCOMPARE(m_store->context().appUsageSessions(std::nullopt, std::nullopt).size(), 1);
+
+    m_clock->advanceSeconds(3600); // asleep: neither total grows
+    const UsageMetrics asleep = m_service->getCurrentMetrics();
+    QCOMPARE(asleep.legitimate, 10);
+    QCOMPARE(asleep.distracted, 0);
+
+    Q_EMIT m_sleep->wokeUp();
+    QVERIFY(m_service->currentApp());
+    QVERIFY(m_service->isBrowserPolling());
+    QCOMPARE(m_service->currentBrowserDomain().value_or(QString()), QStringLiteral("docs.example.org"));
+    m_clock->advanceSeconds(5);
+    QCOMPARE(m_service->getCurrentMetrics().legitimate, 15);
+}
+
+void TestAppUsageService::legitimateBrowserFixedWhenStretchOpens()
+{
+    setBrowserSites({"docs.example.org"}, {});
+    makeService();
+    m_service->startTracking();
+    m_tabs->setAddress("https://docs.example.org");
+    m_workspace->activate(firefox());
+    m_clock->advanceSeconds(10);
+    m_blocker->removeAppFromWhitelist(kFirefox); // taken off the list mid-stretch
+    m_clock->advanceSeconds(2);
+    m_workspace->activate(terminal());
+    QCOMPARE(m_service->sessionLegitimateTime(), 12); // once, by its site stretch
+    QCOMPARE(m_service->sessionDistractedTime(), 0);
+
+    m_blocker->removeAppFromWhitelist(kTerminal);
+    m_workspace->activate(chromium());
+    m_clock->advanceSeconds(6);
+    m_blocker->addAppToWhitelist(kChromium); // put on the list mid-stretch
+    m_workspace->activate(calculator());
+    QCOMPARE(m_service->sessionDistractedTime(), 6); // counted, not lost
+}
+
+void TestAppUsageService::countsWithoutStoreStoresWithOne()
+{
+    makeService(false);
+    LogCapture log;
+    m_workspace->activate(terminal());
+    m_service->startTracking();
+    m_clock->advanceSeconds(8);
+    m_workspace->activate(calculator());
+    QCOMPARE(m_service->sessionLegitimateTime(), 8);
+    QCOMPARE(m_service->currentApp()->desktopId, kCalculator);
+    m_clock->advanceSeconds(4);
+
+    TemporaryStore store(*m_clock);
+    m_service->setModelContext(&store.context());
+    m_service->stopTracking();
+    QCOMPARE(m_service->sessionDistractedTime(), 4);
+    const auto records = store.context().appUsageSessions(std::nullopt, std::nullopt);
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records.first().bundleID, kCalculator);
+    QVERIFY(!store.context().hasChanges()); // saved
+    m_service->setModelContext(nullptr);
+}
+
+void TestAppUsageService::shownDomainIsBounded()
+{
+    setBrowserSites({}, {"example.com"});
+    makeService();
+    m_service->startTracking();
+    const QString longHost = QString(200, 'a') + QStringLiteral(".example.com");
+    m_tabs->setAddress("https://" + longHost + "/" + QString(100000, 'x'));
+    m_tabs->setAddressAfterClose(QStringLiteral("https://example.com"));
+    QSignalSpy attempts(m_service.get(), &UsageTracker::blockedSiteAttempt);
+    m_workspace->activate(firefox());
+    QCOMPARE(attempts.first().first().toString(), longHost);
+    QVERIFY(m_alert->model().domain().size() <= BrowserAlertService::kMaxShownLength);
+    QVERIFY(m_alert->model().domain().endsWith(QChar(0x2026)));
+}
+
+QTEST_GUILESS_MAIN(TestAppUsageService)
+#include "TestAppUsageService.moc"
