@@ -19,6 +19,12 @@ std::optional<QString> BrowserAddress::extractDomain(const QString &text)
     }
     if (s.isEmpty() || s.size() > kMaxDomainLength)
         return std::nullopt;
+    // A page can put anything in an address field; a host never holds white space
+    // or control characters, and such a text would reach the logs and the alert.
+    for (const QChar c : s) {
+        if (c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            return std::nullopt;
+    }
     return s;
 }
 

@@ -18,7 +18,8 @@ public:
 
     // The host of an address: lower case, trimmed, without scheme, one leading
     // "www.", path, query, fragment and port. None for an empty result (or one
-    // longer than any host name). A text without a dot still gives a "domain".
+    // longer than any host name, or holding white space or control characters). A
+    // text without a dot still gives a "domain".
     static std::optional<QString> extractDomain(const QString &text);
 
     // Whether a text shown in an address field is an address rather than a search.

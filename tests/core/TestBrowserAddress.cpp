@@ -36,6 +36,8 @@ void TestBrowserAddress::extractDomain_data()
     QTest::newRow("only www") << "www." << "";
     QTest::newRow("longest host") << "https://" + QString(253, 'a') + "/x" << QString(253, 'a');
     QTest::newRow("longer than any host") << "https://" + QString(254, 'a') << "";
+    QTest::newRow("line break inside the host") << "https://evil.example\nRecording usage: x/" << "";
+    QTest::newRow("control character") << QStringLiteral("a\u0007b.example") << "";
     QTest::newRow("huge address is bounded") << "https://ok.example/" + QString(1'000'000, 'x') << "ok.example";
 }
 
