@@ -63,9 +63,11 @@ void AtspiBrowserTabs::readDone(const AppIdentity &app, const BrowserTabRead &re
     Q_EMIT frontTabRead(app, read);
 }
 
-void AtspiBrowserTabs::closeDone(const AppIdentity &app, bool closed)
+void AtspiBrowserTabs::closeDone(const AppIdentity &app, bool closed, const QString &how)
 {
     m_closeInFlight = false;
+    Log::line(closed ? QStringLiteral("AtspiBrowserTabs: front tab of %1 closed (%2)").arg(app.pid).arg(how)
+                     : QStringLiteral("AtspiBrowserTabs: front tab of %1 not closed (%2)").arg(app.pid).arg(how));
     Q_EMIT frontTabClosed(app, closed);
 }
 

@@ -38,7 +38,7 @@ public:
 private:
     void dispatchRead(const AppIdentity &app);
     void readDone(const AppIdentity &app, const BrowserTabRead &read);
-    void closeDone(const AppIdentity &app, bool closed);
+    void closeDone(const AppIdentity &app, bool closed, const QString &how);
 
     QThread m_thread;
     AtspiTabWorker *m_worker = nullptr;

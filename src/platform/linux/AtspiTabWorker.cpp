@@ -441,18 +441,18 @@ void AtspiTabWorker::close(const AppIdentity &app)
 {
     QString error;
     if (ensureConnected(&error) == Connect::failed) {
-        Q_EMIT closeDone(app, false);
+        Q_EMIT closeDone(app, false, error);
         return;
     }
     const auto application = applicationFor(app.pid);
     if (!application) {
-        Q_EMIT closeDone(app, false);
+        Q_EMIT closeDone(app, false, QStringLiteral("not on the accessibility bus"));
         return;
     }
     const QList<Ref> frames = children(*application).value_or(QList<Ref>());
     const auto frame = activeFrame(*application, frames);
     if (!frame) {
-        Q_EMIT closeDone(app, false);
+        Q_EMIT closeDone(app, false, QStringLiteral("no window"));
         return;
     }
     m_found.remove(app.pid); // the tab changes either way
@@ -471,14 +471,21 @@ void AtspiTabWorker::close(const AppIdentity &app)
         }
     }
     if (selected && pressCloseOf(*selected)) {
-        Q_EMIT closeDone(app, true);
+        Q_EMIT closeDone(app, true, QStringLiteral("close button"));
         return;
     }
     // Ctrl+W on the last tab would close the whole window.
     const auto frameStates = states(*frame);
     const bool otherTabStays = tabs.size() >= 2;
     const bool windowActive = frameStates && has(*frameStates, kStateActive);
-    Q_EMIT closeDone(app, otherTabStays && windowActive && typeCtrlW(app.window));
+    if (!otherTabStays)
+        Q_EMIT closeDone(app, false, QStringLiteral("last tab"));
+    else if (!windowActive)
+        Q_EMIT closeDone(app, false, QStringLiteral("window not active"));
+    else if (!typeCtrlW(app.window))
+        Q_EMIT closeDone(app, false, QStringLiteral("no keyboard for the window"));
+    else
+        Q_EMIT closeDone(app, true, QStringLiteral("Ctrl+W"));
 }
 
 } // namespace vr

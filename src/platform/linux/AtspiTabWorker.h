@@ -38,7 +38,8 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void readDone(const vr::AppIdentity &app, const vr::BrowserTabRead &read);
-    void closeDone(const vr::AppIdentity &app, bool closed);
+    // how: "close button", "Ctrl+W" or why nothing was done.
+    void closeDone(const vr::AppIdentity &app, bool closed, const QString &how);
 
 private:
     struct Ref
