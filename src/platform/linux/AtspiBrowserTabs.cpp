@@ -25,6 +25,8 @@ AtspiBrowserTabs::AtspiBrowserTabs(QObject *parent)
 
 AtspiBrowserTabs::~AtspiBrowserTabs()
 {
+    // A walk in progress stops at its next element.
+    m_thread.requestInterruption();
     m_thread.quit();
     m_thread.wait();
 }

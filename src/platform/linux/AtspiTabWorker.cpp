@@ -242,7 +242,7 @@ std::optional<AtspiTabWorker::Ref> AtspiTabWorker::activeFrame(const Ref &applic
 void AtspiTabWorker::walk(const Ref &ref, int depth, int &visited, std::optional<Ref> &document,
                           std::optional<QString> &addressField, bool wantDocument)
 {
-    if (depth > kMaxDepth || visited >= kMaxVisited || document)
+    if (depth > kMaxDepth || visited >= kMaxVisited || document || QThread::currentThread()->isInterruptionRequested())
         return;
     ++visited;
     const auto r = role(ref);
@@ -347,7 +347,7 @@ void AtspiTabWorker::read(const AppIdentity &app)
 
 std::optional<AtspiTabWorker::Ref> AtspiTabWorker::findRole(const Ref &from, quint32 wanted, int depth, int &visited)
 {
-    if (depth > kMaxDepth || visited >= kMaxVisited)
+    if (depth > kMaxDepth || visited >= kMaxVisited || QThread::currentThread()->isInterruptionRequested())
         return std::nullopt;
     ++visited;
     const auto r = role(from);
