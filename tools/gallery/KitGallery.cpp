@@ -1,9 +1,11 @@
 // Every component of the kit in its states, on one dark window.
 //   kit-gallery               shows the window
 //   kit-gallery --grab FILE   renders it offscreen into FILE (PNG) and quits
+#include "core/Clock.h"
 #include "core/Localizer.h"
 #include "core/Palette.h"
 #include "core/Preferences.h"
+#include "ui/kit/AgendaCalendarPopover.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/ButtonStyles.h"
 #include "ui/kit/GlassMorphism.h"
@@ -12,6 +14,7 @@
 #include "ui/kit/Label.h"
 #include "ui/kit/MacTextEditor.h"
 #include "ui/kit/MacTextField.h"
+#include "ui/kit/ModernDateTimePicker.h"
 #include "ui/kit/PillBadge.h"
 #include "ui/kit/ScoreBadge.h"
 #include "ui/kit/VoskenLogo.h"
@@ -234,6 +237,44 @@ QWidget *buildGallery()
     }
     left->addStretch();
 
+    // Calendar and date picker, over a few tasks around today.
+    {
+        auto *column = new QVBoxLayout;
+        column->setSpacing(10);
+        outer->insertLayout(1, column, 0);
+        column->addWidget(new VoskenSectionHeader(VR_KEY("daily_agenda")));
+        const QDateTime now = Clock::system().now();
+        const QDate today = now.date();
+        auto day = [&](int offset, int hour = 10) {
+            return std::optional<QDateTime>(QDateTime(today.addDays(offset), QTime(hour, 0)));
+        };
+        const QList<CalendarTask> tasks = {
+            {QStringLiteral("To Do"), day(-3), day(-3)},        // overdue and late: overdue fill
+            {QStringLiteral("To Do"), day(-5), std::nullopt},   // late fill
+            {QStringLiteral("Done"), day(-6), day(-6)},         // dots, no fill
+            {QStringLiteral("To Do"), day(2), std::nullopt},    // planned dot
+            {QStringLiteral("To Do"), std::nullopt, day(4)},    // deadline dot
+            {QStringLiteral("To Do"), day(-40), std::nullopt},  // marks the previous month
+        };
+        static QDateTime agendaDate = QDateTime(today.addDays(6), QTime(0, 0));
+        auto *calendar = new AgendaCalendarPopover(
+            {[] { return agendaDate; }, [](const QDateTime &d) { agendaDate = d; }}, true,
+            Clock::system());
+        calendar->setTaskSource([tasks] { return tasks; });
+        calendar->setFixedSize(calendar->sizeHint());
+        column->addWidget(calendar);
+        column->addWidget(caption(QStringLiteral("agenda popover: card, marker, fills, dots, selection")));
+
+        static QDateTime pickerDate = now;
+        auto *picker = new ModernDateTimePicker(
+            {[] { return pickerDate; }, [](const QDateTime &d) { pickerDate = d; }},
+            [](const QDateTime &) {}, Clock::system());
+        picker->calendar()->setTaskSource([tasks] { return tasks; });
+        column->addWidget(picker);
+        column->addWidget(caption(QStringLiteral("date picker")));
+        column->addStretch();
+    }
+
     right->addWidget(new VoskenSectionHeader(VR_KEY("check_for_updates")));
     right->addWidget(new IconGrid);
     {
@@ -270,6 +311,7 @@ int main(int argc, char *argv[])
 
     QTemporaryDir dir;
     Preferences preferences(dir.filePath(QStringLiteral("preferences.json")));
+    preferences.setAppLanguage(QStringLiteral("fr"));
     Localizer::instance().install(&preferences);
     applyAppStyle(app);
 
