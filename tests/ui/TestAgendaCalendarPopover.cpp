@@ -1,5 +1,7 @@
 #include "support/ManualClock.h"
+#include "support/TemporaryStore.h"
 #include "support/TestEnvironment.h"
+#include "core/TaskItem.h"
 #include "ui/kit/AgendaCalendarPopover.h"
 #include "ui/kit/ButtonStyles.h"
 #include "ui/kit/ModernDateTimePicker.h"
@@ -116,6 +118,35 @@ private Q_SLOTS:
         QCOMPARE(calendar.model().getIndicators(at(2026, 3, 12)), QList{CalendarIndicator::planned});
     }
 
+    // Every task of the store counts, done ones and subtasks too, and a change made
+    // anywhere redraws the marks.
+    void readsTheStore()
+    {
+        test::TestEnvironment env;
+        test::ManualClock clock(at(2026, 3, 10, 9));
+        test::TemporaryStore store(clock);
+        auto *parent = new TaskItem(QUuid::createUuid(), QStringLiteral("Parent"), QString(),
+                                    TaskStatus::done, TaskPriority::medium, at(2026, 3, 3, 18),
+                                    std::nullopt, clock.now());
+        auto *child = new TaskItem(QUuid::createUuid(), QStringLiteral("Child"), QString(),
+                                   TaskStatus::todo, TaskPriority::low, std::nullopt,
+                                   at(2026, 3, 4, 9), clock.now());
+        QVERIFY(child->setParentTask(parent));
+        QVERIFY(store->insert(parent));
+        BoundDate date{clock.now()};
+        AgendaCalendarPopover calendar(date.binding(), true, clock);
+        calendar.showTasksOf(&store.context());
+        const AgendaCalendarModel &model = calendar.model();
+        QCOMPARE(model.getIndicators(at(2026, 3, 3)), QList{CalendarIndicator::deadline});
+        QCOMPARE(model.getDayStatus(at(2026, 3, 3)), (DayStatus{false, false})); // done
+        QCOMPARE(model.getDayStatus(at(2026, 3, 4)), (DayStatus{false, true}));  // open subtask
+        child->setPlannedDate(at(2026, 3, 6, 9));
+        QTRY_COMPARE(model.getIndicators(at(2026, 3, 6)), QList{CalendarIndicator::planned});
+        QVERIFY(model.getIndicators(at(2026, 3, 4)).isEmpty());
+        store->deleteRecord(parent);
+        QTRY_VERIFY(model.tasks().isEmpty());
+    }
+
     void pickerHandsBackTheBoundValue_data()
     {
         QTest::addColumn<QList<QDate>>("taps");
@@ -161,8 +192,10 @@ private Q_SLOTS:
         QWidget anchor;
         anchor.resize(100, 30);
         anchor.show();
+        test::TemporaryStore store(clock);
         PopoverFrame *frame = ModernDateTimePicker::popup(&anchor, date.binding(),
-                                                          [&saves](const QDateTime &) { ++saves; }, clock);
+                                                          [&saves](const QDateTime &) { ++saves; },
+                                                          &store.context());
         QVERIFY(frame->isVisible());
         QCOMPARE(frame->windowType(), Qt::Popup);
         auto *picker = qobject_cast<ModernDateTimePicker *>(frame->content());

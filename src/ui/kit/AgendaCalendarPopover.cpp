@@ -1,6 +1,8 @@
 #include "ui/kit/AgendaCalendarPopover.h"
 
 #include "core/Localizer.h"
+#include "core/ModelContext.h"
+#include "core/TaskItem.h"
 #include "core/Palette.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/GlassMorphism.h"
@@ -91,6 +93,26 @@ void AgendaCalendarPopover::setTaskSource(std::function<QList<CalendarTask>()> s
 {
     m_taskSource = std::move(source);
     refreshTasks();
+}
+
+QList<CalendarTask> AgendaCalendarPopover::calendarTasks(const ModelContext &context)
+{
+    QList<CalendarTask> tasks;
+    const QList<TaskItem *> items = context.tasks();
+    tasks.reserve(items.size());
+    for (const TaskItem *task : items)
+        tasks.append({task->statusValue(), task->plannedDate(), task->dueDate()});
+    return tasks;
+}
+
+void AgendaCalendarPopover::showTasksOf(ModelContext *context)
+{
+    QPointer<ModelContext> guarded(context);
+    setTaskSource([guarded] {
+        return guarded ? calendarTasks(*guarded) : QList<CalendarTask>();
+    });
+    if (context)
+        watch(context, &ModelContext::objectsChanged);
 }
 
 void AgendaCalendarPopover::refreshTasks()

@@ -13,6 +13,7 @@ class QVariantAnimation;
 namespace vr {
 
 class Clock;
+class ModelContext;
 class SpringAnimation;
 
 // The month grid of the planner: a header with the month and its two step buttons
@@ -38,6 +39,11 @@ public:
     {
         connect(sender, signal, this, &AgendaCalendarPopover::refreshTasks);
     }
+
+    // Shows every task of the store (done ones and subtasks included) and follows
+    // its changes. The calendar never writes to the store.
+    void showTasksOf(ModelContext *context);
+    static QList<CalendarTask> calendarTasks(const ModelContext &context);
 
     const AgendaCalendarModel &model() const { return m_model; }
     bool showsBackground() const { return m_showBackground; }

@@ -1,6 +1,8 @@
 #include "ui/kit/ModernDateTimePicker.h"
 
 #include "core/Localizer.h"
+#include "core/ModelContext.h"
+#include "core/Clock.h"
 #include "core/Palette.h"
 #include "ui/kit/AgendaCalendarPopover.h"
 #include "ui/kit/ButtonStyles.h"
@@ -50,10 +52,12 @@ ModernDateTimePicker::ModernDateTimePicker(const DateBinding &selection,
 
 PopoverFrame *ModernDateTimePicker::popup(QWidget *anchor, const DateBinding &selection,
                                           std::function<void(const QDateTime &)> onSave,
-                                          const Clock &clock)
+                                          ModelContext *context)
 {
-    auto *frame = new PopoverFrame(new ModernDateTimePicker(selection, std::move(onSave), clock),
-                                   anchor ? anchor->window() : nullptr);
+    auto *picker = new ModernDateTimePicker(selection, std::move(onSave),
+                                            context ? context->clock() : Clock::system());
+    picker->calendar()->showTasksOf(context);
+    auto *frame = new PopoverFrame(picker, anchor ? anchor->window() : nullptr);
     frame->popup(anchor);
     return frame;
 }

@@ -10,6 +10,7 @@ namespace vr {
 
 class AgendaCalendarPopover;
 class Clock;
+class ModelContext;
 class PopoverFrame;
 class PrimaryButton;
 
@@ -27,9 +28,9 @@ public:
     AgendaCalendarPopover *calendar() const { return m_calendar; }
     PrimaryButton *saveButton() const { return m_saveButton; }
 
-    // Opens a picker in a popover under anchor.
+    // Opens a picker in a popover under anchor, its calendar showing the store's tasks.
     static PopoverFrame *popup(QWidget *anchor, const DateBinding &selection,
-                               std::function<void(const QDateTime &)> onSave, const Clock &clock);
+                               std::function<void(const QDateTime &)> onSave, ModelContext *context);
 
 Q_SIGNALS:
     void saved(const QDateTime &date);
