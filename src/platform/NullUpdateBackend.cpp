@@ -1,0 +1,10 @@
+#include "platform/NullUpdateBackend.h"
+
+namespace vr {
+
+NullUpdateBackend::NullUpdateBackend(QObject *parent)
+    : UpdateBackend(parent)
+{
+}
+
+} // namespace vr
