@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Project.h"
+
 #include <QHashFunctions>
 #include <QMetaType>
 #include <QPointer>
@@ -8,8 +10,6 @@
 #include <optional>
 
 namespace vr {
-
-class Project;
 
 // The screen the main window's detail area shows: one of the fixed screens, or the
 // task board of one project. A project value is identified by its project's id, so
