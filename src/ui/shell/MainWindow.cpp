@@ -1,14 +1,47 @@
 #include "ui/shell/MainWindow.h"
 
+#include "core/Localizer.h"
 #include "core/Palette.h"
+#include "core/Preferences.h"
+#include "services/UpdaterService.h"
+#include "ui/shell/MainSplitView.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include <QApplication>
+#include <QEvent>
+#include <QMenuBar>
+#include <QMessageBox>
 
 namespace vr {
 
-MainWindow::MainWindow(QWidget *parent)
+namespace {
+
+// Keeps its children filling it: the content below, the immersion layer above.
+class LayerStack final : public QWidget
+{
+public:
+    explicit LayerStack(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("mainLayers"));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        for (QObject *child : children()) {
+            if (auto *w = qobject_cast<QWidget *>(child))
+                w->setGeometry(rect());
+        }
+    }
+};
+
+} // namespace
+
+MainWindow::MainWindow(MainSplitView *content, UpdaterService &updater, QWidget *parent)
     : QMainWindow(parent)
+    , m_content(content)
+    , m_updater(updater)
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Vosken Rarar"));
@@ -20,20 +53,82 @@ MainWindow::MainWindow(QWidget *parent)
     setPalette(p);
     setAutoFillBackground(true);
 
-    auto *content = new QWidget(this);
-    content->setObjectName(QStringLiteral("mainContent"));
-    auto *layout = new QVBoxLayout(content);
-    auto *title = new QLabel(QStringLiteral("Vosken Rarar"), content);
-    title->setAlignment(Qt::AlignCenter);
-    QFont f = title->font();
-    f.setPixelSize(32);
-    f.setBold(true);
-    title->setFont(f);
-    QPalette tp = title->palette();
-    tp.setColor(QPalette::WindowText, Palette::textSecondary());
-    title->setPalette(tp);
-    layout->addWidget(title);
-    setCentralWidget(content);
+    m_layers = new LayerStack(this);
+    content->setParent(m_layers);
+    content->setGeometry(m_layers->rect());
+    setCentralWidget(m_layers);
+
+    m_appMenu = menuBar()->addMenu(QStringLiteral("Vosken Rarar"));
+    m_appMenu->setObjectName(QStringLiteral("applicationMenu"));
+    m_about = m_appMenu->addAction(QString());
+    m_about->setObjectName(QStringLiteral("aboutAction"));
+    m_about->setMenuRole(QAction::AboutRole);
+    connect(m_about, &QAction::triggered, this, [this] {
+        QMessageBox::about(this, localized(QStringLiteral("about_app")),
+                           QStringLiteral("<b>Vosken Rarar</b><br>%1").arg(QApplication::applicationVersion()));
+    });
+    m_checkForUpdates = m_appMenu->addAction(QString());
+    m_checkForUpdates->setObjectName(QStringLiteral("checkForUpdatesAction"));
+    connect(m_checkForUpdates, &QAction::triggered, &m_updater, &UpdaterService::checkForUpdates);
+    m_appMenu->addSeparator();
+    m_quit = m_appMenu->addAction(QString());
+    m_quit->setObjectName(QStringLiteral("quitAction"));
+    m_quit->setShortcut(QKeySequence::Quit);
+    m_quit->setMenuRole(QAction::QuitRole);
+    connect(m_quit, &QAction::triggered, qApp, &QApplication::quit, Qt::QueuedConnection);
+
+    connect(&m_updater, &UpdaterService::canCheckForUpdatesChanged, this, &MainWindow::followUpdater);
+    connect(&Localizer::instance(), &Localizer::languageChanged, this, [this] {
+        retranslate();
+        followLocale();
+    });
+    followUpdater();
+    retranslate();
+    followLocale();
+}
+
+void MainWindow::setImmersionOverlay(QWidget *overlay)
+{
+    if (m_immersion == overlay)
+        return;
+    delete m_immersion;
+    m_immersion = overlay;
+    if (!overlay)
+        return;
+    overlay->setParent(m_layers);
+    overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+    overlay->setFocusPolicy(Qt::NoFocus);
+    overlay->setGeometry(m_layers->rect());
+    overlay->raise();
+    overlay->show();
+}
+
+void MainWindow::bringForward()
+{
+    if (isMinimized())
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::retranslate()
+{
+    m_about->setText(localized(QStringLiteral("about_app")));
+    m_checkForUpdates->setText(localized(QStringLiteral("check_for_updates")));
+    m_quit->setText(localized(QStringLiteral("quit")));
+}
+
+void MainWindow::followUpdater()
+{
+    m_checkForUpdates->setEnabled(m_updater.canCheckForUpdates());
+}
+
+void MainWindow::followLocale()
+{
+    // Dates and numbers in the window follow the interface language ("fr" unless chosen).
+    const Preferences *preferences = Localizer::instance().preferences();
+    setLocale(preferences ? QLocale(preferences->appLanguage()) : Localizer::instance().appLocale());
 }
 
 } // namespace vr

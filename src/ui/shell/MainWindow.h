@@ -1,10 +1,21 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
+
+class QAction;
+class QMenu;
 
 namespace vr {
 
-// The one main window: dark, at least 1200 by 820, titled "Vosken Rarar".
+class MainSplitView;
+class UpdaterService;
+
+// The one main window: dark (bgBase), at least 1200 by 820, titled "Vosken Rarar",
+// in the interface language's locale. Its content is the split view with, above it
+// and filling the window, the immersion layer, which lets every click through.
+// Its menu bar holds the application menu: About, then the update command (enabled
+// exactly while a check may start), then Quit.
 class MainWindow final : public QMainWindow
 {
     Q_OBJECT
@@ -12,7 +23,34 @@ public:
     static constexpr int kMinimumWidth = 1200;
     static constexpr int kMinimumHeight = 820;
 
-    explicit MainWindow(QWidget *parent = nullptr);
+    MainWindow(MainSplitView *content, UpdaterService &updater, QWidget *parent = nullptr);
+
+    MainSplitView *content() const { return m_content; }
+    // Puts the immersion overlay above the content, filling the window; it never
+    // takes a click or the hover.
+    void setImmersionOverlay(QWidget *overlay);
+    QWidget *immersionOverlay() const { return m_immersion; }
+
+    QMenu *applicationMenu() const { return m_appMenu; }
+    QAction *aboutAction() const { return m_about; }
+    QAction *checkForUpdatesAction() const { return m_checkForUpdates; }
+
+    // Brings the window to the front (also from another start of the program).
+    void bringForward();
+
+private:
+    void retranslate();
+    void followUpdater();
+    void followLocale();
+
+    MainSplitView *m_content;
+    UpdaterService &m_updater;
+    QWidget *m_layers = nullptr;
+    QPointer<QWidget> m_immersion;
+    QMenu *m_appMenu = nullptr;
+    QAction *m_about = nullptr;
+    QAction *m_checkForUpdates = nullptr;
+    QAction *m_quit = nullptr;
 };
 
 } // namespace vr

@@ -1,0 +1,228 @@
+#include "ui/shell/MainSplitView.h"
+
+#include "core/ModelContext.h"
+#include "core/Palette.h"
+#include "core/Project.h"
+#include "core/Session.h"
+#include "ui/shell/ProjectBoard.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QVBoxLayout>
+
+namespace vr {
+
+namespace {
+
+// The detail column's background: bgBase, and a radial brand glow (8 % at its
+// centre, fading out over 600 px) centred half a height above the top edge's middle.
+class DetailArea final : public QWidget
+{
+public:
+    explicit DetailArea(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("detailArea"));
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Palette::bgBase());
+        const QPointF centre(width() * 0.5, height() * -0.2);
+        QRadialGradient glow(centre, MainSplitView::kGlowRadius);
+        QColor inner = Palette::brand();
+        inner.setAlphaF(0.08);
+        QColor outer = Palette::brand();
+        outer.setAlphaF(0.0);
+        glow.setColorAt(0.0, inner);
+        glow.setColorAt(1.0, outer);
+        p.fillRect(rect(), glow);
+    }
+};
+
+} // namespace
+
+bool MainSplitView::showsFloatingTimer(const NavigationSelection &selection, TimerState state, bool hasActiveTask)
+{
+    const bool onDeepWork = selection && selection->kind() == NavigationItem::Kind::deepWork;
+    return !onDeepWork && (state != TimerState::idle || hasActiveTask);
+}
+
+MainSplitView::MainSplitView(ModelContext *context, PomodoroTimerService &timer, ScreenFactory factory,
+                             QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_timer(timer)
+    , m_factory(ScreenFactory::withPlaceholders(std::move(factory)))
+    , m_selection(context)
+{
+    setObjectName(QStringLiteral("mainSplitView"));
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_sidebar = m_factory.sidebar(m_selection, this);
+    row->addWidget(m_sidebar);
+    m_detail = new DetailArea(this);
+    row->addWidget(m_detail, 1);
+
+    if (m_factory.coachOverlay) {
+        m_coach = m_factory.coachOverlay(this);
+        if (m_coach) {
+            m_coach->setObjectName(m_coach->objectName().isEmpty() ? QStringLiteral("coachOverlay")
+                                                                   : m_coach->objectName());
+            m_coach->installEventFilter(this);
+        }
+    }
+
+    connect(&m_selection, &NavigationSelectionModel::selectionChanged, this, &MainSplitView::selectionChanged);
+    connect(&m_timer, &PomodoroTimerService::stateChanged, this, &MainSplitView::updateFloatingTimer);
+    connect(&m_timer, &PomodoroTimerService::activeTaskChanged, this, &MainSplitView::updateFloatingTimer);
+
+    showScreen();
+    updateFloatingTimer();
+    stackOverlays();
+}
+
+MainSplitView::~MainSplitView() = default;
+
+void MainSplitView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    Q_EMIT appeared();
+}
+
+void MainSplitView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The card knows the size of the area it floats in (to keep itself inside it).
+    if (m_floatingTimer)
+        m_floatingTimer->setProperty("containerSize", size());
+    layoutOverlays();
+}
+
+bool MainSplitView::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == m_coach || watched == m_floatingTimer)
+        && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)) {
+        layoutOverlays();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainSplitView::selectionChanged(const NavigationSelection &previous)
+{
+    const NavigationSelection &current = m_selection.selection();
+    auto *board = qobject_cast<ProjectBoard *>(m_screen.data());
+    if (board && previous && previous->isProject() && current && current->isProject()) {
+        board->setProject(current->projectRecord());
+    } else {
+        showScreen();
+    }
+    updateFloatingTimer();
+}
+
+void MainSplitView::showScreen()
+{
+    if (m_screen) {
+        m_detail->layout()->removeWidget(m_screen);
+        m_screen->hide();
+        m_screen->deleteLater();
+    }
+    m_screen = buildScreen(m_selection.selection());
+    if (m_screen) {
+        m_detail->layout()->addWidget(m_screen);
+        m_screen->show();
+    }
+}
+
+QWidget *MainSplitView::buildScreen(const NavigationSelection &selection)
+{
+    if (!selection)
+        return m_factory.welcome(m_detail);
+    switch (selection->kind()) {
+    case NavigationItem::Kind::deepWork:
+        return m_factory.deepWork(m_detail);
+    case NavigationItem::Kind::agenda:
+        return m_factory.agenda(m_detail);
+    case NavigationItem::Kind::allProjects: {
+        auto *projects = new LiveQuery<Project>(
+            m_context, {}, [](const Project &a, const Project &b) { return a.createdAt() > b.createdAt(); });
+        return m_factory.allProjects(m_selection, projects, m_detail);
+    }
+    case NavigationItem::Kind::project:
+        return m_factory.projectBoard(selection->projectRecord(), m_detail);
+    case NavigationItem::Kind::statistics: {
+        StatisticsScreenInputs inputs;
+        inputs.sessions = new LiveQuery<Session>(
+            m_context, {}, [](const Session &a, const Session &b) { return a.startTime() > b.startTime(); });
+        inputs.context = m_context;
+        inputs.selectedTab = StatsTab::today;
+        inputs.refreshID = QUuid::createUuid();
+        return m_factory.statistics(inputs, m_detail);
+    }
+    case NavigationItem::Kind::settings:
+        return m_factory.settings(m_detail);
+    case NavigationItem::Kind::profile:
+        return m_factory.profile(m_detail);
+    case NavigationItem::Kind::feedback:
+        return m_factory.feedback(m_detail);
+    }
+    return m_factory.welcome(m_detail);
+}
+
+void MainSplitView::updateFloatingTimer()
+{
+    const bool show = showsFloatingTimer(m_selection.selection(), m_timer.state(), m_timer.activeTask() != nullptr);
+    if (!show) {
+        delete m_floatingTimer;
+        return;
+    }
+    if (m_floatingTimer || !m_factory.miniTimer)
+        return;
+    m_floatingTimer = m_factory.miniTimer(size(), this);
+    if (!m_floatingTimer)
+        return;
+    if (m_floatingTimer->objectName().isEmpty())
+        m_floatingTimer->setObjectName(QStringLiteral("floatingTimer"));
+    m_floatingTimer->installEventFilter(this);
+    m_floatingTimer->show();
+    stackOverlays();
+    layoutOverlays();
+}
+
+void MainSplitView::layoutOverlays()
+{
+    const QRect area = rect();
+    auto place = [&area](QWidget *card, int inset) {
+        if (!card)
+            return;
+        // The card's own size: its hint within its minimum and maximum sizes.
+        QSize size = card->sizeHint().expandedTo(card->minimumSize()).boundedTo(card->maximumSize());
+        if (card->hasHeightForWidth())
+            size.setHeight(qMax(size.height(), card->heightForWidth(size.width())));
+        size = size.boundedTo(area.size() - QSize(2 * inset, 2 * inset)).expandedTo(QSize(0, 0));
+        card->setGeometry(QRect(QPoint(area.right() - inset - size.width() + 1, area.bottom() - inset - size.height() + 1),
+                                size));
+    };
+    place(m_floatingTimer, kFloatingTimerInset);
+    place(m_coach, kCoachInset);
+}
+
+void MainSplitView::stackOverlays()
+{
+    // Back to front: the split view, the mini timer, the coach card.
+    if (m_floatingTimer)
+        m_floatingTimer->raise();
+    if (m_coach)
+        m_coach->raise();
+}
+
+} // namespace vr
