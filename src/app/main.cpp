@@ -1,9 +1,16 @@
+#include "app/LinuxPlatform.h"
+#include "app/SingleInstance.h"
+#include "app/VoskenRararApp.h"
+#include "core/Clock.h"
 #include "core/Localizer.h"
+#include "core/ModelContext.h"
 #include "core/Preferences.h"
 #include "platform/linux/DisplayProbe.h"
 #include "platform/linux/MediaBackend.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/shell/MainWindow.h"
+
+#include <QMessageBox>
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -52,7 +59,25 @@ int main(int argc, char *argv[])
     vr::applyAppStyle(app);
     followLanguageWithQtTranslations(app, localizer);
 
-    vr::MainWindow window;
-    window.show();
+    // A second start brings the running window forward and ends here, before it
+    // could touch the store.
+    vr::SingleInstance instance;
+    if (instance.notifyRunningInstance())
+        return 0;
+    instance.listen();
+
+    vr::ModelContext::OpenResult store = vr::ModelContext::openForApplication(vr::Clock::system());
+    if (!store.ok()) {
+        const QString message = vr::ModelContext::userMessage(store);
+        std::fprintf(stderr, "vosken-rarar: %s\n", qPrintable(message));
+        QMessageBox::critical(nullptr, QStringLiteral("Vosken Rarar"), message);
+        return 2;
+    }
+
+    vr::LinuxPlatform platform(preferences);
+    vr::VoskenRararApp root(platform.platform(), std::move(store.context));
+    QObject::connect(&instance, &vr::SingleInstance::activationRequested, &root,
+                     [&root] { root.mainWindow().bringForward(); });
+    root.launch();
     return app.exec();
 }

@@ -1,0 +1,48 @@
+#include "app/LinuxPlatform.h"
+
+#include "core/Clock.h"
+#include "platform/AppCatalog.h"
+#include "platform/NullUpdateBackend.h"
+#include "platform/linux/AtSpiAccessibility.h"
+#include "platform/linux/AudioSinkOutput.h"
+#include "platform/linux/CanberraEffectPlayer.h"
+#include "platform/linux/DBusNotifier.h"
+#include "platform/linux/GaplessAmbientPlayer.h"
+#include "platform/linux/X11Workspace.h"
+#include "platform/linux/XScreenSaverIdleTime.h"
+
+namespace vr {
+
+LinuxPlatform::LinuxPlatform(Preferences &preferences)
+    : m_preferences(preferences)
+    , m_effects(std::make_unique<CanberraEffectPlayer>())
+    , m_notifier(std::make_unique<DBusNotifier>())
+    , m_tickOutput(std::make_unique<AudioSinkOutput>())
+    , m_ambientPlayers(std::make_unique<GaplessAmbientPlayerFactory>())
+    , m_idleTime(std::make_unique<XScreenSaverIdleTime>())
+    , m_catalog(std::make_unique<AppCatalog>())
+    , m_workspace(std::make_unique<X11Workspace>(*m_catalog))
+    , m_accessibility(std::make_unique<AtSpiAccessibility>())
+    , m_updates(std::make_unique<NullUpdateBackend>())
+{
+}
+
+LinuxPlatform::~LinuxPlatform() = default;
+
+VoskenRararApp::Platform LinuxPlatform::platform() const
+{
+    VoskenRararApp::Platform p;
+    p.clock = &Clock::system();
+    p.preferences = &m_preferences;
+    p.effects = m_effects.get();
+    p.notifier = m_notifier.get();
+    p.tickOutput = m_tickOutput.get();
+    p.ambientPlayers = m_ambientPlayers.get();
+    p.idleTime = m_idleTime.get();
+    p.workspace = m_workspace.get();
+    p.accessibility = m_accessibility.get();
+    p.updates = m_updates.get();
+    return p;
+}
+
+} // namespace vr

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/VoskenRararApp.h"
+
+#include <memory>
+
+namespace vr {
+
+class AppCatalog;
+class AtSpiAccessibility;
+class AudioSinkOutput;
+class CanberraEffectPlayer;
+class DBusNotifier;
+class GaplessAmbientPlayerFactory;
+class NullUpdateBackend;
+class X11Workspace;
+class XScreenSaverIdleTime;
+
+// The desktop backends of the running application: X11 for the workspace and the
+// idle time, D-Bus for notifications and accessibility, libcanberra and Qt
+// Multimedia for sounds. No update feed is configured, so update checks stay off.
+class LinuxPlatform final
+{
+public:
+    explicit LinuxPlatform(Preferences &preferences);
+    ~LinuxPlatform();
+
+    VoskenRararApp::Platform platform() const;
+
+private:
+    Preferences &m_preferences;
+    std::unique_ptr<CanberraEffectPlayer> m_effects;
+    std::unique_ptr<DBusNotifier> m_notifier;
+    std::unique_ptr<AudioSinkOutput> m_tickOutput;
+    std::unique_ptr<GaplessAmbientPlayerFactory> m_ambientPlayers;
+    std::unique_ptr<XScreenSaverIdleTime> m_idleTime;
+    std::unique_ptr<AppCatalog> m_catalog;
+    std::unique_ptr<X11Workspace> m_workspace;
+    std::unique_ptr<AtSpiAccessibility> m_accessibility;
+    std::unique_ptr<NullUpdateBackend> m_updates;
+};
+
+} // namespace vr

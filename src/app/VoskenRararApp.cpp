@@ -1,0 +1,135 @@
+#include "app/VoskenRararApp.h"
+
+#include "core/Log.h"
+#include "core/ModelContext.h"
+#include "core/Palette.h"
+#include "platform/Accessibility.h"
+#include "services/AmbientSoundService.h"
+#include "services/AppBlockerService.h"
+#include "services/ImmersionService.h"
+#include "services/MotionService.h"
+#include "services/SessionGuards.h"
+#include "services/SoundService.h"
+#include "services/TickSoundService.h"
+#include "services/UpdaterService.h"
+#include "ui/shell/MainSplitView.h"
+#include "ui/shell/MainWindow.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
+
+namespace vr {
+
+namespace {
+
+// Usage tracking is not part of this build yet: a work phase runs without it and
+// counts no legitimate or distracted time.
+class UntrackedUsage final : public UsageTracker
+{
+public:
+    void startTracking() override {}
+    void resumeTracking() override {}
+    void stopTracking() override {}
+    UsageMetrics getCurrentMetrics() const override { return {}; }
+};
+
+} // namespace
+
+VoskenRararApp::VoskenRararApp(const Platform &platform, std::unique_ptr<ModelContext> context, QObject *parent)
+    : QObject(parent)
+    , m_platform(platform)
+    , m_context(std::move(context))
+{
+    Q_ASSERT(m_context);
+    Preferences &preferences = *m_platform.preferences;
+
+    m_soundService = std::make_unique<SoundService>(*m_platform.effects);
+    m_appBlocker = std::make_unique<AppBlockerService>(preferences, *m_platform.workspace);
+    m_usageTracker = std::make_unique<UntrackedUsage>();
+    m_motionService = std::make_unique<MotionService>(*m_platform.clock, preferences, *m_platform.idleTime);
+
+    // In start-up order: the timer, the coach, the ambient sounds, the ticks, the
+    // immersion state, the update checker.
+    m_timerService = std::make_unique<PomodoroTimerService>(*m_platform.clock, *m_soundService, *m_platform.notifier,
+                                                            *m_appBlocker, *m_usageTracker, *m_motionService);
+    m_ambientService = std::make_unique<AmbientSoundService>(preferences, *m_platform.ambientPlayers);
+    m_tickSoundService = std::make_unique<TickSoundService>(preferences, *m_platform.tickOutput);
+    m_immersionService = std::make_unique<ImmersionService>();
+    m_updater = std::make_unique<UpdaterService>(*m_platform.updates);
+    // "app_language" is read by the Localizer the preferences were installed into;
+    // the window follows its changes.
+
+    ScreenFactory screens;
+    m_content = new MainSplitView(m_context.get(), *m_timerService, std::move(screens));
+    m_window = std::make_unique<MainWindow>(m_content, *m_updater);
+    // Given before the first show, so styling on appearance never re-creates it.
+    m_window->setWindowFlags(styledWindowFlags(m_window->windowFlags()));
+    connect(m_content, &MainSplitView::appeared, this, &VoskenRararApp::contentAppeared);
+}
+
+VoskenRararApp::~VoskenRararApp()
+{
+    // The window and its screens go first: they hold on to the services and records.
+    m_window.reset();
+}
+
+void VoskenRararApp::launch()
+{
+    m_window->show();
+    m_window->bringForward();
+    m_window->applicationMenu()->setTitle(QStringLiteral("Vosken Rarar"));
+
+    QPointer<VoskenRararApp> self(this);
+    m_platform.accessibility->queryTrusted([self](bool trusted) {
+        Log::line(QStringLiteral("VoskenPlannerApp: Accessibility permissions granted: ")
+                  + (trusted ? QStringLiteral("true") : QStringLiteral("false")));
+        if (self)
+            Q_EMIT self->accessibilityChecked(trusted);
+    });
+}
+
+void VoskenRararApp::contentAppeared()
+{
+    ++m_appearances;
+    ModelContext *context = m_context.get();
+    m_timerService->setModelContext(context);
+    m_timerService->setTickSoundService(m_tickSoundService.get());
+    // Styling waits for a later turn, after this appearance has been handled.
+    QTimer::singleShot(0, this, &VoskenRararApp::styleFirstVisibleWindow);
+}
+
+Qt::WindowFlags VoskenRararApp::styledWindowFlags(Qt::WindowFlags flags)
+{
+    return flags | Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+        | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+}
+
+void VoskenRararApp::styleFirstVisibleWindow()
+{
+    // The main window when it shows, else the first visible window (none: nothing).
+    QWidget *window = m_window && m_window->isVisible() ? m_window.get() : nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (window)
+            break;
+        if (w->isVisible() && w->windowType() == Qt::Window)
+            window = w;
+    }
+    if (!window)
+        return;
+    const Qt::WindowFlags wanted = styledWindowFlags(window->windowFlags());
+    if (wanted != window->windowFlags()) {
+        // Changing the hints of a shown window re-creates it: show it again.
+        const bool visible = window->isVisible();
+        window->setWindowFlags(wanted);
+        if (visible)
+            window->show();
+    }
+    QPalette p = window->palette();
+    p.setColor(QPalette::Window, Palette::bgBase());
+    window->setPalette(p);
+    window->setAutoFillBackground(true);
+    Q_EMIT windowStyled();
+}
+
+} // namespace vr

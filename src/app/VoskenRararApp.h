@@ -1,0 +1,113 @@
+#pragma once
+
+#include "services/PomodoroTimerService.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+namespace vr {
+
+class Accessibility;
+class AmbientPlayerFactory;
+class AmbientSoundService;
+class AppBlockerService;
+class AudioBufferOutput;
+class Clock;
+class EffectPlayer;
+class IdleTimeSource;
+class ImmersionService;
+class MainSplitView;
+class MainWindow;
+class ModelContext;
+class MotionService;
+class Notifier;
+class Preferences;
+class SoundService;
+class TickSoundService;
+class UpdateBackend;
+class UpdaterService;
+class UsageTracker;
+class Workspace;
+
+// The composition root: builds, in start-up order, everything that lives for the
+// whole run (the store's context is opened before and handed in), then the main
+// window, wires the services to the store each time the window's content appears,
+// and runs the launch steps.
+class VoskenRararApp final : public QObject
+{
+    Q_OBJECT
+public:
+    // The platform backends the services are built on (Linux ones in the
+    // application, fakes in tests). They must outlive the application object.
+    struct Platform
+    {
+        Clock *clock = nullptr;
+        Preferences *preferences = nullptr;
+        EffectPlayer *effects = nullptr;
+        Notifier *notifier = nullptr;
+        AudioBufferOutput *tickOutput = nullptr;
+        AmbientPlayerFactory *ambientPlayers = nullptr;
+        IdleTimeSource *idleTime = nullptr;
+        Workspace *workspace = nullptr;
+        Accessibility *accessibility = nullptr;
+        UpdateBackend *updates = nullptr;
+    };
+
+    VoskenRararApp(const Platform &platform, std::unique_ptr<ModelContext> context, QObject *parent = nullptr);
+    ~VoskenRararApp() override;
+
+    // Shows the main window and runs the launch steps: bring it to the front, then
+    // ask whether accessibility is on and log the answer.
+    void launch();
+
+    ModelContext &modelContext() const { return *m_context; }
+    PomodoroTimerService &timerService() const { return *m_timerService; }
+    AmbientSoundService &ambientService() const { return *m_ambientService; }
+    TickSoundService &tickSoundService() const { return *m_tickSoundService; }
+    ImmersionService &immersionService() const { return *m_immersionService; }
+    UpdaterService &updater() const { return *m_updater; }
+    AppBlockerService &appBlocker() const { return *m_appBlocker; }
+    MainWindow &mainWindow() const { return *m_window; }
+    MainSplitView &content() const { return *m_content; }
+
+    // How many times the window's content appeared (each one ran the wiring).
+    int appearanceCount() const { return m_appearances; }
+
+    // The window-manager hints a styled main window carries: the ones it has, plus
+    // title, close, minimise and maximise (a resizable, closable window with a frame).
+    static Qt::WindowFlags styledWindowFlags(Qt::WindowFlags flags);
+
+Q_SIGNALS:
+    // The accessibility answer of the launch arrived (and was logged).
+    void accessibilityChecked(bool trusted);
+    // The deferred styling after an appearance ran.
+    void windowStyled();
+
+private:
+    void contentAppeared();
+    void styleFirstVisibleWindow();
+
+    Platform m_platform;
+    std::unique_ptr<ModelContext> m_context;
+
+    // The services the session needs behind its guards.
+    std::unique_ptr<SoundService> m_soundService;
+    std::unique_ptr<AppBlockerService> m_appBlocker;
+    std::unique_ptr<UsageTracker> m_usageTracker;
+    std::unique_ptr<MotionService> m_motionService;
+
+    // The long-lived services, in the order they are made.
+    std::unique_ptr<PomodoroTimerService> m_timerService;
+    std::unique_ptr<AmbientSoundService> m_ambientService;
+    std::unique_ptr<TickSoundService> m_tickSoundService;
+    std::unique_ptr<ImmersionService> m_immersionService;
+    std::unique_ptr<UpdaterService> m_updater;
+
+    MainSplitView *m_content = nullptr;
+    std::unique_ptr<MainWindow> m_window;
+    int m_appearances = 0;
+};
+
+} // namespace vr

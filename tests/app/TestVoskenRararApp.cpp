@@ -1,0 +1,401 @@
+// The application built whole on fakes over a real store: start-up, the launch log
+// line, the wiring on every appearance, the update command, the screen switch with
+// its fresh and kept screens, a deleted project leaving the selection, and the
+// order and click-through of the layers.
+#include "app/SingleInstance.h"
+#include "app/VoskenRararApp.h"
+
+#include "core/Log.h"
+#include "core/ModelContext.h"
+#include "core/Palette.h"
+#include "core/Project.h"
+#include "services/PomodoroTimerService.h"
+#include "services/UpdaterService.h"
+#include "ui/shell/MainSplitView.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/shell/ProjectBoard.h"
+#include "ui/shell/ScreenPlaceholder.h"
+#include "ui/shell/WelcomeView.h"
+
+#include "support/FakeAccessibility.h"
+#include "support/FakeAmbientPlayer.h"
+#include "support/FakeIdleTimeSource.h"
+#include "support/FakeUpdateBackend.h"
+#include "support/FakeWorkspace.h"
+#include "support/ManualClock.h"
+#include "support/RecordingAudioOutput.h"
+#include "support/RecordingEffectPlayer.h"
+#include "support/RecordingNotifier.h"
+#include "support/TestEnvironment.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vr;
+
+namespace {
+
+struct Fixture
+{
+    explicit Fixture(bool trusted = false)
+        : accessibility(trusted)
+    {
+        platform.clock = &clock;
+        platform.preferences = &env.preferences();
+        platform.effects = &effects;
+        platform.notifier = &notifier;
+        platform.tickOutput = &tickOutput;
+        platform.ambientPlayers = &ambientPlayers;
+        platform.idleTime = &idleTime;
+        platform.workspace = &workspace;
+        platform.accessibility = &accessibility;
+        platform.updates = &updates;
+        ModelContext::OpenResult store = ModelContext::open(storeDir.path(), clock);
+        Q_ASSERT(store.ok());
+        app = std::make_unique<VoskenRararApp>(platform, std::move(store.context));
+    }
+
+    MainSplitView &shell() { return app->content(); }
+    NavigationSelectionModel &selection() { return shell().navigationSelection(); }
+
+    Project *addProject(const QString &name)
+    {
+        auto *p = new Project(QUuid::createUuid(), name, {}, QStringLiteral("#7c3aed"), {}, clock.now());
+        app->modelContext().insert(p);
+        return p;
+    }
+
+    test::TestEnvironment env;
+    test::ManualClock clock;
+    QTemporaryDir storeDir;
+    test::RecordingEffectPlayer effects;
+    test::RecordingNotifier notifier;
+    test::RecordingAudioOutput tickOutput;
+    test::FakeAmbientPlayerFactory ambientPlayers;
+    test::FakeIdleTimeSource idleTime;
+    test::FakeWorkspace workspace;
+    test::FakeAccessibility accessibility;
+    test::FakeUpdateBackend updates;
+    VoskenRararApp::Platform platform;
+    std::unique_ptr<VoskenRararApp> app;
+};
+
+} // namespace
+
+class TestVoskenRararApp : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void launchLogsAccessibility_data();
+    void launchLogsAccessibility();
+    void windowAtStart();
+    void wiringOnEveryAppearance();
+    void updateCommandFollowsBackend();
+    void eachSelectionBuildsItsScreen();
+    void statisticsAfreshBoardKept();
+    void deletedProjectLeavesSelection();
+    void floatingTimerFollowsSelectionAndTimer();
+    void overlayOrderAndClicks();
+    void singleInstance();
+};
+
+void TestVoskenRararApp::launchLogsAccessibility_data()
+{
+    QTest::addColumn<bool>("trusted");
+    QTest::newRow("refused") << false;
+    QTest::newRow("granted") << true;
+}
+
+void TestVoskenRararApp::launchLogsAccessibility()
+{
+    QFETCH(bool, trusted);
+    LogCapture log;
+    Fixture f(trusted);
+    QSignalSpy checked(f.app.get(), &VoskenRararApp::accessibilityChecked);
+    f.app->launch();
+    QTRY_COMPARE(checked.count(), 1);
+    const QString expected = QStringLiteral("VoskenPlannerApp: Accessibility permissions granted: ")
+        + (trusted ? QStringLiteral("true") : QStringLiteral("false"));
+    QCOMPARE(log.lines().count(expected), 1);
+    QCOMPARE(f.accessibility.queries, 1);
+}
+
+void TestVoskenRararApp::windowAtStart()
+{
+    Fixture f;
+    f.app->launch();
+    MainWindow &w = f.app->mainWindow();
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.windowTitle(), QStringLiteral("Vosken Rarar"));
+    QVERIFY(w.minimumWidth() >= 1200 && w.minimumHeight() >= 820);
+    QCOMPARE(w.palette().color(QPalette::Window), Palette::bgBase());
+    QCOMPARE(w.locale().language(), QLocale::French); // "app_language" absent
+    QCOMPARE(f.selection().selection(), NavigationSelection(NavigationItem::deepWork()));
+    QCOMPARE(f.shell().currentScreen()->objectName(), QStringLiteral("deepWorkScreen"));
+
+    f.env.preferences().setValue(QStringLiteral("app_language"), QStringLiteral("de"));
+    QTRY_COMPARE(w.locale().language(), QLocale::German);
+
+    const Qt::WindowFlags styled = VoskenRararApp::styledWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
+    QVERIFY(styled.testFlag(Qt::WindowStaysOnTopHint)); // what it had stays
+    for (Qt::WindowType hint : {Qt::WindowTitleHint, Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
+                                Qt::WindowMaximizeButtonHint})
+        QVERIFY(styled.testFlag(hint));
+}
+
+void TestVoskenRararApp::wiringOnEveryAppearance()
+{
+    Fixture f;
+    PomodoroTimerService &timer = f.app->timerService();
+    QCOMPARE(timer.modelContext(), nullptr);
+    QSignalSpy styled(f.app.get(), &VoskenRararApp::windowStyled);
+    f.app->launch();
+    QCOMPARE(f.app->appearanceCount(), 1);
+    QCOMPARE(timer.modelContext(), &f.app->modelContext());
+    QCOMPARE(timer.tickSoundService(), &f.app->tickSoundService());
+    QCOMPARE(styled.count(), 0); // a later turn
+    QTRY_COMPARE(styled.count(), 1);
+
+    // Hidden and shown again (as a restored window is): the wiring runs again.
+    f.app->mainWindow().hide();
+    f.app->mainWindow().show();
+    QCOMPARE(f.app->appearanceCount(), 2);
+    QTRY_COMPARE(styled.count(), 2);
+    QCOMPARE(timer.modelContext(), &f.app->modelContext());
+}
+
+void TestVoskenRararApp::updateCommandFollowsBackend()
+{
+    Fixture f;
+    MainWindow &w = f.app->mainWindow();
+    QCOMPARE(f.updates.starts, 1);
+    QAction *about = w.aboutAction();
+    QAction *check = w.checkForUpdatesAction();
+    const QList<QAction *> actions = w.applicationMenu()->actions();
+    QCOMPARE(w.applicationMenu()->title(), QStringLiteral("Vosken Rarar"));
+    QCOMPARE(actions.indexOf(check), actions.indexOf(about) + 1);
+    QCOMPARE(check->text(), QStringLiteral("Rechercher des mises à jour…"));
+    QVERIFY(!check->isEnabled());
+
+    f.updates.setCanCheck(true);
+    QTRY_VERIFY(check->isEnabled());
+    check->trigger();
+    QCOMPARE(f.updates.checks, 1);
+    f.updates.setCanCheck(false);
+    QTRY_VERIFY(!check->isEnabled());
+}
+
+void TestVoskenRararApp::eachSelectionBuildsItsScreen()
+{
+    Fixture f;
+    Project *project = f.addProject(QStringLiteral("Thèse"));
+    struct Case
+    {
+        NavigationSelection selection;
+        const char *screen;
+    };
+    const QList<Case> cases{
+        {NavigationItem::agenda(), "agendaScreen"},
+        {NavigationItem::allProjects(), "allProjectsScreen"},
+        {NavigationItem::project(project), "projectBoardScreen"},
+        {NavigationItem::statistics(), "statisticsScreen"},
+        {NavigationItem::settings(), "settingsScreen"},
+        {NavigationItem::profile(), "profileScreen"},
+        {NavigationItem::feedback(), "feedbackScreen"},
+        {std::nullopt, "welcomeView"},
+        {NavigationItem::deepWork(), "deepWorkScreen"},
+    };
+    for (const Case &c : cases) {
+        QPointer<QWidget> before = f.shell().currentScreen();
+        f.selection().setSelection(c.selection);
+        QWidget *screen = f.shell().currentScreen();
+        QVERIFY(screen);
+        QCOMPARE(screen->objectName(), QString::fromLatin1(c.screen));
+        QCOMPARE(screen->parentWidget(), f.shell().detailArea());
+        QVERIFY(screen != before.data());
+        QTRY_VERIFY(!before); // the screen that was left is discarded
+    }
+    f.selection().clear();
+    auto *welcome = qobject_cast<WelcomeView *>(f.shell().currentScreen());
+    QVERIFY(welcome);
+    auto *title = welcome->findChild<QLabel *>(QStringLiteral("welcomeTitle"));
+    QCOMPARE(title->text(), QStringLiteral("Bienvenue dans Vosken Rarar"));
+    // Fixed texts, whatever the interface language.
+    f.env.preferences().setValue(QStringLiteral("app_language"), QStringLiteral("en"));
+    QCOMPARE(title->text(), QStringLiteral("Bienvenue dans Vosken Rarar"));
+}
+
+void TestVoskenRararApp::statisticsAfreshBoardKept()
+{
+    Fixture f;
+    f.selection().select(NavigationItem::statistics());
+    QPointer<QWidget> first = f.shell().currentScreen();
+    const QUuid firstRefresh = first->property("refreshID").toUuid();
+    QVERIFY(!firstRefresh.isNull());
+    QCOMPARE(first->property("selectedTab").toInt(), int(StatsTab::today));
+    f.selection().select(NavigationItem::statistics()); // the same selection: kept
+    QCOMPARE(f.shell().currentScreen(), first.data());
+    f.selection().select(NavigationItem::agenda());
+    f.selection().select(NavigationItem::statistics());
+    QWidget *second = f.shell().currentScreen();
+    QVERIFY(second != first.data());
+    QVERIFY(second->property("refreshID").toUuid() != firstRefresh);
+
+    Project *a = f.addProject(QStringLiteral("A"));
+    Project *b = f.addProject(QStringLiteral("B"));
+    f.selection().select(NavigationItem::project(a));
+    auto *board = qobject_cast<ProjectBoard *>(f.shell().currentScreen());
+    QVERIFY(board);
+    QCOMPARE(board->project(), a);
+    f.selection().select(NavigationItem::project(b));
+    QCOMPARE(f.shell().currentScreen(), board); // the same board, handed the other project
+    QCOMPARE(board->project(), b);
+    QCOMPARE(static_cast<ProjectBoardPlaceholder *>(board)->text(), QStringLiteral("B"));
+}
+
+void TestVoskenRararApp::deletedProjectLeavesSelection()
+{
+    Fixture f;
+    Project *kept = f.addProject(QStringLiteral("Kept"));
+    Project *doomed = f.addProject(QStringLiteral("Doomed"));
+    f.selection().select(NavigationItem::project(doomed));
+    f.app->modelContext().deleteRecord(kept); // another project: nothing moves
+    QCOMPARE(f.selection().selection()->projectRecord(), doomed);
+
+    f.app->modelContext().deleteRecord(doomed);
+    QCOMPARE(f.selection().selection(), NavigationSelection(NavigationItem::allProjects()));
+    QCOMPARE(f.shell().currentScreen()->objectName(), QStringLiteral("allProjectsScreen"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A selection of a project already gone lands on the overview too.
+    Project *gone = f.addProject(QStringLiteral("Gone"));
+    const NavigationItem stale = NavigationItem::project(gone);
+    f.app->modelContext().deleteRecord(gone);
+    f.selection().select(NavigationItem::agenda());
+    f.selection().select(stale);
+    QCOMPARE(f.selection().selection(), NavigationSelection(NavigationItem::allProjects()));
+}
+
+void TestVoskenRararApp::floatingTimerFollowsSelectionAndTimer()
+{
+    Fixture f;
+    int built = 0;
+    // A stand-in card, to see the layer come and go.
+    ScreenFactory screens;
+    screens.miniTimer = [&built](QSize, QWidget *parent) {
+        ++built;
+        auto *card = new QPushButton(QStringLiteral("timer"), parent);
+        card->setFixedSize(300, 180);
+        return card;
+    };
+    ModelContext::OpenResult store = ModelContext::open(f.storeDir.path() + QStringLiteral("/2"), f.clock);
+    MainSplitView shell(store.context.get(), f.app->timerService(), screens);
+    shell.resize(1200, 820);
+    PomodoroTimerService &timer = f.app->timerService();
+
+    QVERIFY(!shell.floatingTimer());
+    shell.navigationSelection().select(NavigationItem::agenda());
+    QVERIFY(!shell.floatingTimer()); // idle, no task
+    timer.startSession(nullptr, PomodoroTimerService::PomodoroPhase::breakTime);
+    QVERIFY(shell.floatingTimer());
+    QCOMPARE(shell.floatingTimer()->geometry(), QRect(1200 - 24 - 300, 820 - 24 - 180, 300, 180));
+    shell.navigationSelection().select(NavigationItem::deepWork());
+    QVERIFY(!shell.floatingTimer());
+    shell.navigationSelection().clear(); // no selection counts as another screen
+    QVERIFY(shell.floatingTimer());
+    timer.stopSession();
+    QTRY_VERIFY(!shell.floatingTimer());
+    QCOMPARE(built, 2);
+}
+
+void TestVoskenRararApp::overlayOrderAndClicks()
+{
+    Fixture f;
+    ScreenFactory screens;
+    int screenClicks = 0;
+    screens.agenda = [&screenClicks](QWidget *parent) {
+        auto *button = new QPushButton(QStringLiteral("screen"), parent);
+        button->setObjectName(QStringLiteral("screenButton"));
+        QObject::connect(button, &QPushButton::clicked, [&screenClicks] { ++screenClicks; });
+        return button;
+    };
+    screens.miniTimer = [](QSize, QWidget *parent) {
+        auto *card = new QPushButton(QStringLiteral("timer"), parent);
+        card->setObjectName(QStringLiteral("timerCard"));
+        card->setFixedSize(300, 180);
+        return card;
+    };
+    screens.coachOverlay = [](QWidget *parent) {
+        auto *card = new QPushButton(QStringLiteral("coach"), parent);
+        card->setObjectName(QStringLiteral("coachCard"));
+        card->setFixedSize(420, 90);
+        return card;
+    };
+    ModelContext::OpenResult store = ModelContext::open(f.storeDir.path() + QStringLiteral("/2"), f.clock);
+    auto *shell = new MainSplitView(store.context.get(), f.app->timerService(), screens);
+    UpdaterService updater(f.updates);
+    MainWindow window(shell, updater);
+    auto *immersion = new QWidget;
+    immersion->setObjectName(QStringLiteral("immersion"));
+    window.setImmersionOverlay(immersion);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    shell->navigationSelection().select(NavigationItem::agenda());
+    f.app->timerService().startSession(nullptr, PomodoroTimerService::PomodoroPhase::breakTime);
+    QWidget *timerCard = shell->floatingTimer();
+    QWidget *coachCard = shell->coachOverlay();
+    QVERIFY(timerCard && coachCard);
+
+    // Back to front: detail area, timer card, coach card; the immersion layer on top
+    // of everything, filling the window.
+    const QObjectList order = shell->children();
+    const qsizetype detail = order.indexOf(shell->detailArea());
+    QVERIFY(detail < order.indexOf(timerCard));
+    QVERIFY(order.indexOf(timerCard) < order.indexOf(coachCard));
+    QCOMPARE(immersion->parentWidget()->children().last(), immersion);
+    QCOMPARE(immersion->size(), window.centralWidget()->size());
+
+    // The cards are the size of their card: a click beside them reaches the screen.
+    QCOMPARE(timerCard->size(), QSize(300, 180));
+    QCOMPARE(coachCard->size(), QSize(420, 90));
+    auto clickAt = [&window](QWidget *target) {
+        const QPoint inWindow = target->mapTo(&window, target->rect().center());
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, inWindow);
+    };
+    auto *screenButton = shell->currentScreen();
+    clickAt(screenButton); // through the immersion layer, away from the cards
+    QCOMPARE(screenClicks, 1);
+    int coachClicks = 0;
+    connect(static_cast<QPushButton *>(coachCard), &QPushButton::clicked, this, [&coachClicks] { ++coachClicks; });
+    clickAt(coachCard); // the coach card is above the timer where they overlap
+    QCOMPARE(coachClicks, 1);
+    f.app->timerService().stopSession();
+}
+
+void TestVoskenRararApp::singleInstance()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("instance"));
+    SingleInstance first(name);
+    QVERIFY(!first.notifyRunningInstance());
+    QVERIFY(first.listen());
+    QSignalSpy spy(&first, &SingleInstance::activationRequested);
+
+    // The second start runs its client while the first keeps serving.
+    QThread *second = QThread::create([name] {
+        SingleInstance again(name);
+        QVERIFY(again.notifyRunningInstance());
+    });
+    second->start();
+    QTRY_COMPARE(spy.count(), 1);
+    second->wait();
+    delete second;
+}
+
+QTEST_MAIN(TestVoskenRararApp)
+#include "TestVoskenRararApp.moc"
