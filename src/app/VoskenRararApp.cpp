@@ -4,6 +4,7 @@
 #include "core/ModelContext.h"
 #include "core/Palette.h"
 #include "platform/Accessibility.h"
+#include "services/AICoachService.h"
 #include "services/AmbientSoundService.h"
 #include "services/AppBlockerService.h"
 #include "services/ImmersionService.h"
@@ -53,6 +54,7 @@ VoskenRararApp::VoskenRararApp(const Platform &platform, std::unique_ptr<ModelCo
     // immersion state, the update checker.
     m_timerService = std::make_unique<PomodoroTimerService>(*m_platform.clock, *m_soundService, *m_platform.notifier,
                                                             *m_appBlocker, *m_usageTracker, *m_motionService);
+    m_coachService = std::make_unique<AICoachService>(*m_platform.clock, *m_appBlocker);
     m_ambientService = std::make_unique<AmbientSoundService>(preferences, *m_platform.ambientPlayers);
     m_tickSoundService = std::make_unique<TickSoundService>(preferences, *m_platform.tickOutput);
     m_immersionService = std::make_unique<ImmersionService>();
@@ -95,6 +97,8 @@ void VoskenRararApp::contentAppeared()
     ModelContext *context = m_context.get();
     m_timerService->setModelContext(context);
     m_timerService->setTickSoundService(m_tickSoundService.get());
+    // A repeated appearance keeps one subscription per event source.
+    m_coachService->setupSubscriptions(*m_timerService);
     // Styling waits for a later turn, after this appearance has been handled.
     QTimer::singleShot(0, this, &VoskenRararApp::styleFirstVisibleWindow);
 }

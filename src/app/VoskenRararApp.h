@@ -10,6 +10,7 @@
 namespace vr {
 
 class Accessibility;
+class AICoachService;
 class AmbientPlayerFactory;
 class AmbientSoundService;
 class AppBlockerService;
@@ -64,6 +65,7 @@ public:
 
     ModelContext &modelContext() const { return *m_context; }
     PomodoroTimerService &timerService() const { return *m_timerService; }
+    AICoachService &coachService() const { return *m_coachService; }
     AmbientSoundService &ambientService() const { return *m_ambientService; }
     TickSoundService &tickSoundService() const { return *m_tickSoundService; }
     ImmersionService &immersionService() const { return *m_immersionService; }
@@ -100,6 +102,7 @@ private:
 
     // The long-lived services, in the order they are made.
     std::unique_ptr<PomodoroTimerService> m_timerService;
+    std::unique_ptr<AICoachService> m_coachService;
     std::unique_ptr<AmbientSoundService> m_ambientService;
     std::unique_ptr<TickSoundService> m_tickSoundService;
     std::unique_ptr<ImmersionService> m_immersionService;

@@ -9,6 +9,8 @@
 #include "core/ModelContext.h"
 #include "core/Palette.h"
 #include "core/Project.h"
+#include "services/AICoachService.h"
+#include "services/AppBlockerService.h"
 #include "services/PomodoroTimerService.h"
 #include "services/UpdaterService.h"
 #include "ui/shell/MainSplitView.h"
@@ -166,6 +168,17 @@ void TestVoskenRararApp::wiringOnEveryAppearance()
     QCOMPARE(f.app->appearanceCount(), 2);
     QTRY_COMPARE(styled.count(), 2);
     QCOMPARE(timer.modelContext(), &f.app->modelContext());
+
+    // Two appearances, still one coach message per blocked application and per
+    // interruption.
+    AICoachService &coach = f.app->coachService();
+    Q_EMIT f.app->appBlocker().blockedAppAttempt(QStringLiteral("Mail"));
+    QTRY_COMPARE(coach.messages().size(), 1);
+    QVERIFY(coach.messages().last().text.contains(QStringLiteral("Mail")));
+    timer.stopSession(); // "stop" is sent in every state
+    QTRY_COMPARE(coach.messages().size(), 2);
+    QTest::qWait(50);
+    QCOMPARE(coach.messages().size(), 2);
 }
 
 void TestVoskenRararApp::updateCommandFollowsBackend()
