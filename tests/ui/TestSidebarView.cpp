@@ -1,0 +1,353 @@
+// The sidebar: the agenda badge on a manual clock across midnight, the rows' marks,
+// selection and hover, the project list, and creating, editing and deleting a
+// project from it.
+#include "core/ModelContext.h"
+#include "core/Project.h"
+#include "core/ProjectPhase.h"
+#include "core/TaskItem.h"
+#include "support/ManualClock.h"
+#include "support/TemporaryStore.h"
+#include "support/TestEnvironment.h"
+#include "ui/board/ProjectSheet.h"
+#include "ui/kit/AppStyle.h"
+#include "ui/kit/Motion.h"
+#include "ui/shell/SidebarView.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace vr;
+using vr::test::ManualClock;
+using vr::test::TemporaryStore;
+
+Q_DECLARE_METATYPE(vr::SidebarView::TrailingMark)
+
+namespace {
+
+const QDateTime kMorning(QDate(2026, 3, 10), QTime(9, 0));
+
+Project *addProject(ModelContext &context, const QString &name, int topLevelTasks = 0)
+{
+    const QDateTime now = context.clock().now();
+    auto *project = new Project(QUuid::createUuid(), name, {}, QStringLiteral("#06b6d4"), QStringLiteral("🚀"), now);
+    context.insert(project);
+    auto *phase = new ProjectPhase(QUuid::createUuid(), QStringLiteral("Phase 1"), 0, project, now);
+    for (int i = 0; i < topLevelTasks; ++i)
+        new TaskItem(QUuid::createUuid(), QStringLiteral("T%1").arg(i), {}, TaskStatus::todo, TaskPriority::medium,
+                     std::nullopt, std::nullopt, now, project, phase);
+    return project;
+}
+
+TaskItem *addTask(ModelContext &context, const std::optional<QDateTime> &due, const std::optional<QDateTime> &planned,
+                  TaskStatus status = TaskStatus::todo, TaskItem *parent = nullptr)
+{
+    auto *task = new TaskItem(QUuid::createUuid(), QStringLiteral("Task"), {}, status, TaskPriority::medium, due,
+                              planned, context.clock().now());
+    context.insert(task);
+    if (parent)
+        task->setParentTask(parent);
+    return task;
+}
+
+QAbstractButton *row(SidebarView &sidebar, const QString &key)
+{
+    return sidebar.findChild<QAbstractButton *>(QStringLiteral("navItem_") + key);
+}
+
+QAbstractButton *projectRow(SidebarView &sidebar, const Project *project)
+{
+    for (QAbstractButton *b : sidebar.findChildren<QAbstractButton *>(QStringLiteral("projectNavItem"))) {
+        if (b->property("projectId").toUuid() == project->id() && b->isVisible())
+            return b;
+    }
+    return nullptr;
+}
+
+QStringList projectNames(const SidebarView &sidebar)
+{
+    QStringList names;
+    for (Project *p : sidebar.projects())
+        names << p->name();
+    return names;
+}
+
+} // namespace
+
+class TestSidebarView : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Motion::setInstant(true);
+        applyAppStyle(*qApp);
+    }
+
+    void trailingMark_data()
+    {
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<int>("badge");
+        QTest::addColumn<SidebarView::TrailingMark>("mark");
+        QTest::newRow("idle") << false << 0 << SidebarView::TrailingMark::none;
+        QTest::newRow("selected, no badge: dot") << true << 0 << SidebarView::TrailingMark::dot;
+        QTest::newRow("badge") << false << 3 << SidebarView::TrailingMark::badge;
+        QTest::newRow("selected with a badge: badge, no dot") << true << 1 << SidebarView::TrailingMark::badge;
+    }
+
+    void trailingMark()
+    {
+        QFETCH(bool, selected);
+        QFETCH(int, badge);
+        QFETCH(SidebarView::TrailingMark, mark);
+        QCOMPARE(SidebarView::trailingMark(selected, badge), mark);
+    }
+
+    void overdueCountFollowsTheStoreAndMidnight()
+    {
+        ManualClock clock(kMorning);
+        TemporaryStore store(clock);
+        ModelContext &context = store.context();
+        const QDateTime yesterday = kMorning.addDays(-1);
+        const QDateTime tonight(kMorning.date(), QTime(23, 0));
+        addTask(context, yesterday, std::nullopt);                          // overdue
+        addTask(context, std::nullopt, yesterday);                          // planned late
+        TaskItem *both = addTask(context, yesterday, yesterday);            // both: counts once
+        addTask(context, yesterday, std::nullopt, TaskStatus::done);        // done: never
+        addTask(context, std::nullopt, std::nullopt, TaskStatus::todo, both)->setDueDate(yesterday); // subtask
+        addTask(context, tonight, std::nullopt);                            // due today: late tomorrow
+        addTask(context, std::nullopt, tonight, TaskStatus::inProgress);    // planned today: late tomorrow
+
+        SidebarView sidebar(context, clock);
+        QSignalSpy changed(&sidebar, &SidebarView::overdueCountChanged);
+        QCOMPARE(sidebar.overdueCount(), 4);
+        QCOMPARE(row(sidebar, "daily_agenda")->property("badgeCount").toInt(), 4);
+
+        // The store moves the count: a task completed, another reopened.
+        both->setStatus(TaskStatus::done);
+        QTRY_COMPARE(sidebar.overdueCount(), 2); // the subtask went done with its parent
+        both->setStatus(TaskStatus::todo);
+        QTRY_COMPARE(sidebar.overdueCount(), 4); // reopened, its subtask with it
+
+        // One minute before midnight nothing changes; at midnight today's two are late.
+        clock.advance(kMorning.msecsTo(QDateTime(kMorning.date(), QTime(23, 59))));
+        QCOMPARE(sidebar.overdueCount(), 4);
+        changed.clear();
+        clock.advance(60 * 1000);
+        QCOMPARE(sidebar.overdueCount(), 6);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(row(sidebar, "daily_agenda")->property("badgeCount").toInt(), 6);
+        // And again at the next midnight (the timer is armed for every day).
+        addTask(context, QDateTime(kMorning.date().addDays(1), QTime(12, 0)), std::nullopt);
+        QCoreApplication::processEvents(); // the store announces the new task
+        QCOMPARE(sidebar.overdueCount(), 6);
+        clock.advance(24 * 3600 * 1000);
+        QCOMPARE(sidebar.overdueCount(), 7);
+    }
+
+    void rowsShowTheSelectionAndTheSharedHover()
+    {
+        ManualClock clock(kMorning);
+        TemporaryStore store(clock);
+        SidebarView sidebar(store.context(), clock);
+        sidebar.resize(228, 800);
+        sidebar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
+        QSignalSpy selections(&sidebar, &SidebarView::selectionChanged);
+
+        QTest::mouseClick(row(sidebar, "statistics"), Qt::LeftButton);
+        QCOMPARE(sidebar.selection(), NavigationSelection(NavigationItem::statistics()));
+        QCOMPARE(selections.count(), 1);
+        QVERIFY(row(sidebar, "statistics")->property("selected").toBool());
+        QVERIFY(!row(sidebar, "deep_work")->property("selected").toBool());
+        QTest::mouseClick(row(sidebar, "feedback_title"), Qt::LeftButton);
+        QCOMPARE(sidebar.selection(), NavigationSelection(NavigationItem::feedback()));
+        auto *profile = sidebar.findChild<QAbstractButton *>(QStringLiteral("profileRow"));
+        QTest::mouseClick(profile, Qt::LeftButton);
+        QCOMPARE(sidebar.selection(), NavigationSelection(NavigationItem::profile()));
+
+        // Hover: entering the next row before the previous one's leave keeps the next hovered.
+        QAbstractButton *a = row(sidebar, "deep_work");
+        QAbstractButton *b = row(sidebar, "daily_agenda");
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(a, &enter);
+        QCOMPARE(sidebar.hoveredItem(), NavigationSelection(NavigationItem::deepWork()));
+        QApplication::sendEvent(b, &enter);
+        QApplication::sendEvent(a, &leave);
+        QCOMPARE(sidebar.hoveredItem(), NavigationSelection(NavigationItem::agenda()));
+        QVERIFY(b->property("hovered").toBool());
+        QVERIFY(!a->property("hovered").toBool());
+        QApplication::sendEvent(b, &leave);
+        QCOMPARE(sidebar.hoveredItem(), NavigationSelection());
+    }
+
+    void projectsAreListedByNameAndFollowTheStore()
+    {
+        ManualClock clock(kMorning);
+        TemporaryStore store(clock);
+        ModelContext &context = store.context();
+        SidebarView sidebar(context, clock);
+        QVERIFY(sidebar.projects().isEmpty());
+        QVERIFY(sidebar.findChild<QAbstractButton *>(QStringLiteral("createProjectButton")));
+
+        Project *beta = addProject(context, QStringLiteral("beta"), 2);
+        Project *alpha = addProject(context, QStringLiteral("Alpha"));
+        addProject(context, QStringLiteral("gamma"));
+        QTRY_COMPARE(projectNames(sidebar), (QStringList{"Alpha", "beta", "gamma"}));
+        QCOMPARE(beta->topLevelTasksCount(), 2);
+
+        // A new name moves the row.
+        alpha->setName(QStringLiteral("zeta"));
+        QTRY_COMPARE(projectNames(sidebar), (QStringList{"beta", "gamma", "zeta"}));
+        // A deletion elsewhere removes the row.
+        context.deleteRecord(beta);
+        QTRY_COMPARE(projectNames(sidebar), (QStringList{"gamma", "zeta"}));
+    }
+
+    void creatingAProjectSelectsIt()
+    {
+        ManualClock clock(kMorning);
+        TemporaryStore store(clock);
+        QWidget window;
+        SidebarView sidebar(store.context(), clock, &window);
+        window.show();
+        sidebar.setSelection(NavigationItem::agenda());
+
+        sidebar.findChild<QAbstractButton *>(QStringLiteral("createProjectButton"))->click();
+        QPointer<ProjectSheet> sheet = sidebar.createProjectSheet();
+        QVERIFY(sheet);
+        QVERIFY(sheet->isVisible());
+        QVERIFY(!sheet->isEditing());
+        sheet->setName(QStringLiteral("  New one "));
+        sheet->findChild<QAbstractButton *>(QStringLiteral("saveButton"))->click();
+
+        QCOMPARE(store->projects().size(), 1);
+        Project *created = store->projects().first();
+        QCOMPARE(created->name(), QStringLiteral("New one"));
+        QCOMPARE(sidebar.selection(), NavigationSelection(NavigationItem::project(created)));
+        QVERIFY(!sidebar.createProjectSheet());
+        QTRY_VERIFY(!sheet); // the closed sheet is disposed of
+        QTRY_VERIFY(projectRow(sidebar, created));
+        QVERIFY(projectRow(sidebar, created)->property("selected").toBool());
+
+        // Closing the create sheet without saving selects nothing.
+        sidebar.showCreateProject();
+        sidebar.createProjectSheet()->findChild<QAbstractButton *>(QStringLiteral("closeButton"))->click();
+        QVERIFY(!sidebar.createProjectSheet());
+        QCOMPARE(sidebar.selection(), NavigationSelection(NavigationItem::project(created)));
+        QCOMPARE(store->projects().size(), 1);
+    }
+
+    void editingFromTheContextMenuKeepsTheSelection()
+    {
+        ManualClock clock(kMorning);
+        TemporaryStore store(clock);
+        Project *project = addProject(store.context(), QStringLiteral("Site"), 1);
+        QWidget window;
+        SidebarView sidebar(store.context(), clock, &window);
+        window.resize(228, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        sidebar.setSelection(NavigationItem::statistics());
+
+        QAbstractButton *projectButton = projectRow(sidebar, project);
+        QVERIFY(projectButton);
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(10, 10), projectButton->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(projectButton, &menuEvent);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = sidebar.findChild<QMenu *>(QStringLiteral("projectContextMenu"))));
+        QCOMPARE(menu->actions().size(), 2);
+        menu->findChild<QAction *>(QStringLiteral("editProjectAction"))->trigger();
+        menu->close();
+
+        ProjectSheet *sheet = sidebar.editProjectSheet();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->project(), project);
+        sheet->setName(QStringLiteral("Site 2"));
+        sheet->saveProject();
+        QCOMPARE(project->name(), QStringLiteral("Site 2"));
+        QCOMPARE(project->phases().size(), 1);
+        QCOMPARE(project->tasks().first()->phase(), project->phases().first());
+        QCOMPARE(sidebar.selection(), NavigationSelection(NavigationItem::statistics()));
+        QVERIFY(!sidebar.editProjectSheet());
+    }
+
+    void deletingAsksForConfirmation_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<QString>("selected"); // "deleted", "other", "agenda", "none"
+        QTest::addColumn<QString>("selectionAfter");
+        QTest::newRow("cancel") << false << "deleted" << "deleted";
+        QTest::newRow("the selected project") << true << "deleted" << "allProjects";
+        QTest::newRow("another project selected") << true << "other" << "other";
+        QTest::newRow("agenda selected") << true << "agenda" << "agenda";
+        QTest::newRow("nothing selected") << true << "none" << "none";
+    }
+
+    void deletingAsksForConfirmation()
+    {
+        QFETCH(bool, confirm);
+        QFETCH(QString, selected);
+        QFETCH(QString, selectionAfter);
+        ManualClock clock(kMorning);
+        TemporaryStore store(clock);
+        ModelContext &context = store.context();
+        Project *doomed = addProject(context, QStringLiteral("Doomed"), 2);
+        Project *other = addProject(context, QStringLiteral("Other"), 1);
+        new TaskItem(QUuid::createUuid(), QStringLiteral("Sub"), {}, TaskStatus::todo, TaskPriority::low,
+                     std::nullopt, std::nullopt, clock.now(), doomed);
+        doomed->tasks().last()->setParentTask(doomed->tasks().first());
+        QVERIFY(store->save());
+        const QUuid doomedId = doomed->id();
+        auto selectionFor = [&](const QString &name) -> NavigationSelection {
+            if (name == "deleted")
+                return NavigationItem::project(doomed);
+            if (name == "other")
+                return NavigationItem::project(other);
+            if (name == "agenda")
+                return NavigationItem::agenda();
+            if (name == "allProjects")
+                return NavigationItem::allProjects();
+            return std::nullopt;
+        };
+        const NavigationSelection expected = selectionFor(selectionAfter);
+
+        QWidget window;
+        SidebarView sidebar(context, clock, &window);
+        window.show();
+        sidebar.setSelection(selectionFor(selected));
+        sidebar.requestDeleteProject(doomed);
+        QMessageBox *box = sidebar.deleteConfirmation();
+        QVERIFY(box);
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->text(), localized(QStringLiteral("confirm_delete_project_title")));
+        QCOMPARE(box->informativeText(), localized(QStringLiteral("confirm_delete_project_message")));
+        QCOMPARE(store->projects().size(), 2); // nothing before the answer
+        box->findChild<QPushButton *>(confirm ? QStringLiteral("deleteButton") : QStringLiteral("cancelButton"))->click();
+        QTRY_VERIFY(!sidebar.deleteConfirmation());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QCOMPARE(sidebar.selection(), expected);
+        if (!confirm) {
+            QCOMPARE(store->projects().size(), 2);
+            QCOMPARE(sidebar.projectToDelete(), doomed); // kept after a cancel
+            QVERIFY(!store->hasChanges());
+            return;
+        }
+        // Gone with its phase and its tasks, subtasks included, and saved.
+        QVERIFY(!store->hasChanges());
+        store.reopen();
+        QVERIFY(!store->find<Project>(doomedId));
+        QCOMPARE(store->projects().size(), 1);
+        QCOMPARE(store->phases().size(), 1);
+        QCOMPARE(store->tasks().size(), 1);
+    }
+};
+
+QTEST_MAIN(TestSidebarView)
+#include "TestSidebarView.moc"
