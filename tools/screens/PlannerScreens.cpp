@@ -11,9 +11,11 @@
 #include "core/TaskItem.h"
 #include "ui/board/ProjectSheet.h"
 #include "ui/kit/AppStyle.h"
+#include "ui/shell/SidebarView.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEnterEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -60,15 +62,28 @@ int main(int argc, char **argv)
                                   QStringLiteral("#06b6d4"), {"Design", "Build", "Ship"}, 5);
     sampleProject(context, QStringLiteral("Thesis"), QStringLiteral("📚"), QStringLiteral("#f59e0b"), {"Read"}, 12);
     sampleProject(context, QStringLiteral("Home"), QStringLiteral("🏗️"), QStringLiteral("#10b981"), {}, 0);
+    sampleProject(context, QStringLiteral("A project with a very long name indeed"), QStringLiteral("💡"),
+                  QStringLiteral("#ec4899"), {"One"}, 1);
+    // Two late tasks for the agenda badge.
+    const QDateTime yesterday = context.clock().now().addDays(-1);
+    for (int i = 0; i < 2; ++i)
+        context.insert(new TaskItem(QUuid::createUuid(), QStringLiteral("Late"), {}, TaskStatus::todo,
+                                    TaskPriority::high, yesterday, std::nullopt, yesterday));
+
+    SidebarView sidebar(context, Clock::system());
+    sidebar.resize(SidebarView::kIdealWidth, 820);
+    sidebar.setSelection(NavigationItem::project(site));
 
     ProjectSheet create(context, nullptr);
     ProjectSheet edit(context, site);
     if (out.isEmpty()) {
+        sidebar.show();
         create.show();
         edit.show();
         return app.exec();
     }
     QDir().mkpath(out);
+    sidebar.show();
     create.show();
     create.setNewPhaseName(QStringLiteral("Review"));
     create.addPhase();
@@ -79,6 +94,14 @@ int main(int argc, char **argv)
     QTimer::singleShot(300, &app, [&] {
         create.grab().save(QDir(out).filePath(QStringLiteral("project-sheet-create.png")));
         edit.grab().save(QDir(out).filePath(QStringLiteral("project-sheet-edit.png")));
+        sidebar.grab().save(QDir(out).filePath(QStringLiteral("sidebar.png")));
+        // Hovering the statistics row and the agenda selected.
+        sidebar.setSelection(NavigationItem::agenda());
+        if (auto *statistics = sidebar.findChild<QWidget *>(QStringLiteral("navItem_statistics"))) {
+            QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+            QApplication::sendEvent(statistics, &enter);
+        }
+        sidebar.grab().save(QDir(out).filePath(QStringLiteral("sidebar-agenda-hover.png")));
         app.quit();
     });
     return app.exec();
