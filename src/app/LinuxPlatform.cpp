@@ -4,6 +4,8 @@
 #include "platform/AppCatalog.h"
 #include "platform/NullUpdateBackend.h"
 #include "platform/linux/AtSpiAccessibility.h"
+#include "platform/linux/AtspiBrowserTabs.h"
+#include "platform/linux/LogindSleepMonitor.h"
 #include "platform/linux/AudioSinkOutput.h"
 #include "platform/linux/CanberraEffectPlayer.h"
 #include "platform/linux/DBusNotifier.h"
@@ -23,6 +25,8 @@ LinuxPlatform::LinuxPlatform(Preferences &preferences)
     , m_catalog(std::make_unique<AppCatalog>())
     , m_workspace(std::make_unique<X11Workspace>(*m_catalog))
     , m_accessibility(std::make_unique<AtSpiAccessibility>())
+    , m_browserTabs(std::make_unique<AtspiBrowserTabs>())
+    , m_sleepMonitor(std::make_unique<LogindSleepMonitor>())
     , m_updates(std::make_unique<NullUpdateBackend>())
 {
 }
@@ -40,6 +44,8 @@ VoskenRararApp::Platform LinuxPlatform::platform() const
     p.ambientPlayers = m_ambientPlayers.get();
     p.idleTime = m_idleTime.get();
     p.workspace = m_workspace.get();
+    p.browserTabs = m_browserTabs.get();
+    p.sleepMonitor = m_sleepMonitor.get();
     p.accessibility = m_accessibility.get();
     p.updates = m_updates.get();
     return p;

@@ -8,6 +8,8 @@ namespace vr {
 
 class AppCatalog;
 class AtSpiAccessibility;
+class AtspiBrowserTabs;
+class LogindSleepMonitor;
 class AudioSinkOutput;
 class CanberraEffectPlayer;
 class DBusNotifier;
@@ -37,6 +39,8 @@ private:
     std::unique_ptr<AppCatalog> m_catalog;
     std::unique_ptr<X11Workspace> m_workspace;
     std::unique_ptr<AtSpiAccessibility> m_accessibility;
+    std::unique_ptr<AtspiBrowserTabs> m_browserTabs;
+    std::unique_ptr<LogindSleepMonitor> m_sleepMonitor;
     std::unique_ptr<NullUpdateBackend> m_updates;
 };
 

@@ -7,12 +7,16 @@
 #include "services/AICoachService.h"
 #include "services/AmbientSoundService.h"
 #include "services/AppBlockerService.h"
+#include "services/AppUsageService.h"
+#include "services/BrowserAlertService.h"
 #include "services/ImmersionService.h"
 #include "services/MotionService.h"
 #include "services/SessionGuards.h"
 #include "services/SoundService.h"
 #include "services/TickSoundService.h"
 #include "services/UpdaterService.h"
+#include "ui/shell/BrowserAlertOverlay.h"
+#include "ui/shell/BrowserAlertWindow.h"
 #include "ui/shell/MainSplitView.h"
 #include "ui/shell/MainWindow.h"
 
@@ -21,21 +25,6 @@
 #include <QTimer>
 
 namespace vr {
-
-namespace {
-
-// Usage tracking is not part of this build yet: a work phase runs without it and
-// counts no legitimate or distracted time.
-class UntrackedUsage final : public UsageTracker
-{
-public:
-    void startTracking() override {}
-    void resumeTracking() override {}
-    void stopTracking() override {}
-    UsageMetrics getCurrentMetrics() const override { return {}; }
-};
-
-} // namespace
 
 VoskenRararApp::VoskenRararApp(const Platform &platform, std::unique_ptr<ModelContext> context, QObject *parent)
     : QObject(parent)
@@ -47,13 +36,17 @@ VoskenRararApp::VoskenRararApp(const Platform &platform, std::unique_ptr<ModelCo
 
     m_soundService = std::make_unique<SoundService>(*m_platform.effects);
     m_appBlocker = std::make_unique<AppBlockerService>(preferences, *m_platform.workspace);
-    m_usageTracker = std::make_unique<UntrackedUsage>();
+    m_alertWindow = std::make_unique<BrowserAlertWindow>();
+    m_browserAlert = std::make_unique<BrowserAlertService>(*m_platform.workspace, m_alertWindow.get());
+    m_usageService = std::make_unique<AppUsageService>(*m_platform.clock, *m_appBlocker, *m_platform.workspace,
+                                                       *m_platform.browserTabs, *m_browserAlert,
+                                                       m_platform.sleepMonitor);
     m_motionService = std::make_unique<MotionService>(*m_platform.clock, preferences, *m_platform.idleTime);
 
     // In start-up order: the timer, the coach, the ambient sounds, the ticks, the
     // immersion state, the update checker.
     m_timerService = std::make_unique<PomodoroTimerService>(*m_platform.clock, *m_soundService, *m_platform.notifier,
-                                                            *m_appBlocker, *m_usageTracker, *m_motionService);
+                                                            *m_appBlocker, *m_usageService, *m_motionService);
     m_coachService = std::make_unique<AICoachService>(*m_platform.clock, *m_appBlocker);
     m_ambientService = std::make_unique<AmbientSoundService>(preferences, *m_platform.ambientPlayers);
     m_tickSoundService = std::make_unique<TickSoundService>(preferences, *m_platform.tickOutput);
@@ -97,6 +90,7 @@ void VoskenRararApp::contentAppeared()
     ModelContext *context = m_context.get();
     m_timerService->setModelContext(context);
     m_timerService->setTickSoundService(m_tickSoundService.get());
+    m_usageService->setModelContext(context);
     // A repeated appearance keeps one subscription per event source.
     m_coachService->setupSubscriptions(*m_timerService);
     // Styling waits for a later turn, after this appearance has been handled.

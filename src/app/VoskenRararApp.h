@@ -14,6 +14,11 @@ class AICoachService;
 class AmbientPlayerFactory;
 class AmbientSoundService;
 class AppBlockerService;
+class AppUsageService;
+class BrowserAlertService;
+class BrowserAlertWindow;
+class BrowserTabs;
+class SleepMonitor;
 class AudioBufferOutput;
 class Clock;
 class EffectPlayer;
@@ -52,6 +57,9 @@ public:
         AmbientPlayerFactory *ambientPlayers = nullptr;
         IdleTimeSource *idleTime = nullptr;
         Workspace *workspace = nullptr;
+        BrowserTabs *browserTabs = nullptr;
+        // May be null: sleep and wake are then not followed.
+        SleepMonitor *sleepMonitor = nullptr;
         Accessibility *accessibility = nullptr;
         UpdateBackend *updates = nullptr;
     };
@@ -71,6 +79,7 @@ public:
     ImmersionService &immersionService() const { return *m_immersionService; }
     UpdaterService &updater() const { return *m_updater; }
     AppBlockerService &appBlocker() const { return *m_appBlocker; }
+    AppUsageService &usageService() const { return *m_usageService; }
     MainWindow &mainWindow() const { return *m_window; }
     MainSplitView &content() const { return *m_content; }
 
@@ -97,7 +106,9 @@ private:
     // The services the session needs behind its guards.
     std::unique_ptr<SoundService> m_soundService;
     std::unique_ptr<AppBlockerService> m_appBlocker;
-    std::unique_ptr<UsageTracker> m_usageTracker;
+    std::unique_ptr<BrowserAlertWindow> m_alertWindow;
+    std::unique_ptr<BrowserAlertService> m_browserAlert;
+    std::unique_ptr<AppUsageService> m_usageService;
     std::unique_ptr<MotionService> m_motionService;
 
     // The long-lived services, in the order they are made.

@@ -11,6 +11,7 @@
 #include "core/Project.h"
 #include "services/AICoachService.h"
 #include "services/AppBlockerService.h"
+#include "services/AppUsageService.h"
 #include "services/PomodoroTimerService.h"
 #include "services/UpdaterService.h"
 #include "ui/shell/MainSplitView.h"
@@ -20,6 +21,7 @@
 #include "ui/shell/WelcomeView.h"
 
 #include "support/FakeAccessibility.h"
+#include "support/FakeBrowserTabs.h"
 #include "support/FakeAmbientPlayer.h"
 #include "support/FakeIdleTimeSource.h"
 #include "support/FakeUpdateBackend.h"
@@ -54,6 +56,7 @@ struct Fixture
         platform.ambientPlayers = &ambientPlayers;
         platform.idleTime = &idleTime;
         platform.workspace = &workspace;
+        platform.browserTabs = &browserTabs;
         platform.accessibility = &accessibility;
         platform.updates = &updates;
         ModelContext::OpenResult store = ModelContext::open(storeDir.path(), clock);
@@ -80,6 +83,7 @@ struct Fixture
     test::FakeAmbientPlayerFactory ambientPlayers;
     test::FakeIdleTimeSource idleTime;
     test::FakeWorkspace workspace;
+    test::FakeBrowserTabs browserTabs;
     test::FakeAccessibility accessibility;
     test::FakeUpdateBackend updates;
     VoskenRararApp::Platform platform;
@@ -96,6 +100,7 @@ private Q_SLOTS:
     void launchLogsAccessibility();
     void windowAtStart();
     void wiringOnEveryAppearance();
+    void workPhaseTracksUsage();
     void updateCommandFollowsBackend();
     void eachSelectionBuildsItsScreen();
     void statisticsAfreshBoardKept();
@@ -124,6 +129,24 @@ void TestVoskenRararApp::launchLogsAccessibility()
         + (trusted ? QStringLiteral("true") : QStringLiteral("false"));
     QCOMPARE(log.lines().count(expected), 1);
     QCOMPARE(f.accessibility.queries, 1);
+}
+
+void TestVoskenRararApp::workPhaseTracksUsage()
+{
+    // The timer of the running application drives the real usage tracker, which
+    // stores its stretches in the application's store.
+    Fixture f;
+    f.app->launch();
+    QTRY_VERIFY(f.app->appearanceCount() >= 1);
+    f.app->timerService().startSession(nullptr, PomodoroTimerService::PomodoroPhase::work, 60);
+    f.workspace.activate(test::FakeWorkspace::app(QStringLiteral("org.gnome.Calculator"), QStringLiteral("Calculator"), 77));
+    f.clock.advanceSeconds(20);
+    QCOMPARE(f.app->usageService().getCurrentMetrics().distracted, 20);
+    f.app->timerService().stopSession();
+    const QList<AppUsageSession> usage = f.app->modelContext().appUsageSessions(std::nullopt, std::nullopt);
+    QCOMPARE(usage.size(), 1);
+    QCOMPARE(usage.first().bundleID, QStringLiteral("org.gnome.Calculator"));
+    QCOMPARE(usage.first().durationSeconds, 20);
 }
 
 void TestVoskenRararApp::windowAtStart()
