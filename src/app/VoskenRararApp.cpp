@@ -19,6 +19,7 @@
 #include "ui/shell/BrowserAlertWindow.h"
 #include "ui/shell/MainSplitView.h"
 #include "ui/shell/MainWindow.h"
+#include "ui/shell/SidebarView.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -56,6 +57,16 @@ VoskenRararApp::VoskenRararApp(const Platform &platform, std::unique_ptr<ModelCo
     // the window follows its changes.
 
     ScreenFactory screens;
+    // The sidebar and the window share one selection: each follows the other.
+    screens.sidebar = [this](NavigationSelectionModel &selection, QWidget *parent) -> QWidget * {
+        auto *sidebar = new SidebarView(*m_context, *m_platform.clock, parent);
+        sidebar->setSelection(selection.selection());
+        connect(sidebar, &SidebarView::selectionChanged, &selection,
+                [sidebar, &selection] { selection.setSelection(sidebar->selection()); });
+        connect(&selection, &NavigationSelectionModel::selectionChanged, sidebar,
+                [sidebar, &selection] { sidebar->setSelection(selection.selection()); });
+        return sidebar;
+    };
     m_content = new MainSplitView(m_context.get(), *m_timerService, std::move(screens));
     m_window = std::make_unique<MainWindow>(m_content, *m_updater);
     // Given before the first show, so styling on appearance never re-creates it.
