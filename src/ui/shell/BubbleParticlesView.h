@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QWidget>
+
+#include <functional>
+
+class QTimer;
+
+namespace vr {
+
+// Twenty small blue bubbles rising from the bottom edge at 50 px a second and
+// swaying sideways. Redrawn on every animation frame while the widget is visible
+// (and its window is not minimised); each frame repaints only where bubbles were
+// and where they are now. It never takes the pointer.
+class BubbleParticlesView final : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kBubbleCount = 20;
+    static constexpr int kFrameIntervalMs = 16;
+
+    // Seconds since 1 January 1970, with a fraction.
+    using TimeSource = std::function<double()>;
+
+    explicit BubbleParticlesView(QWidget *parent = nullptr);
+
+    // Where the bubbles of a canvas of this size are at time t (seconds since the
+    // epoch): one circle bounding rectangle per bubble, or none when the canvas is
+    // less than one pixel high.
+    static QList<QRectF> bubbleRects(const QSizeF &size, double t);
+    // The system blue at 30 %.
+    static QColor bubbleColor();
+
+    // The opacity the whole layer is drawn with.
+    qreal layerOpacity() const { return m_layerOpacity; }
+    void setLayerOpacity(qreal opacity);
+
+    void setTimeSource(TimeSource source);
+    bool isAnimating() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void advanceFrame();
+    double now() const;
+
+    QTimer *m_frameTimer = nullptr;
+    TimeSource m_timeSource;
+    qreal m_layerOpacity = 1.0;
+    double m_frameTime = 0.0;
+    QList<QRectF> m_lastRects;
+};
+
+} // namespace vr
