@@ -1,0 +1,185 @@
+#include "services/ImmersionService.h"
+#include "ui/kit/Motion.h"
+#include "ui/shell/BubbleParticlesView.h"
+#include "ui/shell/ImmersionOverlayView.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace vr;
+
+class TestImmersionOverlay : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { Motion::setInstant(true); }
+    void cleanup() { Motion::setInstant(false); }
+
+    // The rise is computed in 64 bits: at a time of today's order (50 t is far past
+    // 2^31) the bubbles still lie inside the canvas, 100 px apart modulo the height.
+    void bubblesAtLargeTimes_data()
+    {
+        QTest::addColumn<double>("t");
+        QTest::addColumn<double>("height");
+        QTest::newRow("2001") << 1.0e9 << 800.0;
+        QTest::newRow("2026") << 1.7976e9 << 800.0;
+        QTest::newRow("a day of uptime") << 86400.0 * 500 << 733.0;
+        QTest::newRow("far future") << 4.0e12 << 600.5;
+        QTest::newRow("zero") << 0.0 << 800.0;
+    }
+    void bubblesAtLargeTimes()
+    {
+        QFETCH(double, t);
+        QFETCH(double, height);
+        const QList<QRectF> rects = BubbleParticlesView::bubbleRects(QSizeF(1000, height), t);
+        QCOMPARE(rects.size(), 20);
+        const qint64 h = qint64(height);
+        for (int i = 0; i < rects.size(); ++i) {
+            const QRectF &r = rects[i];
+            QVERIFY2(r.y() > height - h && r.y() <= height, qPrintable(QString::number(r.y())));
+            const qint64 m = qint64(100.0 * i + 50.0 * t);
+            QCOMPARE(r.y(), height - double(m % h));
+            QVERIFY(r.x() >= -0.7 * 1000 - 1e-6 && r.x() <= 0.9 * 1000 + 1e-6);
+        }
+        // Bubble 0 is 6 px wide, bubble 1 about 4.16.
+        QCOMPARE(rects[0].width(), 6.0);
+        QVERIFY(qAbs(rects[1].width() - (std::abs(std::cos(1.0)) * 4 + 2)) < 1e-9);
+        QVERIFY(qAbs(rects[1].width() - 4.16) < 0.01);
+    }
+
+    void exactPositionsOnAWholeSecond()
+    {
+        // 50 x 1e9 is a multiple of 800: bubble i sits 100 i px above the bottom.
+        const QList<QRectF> rects = BubbleParticlesView::bubbleRects(QSizeF(1000, 800), 1.0e9);
+        QCOMPARE(rects[0].y(), 800.0);
+        QCOMPARE(rects[1].y(), 700.0);
+        QCOMPARE(rects[7].y(), 100.0);
+        QCOMPARE(rects[8].y(), 800.0);
+        QCOMPARE(rects[9].y(), 700.0);
+        QCOMPARE(rects[0].x(), (std::sin(0.2 * 1.0e9) * 0.8 + 0.1) * 1000);
+    }
+
+    // A canvas under one pixel high (or of no size at all) draws nothing and never
+    // divides by zero.
+    void zeroHeightDrawsNothing_data()
+    {
+        QTest::addColumn<QSizeF>("size");
+        QTest::newRow("0 high") << QSizeF(800, 0);
+        QTest::newRow("half a pixel") << QSizeF(800, 0.5);
+        QTest::newRow("empty") << QSizeF(0, 0);
+        QTest::newRow("negative") << QSizeF(100, -5);
+    }
+    void zeroHeightDrawsNothing()
+    {
+        QFETCH(QSizeF, size);
+        QVERIFY(BubbleParticlesView::bubbleRects(size, 1.8e9).isEmpty());
+
+        BubbleParticlesView view;
+        view.setTimeSource([] { return 1.8e9; });
+        view.resize(size.toSize());
+        QImage image(qMax(1, size.toSize().width()), 10, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        view.render(&image);
+        QCOMPARE(image, [&] {
+            QImage empty(image.size(), image.format());
+            empty.fill(Qt::transparent);
+            return empty;
+        }());
+    }
+
+    void bubblesArePainted()
+    {
+        BubbleParticlesView view;
+        view.setTimeSource([] { return 1.0e9; });
+        view.resize(1000, 800);
+        view.setLayerOpacity(1.0);
+        QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        view.render(&image);
+        const QRectF first = BubbleParticlesView::bubbleRects(view.size(), 1.0e9)[1];
+        QVERIFY(qAlpha(image.pixel(first.center().toPoint())) > 0);
+        QCOMPARE(qAlpha(image.pixel(500, 5)), 0);
+    }
+
+    void tintAndLayerFollowTheDepth()
+    {
+        const QRadialGradient g = ImmersionOverlayView::tintGradient(QRectF(0, 0, 1000, 800), 0.5);
+        QCOMPARE(g.center(), QPointF(500, 400));
+        QCOMPARE(g.radius(), 1000.0);
+        QCOMPARE(g.focalRadius(), 200.0);
+        const QGradientStops stops = g.stops();
+        QCOMPARE(stops.size(), 3);
+        QCOMPARE(stops[0].second.alpha(), 0);
+        QVERIFY(qAbs(stops[1].second.alphaF() - 0.2) < 0.01);
+        QVERIFY(qAbs(stops[2].second.alphaF() - 0.4) < 0.01);
+        QVERIFY(qAbs(stops[2].second.blueF() - 0.1) < 0.01);
+        QCOMPARE(ImmersionOverlayView::bubbleLayerOpacity(0.5), 0.3);
+        QCOMPARE(ImmersionOverlayView::bubbleLayerOpacity(0.0), 0.0);
+    }
+
+    // Hidden (nothing drawn, no frame timer) while not submerged; shown and animating
+    // once submerged; never in the way of the pointer.
+    void followsTheImmersionState()
+    {
+        ImmersionService immersion;
+        QWidget window;
+        window.resize(900, 700);
+        auto *button = new QPushButton(QStringLiteral("beneath"), &window);
+        button->setGeometry(400, 300, 100, 40);
+        ImmersionOverlayView overlay(immersion, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QVERIFY(!overlay.isVisible());
+        QVERIFY(!overlay.bubbles()->isAnimating());
+
+        immersion.enterDeepDive();
+        QVERIFY(overlay.isVisible());
+        QCOMPARE(overlay.geometry(), window.rect());
+        QCOMPARE(overlay.shownDepth(), 1.0);
+        QVERIFY(overlay.bubbles()->isAnimating());
+        QCOMPARE(overlay.bubbles()->layerOpacity(), 0.6);
+        QVERIFY(overlay.testAttribute(Qt::WA_TransparentForMouseEvents));
+        QVERIFY(overlay.bubbles()->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+        // A click over the overlay reaches the button beneath.
+        QSignalSpy clicked(button, &QPushButton::clicked);
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(450, 320));
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(window.childAt(450, 320), button);
+
+        window.resize(1200, 820);
+        QCOMPARE(overlay.geometry(), QRect(0, 0, 1200, 820));
+        QCOMPARE(overlay.bubbles()->geometry(), QRect(0, 0, 1200, 820));
+
+        immersion.surface();
+        QVERIFY(!overlay.isVisible());
+        QVERIFY(!overlay.bubbles()->isAnimating());
+    }
+
+    // The dive fades in over its announced length rather than jumping.
+    void diveIsAnimated()
+    {
+        Motion::setInstant(false);
+        ImmersionService immersion;
+        QWidget window;
+        window.resize(400, 300);
+        ImmersionOverlayView overlay(immersion, &window);
+        window.show();
+        immersion.enterDeepDive();
+        QVERIFY(overlay.isVisible());
+        QVERIFY(overlay.shownDepth() < 0.5);
+        QTRY_COMPARE_WITH_TIMEOUT(overlay.shownDepth(), 1.0, 4000);
+        QCOMPARE(overlay.shownPresence(), 1.0);
+        immersion.surface();
+        QVERIFY(overlay.isVisible()); // fading out
+        QTRY_VERIFY_WITH_TIMEOUT(!overlay.isVisible(), 3000);
+    }
+};
+
+QTEST_MAIN(TestImmersionOverlay)
+#include "TestImmersionOverlay.moc"
