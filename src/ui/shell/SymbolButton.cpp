@@ -1,0 +1,81 @@
+#include "ui/shell/SymbolButton.h"
+
+#include "core/Palette.h"
+#include "ui/kit/IconMap.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace vr {
+
+SymbolButton::SymbolButton(const QString &symbol, qreal symbolSize, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_symbol(symbol)
+    , m_symbolSize(symbolSize)
+    , m_color(Palette::textPrimary())
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(symbol);
+}
+
+void SymbolButton::setSymbol(const QString &symbol)
+{
+    if (m_symbol == symbol)
+        return;
+    m_symbol = symbol;
+    setAccessibleName(symbol);
+    update();
+}
+
+void SymbolButton::setColor(const QColor &color)
+{
+    if (m_color == color)
+        return;
+    m_color = color;
+    update();
+}
+
+void SymbolButton::setBrandGradient(bool gradient)
+{
+    m_gradient = gradient;
+    update();
+}
+
+QSize SymbolButton::sizeHint() const
+{
+    const int side = int(std::ceil(m_symbolSize * 1.2));
+    return {side, side};
+}
+
+void SymbolButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (isDown())
+        painter.setOpacity(0.7);
+    const qreal side = m_symbolSize;
+    const QRectF target(QPointF((width() - side) / 2.0, (height() - side) / 2.0), QSizeF(side, side));
+    if (!m_gradient) {
+        IconMap::paint(painter, target, m_symbol, m_color);
+        return;
+    }
+    // The symbol as a mask, filled with the brand gradient.
+    const qreal dpr = devicePixelRatioF();
+    QImage image(QSize(int(std::ceil(side * dpr)), int(std::ceil(side * dpr))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    {
+        QPainter mask(&image);
+        mask.setRenderHint(QPainter::Antialiasing);
+        IconMap::paint(mask, QRectF(0, 0, side, side), m_symbol, Qt::white);
+        mask.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        mask.fillRect(QRectF(0, 0, side, side), Palette::brandGradient(QRectF(0, 0, side, side)));
+    }
+    painter.drawImage(target, image);
+}
+
+} // namespace vr

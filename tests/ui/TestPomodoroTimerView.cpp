@@ -1,0 +1,248 @@
+#include "core/Palette.h"
+#include "support/TimerFixture.h"
+#include "ui/kit/Motion.h"
+#include "ui/shell/PomodoroTimerView.h"
+#include "ui/shell/SymbolButton.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace vr;
+using State = PomodoroTimerService::TimerState;
+using Phase = PomodoroTimerService::PomodoroPhase;
+
+Q_DECLARE_METATYPE(State)
+Q_DECLARE_METATYPE(Phase)
+
+class TestPomodoroTimerView : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { Motion::setInstant(true); }
+    void cleanup() { Motion::setInstant(false); }
+
+    void stateTables_data()
+    {
+        QTest::addColumn<State>("state");
+        QTest::addColumn<Phase>("phase");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("idle") << State::idle << Phase::work << "Prêt" << Palette::textMuted() << "play.circle.fill";
+        QTest::newRow("idle break") << State::idle << Phase::breakTime << "Prêt" << Palette::textMuted()
+                                    << "play.circle.fill";
+        QTest::newRow("running work") << State::running << Phase::work << "En cours" << Palette::brand()
+                                      << "pause.circle.fill";
+        QTest::newRow("running break") << State::running << Phase::breakTime << "En cours" << Palette::accentCyan()
+                                       << "pause.circle.fill";
+        QTest::newRow("running rearming") << State::running << Phase::rearming << "En cours"
+                                          << Palette::accentCyan() << "pause.circle.fill";
+        QTest::newRow("paused") << State::paused << Phase::rearming << "Pause" << Palette::warning()
+                                << "play.circle.fill";
+        QTest::newRow("completed work") << State::completed << Phase::work << "Repos ?" << Palette::success()
+                                        << "cup.and.saucer.fill";
+        QTest::newRow("completed break") << State::completed << Phase::breakTime << "Travail ?"
+                                         << Palette::success() << "brain.head.profile";
+        QTest::newRow("completed rearming") << State::completed << Phase::rearming << "Travail ?"
+                                            << Palette::success() << "brain.head.profile";
+    }
+    void stateTables()
+    {
+        QFETCH(State, state);
+        QFETCH(Phase, phase);
+        QFETCH(QString, label);
+        QFETCH(QColor, color);
+        QFETCH(QString, icon);
+        QCOMPARE(PomodoroTimerView::stateLabel(state, phase), label);
+        QCOMPARE(PomodoroTimerView::stateColor(state, phase), color);
+        QCOMPARE(PomodoroTimerView::mainIcon(state, phase), icon);
+    }
+
+    void progressIsClamped_data()
+    {
+        QTest::addColumn<State>("state");
+        QTest::addColumn<int>("remaining");
+        QTest::addColumn<int>("initial");
+        QTest::addColumn<double>("progress");
+        QTest::newRow("idle") << State::idle << 100 << 2700 << 0.0;
+        QTest::newRow("start") << State::running << 2700 << 2700 << 0.0;
+        QTest::newRow("half") << State::paused << 60 << 120 << 0.5;
+        QTest::newRow("end") << State::completed << 0 << 2700 << 1.0;
+        QTest::newRow("no length") << State::running << 0 << 0 << 1.0;
+        QTest::newRow("more left than the length") << State::running << 500 << 300 << 0.0;
+        QTest::newRow("negative left") << State::running << -10 << 300 << 1.0;
+    }
+    void progressIsClamped()
+    {
+        QFETCH(State, state);
+        QFETCH(int, remaining);
+        QFETCH(int, initial);
+        QFETCH(double, progress);
+        QCOMPARE(PomodoroTimerView::progress(state, remaining, initial), progress);
+    }
+
+    void clampOffset_data()
+    {
+        QTest::addColumn<QSizeF>("container");
+        QTest::addColumn<QSizeF>("view");
+        QTest::addColumn<QSizeF>("offset");
+        QTest::addColumn<QSizeF>("expected");
+        const QSizeF c(1000, 800), v(210, 300);
+        QTest::newRow("rest") << c << v << QSizeF(0, 0) << QSizeF(0, 0);
+        QTest::newRow("top leading corner") << c << v << QSizeF(-2000, -2000) << QSizeF(-750, -460);
+        QTest::newRow("bottom trailing corner") << c << v << QSizeF(500, 500) << QSizeF(8, 8);
+        QTest::newRow("inside") << c << v << QSizeF(-100, -50) << QSizeF(-100, -50);
+        QTest::newRow("narrower than the card") << QSizeF(200, 800) << v << QSizeF(-300, 0) << QSizeF(8, 0);
+        QTest::newRow("zero width") << QSizeF(0, 800) << v << QSizeF(-5000, 3000) << QSizeF(-5000, 3000);
+        QTest::newRow("zero container") << QSizeF(0, 0) << v << QSizeF(42, -7) << QSizeF(42, -7);
+        QTest::newRow("negative height") << QSizeF(1000, -1) << v << QSizeF(9, 9) << QSizeF(9, 9);
+    }
+    void clampOffset()
+    {
+        QFETCH(QSizeF, container);
+        QFETCH(QSizeF, view);
+        QFETCH(QSizeF, offset);
+        QFETCH(QSizeF, expected);
+        QCOMPARE(PomodoroTimerView::clampOffset(offset, container, view), expected);
+    }
+
+    // The card at rest lies 24 px from the trailing and bottom edges; narrower than
+    // the card plus two margins, it is pinned to C - S - 16.
+    void restingPlaceAndPinnedPosition()
+    {
+        test::TimerFixture f;
+        QWidget container;
+        container.resize(1000, 800);
+        PomodoroTimerView view(f.timer, &f.ticks, &container);
+        container.show();
+        const QSizeF s = view.viewSize();
+        QCOMPARE(s.width(), 210.0);
+        QCOMPARE(view.cardPosition(), QPointF(1000 - 24 - 210, 800 - 24 - s.height()));
+        QCOMPARE(QPointF(view.pos()), view.cardPosition());
+        container.resize(200, 800);
+        QCOMPARE(view.cardPosition().x(), 200 - 210 - 16.0);
+    }
+
+    void mainActions()
+    {
+        test::TimerFixture f;
+        QWidget container;
+        container.resize(1000, 800);
+        PomodoroTimerView view(f.timer, &f.ticks, &container);
+        f.timer.setSelectedDuration(45);
+
+        view.mainButton()->click(); // idle: a work phase of the chosen length, no task
+        QCOMPARE(f.timer.state(), State::running);
+        QCOMPARE(f.timer.phase(), Phase::work);
+        QCOMPARE(f.timer.initialDuration(), 2700);
+        QVERIFY(!f.timer.activeTask());
+        QCOMPARE(view.pillText(), QStringLiteral("WORK"));
+        QCOMPARE(view.titleText(), QStringLiteral("Rarar Time"));
+        QCOMPARE(view.mainButton()->symbol(), QStringLiteral("pause.circle.fill"));
+        QVERIFY(!view.stopButton()->isHidden());
+        QCOMPARE(view.shownProgress(), 0.0);
+        f.runSeconds(1350);
+        QCOMPARE(view.shownProgress(), 0.5);
+
+        view.mainButton()->click();
+        QCOMPARE(f.timer.state(), State::paused);
+        QVERIFY(!view.stopButton()->isHidden());
+        view.mainButton()->click();
+        QCOMPARE(f.timer.state(), State::running);
+
+        f.runSeconds(1351);
+        QCOMPARE(f.timer.state(), State::completed);
+        QVERIFY(view.stopButton()->isHidden());
+        QCOMPARE(view.mainButton()->symbol(), QStringLiteral("cup.and.saucer.fill"));
+        QCOMPARE(view.shownProgress(), 1.0);
+        view.mainButton()->click(); // the break, 300 s, no task
+        QCOMPARE(f.timer.phase(), Phase::breakTime);
+        QCOMPARE(f.timer.initialDuration(), 300);
+        QCOMPARE(view.pillText(), QStringLiteral("BREAK_TIME"));
+        QCOMPARE(view.titleText(), QStringLiteral("Break Time"));
+
+        f.runSeconds(301);
+        QCOMPARE(f.timer.state(), State::completed);
+        QCOMPARE(view.mainButton()->symbol(), QStringLiteral("brain.head.profile"));
+        view.mainButton()->click();
+        QCOMPARE(f.timer.phase(), Phase::work);
+        QCOMPARE(f.timer.initialDuration(), 2700);
+
+        view.stopButton()->click();
+        QCOMPARE(f.timer.state(), State::idle);
+    }
+
+    void taskTitleAndTickSwitch()
+    {
+        test::TimerFixture f;
+        QWidget container;
+        container.resize(1000, 800);
+        PomodoroTimerView view(f.timer, &f.ticks, &container);
+        TaskItem *task = f.newTask(QStringLiteral("Write the quarterly report"));
+        f.timer.startSession(task, Phase::rearming, std::nullopt);
+        QCOMPARE(view.titleText(), QStringLiteral("Write the quarterly report"));
+        QCOMPARE(view.pillText(), QStringLiteral("REARMING"));
+
+        QVERIFY(f.ticks.isEnabled());
+        QCOMPARE(view.tickButton()->symbol(), QStringLiteral("speaker.wave.2.fill"));
+        QCOMPARE(view.tickButton()->color(), Palette::accentCyan());
+        view.tickButton()->click();
+        QVERIFY(!f.ticks.isEnabled());
+        QCOMPARE(view.tickButton()->symbol(), QStringLiteral("speaker.slash.fill"));
+        QCOMPARE(view.tickButton()->color(), Palette::textMuted());
+        view.tickButton()->click();
+        QVERIFY(f.ticks.isEnabled());
+    }
+
+    // A press that moves under 10 px is a click of the button under it; a longer
+    // move drags the card, clamps it and stores the committed offset on the timer,
+    // and is no click.
+    void dragThreshold()
+    {
+        test::TimerFixture f;
+        QWidget container;
+        container.resize(1000, 800);
+        PomodoroTimerView view(f.timer, &f.ticks, &container);
+        container.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&container));
+        f.timer.startSession(nullptr, Phase::work, 600);
+        QSignalSpy offsetSpy(&f.timer, &PomodoroTimerService::floatingOffsetChanged);
+
+        SymbolButton *button = view.mainButton();
+        const QPoint centre = button->rect().center();
+        QTest::mousePress(button, Qt::LeftButton, {}, centre);
+        QTest::mouseMove(button, centre + QPoint(6, 6)); // 8.5 px
+        QTest::mouseRelease(button, Qt::LeftButton, {}, centre + QPoint(6, 6));
+        QCOMPARE(f.timer.state(), State::paused); // clicked
+        QCOMPARE(offsetSpy.count(), 0);
+        QCOMPARE(f.timer.floatingOffset(), QSizeF(0, 0));
+
+        const QPointF before = view.cardPosition();
+        QTest::mousePress(button, Qt::LeftButton, {}, centre);
+        QTest::mouseMove(button, centre + QPoint(-30, -40));
+        QCOMPARE(view.dragOffset(), QSizeF(-30, -40));
+        QCOMPARE(view.cardPosition(), before + QPointF(-30, -40));
+        // The button moved with the card: the pointer is over its centre again.
+        QTest::mouseRelease(button, Qt::LeftButton, {}, centre);
+        QCOMPARE(f.timer.state(), State::paused); // no click
+        QCOMPARE(f.timer.floatingOffset(), QSizeF(-30, -40));
+        QCOMPARE(view.dragOffset(), QSizeF(0, 0));
+
+        // Far beyond the top-leading corner: kept 16 px inside.
+        QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(5, 5));
+        const QPoint far = view.mapToGlobal(QPoint(-3000, -3000));
+        QTest::mouseMove(&view, QPoint(-3000, -3000));
+        QTest::mouseRelease(&view, Qt::LeftButton, {}, view.mapFromGlobal(far));
+        QCOMPARE(view.cardPosition(), QPointF(16, 16));
+        QCOMPARE(QPointF(view.pos()), QPointF(16, 16));
+
+        // The stored place survives the card: a new card appears there.
+        const QSizeF stored = f.timer.floatingOffset();
+        PomodoroTimerView again(f.timer, &f.ticks, &container);
+        QCOMPARE(again.cardPosition(), QPointF(16, 16));
+        QCOMPARE(f.timer.floatingOffset(), stored);
+    }
+};
+
+QTEST_MAIN(TestPomodoroTimerView)
+#include "TestPomodoroTimerView.moc"
