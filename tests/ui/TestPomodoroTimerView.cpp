@@ -2,7 +2,7 @@
 #include "support/TimerFixture.h"
 #include "ui/kit/Motion.h"
 #include "ui/shell/PomodoroTimerView.h"
-#include "ui/shell/SymbolButton.h"
+#include "ui/shell/OverlayButton.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -208,7 +208,7 @@ private Q_SLOTS:
         f.timer.startSession(nullptr, Phase::work, 600);
         QSignalSpy offsetSpy(&f.timer, &PomodoroTimerService::floatingOffsetChanged);
 
-        SymbolButton *button = view.mainButton();
+        OverlayButton *button = view.mainButton();
         const QPoint centre = button->rect().center();
         QTest::mousePress(button, Qt::LeftButton, {}, centre);
         QTest::mouseMove(button, centre + QPoint(6, 6)); // 8.5 px

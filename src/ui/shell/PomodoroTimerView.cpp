@@ -9,7 +9,7 @@
 #include "ui/kit/LayeredShadowEffect.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/Shapes.h"
-#include "ui/shell/SymbolButton.h"
+#include "ui/shell/OverlayButton.h"
 
 #include <QAbstractButton>
 #include <QEnterEvent>
@@ -196,11 +196,11 @@ PomodoroTimerView::PomodoroTimerView(PomodoroTimerService &timer, TickSoundServi
     , m_timer(timer)
     , m_tickSounds(tickSounds)
     , m_pill(new Pill(this))
-    , m_tickButton(new SymbolButton(QStringLiteral("speaker.wave.2.fill"), 11, this))
+    , m_tickButton(new OverlayButton(QStringLiteral("speaker.wave.2.fill"), 11, this))
     , m_title(new Title(this))
     , m_ring(new Ring(this))
-    , m_mainButton(new SymbolButton(QStringLiteral("play.circle.fill"), 22, this))
-    , m_stopButton(new SymbolButton(QStringLiteral("xmark.circle.fill"), 22, this))
+    , m_mainButton(new OverlayButton(QStringLiteral("play.circle.fill"), 22, this))
+    , m_stopButton(new OverlayButton(QStringLiteral("xmark.circle.fill"), 22, this))
     , m_hoverAnimation(new SpringAnimation(Spring{0.3, 0.7}, this))
     , m_progressAnimation(new QVariantAnimation(this))
 {

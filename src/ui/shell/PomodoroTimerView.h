@@ -13,7 +13,7 @@ class QVariantAnimation;
 namespace vr {
 
 class SpringAnimation;
-class SymbolButton;
+class OverlayButton;
 class TickSoundService;
 
 // The mini timer floating over the main window while a session is under way: the
@@ -62,9 +62,9 @@ public:
     QPointF cardPosition() const;
 
     // The parts, for tests and screenshots.
-    SymbolButton *mainButton() const { return m_mainButton; }
-    SymbolButton *stopButton() const { return m_stopButton; }
-    SymbolButton *tickButton() const { return m_tickButton; }
+    OverlayButton *mainButton() const { return m_mainButton; }
+    OverlayButton *stopButton() const { return m_stopButton; }
+    OverlayButton *tickButton() const { return m_tickButton; }
     QString titleText() const;
     QString pillText() const;
 
@@ -104,11 +104,11 @@ private:
     bool m_dragging = false;
 
     Pill *m_pill = nullptr;
-    SymbolButton *m_tickButton = nullptr;
+    OverlayButton *m_tickButton = nullptr;
     Title *m_title = nullptr;
     Ring *m_ring = nullptr;
-    SymbolButton *m_mainButton = nullptr;
-    SymbolButton *m_stopButton = nullptr;
+    OverlayButton *m_mainButton = nullptr;
+    OverlayButton *m_stopButton = nullptr;
     SpringAnimation *m_hoverAnimation = nullptr;
     QVariantAnimation *m_progressAnimation = nullptr;
 };

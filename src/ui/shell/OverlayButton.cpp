@@ -1,4 +1,4 @@
-#include "ui/shell/SymbolButton.h"
+#include "ui/shell/OverlayButton.h"
 
 #include "core/Palette.h"
 #include "ui/kit/IconMap.h"
@@ -9,7 +9,7 @@
 
 namespace vr {
 
-SymbolButton::SymbolButton(const QString &symbol, qreal symbolSize, QWidget *parent)
+OverlayButton::OverlayButton(const QString &symbol, qreal symbolSize, QWidget *parent)
     : QAbstractButton(parent)
     , m_symbol(symbol)
     , m_symbolSize(symbolSize)
@@ -20,7 +20,7 @@ SymbolButton::SymbolButton(const QString &symbol, qreal symbolSize, QWidget *par
     setAccessibleName(symbol);
 }
 
-void SymbolButton::setSymbol(const QString &symbol)
+void OverlayButton::setSymbol(const QString &symbol)
 {
     if (m_symbol == symbol)
         return;
@@ -29,7 +29,7 @@ void SymbolButton::setSymbol(const QString &symbol)
     update();
 }
 
-void SymbolButton::setColor(const QColor &color)
+void OverlayButton::setColor(const QColor &color)
 {
     if (m_color == color)
         return;
@@ -37,19 +37,19 @@ void SymbolButton::setColor(const QColor &color)
     update();
 }
 
-void SymbolButton::setBrandGradient(bool gradient)
+void OverlayButton::setBrandGradient(bool gradient)
 {
     m_gradient = gradient;
     update();
 }
 
-QSize SymbolButton::sizeHint() const
+QSize OverlayButton::sizeHint() const
 {
     const int side = int(std::ceil(m_symbolSize * 1.2));
     return {side, side};
 }
 
-void SymbolButton::paintEvent(QPaintEvent *)
+void OverlayButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -5,13 +5,13 @@
 
 namespace vr {
 
-// A chrome-less button that shows one system symbol at a size in pixels, in one
+// A chrome-less button of the overlays that shows one system symbol at a size in pixels, in one
 // colour or in the brand gradient; the overlays' small controls.
-class SymbolButton final : public QAbstractButton
+class OverlayButton final : public QAbstractButton
 {
     Q_OBJECT
 public:
-    SymbolButton(const QString &symbol, qreal symbolSize, QWidget *parent = nullptr);
+    OverlayButton(const QString &symbol, qreal symbolSize, QWidget *parent = nullptr);
 
     QString symbol() const { return m_symbol; }
     void setSymbol(const QString &symbol);
