@@ -83,7 +83,7 @@ std::optional<QString> AppCategories::mapDesktopCategories(const QStringList &ca
         {key(kCommunication), {"Chat", "InstantMessaging", "Email", "IRCClient", "Telephony", "VideoConference"}},
         {key(kEntertainment), {"AudioVideo", "Audio", "Video", "Player", "Game"}},
         {key(kSystem), {"System", "Settings", "Utility"}},
-        // Graphics, Photography and the graphics kinds of the menu specification.
+        // Graphics, Photography and the graphics kinds of the freedesktop menu categories.
         {key(kDesign),
          {"Graphics", "Photography", "2DGraphics", "3DGraphics", "VectorGraphics", "RasterGraphics", "Scanning",
           "OCR"}},
