@@ -20,9 +20,11 @@
 #include "ui/shell/MainSplitView.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/SidebarView.h"
+#include "ui/shell/TrayController.h"
 
 #include <QApplication>
 #include <QMenu>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 namespace vr {
@@ -76,6 +78,7 @@ VoskenRararApp::VoskenRararApp(const Platform &platform, std::unique_ptr<ModelCo
 
 VoskenRararApp::~VoskenRararApp()
 {
+    m_tray.reset();
     // The window and its screens go first: they hold on to the services and records.
     m_window.reset();
 }
@@ -85,6 +88,16 @@ void VoskenRararApp::launch()
     m_window->show();
     m_window->bringForward();
     m_window->applicationMenu()->setTitle(QStringLiteral("Vosken Rarar"));
+
+    // The session in the tray; without a tray host the panel is reached from the
+    // application menu and closing the window quits.
+    if (!m_tray) {
+        const bool trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+        m_tray = std::make_unique<TrayController>(*m_timerService, m_window.get(), trayAvailable);
+        connect(m_tray.get(), &TrayController::quitRequested, qApp, &QCoreApplication::quit);
+        if (!trayAvailable && m_tray->panelAction())
+            m_window->applicationMenu()->addAction(m_tray->panelAction());
+    }
 
     QPointer<VoskenRararApp> self(this);
     m_platform.accessibility->queryTrusted([self](bool trusted) {

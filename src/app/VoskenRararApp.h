@@ -32,6 +32,7 @@ class Notifier;
 class Preferences;
 class SoundService;
 class TickSoundService;
+class TrayController;
 class UpdateBackend;
 class UpdaterService;
 class UsageTracker;
@@ -81,6 +82,7 @@ public:
     AppBlockerService &appBlocker() const { return *m_appBlocker; }
     AppUsageService &usageService() const { return *m_usageService; }
     MainWindow &mainWindow() const { return *m_window; }
+    TrayController *tray() const { return m_tray.get(); }
     MainSplitView &content() const { return *m_content; }
 
     // How many times the window's content appeared (each one ran the wiring).
@@ -121,6 +123,7 @@ private:
 
     MainSplitView *m_content = nullptr;
     std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<TrayController> m_tray;
     int m_appearances = 0;
 };
 

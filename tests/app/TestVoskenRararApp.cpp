@@ -18,6 +18,7 @@
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/ProjectBoard.h"
 #include "ui/shell/ScreenPlaceholder.h"
+#include "ui/shell/TrayController.h"
 #include "ui/shell/WelcomeView.h"
 
 #include "support/FakeAccessibility.h"
@@ -159,6 +160,10 @@ void TestVoskenRararApp::windowAtStart()
     QVERIFY(w.minimumWidth() >= 1200 && w.minimumHeight() >= 820);
     QCOMPARE(w.palette().color(QPalette::Window), Palette::bgBase());
     QCOMPARE(w.locale().language(), QLocale::French); // "app_language" absent
+    // No tray host offscreen: the panel is reachable from the application menu.
+    QVERIFY(f.app->tray());
+    QVERIFY(f.app->tray()->panelAction());
+    QVERIFY(w.applicationMenu()->actions().contains(f.app->tray()->panelAction()));
     QCOMPARE(f.selection().selection(), NavigationSelection(NavigationItem::deepWork()));
     QCOMPARE(f.shell().currentScreen()->objectName(), QStringLiteral("deepWorkScreen"));
 
