@@ -1,5 +1,7 @@
 #include "ui/shell/TrayController.h"
 
+#include "ui/shell/MenuBarLabel.h"
+
 #include "core/Localizer.h"
 #include "core/Palette.h"
 #include "ui/kit/AppStyle.h"
@@ -76,32 +78,15 @@ TrayController::~TrayController()
     delete m_menu;
 }
 
+// The tray shows the menu-bar label's symbol and time rule.
 QString TrayController::iconName(TimerState state, PomodoroPhase phase)
 {
-    switch (state) {
-    case TimerState::idle:
-        return QStringLiteral("brain");
-    case TimerState::running:
-        switch (phase) {
-        case PomodoroPhase::work:
-            return QStringLiteral("brain.head.profile");
-        case PomodoroPhase::breakTime:
-            return QStringLiteral("cup.and.saucer.fill");
-        case PomodoroPhase::rearming:
-            return QStringLiteral("arrow.clockwise");
-        }
-        break;
-    case TimerState::paused:
-        return QStringLiteral("pause.circle.fill");
-    case TimerState::completed:
-        return QStringLiteral("checkmark.circle.fill");
-    }
-    return QStringLiteral("brain");
+    return MenuBarLabel::iconName(state, phase);
 }
 
 bool TrayController::showsTime(TimerState state)
 {
-    return state == TimerState::running || state == TimerState::paused;
+    return MenuBarLabel::showsTime(state);
 }
 
 QString TrayController::toolTipFor(TimerState state, const QString &timeRemaining)
