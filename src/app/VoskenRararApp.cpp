@@ -17,8 +17,11 @@
 #include "services/UpdaterService.h"
 #include "ui/shell/BrowserAlertOverlay.h"
 #include "ui/shell/BrowserAlertWindow.h"
+#include "ui/shell/CoachOverlayView.h"
+#include "ui/shell/ImmersionOverlayView.h"
 #include "ui/shell/MainSplitView.h"
 #include "ui/shell/MainWindow.h"
+#include "ui/shell/PomodoroTimerView.h"
 #include "ui/shell/SidebarView.h"
 #include "ui/shell/TrayController.h"
 
@@ -69,8 +72,17 @@ VoskenRararApp::VoskenRararApp(const Platform &platform, std::unique_ptr<ModelCo
                 [sidebar, &selection] { sidebar->setSelection(selection.selection()); });
         return sidebar;
     };
+    // The session's overlays: the mini timer (it measures the area it floats in
+    // itself) and the coach's card.
+    screens.miniTimer = [this](QSize, QWidget *parent) -> QWidget * {
+        return new PomodoroTimerView(*m_timerService, m_tickSoundService.get(), parent);
+    };
+    screens.coachOverlay = [this](QWidget *parent) -> QWidget * {
+        return new CoachOverlayView(*m_coachService, parent);
+    };
     m_content = new MainSplitView(m_context.get(), *m_timerService, std::move(screens));
     m_window = std::make_unique<MainWindow>(m_content, *m_updater);
+    m_window->setImmersionOverlay(new ImmersionOverlayView(*m_immersionService));
     // Given before the first show, so styling on appearance never re-creates it.
     m_window->setWindowFlags(styledWindowFlags(m_window->windowFlags()));
     connect(m_content, &MainSplitView::appeared, this, &VoskenRararApp::contentAppeared);

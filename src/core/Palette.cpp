@@ -151,4 +151,10 @@ QLinearGradient Palette::brandToAccentGradient(const QRectF &rect)
     return diagonal(rect, accentCyan(), brand());
 }
 
+QColor withAlpha(QColor color, qreal alpha)
+{
+    color.setAlphaF(float(std::clamp(color.alphaF() * alpha, 0.0, 1.0)));
+    return color;
+}
+
 } // namespace vr

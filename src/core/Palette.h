@@ -11,6 +11,9 @@ namespace vr {
 // (alpha first). Anything else is opaque black; it never fails.
 QColor colorFromHex(const QString &hex);
 
+// color drawn at a fraction of its own opacity (alpha multiplied by alpha, within 0 to 1).
+QColor withAlpha(QColor color, qreal alpha);
+
 // The application's colours. The interface is dark only.
 struct Palette final
 {

@@ -14,8 +14,12 @@
 #include "services/AppUsageService.h"
 #include "services/PomodoroTimerService.h"
 #include "services/UpdaterService.h"
+#include "ui/kit/Motion.h"
+#include "ui/shell/CoachOverlayView.h"
+#include "ui/shell/ImmersionOverlayView.h"
 #include "ui/shell/MainSplitView.h"
 #include "ui/shell/MainWindow.h"
+#include "ui/shell/PomodoroTimerView.h"
 #include "ui/shell/ProjectBoard.h"
 #include "ui/shell/ScreenPlaceholder.h"
 #include "ui/shell/TrayController.h"
@@ -36,6 +40,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -108,6 +113,7 @@ private Q_SLOTS:
     void deletedProjectLeavesSelection();
     void floatingTimerFollowsSelectionAndTimer();
     void overlayOrderAndClicks();
+    void sessionOverlaysInTheWindow();
     void singleInstance();
 };
 
@@ -344,13 +350,21 @@ void TestVoskenRararApp::floatingTimerFollowsSelectionAndTimer()
     timer.startSession(nullptr, PomodoroTimerService::PomodoroPhase::breakTime);
     QVERIFY(shell.floatingTimer());
     QCOMPARE(shell.floatingTimer()->geometry(), QRect(1200 - 24 - 300, 820 - 24 - 180, 300, 180));
+    QPointer<QWidget> first = shell.floatingTimer();
     shell.navigationSelection().select(NavigationItem::deepWork());
     QVERIFY(!shell.floatingTimer());
+    // Called back while it fades out, the same card turns round.
     shell.navigationSelection().clear(); // no selection counts as another screen
-    QVERIFY(shell.floatingTimer());
+    QCOMPARE(shell.floatingTimer(), first.data());
+    QCOMPARE(built, 1);
     timer.stopSession();
-    QTRY_VERIFY(!shell.floatingTimer());
+    QVERIFY(!shell.floatingTimer());
+    // Gone once its exit has played; the next session builds a new card.
+    QTRY_VERIFY(!first);
+    timer.startSession(nullptr, PomodoroTimerService::PomodoroPhase::breakTime);
+    QVERIFY(shell.floatingTimer());
     QCOMPARE(built, 2);
+    timer.stopSession();
 }
 
 void TestVoskenRararApp::overlayOrderAndClicks()
@@ -416,6 +430,64 @@ void TestVoskenRararApp::overlayOrderAndClicks()
     clickAt(coachCard); // the coach card is above the timer where they overlap
     QCOMPARE(coachClicks, 1);
     f.app->timerService().stopSession();
+}
+
+// The real overlays in the running window: the mini timer stays where it was
+// dragged when the window changes size, the coach's card sits 24 px from the bottom
+// and trailing edges above the timer and grows with a long message, and the
+// immersion layer covers the window.
+void TestVoskenRararApp::sessionOverlaysInTheWindow()
+{
+    Motion::setInstant(true);
+    Fixture f;
+    f.app->launch();
+    MainWindow &window = f.app->mainWindow();
+    window.resize(1200, 820);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    MainSplitView &shell = f.shell();
+    QVERIFY(qobject_cast<ImmersionOverlayView *>(window.immersionOverlay()));
+
+    f.selection().select(NavigationItem::agenda());
+    f.app->timerService().startSession(nullptr, PomodoroTimerService::PomodoroPhase::work);
+    auto *timerCard = qobject_cast<PomodoroTimerView *>(shell.floatingTimer());
+    QVERIFY(timerCard);
+    QTRY_COMPARE(timerCard->containerSize(), QSizeF(shell.size()));
+    QCOMPARE(QPointF(timerCard->pos()), timerCard->cardPosition());
+
+    QTest::mousePress(timerCard, Qt::LeftButton, {}, QPoint(5, 5));
+    const QPoint target = timerCard->mapToGlobal(QPoint(-295, -195));
+    QTest::mouseMove(timerCard, QPoint(-295, -195));
+    QTest::mouseRelease(timerCard, Qt::LeftButton, {}, timerCard->mapFromGlobal(target)); // it moved along
+    QCOMPARE(f.app->timerService().floatingOffset(), QSizeF(-300, -200));
+    const QPoint dragged = timerCard->pos();
+    window.resize(1300, 900);
+    QTRY_COMPARE(timerCard->containerSize(), QSizeF(shell.size()));
+    QCoreApplication::processEvents();
+    // Still 300 px left of and 200 px above its resting place in the larger window.
+    QCOMPARE(QPointF(timerCard->pos()), timerCard->cardPosition());
+    QCOMPARE(timerCard->pos(), dragged + QPoint(100, 80));
+
+    f.app->timerService().pauseSession(); // the coach speaks up
+    auto *coachCard = qobject_cast<CoachOverlayView *>(shell.coachOverlay());
+    QVERIFY(coachCard);
+    QTRY_VERIFY(coachCard->isVisible());
+    auto bottomTrailingInset = [&shell](QWidget *card) {
+        return QPoint(shell.width() - card->geometry().right() - 1, shell.height() - card->geometry().bottom() - 1);
+    };
+    QTRY_COMPARE(bottomTrailingInset(coachCard), QPoint(24, 24));
+    QCOMPARE(coachCard->width(), CoachOverlayView::kCardWidth);
+    const QObjectList order = shell.children();
+    QVERIFY(order.indexOf(timerCard) < order.indexOf(coachCard));
+
+    const int shortHeight = coachCard->height();
+    f.app->coachService().addMessage(CoachMessage{QUuid::createUuid(),
+                                                  QStringLiteral("Une longue phrase qui revient à la ligne. ").repeated(6),
+                                                  f.clock.now(), CoachMessage::MessageType::info});
+    QTRY_VERIFY(coachCard->height() > shortHeight + 40);
+    QCOMPARE(coachCard->width(), CoachOverlayView::kCardWidth);
+    QCOMPARE(bottomTrailingInset(coachCard), QPoint(24, 24));
+    f.app->timerService().stopSession();
+    Motion::setInstant(false);
 }
 
 void TestVoskenRararApp::singleInstance()

@@ -109,6 +109,64 @@ private Q_SLOTS:
         QVERIFY(!effect->layer(QStringLiteral("glow")));
     }
 
+    // A card on its way in or out is drawn faded, scaled about its anchor and moved,
+    // while its geometry stays; the effect's rectangle covers where it is drawn.
+    void presentationTransformsTheDrawing_data()
+    {
+        QTest::addColumn<qreal>("opacity");
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<QPointF>("anchor");
+        QTest::addColumn<QPointF>("translation");
+        QTest::addColumn<QPoint>("white");   // a pixel the card covers
+        QTest::addColumn<QPoint>("black");   // a pixel it leaves
+        QTest::addColumn<int>("whiteLevel"); // the red channel expected at the white pixel
+        QTest::newRow("at rest") << 1.0 << 1.0 << QPointF(0.5, 0.5) << QPointF() << QPoint(41, 41) << QPoint(38, 60) << 255;
+        QTest::newRow("half faded") << 0.5 << 1.0 << QPointF(0.5, 0.5) << QPointF() << QPoint(60, 60) << QPoint(38, 60) << 128;
+        QTest::newRow("half size about the centre") << 1.0 << 0.5 << QPointF(0.5, 0.5) << QPointF() << QPoint(60, 60) << QPoint(45, 45) << 255;
+        QTest::newRow("half size from the bottom edge") << 1.0 << 0.5 << QPointF(0.5, 1.0) << QPointF() << QPoint(60, 75) << QPoint(60, 45) << 255;
+        QTest::newRow("moved down") << 1.0 << 1.0 << QPointF(0.5, 0.5) << QPointF(0, 30) << QPoint(60, 100) << QPoint(60, 45) << 255;
+    }
+
+    void presentationTransformsTheDrawing()
+    {
+        QFETCH(qreal, opacity);
+        QFETCH(qreal, scale);
+        QFETCH(QPointF, anchor);
+        QFETCH(QPointF, translation);
+        QFETCH(QPoint, white);
+        QFETCH(QPoint, black);
+        QFETCH(int, whiteLevel);
+        QWidget parent;
+        parent.setFixedSize(120, 120);
+        parent.setAutoFillBackground(true);
+        QPalette pal;
+        pal.setColor(QPalette::Window, Qt::black);
+        parent.setPalette(pal);
+        auto *child = new QWidget(&parent);
+        child->setGeometry(40, 40, 40, 40);
+        child->setAutoFillBackground(true);
+        QPalette whitePalette;
+        whitePalette.setColor(QPalette::Window, Qt::white);
+        child->setPalette(whitePalette);
+        LayeredShadowEffect::Presentation look;
+        look.opacity = opacity;
+        look.scale = scale;
+        look.anchor = anchor;
+        look.translation = translation;
+        auto *effect = LayeredShadowEffect::of(child);
+        effect->setPresentation(look);
+        QVERIFY(effect->boundingRectFor(QRectF(0, 0, 40, 40)).contains(QRectF(0, 0, 40, 40).translated(translation)));
+        parent.show();
+        const QImage image = parent.grab().toImage();
+        QCOMPARE(child->geometry(), QRect(40, 40, 40, 40));
+        QVERIFY(qAbs(image.pixelColor(white).red() - whiteLevel) <= 2);
+        QCOMPARE(image.pixelColor(black), QColor(Qt::black));
+
+        look.opacity = 0;
+        effect->setPresentation(look);
+        QCOMPARE(parent.grab().toImage().pixelColor(white), QColor(Qt::black));
+    }
+
     void primaryButtonMeasures()
     {
         PrimaryButton button(QStringLiteral("Valider"));

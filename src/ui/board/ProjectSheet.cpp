@@ -34,12 +34,6 @@ namespace vr {
 
 namespace {
 
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
-
 QColor white(qreal alpha)
 {
     return withAlpha(Qt::white, alpha);

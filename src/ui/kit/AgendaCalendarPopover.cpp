@@ -37,12 +37,6 @@ constexpr qreal kLegendPad = 12;
 
 const Spring kPickSpring{0.3, 0.7};
 
-QColor withAlpha(QColor c, qreal alpha)
-{
-    c.setAlphaF(float(c.alphaF() * alpha));
-    return c;
-}
-
 // The system red of the dark appearance.
 QColor systemRed()
 {

@@ -62,25 +62,10 @@ void GlowEffect::startPulsing()
 {
     m_pulsing = true;
     Q_EMIT pulsingChanged();
-    if (Motion::instant()) {
-        m_phase = 1.0;
-        applyLayer();
-        return;
-    }
-    // One run goes there and back; the ease applies to each half, as a reversing
-    // repeat does.
-    m_animation = new QVariantAnimation(this);
-    m_animation->setStartValue(0.0);
-    m_animation->setEndValue(2.0);
-    m_animation->setDuration(2 * kSwingMs);
-    m_animation->setLoopCount(-1);
-    const QEasingCurve ease = Motion::easeInOut();
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this, ease](const QVariant &v) {
-        const qreal t = v.toReal();
-        m_phase = t <= 1.0 ? ease.valueForProgress(t) : ease.valueForProgress(2.0 - t);
+    m_animation = Motion::breathe(this, kSwingMs, [this](qreal phase) {
+        m_phase = phase;
         applyLayer();
     });
-    m_animation->start();
 }
 
 void GlowEffect::applyLayer()

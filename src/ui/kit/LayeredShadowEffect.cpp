@@ -60,6 +60,27 @@ std::optional<LayeredShadowEffect::Layer> LayeredShadowEffect::layer(const QStri
     return std::nullopt;
 }
 
+void LayeredShadowEffect::setPresentation(const Presentation &presentation)
+{
+    m_presentation = presentation;
+    updateBoundingRect();
+    update();
+}
+
+QPointF LayeredShadowEffect::anchorIn(const QRectF &sourceRect) const
+{
+    return {sourceRect.left() + m_presentation.anchor.x() * sourceRect.width(),
+            sourceRect.top() + m_presentation.anchor.y() * sourceRect.height()};
+}
+
+QRectF LayeredShadowEffect::presented(const QRectF &rect, const QRectF &sourceRect) const
+{
+    const QPointF anchor = anchorIn(sourceRect);
+    const qreal s = m_presentation.scale;
+    const QRectF scaled(anchor + (rect.topLeft() - anchor) * s, rect.size() * s);
+    return scaled.translated(m_presentation.translation);
+}
+
 QRectF LayeredShadowEffect::boundingRectFor(const QRectF &sourceRect) const
 {
     QRectF bounds = sourceRect;
@@ -68,15 +89,22 @@ QRectF LayeredShadowEffect::boundingRectFor(const QRectF &sourceRect) const
         const qreal reach = std::ceil(Shadows::extent(layer.radius)) + 1;
         bounds |= base.translated(layer.offset).adjusted(-reach, -reach, reach, reach);
     }
+    // A card scaled up or moved reaches beyond its resting place; the area it leaves
+    // is repainted by the change of this rectangle.
+    if (!m_presentation.isIdentity())
+        bounds |= presented(bounds, sourceRect);
     return bounds;
 }
 
 void LayeredShadowEffect::draw(QPainter *painter)
 {
-    if (m_layers.isEmpty()) {
+    const bool identity = m_presentation.isIdentity();
+    if (m_layers.isEmpty() && identity) {
         drawSource(painter);
         return;
     }
+    if (m_presentation.opacity <= 0.0)
+        return;
     QPoint offset;
     const QPixmap source = sourcePixmap(Qt::LogicalCoordinates, &offset, NoPad);
     if (source.isNull())
@@ -85,6 +113,13 @@ void LayeredShadowEffect::draw(QPainter *painter)
 
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!identity) {
+        const QPointF anchor = anchorIn(sourceBoundingRect(Qt::LogicalCoordinates));
+        painter->setOpacity(painter->opacity() * m_presentation.opacity);
+        painter->translate(anchor + m_presentation.translation);
+        painter->scale(m_presentation.scale, m_presentation.scale);
+        painter->translate(-anchor);
+    }
     for (const auto &[name, layer] : m_layers) {
         if (layer.color.alpha() == 0)
             continue;

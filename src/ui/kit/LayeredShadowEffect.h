@@ -30,6 +30,20 @@ public:
         std::optional<QPainterPath> shape; // none: the shadow of the painted content
     };
 
+    // How the widget and its shadows are drawn on their way in or out: faded,
+    // scaled about an anchor (a fraction of the widget's rectangle: (0.5, 0.5) its
+    // centre, (0.5, 1) the middle of its bottom edge) and moved. The widget's
+    // geometry, and so its clicks, stay where the layout put it.
+    struct Presentation
+    {
+        qreal opacity = 1.0;
+        qreal scale = 1.0;
+        QPointF anchor{0.5, 0.5};
+        QPointF translation;
+
+        bool isIdentity() const { return opacity >= 1.0 && scale == 1.0 && translation.isNull(); }
+    };
+
     explicit LayeredShadowEffect(QObject *parent = nullptr);
 
     // The widget's layered effect, installed when it has none yet. A widget that
@@ -41,13 +55,20 @@ public:
     void removeLayer(const QString &name);
     std::optional<Layer> layer(const QString &name) const;
 
+    Presentation presentation() const { return m_presentation; }
+    void setPresentation(const Presentation &presentation);
+
     QRectF boundingRectFor(const QRectF &sourceRect) const override;
 
 protected:
     void draw(QPainter *painter) override;
 
 private:
+    QPointF anchorIn(const QRectF &sourceRect) const;
+    QRectF presented(const QRectF &rect, const QRectF &sourceRect) const;
+
     QList<QPair<QString, Layer>> m_layers;
+    Presentation m_presentation;
     QHash<QString, QImage> m_cache;
 };
 

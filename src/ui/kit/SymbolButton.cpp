@@ -50,6 +50,13 @@ void SymbolButton::setCircleFill(const QColor &fill)
     update();
 }
 
+void SymbolButton::setCircleStroke(const QColor &color, qreal width)
+{
+    m_stroke = color;
+    m_strokeWidth = width;
+    update();
+}
+
 void SymbolButton::setCircularHitArea(bool circular)
 {
     m_circular = circular;
@@ -62,11 +69,18 @@ void SymbolButton::paintEvent(QPaintEvent *)
     if (!isEnabled())
         p.setOpacity(kDisabledOpacity);
     const QRectF box(rect());
+    const qreal side = std::min(box.width(), box.height());
+    const QRectF circle(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
     if (m_fill.isValid()) {
-        const qreal side = std::min(box.width(), box.height());
         p.setPen(Qt::NoPen);
         p.setBrush(m_fill);
-        p.drawEllipse(QRectF(box.center().x() - side / 2, box.center().y() - side / 2, side, side));
+        p.drawEllipse(circle);
+    }
+    if (m_stroke.isValid()) {
+        const qreal inset = m_strokeWidth / 2;
+        p.setPen(QPen(m_stroke, m_strokeWidth));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(circle.adjusted(inset, inset, -inset, -inset));
     }
     const QRectF icon(box.center().x() - m_symbolSize / 2, box.center().y() - m_symbolSize / 2,
                       m_symbolSize, m_symbolSize);

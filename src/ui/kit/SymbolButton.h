@@ -23,6 +23,8 @@ public:
     void setColor(const QColor &color);
     // A circle filling the frame behind the symbol; an invalid colour draws none.
     void setCircleFill(const QColor &fill);
+    // An outline over that circle; an invalid colour draws none.
+    void setCircleStroke(const QColor &color, qreal width = 1.0);
     // Only clicks inside the largest circle of the frame count.
     void setCircularHitArea(bool circular);
 
@@ -38,6 +40,8 @@ private:
     qreal m_symbolSize;
     QColor m_color;
     QColor m_fill;
+    QColor m_stroke;
+    qreal m_strokeWidth = 1.0;
     QSize m_frame;
     bool m_circular = false;
 };

@@ -27,12 +27,6 @@ constexpr qreal kPillHPadding = 14;
 constexpr qreal kPillVPadding = 6;
 constexpr qreal kMaxPillTextWidth = 520;
 
-QColor withAlpha(QColor c, qreal alpha)
-{
-    c.setAlphaF(float(alpha));
-    return c;
-}
-
 QFont titleFont() { return appFont(22, QFont::Bold, FontDesign::rounded); }
 QFont domainFont() { return appFont(13, QFont::DemiBold, FontDesign::monospaced); }
 QFont hintFont() { return appFont(13, QFont::Medium, FontDesign::rounded); }

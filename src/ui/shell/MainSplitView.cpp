@@ -4,10 +4,13 @@
 #include "core/Palette.h"
 #include "core/Project.h"
 #include "core/Session.h"
+#include "ui/kit/CardTransition.h"
+#include "ui/shell/PomodoroTimerView.h"
 #include "ui/shell/ProjectBoard.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QVBoxLayout>
@@ -102,9 +105,6 @@ void MainSplitView::showEvent(QShowEvent *event)
 void MainSplitView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // The card knows the size of the area it floats in (to keep itself inside it).
-    if (m_floatingTimer)
-        m_floatingTimer->setProperty("containerSize", size());
     layoutOverlays();
 }
 
@@ -182,20 +182,43 @@ void MainSplitView::updateFloatingTimer()
 {
     const bool show = showsFloatingTimer(m_selection.selection(), m_timer.state(), m_timer.activeTask() != nullptr);
     if (!show) {
-        delete m_floatingTimer;
+        if (QWidget *card = m_floatingTimer) {
+            m_floatingTimer = nullptr;
+            m_leavingTimer = card;
+            card->findChild<CardTransition *>(QString(), Qt::FindDirectChildrenOnly)->leave();
+        }
         return;
     }
     if (m_floatingTimer || !m_factory.miniTimer)
         return;
-    m_floatingTimer = m_factory.miniTimer(size(), this);
-    if (!m_floatingTimer)
+    // Still on its way out: it turns round.
+    if (QWidget *card = m_leavingTimer) {
+        m_leavingTimer = nullptr;
+        m_floatingTimer = card;
+        card->findChild<CardTransition *>(QString(), Qt::FindDirectChildrenOnly)->enter();
         return;
-    if (m_floatingTimer->objectName().isEmpty())
-        m_floatingTimer->setObjectName(QStringLiteral("floatingTimer"));
-    m_floatingTimer->installEventFilter(this);
-    m_floatingTimer->show();
+    }
+    QWidget *card = m_factory.miniTimer(size(), this);
+    if (!card)
+        return;
+    m_floatingTimer = card;
+    if (card->objectName().isEmpty())
+        card->setObjectName(QStringLiteral("floatingTimer"));
+    card->installEventFilter(this);
+    // It comes and goes grown from and shrunk to 0.85 about its centre, faded.
+    CardTransition::Look away;
+    away.opacity = 0.0;
+    away.scale = 0.85;
+    auto *transition = new CardTransition(card, Spring{}, away, away);
+    connect(transition, &CardTransition::left, this, [this, card] {
+        if (m_leavingTimer != card)
+            return;
+        m_leavingTimer = nullptr;
+        card->deleteLater();
+    });
     stackOverlays();
     layoutOverlays();
+    transition->enter();
 }
 
 void MainSplitView::layoutOverlays()
@@ -204,6 +227,10 @@ void MainSplitView::layoutOverlays()
     auto place = [&area](QWidget *card, int inset) {
         if (!card)
             return;
+        // A card whose text just changed has its layout's request still queued:
+        // settle it first so the sizes below are the new ones.
+        if (QLayout *layout = card->layout())
+            layout->activate();
         // The card's own size: its hint within its minimum and maximum sizes.
         QSize size = card->sizeHint().expandedTo(card->minimumSize()).boundedTo(card->maximumSize());
         if (card->hasHeightForWidth())
@@ -212,13 +239,17 @@ void MainSplitView::layoutOverlays()
         card->setGeometry(QRect(QPoint(area.right() - inset - size.width() + 1, area.bottom() - inset - size.height() + 1),
                                 size));
     };
-    place(m_floatingTimer, kFloatingTimerInset);
+    // The mini timer keeps itself inside this area, where it was dragged to.
+    if (!qobject_cast<PomodoroTimerView *>(m_floatingTimer.data()))
+        place(m_floatingTimer, kFloatingTimerInset);
     place(m_coach, kCoachInset);
 }
 
 void MainSplitView::stackOverlays()
 {
     // Back to front: the split view, the mini timer, the coach card.
+    if (m_leavingTimer)
+        m_leavingTimer->raise();
     if (m_floatingTimer)
         m_floatingTimer->raise();
     if (m_coach)

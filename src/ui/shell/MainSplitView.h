@@ -21,6 +21,7 @@ class ProjectBoard;
 // and discarded when another is chosen, so entering it again starts it afresh;
 // moving from one project to another keeps the board and hands it the new project.
 //
+// The mini timer comes and goes with a fade and a scale from 0.85 about its centre.
 // The overlays are the size of their cards, in the bottom-trailing corner, so the
 // rest of the screen below keeps its clicks.
 class MainSplitView final : public QWidget
@@ -81,6 +82,7 @@ private:
     QWidget *m_detail = nullptr;
     QPointer<QWidget> m_screen;
     QPointer<QWidget> m_floatingTimer;
+    QPointer<QWidget> m_leavingTimer; // on its way out
     QPointer<QWidget> m_coach;
 };
 

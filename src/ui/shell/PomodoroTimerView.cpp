@@ -23,16 +23,6 @@
 
 namespace vr {
 
-namespace {
-
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(color.alphaF() * alpha));
-    return color;
-}
-
-} // namespace
-
 // The phase pill: the phase's symbol and its raw value in capitals, on a capsule of
 // the state colour at 10 %.
 class PomodoroTimerView::Pill final : public QWidget

@@ -39,12 +39,6 @@ namespace {
 
 constexpr int kHoverFadeMs = 150;
 
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
-    return color;
-}
-
 QColor mix(const QColor &a, const QColor &b, qreal t)
 {
     return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),

@@ -1,0 +1,106 @@
+#include "ui/kit/CardTransition.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+namespace vr {
+
+CardTransition::CardTransition(QWidget *card, const Spring &spring, const Look &insertion, const Look &removal)
+    : QObject(card)
+    , m_card(card)
+    , m_animation(new SpringAnimation(spring, this))
+    , m_insertion(insertion)
+    , m_removal(removal)
+{
+    connect(m_animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { apply(mix(m_from, m_to, value.toReal())); });
+    connect(m_animation, &QAbstractAnimation::finished, this, &CardTransition::finished);
+}
+
+CardTransition::Look CardTransition::mix(const Look &a, const Look &b, qreal progress)
+{
+    Look look;
+    look.opacity = std::clamp(a.opacity + (b.opacity - a.opacity) * progress, 0.0, 1.0);
+    look.scale = a.scale + (b.scale - a.scale) * progress;
+    look.anchor = b.anchor;
+    look.translation = a.translation + (b.translation - a.translation) * progress;
+    return look;
+}
+
+bool CardTransition::isRunning() const
+{
+    return m_animation->state() == QAbstractAnimation::Running;
+}
+
+CardTransition::Look CardTransition::look() const
+{
+    if (!m_card)
+        return {};
+    if (auto *effect = qobject_cast<LayeredShadowEffect *>(m_card->graphicsEffect()))
+        return effect->presentation();
+    return {};
+}
+
+void CardTransition::enter()
+{
+    if (!m_card)
+        return;
+    // Turned round on its way out: back from where it is; else from the insertion look.
+    const Look from = (m_leaving || isRunning()) ? look() : m_insertion;
+    m_leaving = false;
+    m_card->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    Look rest;
+    rest.anchor = m_insertion.anchor;
+    m_card->show();
+    run(from, rest);
+}
+
+void CardTransition::leave()
+{
+    if (!m_card)
+        return;
+    if (m_leaving || m_card->isHidden()) {
+        m_leaving = true;
+        if (!isRunning())
+            finished();
+        return;
+    }
+    m_leaving = true;
+    // A card on its way out takes no more clicks.
+    m_card->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    run(look(), m_removal);
+}
+
+void CardTransition::run(const Look &from, const Look &to)
+{
+    m_from = from;
+    m_to = to;
+    apply(from);
+    m_animation->springTo(0.0, 1.0);
+}
+
+void CardTransition::apply(const Look &look)
+{
+    if (!m_card)
+        return;
+    if (auto *effect = LayeredShadowEffect::of(m_card))
+        effect->setPresentation(look);
+}
+
+void CardTransition::finished()
+{
+    if (!m_card)
+        return;
+    apply(m_to);
+    if (!m_leaving)
+        return;
+    m_card->hide();
+    // At rest again, so the next entrance starts from the insertion look.
+    Look rest;
+    rest.anchor = m_insertion.anchor;
+    apply(rest);
+    Q_EMIT left();
+}
+
+} // namespace vr

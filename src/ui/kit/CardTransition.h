@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ui/kit/LayeredShadowEffect.h"
+#include "ui/kit/Motion.h"
+
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+namespace vr {
+
+class SpringAnimation;
+
+// The arrival and departure of a floating card: from its insertion look (faded,
+// scaled, moved) to its resting look, and from there to its removal look. The card
+// is drawn through its LayeredShadowEffect, so its geometry and clicks stay where
+// they are while it moves. Leaving ends with the card hidden and left() emitted;
+// entering again while it leaves turns it round from where it is.
+class CardTransition final : public QObject
+{
+    Q_OBJECT
+public:
+    using Look = LayeredShadowEffect::Presentation;
+
+    // The transition belongs to the card and is destroyed with it.
+    CardTransition(QWidget *card, const Spring &spring, const Look &insertion, const Look &removal);
+
+    void setInsertion(const Look &look) { m_insertion = look; }
+    void setRemoval(const Look &look) { m_removal = look; }
+
+    // Shows the card and brings it to rest.
+    void enter();
+    // Takes the card out, then hides it.
+    void leave();
+
+    bool isLeaving() const { return m_leaving; }
+    bool isRunning() const;
+    // The look drawn now.
+    Look look() const;
+
+    // The look a given way from a to b (0 at a, 1 at b; beyond 1 on a spring's
+    // overshoot, the opacity held within 0 to 1).
+    static Look mix(const Look &a, const Look &b, qreal progress);
+
+Q_SIGNALS:
+    void left();
+
+private:
+    void run(const Look &from, const Look &to);
+    void apply(const Look &look);
+    void finished();
+
+    QPointer<QWidget> m_card;
+    SpringAnimation *m_animation;
+    Look m_insertion;
+    Look m_removal;
+    Look m_from;
+    Look m_to;
+    bool m_leaving = false;
+};
+
+} // namespace vr
