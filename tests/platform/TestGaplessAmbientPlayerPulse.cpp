@@ -5,14 +5,11 @@
 #include "platform/linux/GaplessAmbientPlayer.h"
 
 #include "AudioTestSupport.h"
+#include "support/PrivateSoundServer.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <QtTest>
 
 #include <cmath>
@@ -31,7 +28,6 @@ class TestGaplessAmbientPlayerPulse : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
     void decodesTheWholeFile();
     void loopHasNoGapAtTheWrap();
     void undecodableFileFailsLater();
@@ -39,55 +35,17 @@ private Q_SLOTS:
 private:
     QString writeTone();
     QTemporaryDir m_dir;
-    QProcess m_server;
-    QString m_serverAddress;
+    vr::test::PrivateSoundServer m_server;
 };
 
 void TestGaplessAmbientPlayerPulse::initTestCase()
 {
-    const QString pulseaudio = QStandardPaths::findExecutable("pulseaudio");
-    if (pulseaudio.isEmpty() || QStandardPaths::findExecutable("parec").isEmpty())
-        QSKIP("pulseaudio and parec are needed (scripts/install-deps installs them)");
-
-    // A daemon of our own, in folders of our own, reachable only through its socket;
-    // it ends by itself once no client is left, should this test be killed.
-    QDir(m_dir.path()).mkpath("home");
-    QDir(m_dir.path()).mkpath("runtime");
-    QFile::setPermissions(m_dir.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString socket = m_dir.filePath("runtime/native");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", m_dir.filePath("home"));
-    env.insert("XDG_RUNTIME_DIR", m_dir.filePath("runtime"));
-    env.insert("XDG_CONFIG_HOME", m_dir.filePath("home/.config"));
-    env.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    env.remove("DISPLAY");
-    m_server.setProcessEnvironment(env);
-    m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_server.setStandardOutputFile(QProcess::nullDevice());
-    m_server.start(pulseaudio, {"-n", "--daemonize=no", "--exit-idle-time=20", "--disable-shm=yes",
-                                "--use-pid-file=no", "--log-level=error",
-                                "--load=module-null-sink sink_name=vr_null rate=48000 channels=2",
-                                "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket});
-    if (!m_server.waitForStarted(5000))
-        QSKIP("the sound server cannot start here");
-    for (int i = 0; i < 100 && !QFile::exists(socket); ++i)
-        QTest::qWait(50);
-    if (!QFile::exists(socket) || m_server.state() != QProcess::Running)
-        QSKIP("the sound server cannot run here");
-    m_serverAddress = "unix:" + socket;
-    // Before the first use of Qt Multimedia, which connects once.
-    qputenv("PULSE_SERVER", m_serverAddress.toLocal8Bit());
-}
-
-void TestGaplessAmbientPlayerPulse::cleanupTestCase()
-{
-    if (m_server.state() == QProcess::NotRunning)
-        return;
-    m_server.terminate();
-    if (!m_server.waitForFinished(5000)) {
-        m_server.kill();
-        m_server.waitForFinished(5000);
-    }
+    // It ends by itself once no client is left, should this test be killed. Started
+    // before the first use of Qt Multimedia, which connects once.
+    m_server.setExitIdleTime(20);
+    QString why;
+    if (!m_server.start(QStringLiteral("vr_null"), kRate, 2, &why))
+        QSKIP(qPrintable(why));
 }
 
 QString TestGaplessAmbientPlayerPulse::writeTone()
@@ -127,14 +85,7 @@ void TestGaplessAmbientPlayerPulse::decodesTheWholeFile()
 void TestGaplessAmbientPlayerPulse::loopHasNoGapAtTheWrap()
 {
     // Straight into a file: nothing depends on this process draining a pipe in time.
-    const QString recording = m_dir.filePath("recording.raw");
-    QProcess recorder;
-    recorder.setStandardOutputFile(recording);
-    recorder.start("parec", {"--server=" + m_serverAddress, "-d", "vr_null.monitor", "--raw",
-                             "--format=s16le", "--rate=48000", "--channels=1", "--latency-msec=20"});
-    QVERIFY(recorder.waitForStarted(5000));
-    // Recording has begun once silence arrives from the monitor.
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(recording).size() > 4800, 10000);
+    QVERIFY(m_server.startRecording(m_dir.filePath("recording.raw"), kRate));
 
     GaplessAmbientPlayerFactory factory;
     QString error;
@@ -147,17 +98,10 @@ void TestGaplessAmbientPlayerPulse::loopHasNoGapAtTheWrap()
     QTest::qWait(1500); // six wraps
     player->stop();
     QTest::qWait(300);
-    recorder.terminate();
-    QVERIFY(recorder.waitForFinished(5000));
+    const QList<int> x = m_server.stopRecording();
+    const int n = int(x.size());
     QCOMPARE(failed.count(), 0);
 
-    QFile recorded(recording);
-    QVERIFY(recorded.open(QIODevice::ReadOnly));
-    const QByteArray raw = recorded.readAll();
-    const int n = int(raw.size() / 2);
-    QList<int> x(n);
-    for (int i = 0; i < n; ++i)
-        x[i] = qFromLittleEndian<qint16>(raw.constData() + 2 * i);
     int first = 0;
     while (first < n && std::abs(x[first]) < 400)
         ++first;

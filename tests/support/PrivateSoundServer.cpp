@@ -45,8 +45,8 @@ bool PrivateSoundServer::start(const QString &sinkName, int rate, int channels, 
     m_server.setProcessEnvironment(env);
     m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_server.setStandardOutputFile(QProcess::nullDevice());
-    m_server.start(pulseaudio, {"-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes",
-                                "--use-pid-file=no", "--log-level=error",
+    m_server.start(pulseaudio, {"-n", "--daemonize=no", "--disable-shm=yes", "--use-pid-file=no",
+                                "--log-level=error", QStringLiteral("--exit-idle-time=%1").arg(m_exitIdleTime),
                                 QStringLiteral("--load=module-null-sink sink_name=%1 rate=%2 channels=%3")
                                     .arg(sinkName).arg(rate).arg(channels),
                                 "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket});

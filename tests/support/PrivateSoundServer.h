@@ -17,6 +17,11 @@ public:
     PrivateSoundServer(const PrivateSoundServer &) = delete;
     PrivateSoundServer &operator=(const PrivateSoundServer &) = delete;
 
+    // How long the daemon lingers once no client is left, in seconds; -1 (the default)
+    // keeps it until the object goes. A test that must not leave a daemon behind if it
+    // is killed sets a time. Call before start().
+    void setExitIdleTime(int seconds) { m_exitIdleTime = seconds; }
+
     // False, with the reason, where no daemon can run (then the test skips).
     bool start(const QString &sinkName, int rate, int channels, QString *why);
     QString address() const { return m_address; }
@@ -34,6 +39,7 @@ private:
     QString m_recording;
     QString m_address;
     QString m_sinkName;
+    int m_exitIdleTime = -1;
 };
 
 } // namespace vr::test
