@@ -20,6 +20,9 @@ namespace {
 
 constexpr Spring kPressSpring{0.2, 0.6};
 constexpr qreal kIconSpacing = 6;
+// How far each style sets its label in from the edges, across and down.
+constexpr QPointF kPrimaryInset{16, 9};
+constexpr QPointF kGhostInset{14, 7};
 // A disabled button is drawn faded, so it reads as unavailable.
 constexpr qreal kDisabledOpacity = 0.45;
 
@@ -57,10 +60,24 @@ void paintContent(QPainter &p, const QRectF &rect, const QFont &font, const Butt
     }
 }
 
-QSize padded(const QSizeF &content, qreal horizontal, qreal vertical)
+QSize padded(const QSizeF &content, const QPointF &inset)
 {
-    return {int(std::ceil(content.width() + 2 * horizontal)),
-            int(std::ceil(content.height() + 2 * vertical))};
+    return {int(std::ceil(content.width() + 2 * inset.x())),
+            int(std::ceil(content.height() + 2 * inset.y()))};
+}
+
+// Runs draw antialiased and shrunk to scale about the centre of rect, then gives the
+// painter back as it was.
+template<class Draw>
+void paintScaled(QPainter &painter, const QRectF &rect, qreal scale, Draw draw)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(rect.center());
+    painter.scale(scale, scale);
+    painter.translate(-rect.center());
+    draw();
+    painter.restore();
 }
 
 } // namespace
@@ -74,7 +91,7 @@ QFont PrimaryButtonStyle::font()
 
 QSize PrimaryButtonStyle::sizeFor(const ButtonLabel &label)
 {
-    return padded(contentSize(font(), label), 16, 9);
+    return padded(contentSize(font(), label), kPrimaryInset);
 }
 
 qreal PrimaryButtonStyle::scaleFor(qreal pressed)
@@ -85,15 +102,11 @@ qreal PrimaryButtonStyle::scaleFor(qreal pressed)
 void PrimaryButtonStyle::paint(QPainter &painter, const QRectF &rect, const ButtonLabel &label,
                                qreal pressed)
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal scale = scaleFor(pressed);
-    painter.translate(rect.center());
-    painter.scale(scale, scale);
-    painter.translate(-rect.center());
-    painter.fillPath(Shapes::capsule(rect), Palette::brandGradient(rect));
-    paintContent(painter, rect.adjusted(16, 0, -16, 0), font(), label, Qt::white);
-    painter.restore();
+    paintScaled(painter, rect, scaleFor(pressed), [&] {
+        painter.fillPath(Shapes::capsule(rect), Palette::brandGradient(rect));
+        paintContent(painter, rect.adjusted(kPrimaryInset.x(), 0, -kPrimaryInset.x(), 0), font(), label,
+                     Qt::white);
+    });
 }
 
 // --- ghost -----------------------------------------------------------------
@@ -105,7 +118,7 @@ QFont GhostButtonStyle::font()
 
 QSize GhostButtonStyle::sizeFor(const ButtonLabel &label)
 {
-    return padded(contentSize(font(), label), 14, 7);
+    return padded(contentSize(font(), label), kGhostInset);
 }
 
 qreal GhostButtonStyle::scaleFor(qreal pressed)
@@ -121,21 +134,17 @@ qreal GhostButtonStyle::fillOpacityFor(qreal pressed)
 void GhostButtonStyle::paint(QPainter &painter, const QRectF &rect, const ButtonLabel &label,
                              qreal pressed)
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal scale = scaleFor(pressed);
-    painter.translate(rect.center());
-    painter.scale(scale, scale);
-    painter.translate(-rect.center());
-    const QRectF box = rect.adjusted(0.5, 0.5, -0.5, -0.5);
-    const QPainterPath shape = Shapes::continuousRoundedRect(box, 8);
-    QColor fill(Qt::white);
-    fill.setAlphaF(float(fillOpacityFor(pressed)));
-    painter.fillPath(shape, fill);
-    painter.setPen(QPen(Palette::borderSubtle(), 1));
-    painter.drawPath(shape);
-    paintContent(painter, rect.adjusted(14, 0, -14, 0), font(), label, Palette::textSecondary());
-    painter.restore();
+    paintScaled(painter, rect, scaleFor(pressed), [&] {
+        const QRectF box = rect.adjusted(0.5, 0.5, -0.5, -0.5);
+        const QPainterPath shape = Shapes::continuousRoundedRect(box, 8);
+        QColor fill(Qt::white);
+        fill.setAlphaF(float(fillOpacityFor(pressed)));
+        painter.fillPath(shape, fill);
+        painter.setPen(QPen(Palette::borderSubtle(), 1));
+        painter.drawPath(shape);
+        paintContent(painter, rect.adjusted(kGhostInset.x(), 0, -kGhostInset.x(), 0), font(), label,
+                     Palette::textSecondary());
+    });
 }
 
 // --- buttons ---------------------------------------------------------------
@@ -177,6 +186,14 @@ QSize KitButton::minimumSizeHint() const
     return sizeHint();
 }
 
+void KitButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    if (!isEnabled())
+        p.setOpacity(kDisabledOpacity);
+    paintLabel(p, QRectF(rect()), label(), m_press);
+}
+
 void KitButton::animatePress(bool down)
 {
     m_pressAnimation->springTo(m_press, down ? 1.0 : 0.0);
@@ -197,12 +214,10 @@ QSize PrimaryButton::labelSize(const ButtonLabel &label) const
     return PrimaryButtonStyle::sizeFor(label);
 }
 
-void PrimaryButton::paintEvent(QPaintEvent *)
+void PrimaryButton::paintLabel(QPainter &painter, const QRectF &rect, const ButtonLabel &label,
+                               qreal pressed) const
 {
-    QPainter p(this);
-    if (!isEnabled())
-        p.setOpacity(kDisabledOpacity);
-    PrimaryButtonStyle::paint(p, QRectF(rect()), label(), pressAmount());
+    PrimaryButtonStyle::paint(painter, rect, label, pressed);
 }
 
 GhostButton::GhostButton(const QString &text, QWidget *parent)
@@ -215,12 +230,10 @@ QSize GhostButton::labelSize(const ButtonLabel &label) const
     return GhostButtonStyle::sizeFor(label);
 }
 
-void GhostButton::paintEvent(QPaintEvent *)
+void GhostButton::paintLabel(QPainter &painter, const QRectF &rect, const ButtonLabel &label,
+                             qreal pressed) const
 {
-    QPainter p(this);
-    if (!isEnabled())
-        p.setOpacity(kDisabledOpacity);
-    GhostButtonStyle::paint(p, QRectF(rect()), label(), pressAmount());
+    GhostButtonStyle::paint(painter, rect, label, pressed);
 }
 
 } // namespace vr

@@ -67,7 +67,11 @@ Q_SIGNALS:
 protected:
     explicit KitButton(const QString &text, QWidget *parent);
     virtual QSize labelSize(const ButtonLabel &label) const = 0;
+    // Draws the button in rect (faded already when it is disabled).
+    virtual void paintLabel(QPainter &painter, const QRectF &rect, const ButtonLabel &label,
+                            qreal pressed) const = 0;
     ButtonLabel label() const { return {text(), m_symbol}; }
+    void paintEvent(QPaintEvent *event) final;
 
 private:
     void animatePress(bool down);
@@ -85,7 +89,8 @@ public:
 
 protected:
     QSize labelSize(const ButtonLabel &label) const override;
-    void paintEvent(QPaintEvent *event) override;
+    void paintLabel(QPainter &painter, const QRectF &rect, const ButtonLabel &label,
+                    qreal pressed) const override;
 };
 
 class GhostButton final : public KitButton
@@ -96,7 +101,8 @@ public:
 
 protected:
     QSize labelSize(const ButtonLabel &label) const override;
-    void paintEvent(QPaintEvent *event) override;
+    void paintLabel(QPainter &painter, const QRectF &rect, const ButtonLabel &label,
+                    qreal pressed) const override;
 };
 
 } // namespace vr
