@@ -2,8 +2,6 @@
 
 #include "core/Palette.h"
 
-#include <QTimer>
-
 namespace vr {
 
 MacTextEditor::MacTextEditor(const QString &placeholder, const QFont &font, QWidget *parent)
@@ -37,27 +35,17 @@ void MacTextEditor::setBinding(const TextBinding &binding)
 
 void MacTextEditor::refresh()
 {
-    if (!m_binding.get)
-        return;
-    const QString value = m_binding.get();
-    if (value == toPlainText())
+    const std::optional<QString> value = m_binding.changedFrom(toPlainText());
+    if (!value)
         return;
     m_writing = true;
-    setPlainText(value);
+    setPlainText(*value);
     m_writing = false;
 }
 
 void MacTextEditor::setFocusRequested(bool focused)
 {
-    if (!focused || m_focusScheduled || !window()->isVisible())
-        return;
-    if (hasFocus() || window()->focusWidget() == this)
-        return;
-    m_focusScheduled = true;
-    QTimer::singleShot(0, this, [this] {
-        m_focusScheduled = false;
-        setFocus(Qt::OtherFocusReason);
-    });
+    m_focusRequest.request(this, focused);
 }
 
 } // namespace vr

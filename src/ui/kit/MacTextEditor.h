@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/FocusRequest.h"
 #include "ui/kit/TextBinding.h"
 
 #include <QPlainTextEdit>
@@ -25,13 +26,13 @@ public:
 
     // A focus request, as for MacTextField.
     void setFocusRequested(bool focused);
-    bool isFocusScheduled() const { return m_focusScheduled; }
+    bool isFocusScheduled() const { return m_focusRequest.isScheduled(); }
 
 private:
     const QString m_placeholder;
     TextBinding m_binding;
     bool m_writing = false;
-    bool m_focusScheduled = false;
+    FocusRequest m_focusRequest;
 };
 
 } // namespace vr

@@ -3,7 +3,6 @@
 #include "core/Palette.h"
 
 #include <QKeyEvent>
-#include <QTimer>
 
 namespace vr {
 
@@ -41,11 +40,8 @@ void MacTextField::setBinding(const TextBinding &binding)
 
 void MacTextField::refresh()
 {
-    if (!m_binding.get)
-        return;
-    const QString value = m_binding.get();
-    if (value != text())
-        setText(value);
+    if (const std::optional<QString> value = m_binding.changedFrom(text()))
+        setText(*value);
 }
 
 void MacTextField::setOnSubmit(std::function<void()> onSubmit)
@@ -55,15 +51,7 @@ void MacTextField::setOnSubmit(std::function<void()> onSubmit)
 
 void MacTextField::setFocusRequested(bool focused)
 {
-    if (!focused || m_focusScheduled || !window()->isVisible())
-        return;
-    if (hasFocus() || window()->focusWidget() == this)
-        return;
-    m_focusScheduled = true;
-    QTimer::singleShot(0, this, [this] {
-        m_focusScheduled = false;
-        setFocus(Qt::OtherFocusReason);
-    });
+    m_focusRequest.request(this, focused);
 }
 
 bool MacTextField::event(QEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/FocusRequest.h"
 #include "ui/kit/TextBinding.h"
 
 #include <QLineEdit>
@@ -32,7 +33,7 @@ public:
     // A focus request: on the next turn of the event loop the field takes the
     // keyboard focus, unless it has it already. Never takes focus away.
     void setFocusRequested(bool focused);
-    bool isFocusScheduled() const { return m_focusScheduled; }
+    bool isFocusScheduled() const { return m_focusRequest.isScheduled(); }
 
 Q_SIGNALS:
     // Return was pressed (after the submit action ran).
@@ -45,7 +46,7 @@ protected:
 private:
     TextBinding m_binding;
     std::function<void()> m_onSubmit;
-    bool m_focusScheduled = false;
+    FocusRequest m_focusRequest;
 };
 
 } // namespace vr

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace vr {
 
@@ -14,6 +15,19 @@ struct TextBinding final
     std::function<void(const QString &)> set;
 
     bool isValid() const { return bool(get) && bool(set); }
+
+    // The bound value where it differs from what the input shows now; nothing when
+    // they agree or there is nothing to read. An input writes only this, so an
+    // unchanged value leaves its caret and selection alone.
+    std::optional<QString> changedFrom(const QString &shown) const
+    {
+        if (!get)
+            return std::nullopt;
+        QString value = get();
+        if (value == shown)
+            return std::nullopt;
+        return value;
+    }
 };
 
 } // namespace vr
