@@ -8,6 +8,7 @@
 #include "core/ProjectPhase.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/ButtonStyles.h"
+#include "ui/kit/HorizontalRule.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/LayeredShadowEffect.h"
 #include "ui/kit/MacTextEditor.h"
@@ -109,18 +110,6 @@ private:
     QColor m_stroke;
     qreal m_strokeWidth;
 };
-
-// A thin horizontal rule in borderSubtle.
-QWidget *divider()
-{
-    auto *line = new QWidget;
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette p = line->palette();
-    p.setColor(QPalette::Window, Palette::borderSubtle());
-    line->setPalette(p);
-    return line;
-}
 
 // A scroll area with no frame, no scroll bars and a clear background.
 void makeQuiet(QScrollArea *area)
@@ -607,10 +596,10 @@ void ProjectSheet::buildUi()
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     root->addWidget(buildHeader());
-    root->addWidget(divider());
+    root->addWidget(new HorizontalRule(Palette::borderSubtle()));
     root->addWidget(buildForm(), 1);
     root->addWidget(buildPhases());
-    root->addWidget(divider());
+    root->addWidget(new HorizontalRule(Palette::borderSubtle()));
     root->addWidget(buildFooter());
 }
 

@@ -4,6 +4,7 @@
 #include "core/Palette.h"
 #include "core/TaskItem.h"
 #include "ui/kit/AppStyle.h"
+#include "ui/kit/HorizontalRule.h"
 #include "ui/kit/IconMap.h"
 
 #include <QApplication>
@@ -28,13 +29,7 @@ QString rgba(QColor color, qreal alpha)
 
 QWidget *divider(QWidget *parent)
 {
-    auto *line = new QWidget(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette p = line->palette();
-    p.setColor(QPalette::Window, QColor(255, 255, 255, 26));
-    line->setPalette(p);
-    return line;
+    return new HorizontalRule(QColor(255, 255, 255, 26), parent);
 }
 
 } // namespace

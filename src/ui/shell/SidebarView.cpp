@@ -9,6 +9,7 @@
 #include "core/TaskItem.h"
 #include "ui/board/ProjectSheet.h"
 #include "ui/kit/AppStyle.h"
+#include "ui/kit/HorizontalRule.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/Shapes.h"
@@ -60,13 +61,7 @@ QWidget *divider(int left, int top, int right, int bottom)
     auto *box = new QWidget;
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(left, top, right, bottom);
-    auto *line = new QWidget;
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette p = line->palette();
-    p.setColor(QPalette::Window, Palette::borderSubtle());
-    line->setPalette(p);
-    layout->addWidget(line);
+    layout->addWidget(new HorizontalRule(Palette::borderSubtle()));
     return box;
 }
 
