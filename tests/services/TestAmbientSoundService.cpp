@@ -19,9 +19,22 @@ using vr::test::FakeAmbientPlayerFactory;
 
 namespace {
 
+// A sound file to put in one of the folders.
+struct SoundFile
+{
+    int folder;
+    QString name;
+};
+
 // Four sound folders, in lookup order.
 struct Folders
 {
+    explicit Folders(std::initializer_list<SoundFile> files = {})
+    {
+        for (const SoundFile &f : files)
+            addFile(f.folder, f.name);
+    }
+
     QTemporaryDir root;
     QStringList list() const
     {
@@ -47,6 +60,25 @@ AmbientSound listed(const AmbientSoundService &service, const QString &id)
             return s;
     return {};
 }
+
+// The service under test over four folders of its own holding `files`, with a
+// factory that records the players it is asked for.
+struct Rig
+{
+    explicit Rig(std::initializer_list<SoundFile> files = {})
+        : folders(files)
+    {
+    }
+
+    Preferences &preferences() { return env.preferences(); }
+    // Taps the sound as the service lists it now.
+    void toggle(const QString &id) { service.toggleSound(listed(service, id)); }
+
+    test::TestEnvironment env;
+    Folders folders;
+    FakeAmbientPlayerFactory players;
+    AmbientSoundService service{env.preferences(), players, folders.list()};
+};
 
 } // namespace
 
@@ -154,105 +186,90 @@ void TestAmbientSoundService::defaultFolders()
 
 void TestAmbientSoundService::noFilesOnlyLogs()
 {
-    test::TestEnvironment env;
-    Folders folders;
-    FakeAmbientPlayerFactory players;
-    AmbientSoundService service(env.preferences(), players, folders.list());
-    for (const AmbientSound &s : service.sounds()) {
+    Rig rig;
+    for (const AmbientSound &s : rig.service.sounds()) {
         QVERIFY(!s.isDownloaded);
         QCOMPARE(s.downloadProgress, 0.0);
         QVERIFY(!s.isDownloading);
     }
 
-    QSignalSpy soundsChanged(&service, &AmbientSoundService::soundsChanged);
+    QSignalSpy soundsChanged(&rig.service, &AmbientSoundService::soundsChanged);
     LogCapture log;
-    service.toggleSound(listed(service, "Fire"));
+    rig.toggle("Fire");
     QCOMPARE(log.lines(), QStringList{"⚠️ Sound Feu de bois is not available on this machine/bundle."});
-    QVERIFY(players.requested.isEmpty());
-    QVERIFY(!service.isPlaying());
-    QVERIFY(!service.selectedSoundID().has_value());
-    QVERIFY(!env.preferences().selectedAmbientSound().has_value());
+    QVERIFY(rig.players.requested.isEmpty());
+    QVERIFY(!rig.service.isPlaying());
+    QVERIFY(!rig.service.selectedSoundID().has_value());
+    QVERIFY(!rig.preferences().selectedAmbientSound().has_value());
     QCOMPARE(soundsChanged.count(), 0);
 }
 
 void TestAmbientSoundService::fileAddedLaterIsFoundOnNextTap()
 {
-    test::TestEnvironment env;
-    Folders folders;
-    FakeAmbientPlayerFactory players;
-    AmbientSoundService service(env.preferences(), players, folders.list());
-    const AmbientSound before = listed(service, "Train");
+    Rig rig;
+    const AmbientSound before = listed(rig.service, "Train");
     QVERIFY(!before.isDownloaded);
 
-    const QString path = folders.addFile(3, "Train.m4a");
+    const QString path = rig.folders.addFile(3, "Train.m4a");
     LogCapture log;
-    service.toggleSound(before); // the record the screen still shows
+    rig.service.toggleSound(before); // the record the screen still shows
     QVERIFY(log.lines().isEmpty());
-    QVERIFY(service.isPlaying());
-    QCOMPARE(players.requested, QList<QUrl>{QUrl::fromLocalFile(path)});
-    QVERIFY(listed(service, "Train").isDownloaded);
-    QCOMPARE(env.preferences().selectedAmbientSound(), std::optional<QString>("Train"));
+    QVERIFY(rig.service.isPlaying());
+    QCOMPARE(rig.players.requested, QList<QUrl>{QUrl::fromLocalFile(path)});
+    QVERIFY(listed(rig.service, "Train").isDownloaded);
+    QCOMPARE(rig.preferences().selectedAmbientSound(), std::optional<QString>("Train"));
 }
 
 void TestAmbientSoundService::togglingThePlayingSoundStopsAndKeepsSelection()
 {
-    test::TestEnvironment env;
-    Folders folders;
-    folders.addFile(0, "Rain.m4a");
-    FakeAmbientPlayerFactory players;
-    AmbientSoundService service(env.preferences(), players, folders.list());
-    const AmbientSound rain = listed(service, "Rain");
+    Rig rig{{0, "Rain.m4a"}};
+    const AmbientSound rain = listed(rig.service, "Rain");
 
-    service.toggleSound(rain);
-    QVERIFY(service.isPlaying());
-    FakeAmbientPlayer *first = players.last();
+    rig.service.toggleSound(rain);
+    QVERIFY(rig.service.isPlaying());
+    FakeAmbientPlayer *first = rig.players.last();
     QVERIFY(first && first->playing);
     QCOMPARE(first->events, (QStringList{"volume 0.5", "play"}));
 
-    service.toggleSound(rain);
-    QVERIFY(!service.isPlaying());
+    rig.service.toggleSound(rain);
+    QVERIFY(!rig.service.isPlaying());
     QVERIFY(!first->playing);
-    QCOMPARE(service.selectedSoundID(), std::optional<QString>("Rain"));
-    QCOMPARE(env.preferences().selectedAmbientSound(), std::optional<QString>("Rain"));
+    QCOMPARE(rig.service.selectedSoundID(), std::optional<QString>("Rain"));
+    QCOMPARE(rig.preferences().selectedAmbientSound(), std::optional<QString>("Rain"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(players.alive(), 0);
+    QCOMPARE(rig.players.alive(), 0);
 
-    service.toggleSound(rain); // again: plays again
-    QVERIFY(service.isPlaying());
-    QCOMPARE(players.created.size(), 2);
-    QVERIFY(players.last()->playing);
+    rig.service.toggleSound(rain); // again: plays again
+    QVERIFY(rig.service.isPlaying());
+    QCOMPARE(rig.players.created.size(), 2);
+    QVERIFY(rig.players.last()->playing);
 }
 
 void TestAmbientSoundService::switchingReplacesPlayerOnce()
 {
-    test::TestEnvironment env;
-    Folders folders;
-    folders.addFile(0, "Rain.m4a");
-    folders.addFile(2, "Ocean.m4a");
-    FakeAmbientPlayerFactory players;
-    AmbientSoundService service(env.preferences(), players, folders.list());
-    service.setVolume(0.25);
-    service.toggleSound(listed(service, "Rain"));
-    FakeAmbientPlayer *rain = players.last();
+    Rig rig{{0, "Rain.m4a"}, {2, "Ocean.m4a"}};
+    rig.service.setVolume(0.25);
+    rig.toggle("Rain");
+    FakeAmbientPlayer *rain = rig.players.last();
 
-    QSignalSpy playingChanged(&service, &AmbientSoundService::isPlayingChanged);
-    service.toggleSound(listed(service, "Ocean"));
+    QSignalSpy playingChanged(&rig.service, &AmbientSoundService::isPlayingChanged);
+    rig.toggle("Ocean");
     QCOMPARE(playingChanged.count(), 0); // no idle state in between
-    QVERIFY(service.isPlaying());
-    QCOMPARE(players.created.size(), 2);
+    QVERIFY(rig.service.isPlaying());
+    QCOMPARE(rig.players.created.size(), 2);
     QVERIFY(!rain->playing);
     QCOMPARE(rain->events.count("stop"), 1);
-    FakeAmbientPlayer *ocean = players.last();
+    FakeAmbientPlayer *ocean = rig.players.last();
     QCOMPARE(ocean->file.fileName(), QStringLiteral("Ocean.m4a"));
     QCOMPARE(ocean->events, (QStringList{"volume 0.25", "play"}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(players.alive(), 1);
-    QCOMPARE(service.selectedSoundID(), std::optional<QString>("Ocean"));
+    QCOMPARE(rig.players.alive(), 1);
+    QCOMPARE(rig.service.selectedSoundID(), std::optional<QString>("Ocean"));
 
     // The volume reaches the playing sound at once.
-    service.setVolume(0.75);
+    rig.service.setVolume(0.75);
     QCOMPARE(ocean->volume, 0.75f);
-    QCOMPARE(env.preferences().ambientSoundVolume(), 0.75);
+    QCOMPARE(rig.preferences().ambientSoundVolume(), 0.75);
 }
 
 void TestAmbientSoundService::volumeWhileIdleIsStoredAndUsedNext()
@@ -279,79 +296,63 @@ void TestAmbientSoundService::volumeWhileIdleIsStoredAndUsedNext()
 
 void TestAmbientSoundService::asynchronousErrorGoesIdle()
 {
-    test::TestEnvironment env;
-    Folders folders;
-    folders.addFile(0, "Rain.m4a");
-    folders.addFile(0, "Night.m4a");
-    FakeAmbientPlayerFactory players;
-    AmbientSoundService service(env.preferences(), players, folders.list());
+    Rig rig{{0, "Rain.m4a"}, {0, "Night.m4a"}};
 
     // A failure of a player already replaced changes nothing.
-    service.toggleSound(listed(service, "Night"));
-    FakeAmbientPlayer *night = players.last();
+    rig.toggle("Night");
+    FakeAmbientPlayer *night = rig.players.last();
     night->failLater("stale");
-    service.toggleSound(listed(service, "Rain"));
+    rig.toggle("Rain");
     LogCapture log;
     QCoreApplication::processEvents();
     QVERIFY(log.lines().isEmpty());
-    QVERIFY(service.isPlaying());
+    QVERIFY(rig.service.isPlaying());
 
-    FakeAmbientPlayer *rain = players.last();
+    FakeAmbientPlayer *rain = rig.players.last();
     rain->failLater("Could not decode the file");
-    QVERIFY(service.isPlaying()); // nothing happens within the call
-    QTRY_VERIFY(!service.isPlaying());
+    QVERIFY(rig.service.isPlaying()); // nothing happens within the call
+    QTRY_VERIFY(!rig.service.isPlaying());
     QCOMPARE(log.lines(), QStringList{"❌ Failed to play Pluie: Could not decode the file"});
-    QCOMPARE(service.selectedSoundID(), std::optional<QString>("Rain"));
-    QCOMPARE(env.preferences().selectedAmbientSound(), std::optional<QString>("Rain"));
-    QTRY_COMPARE(players.alive(), 0);
+    QCOMPARE(rig.service.selectedSoundID(), std::optional<QString>("Rain"));
+    QCOMPARE(rig.preferences().selectedAmbientSound(), std::optional<QString>("Rain"));
+    QTRY_COMPARE(rig.players.alive(), 0);
 
     // The next tap starts it again.
-    service.toggleSound(listed(service, "Rain"));
-    QVERIFY(service.isPlaying());
-    QCOMPARE(players.created.size(), 3);
+    rig.toggle("Rain");
+    QVERIFY(rig.service.isPlaying());
+    QCOMPARE(rig.players.created.size(), 3);
 }
 
 void TestAmbientSoundService::creationFailureGoesIdle()
 {
-    test::TestEnvironment env;
-    Folders folders;
-    folders.addFile(0, "Fire.m4a");
-    folders.addFile(0, "Steam.m4a");
-    FakeAmbientPlayerFactory players;
-    players.failures.insert("Steam.m4a", "The file cannot be read");
-    AmbientSoundService service(env.preferences(), players, folders.list());
-    service.toggleSound(listed(service, "Fire"));
-    FakeAmbientPlayer *fire = players.last();
+    Rig rig{{0, "Fire.m4a"}, {0, "Steam.m4a"}};
+    rig.players.failures.insert("Steam.m4a", "The file cannot be read");
+    rig.toggle("Fire");
+    FakeAmbientPlayer *fire = rig.players.last();
 
     LogCapture log;
-    service.toggleSound(listed(service, "Steam"));
+    rig.toggle("Steam");
     QCOMPARE(log.lines(), QStringList{"❌ Failed to play Vapeur: The file cannot be read"});
-    QVERIFY(!service.isPlaying());
+    QVERIFY(!rig.service.isPlaying());
     QVERIFY(!fire->playing); // the player it was to replace is gone too
-    QCOMPARE(service.selectedSoundID(), std::optional<QString>("Steam"));
-    QCOMPARE(env.preferences().selectedAmbientSound(), std::optional<QString>("Steam"));
+    QCOMPARE(rig.service.selectedSoundID(), std::optional<QString>("Steam"));
+    QCOMPARE(rig.preferences().selectedAmbientSound(), std::optional<QString>("Steam"));
 }
 
 void TestAmbientSoundService::vanishedFileStopsPlayback()
 {
-    test::TestEnvironment env;
-    Folders folders;
-    const QString rainPath = folders.addFile(0, "Rain.m4a");
-    const QString firePath = folders.addFile(0, "Fire.m4a");
-    FakeAmbientPlayerFactory players;
-    AmbientSoundService service(env.preferences(), players, folders.list());
-    service.toggleSound(listed(service, "Rain"));
-    FakeAmbientPlayer *rain = players.last();
+    Rig rig{{0, "Rain.m4a"}, {0, "Fire.m4a"}};
+    rig.toggle("Rain");
+    FakeAmbientPlayer *rain = rig.players.last();
 
-    QFile::remove(firePath);
+    QVERIFY(QFile::remove(rig.folders.list().at(0) + "/Fire.m4a"));
     LogCapture log;
-    service.toggleSound(listed(service, "Fire")); // still listed as available
+    rig.toggle("Fire"); // still listed as available
     QCOMPARE(log.lines(), QStringList{"⚠️ Sound file not found for Fire, stopping."});
-    QVERIFY(!service.isPlaying());
+    QVERIFY(!rig.service.isPlaying());
     QVERIFY(!rain->playing);
-    QCOMPARE(service.selectedSoundID(), std::optional<QString>("Rain"));
-    QCOMPARE(players.created.size(), 1);
-    Q_UNUSED(rainPath);
+    QCOMPARE(rig.service.selectedSoundID(), std::optional<QString>("Rain"));
+    QCOMPARE(rig.players.created.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestAmbientSoundService)
