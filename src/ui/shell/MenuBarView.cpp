@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -344,6 +345,17 @@ void MenuBarView::quickStart(int minutes)
     m_timer.setSelectedDuration(minutes);
     m_timer.startSession(nullptr, PomodoroPhase::work, minutes * 60);
     Q_EMIT actionTriggered();
+}
+
+void MenuBarView::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (!isWindow())
+        return;
+    // Open as a panel, its edge sets it apart from the window beneath, as a menu's does.
+    QPainter p(this);
+    p.setPen(QColor(255, 255, 255, 26));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 } // namespace vr
