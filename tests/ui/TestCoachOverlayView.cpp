@@ -33,6 +33,15 @@ struct Fixture
     QStringList calls;
     test::RecordingApplicationBlocker blocker{calls};
     AICoachService coach{clock, blocker};
+    QWidget window;
+    CoachOverlayView card{coach, &window};
+
+    bool shown()
+    {
+        window.resize(1000, 700);
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
 };
 
 LayeredShadowEffect::Presentation presentation(QWidget *card)
@@ -52,11 +61,8 @@ private Q_SLOTS:
     void showsTheNewestMessageAndCloses()
     {
         Fixture f;
-        QWidget window;
-        window.resize(1000, 700);
-        CoachOverlayView card(f.coach, &window);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(f.shown());
+        CoachOverlayView &card = f.card;
         QVERIFY(card.isHidden());
 
         f.say(QStringLiteral("Première"));
@@ -89,11 +95,8 @@ private Q_SLOTS:
     void longAndMarkupTexts()
     {
         Fixture f;
-        QWidget window;
-        window.resize(1000, 700);
-        CoachOverlayView card(f.coach, &window);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(f.shown());
+        CoachOverlayView &card = f.card;
 
         f.say(QStringLiteral("Court."));
         const int shortHeight = card.heightForWidth(CoachOverlayView::kCardWidth);
@@ -121,11 +124,8 @@ private Q_SLOTS:
     {
         Motion::setInstant(false);
         Fixture f;
-        QWidget window;
-        window.resize(1000, 700);
-        CoachOverlayView card(f.coach, &window);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(f.shown());
+        CoachOverlayView &card = f.card;
 
         f.say(QStringLiteral("Bonjour"));
         QVERIFY(card.isVisible());
@@ -159,10 +159,8 @@ private Q_SLOTS:
     {
         Motion::setInstant(false);
         Fixture f;
-        QWidget window;
-        CoachOverlayView card(f.coach, &window);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(f.shown());
+        CoachOverlayView &card = f.card;
         QVERIFY(!card.avatarPulsing());
         QCOMPARE(card.ringOpacity(), 0.3);
         QCOMPARE(card.ringScale(), 1.0);

@@ -23,6 +23,23 @@ qint64 alphaSum(const QImage &image)
     return sum;
 }
 
+// A black 120 px square with a white 40 px square child at (40, 40).
+QWidget *whiteSquareOnBlack(QWidget &parent)
+{
+    auto fill = [](QWidget *widget, Qt::GlobalColor color) {
+        widget->setAutoFillBackground(true);
+        QPalette palette;
+        palette.setColor(QPalette::Window, color);
+        widget->setPalette(palette);
+    };
+    parent.setFixedSize(120, 120);
+    fill(&parent, Qt::black);
+    auto *child = new QWidget(&parent);
+    child->setGeometry(40, 40, 40, 40);
+    fill(child, Qt::white);
+    return child;
+}
+
 } // namespace
 
 class TestKitPainting : public QObject
@@ -82,17 +99,7 @@ private Q_SLOTS:
     void layeredShadowPaintsOutsideTheWidget()
     {
         QWidget parent;
-        parent.setFixedSize(120, 120);
-        parent.setAutoFillBackground(true);
-        QPalette pal;
-        pal.setColor(QPalette::Window, Qt::black);
-        parent.setPalette(pal);
-        auto *child = new QWidget(&parent);
-        child->setGeometry(40, 40, 40, 40);
-        child->setAutoFillBackground(true);
-        QPalette white;
-        white.setColor(QPalette::Window, Qt::white);
-        child->setPalette(white);
+        QWidget *child = whiteSquareOnBlack(parent);
         auto *effect = LayeredShadowEffect::of(child);
         QVERIFY(effect);
         QCOMPARE(LayeredShadowEffect::of(child), effect);
@@ -137,17 +144,7 @@ private Q_SLOTS:
         QFETCH(QPoint, black);
         QFETCH(int, whiteLevel);
         QWidget parent;
-        parent.setFixedSize(120, 120);
-        parent.setAutoFillBackground(true);
-        QPalette pal;
-        pal.setColor(QPalette::Window, Qt::black);
-        parent.setPalette(pal);
-        auto *child = new QWidget(&parent);
-        child->setGeometry(40, 40, 40, 40);
-        child->setAutoFillBackground(true);
-        QPalette whitePalette;
-        whitePalette.setColor(QPalette::Window, Qt::white);
-        child->setPalette(whitePalette);
+        QWidget *child = whiteSquareOnBlack(parent);
         LayeredShadowEffect::Presentation look;
         look.opacity = opacity;
         look.scale = scale;
