@@ -149,8 +149,9 @@ void GhostButtonStyle::paint(QPainter &painter, const QRectF &rect, const Button
 
 // --- buttons ---------------------------------------------------------------
 
-KitButton::KitButton(const QString &text, QWidget *parent)
+KitButton::KitButton(const QString &text, QWidget *parent, Style style)
     : QAbstractButton(parent)
+    , m_style(style)
 {
     setText(text);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -178,7 +179,7 @@ void KitButton::setSymbol(const QString &symbol)
 
 QSize KitButton::sizeHint() const
 {
-    return labelSize(label());
+    return m_style.sizeFor(label());
 }
 
 QSize KitButton::minimumSizeHint() const
@@ -191,7 +192,7 @@ void KitButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     if (!isEnabled())
         p.setOpacity(kDisabledOpacity);
-    paintLabel(p, QRectF(rect()), label(), m_press);
+    m_style.paint(p, QRectF(rect()), label(), m_press);
 }
 
 void KitButton::animatePress(bool down)
@@ -200,7 +201,7 @@ void KitButton::animatePress(bool down)
 }
 
 PrimaryButton::PrimaryButton(const QString &text, QWidget *parent)
-    : KitButton(text, parent)
+    : KitButton(text, parent, {&PrimaryButtonStyle::sizeFor, &PrimaryButtonStyle::paint})
 {
     if (auto *effect = LayeredShadowEffect::of(this)) {
         QColor shadow = Palette::brand();
@@ -209,31 +210,9 @@ PrimaryButton::PrimaryButton(const QString &text, QWidget *parent)
     }
 }
 
-QSize PrimaryButton::labelSize(const ButtonLabel &label) const
-{
-    return PrimaryButtonStyle::sizeFor(label);
-}
-
-void PrimaryButton::paintLabel(QPainter &painter, const QRectF &rect, const ButtonLabel &label,
-                               qreal pressed) const
-{
-    PrimaryButtonStyle::paint(painter, rect, label, pressed);
-}
-
 GhostButton::GhostButton(const QString &text, QWidget *parent)
-    : KitButton(text, parent)
+    : KitButton(text, parent, {&GhostButtonStyle::sizeFor, &GhostButtonStyle::paint})
 {
-}
-
-QSize GhostButton::labelSize(const ButtonLabel &label) const
-{
-    return GhostButtonStyle::sizeFor(label);
-}
-
-void GhostButton::paintLabel(QPainter &painter, const QRectF &rect, const ButtonLabel &label,
-                             qreal pressed) const
-{
-    GhostButtonStyle::paint(painter, rect, label, pressed);
 }
 
 } // namespace vr

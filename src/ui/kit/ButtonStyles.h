@@ -65,17 +65,21 @@ Q_SIGNALS:
     void symbolChanged();
 
 protected:
-    explicit KitButton(const QString &text, QWidget *parent);
-    virtual QSize labelSize(const ButtonLabel &label) const = 0;
-    // Draws the button in rect (faded already when it is disabled).
-    virtual void paintLabel(QPainter &painter, const QRectF &rect, const ButtonLabel &label,
-                            qreal pressed) const = 0;
-    ButtonLabel label() const { return {text(), m_symbol}; }
-    void paintEvent(QPaintEvent *event) final;
+    // How a kind of button measures and draws itself: its style's functions.
+    struct Style
+    {
+        QSize (*sizeFor)(const ButtonLabel &label);
+        void (*paint)(QPainter &painter, const QRectF &rect, const ButtonLabel &label, qreal pressed);
+    };
+
+    KitButton(const QString &text, QWidget *parent, Style style);
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    ButtonLabel label() const { return {text(), m_symbol}; }
     void animatePress(bool down);
 
+    const Style m_style;
     QString m_symbol;
     qreal m_press = 0;
     SpringAnimation *m_pressAnimation = nullptr;
@@ -86,11 +90,6 @@ class PrimaryButton final : public KitButton
     Q_OBJECT
 public:
     explicit PrimaryButton(const QString &text = {}, QWidget *parent = nullptr);
-
-protected:
-    QSize labelSize(const ButtonLabel &label) const override;
-    void paintLabel(QPainter &painter, const QRectF &rect, const ButtonLabel &label,
-                    qreal pressed) const override;
 };
 
 class GhostButton final : public KitButton
@@ -98,11 +97,6 @@ class GhostButton final : public KitButton
     Q_OBJECT
 public:
     explicit GhostButton(const QString &text = {}, QWidget *parent = nullptr);
-
-protected:
-    QSize labelSize(const ButtonLabel &label) const override;
-    void paintLabel(QPainter &painter, const QRectF &rect, const ButtonLabel &label,
-                    qreal pressed) const override;
 };
 
 } // namespace vr
