@@ -53,9 +53,15 @@ private Q_SLOTS:
         connect(&animation, &QVariantAnimation::valueChanged, this,
                 [&](const QVariant &v) { highest = std::max(highest, v.toDouble()); });
         animation.springTo(0.0, 1.0);
+        // Walked through in 5 ms steps, so a busy machine that skips frames cannot
+        // skip the short overshoot.
+        animation.pause();
+        for (int t = 0; t <= animation.duration(); t += 5)
+            animation.setCurrentTime(t);
+        QVERIFY(highest > 1.0);
+        animation.resume();
         QTRY_COMPARE(animation.state(), QAbstractAnimation::Stopped);
         QCOMPARE(animation.currentValue().toDouble(), 1.0);
-        QVERIFY(highest > 1.0);
     }
 
     void instantSwitchEndsAnimationsAtOnce()
