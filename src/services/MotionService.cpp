@@ -31,8 +31,11 @@ void MotionService::stopMonitoring()
 {
     m_isMonitoring = false;
     m_timer->stop();
+    // Both are announced even when they already hold these values: a stop always
+    // tells observers the monitor is back at rest.
     setIdleTime(0.0);
-    setInactive(false);
+    m_isInactive = false;
+    Q_EMIT isInactiveChanged();
 }
 
 void MotionService::updateIdleTime()
@@ -49,8 +52,7 @@ void MotionService::updateIdleTime()
 
 void MotionService::setIdleTime(double seconds)
 {
-    if (m_idleTime == seconds)
-        return;
+    // Announced at every poll and every stop, whether or not the value moved.
     m_idleTime = seconds;
     Q_EMIT idleTimeChanged();
 }

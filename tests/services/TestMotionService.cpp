@@ -77,6 +77,7 @@ void TestMotionService::pollsOncePerSecondAfterStart()
     clock.advance(5000);
     QCOMPARE(source.queries, 0); // nothing polls before a start
 
+    QSignalSpy idleChanges(&monitor, &MotionService::idleTimeChanged);
     monitor.startMonitoring();
     QVERIFY(monitor.isMonitoring());
     clock.advance(999);
@@ -87,6 +88,7 @@ void TestMotionService::pollsOncePerSecondAfterStart()
     QCOMPARE(monitor.idleTime(), 42.0);
     clock.advance(10000);
     QCOMPARE(source.queries, 11);
+    QCOMPARE(idleChanges.count(), 11); // every poll is announced, the same value included
 }
 
 void TestMotionService::twoStartsMakeOnePoll()
@@ -185,12 +187,19 @@ void TestMotionService::oneSignalPerTransition()
     QCOMPARE(changes.count(), 3);
     QVERIFY(monitor.isInactive());
 
-    // Stopping while not inactive announces nothing.
-    source.idle = 1.0;
+    // A stop announces both values even when they are already at rest.
+    source.idle = 0.0;
     clock.advance(1000);
+    QVERIFY(!monitor.isInactive());
+    QCOMPARE(monitor.idleTime(), 0.0);
     changes.clear();
+    QSignalSpy idleChanges(&monitor, &MotionService::idleTimeChanged);
     monitor.stopMonitoring();
-    QCOMPARE(changes.count(), 0);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(idleChanges.count(), 1);
+    monitor.stopMonitoring();
+    QCOMPARE(changes.count(), 2);
+    QCOMPARE(idleChanges.count(), 2);
 }
 
 void TestMotionService::noDisplayMeansNeverInactive()
