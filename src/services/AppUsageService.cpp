@@ -385,7 +385,11 @@ void AppUsageService::evaluateBrowserState(const AppIdentity &app, const Browser
     }
     if (startStretch) {
         m_currentBrowserDomain = newDomain;
-        m_browserDomainStartTime = m_clock.now();
+        // The first answer names the site of the stretch the poll opened when the
+        // browser came to the front: the time the browser took to answer is that
+        // site's, not lost between two stretches.
+        m_browserDomainStartTime =
+            isInitial && m_browserDomainStartTime ? *m_browserDomainStartTime : m_clock.now();
         updateActivityStatus(app, newDomain);
     }
 

@@ -85,6 +85,8 @@ private Q_SLOTS:
     void notExposedBrowserCountsWithoutSite();
 
     void readsNeverWaitAndLateAnswersAreDropped();
+    void slowFirstAnswerLosesNoTime_data();
+    void slowFirstAnswerLosesNoTime();
     void stopDismissesTheAlert();
     void sleepClosesSiteStretchThenFollowsAgain();
     void legitimateBrowserFixedWhenStretchOpens();
@@ -487,6 +489,43 @@ void TestAppUsageService::readsNeverWaitAndLateAnswersAreDropped()
     m_tabs->deliver();
     QCOMPARE(attempts.size(), 1);
     QVERIFY(m_presenter.shown);
+}
+
+void TestAppUsageService::slowFirstAnswerLosesNoTime_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<qint64>("legitimate");
+    QTest::addColumn<qint64>("distracted");
+    QTest::newRow("listed site") << "https://docs.example.org" << 60LL << 0LL;
+    QTest::newRow("unlisted site") << "https://news.example.net" << 0LL << 60LL;
+}
+
+void TestAppUsageService::slowFirstAnswerLosesNoTime()
+{
+    QFETCH(QString, address);
+    QFETCH(qint64, legitimate);
+    QFETCH(qint64, distracted);
+
+    setBrowserSites({"docs.example.org"}, {});
+    makeService();
+    m_service->startTracking();
+    m_tabs->setDeferred(true);
+    m_tabs->setAddress(address);
+    m_workspace->activate(firefox());
+    // The browser takes 0.4 s to answer the read that starts the poll: the site
+    // stretch it opens still begins when the browser came to the front.
+    m_clock->advance(400);
+    m_tabs->deliver();
+    m_tabs->setDeferred(false);
+    m_clock->advance(59600);
+    QCOMPARE(m_service->getCurrentMetrics().legitimate + m_service->getCurrentMetrics().distracted, 60);
+    m_workspace->activate(terminal());
+
+    QCOMPARE(m_service->sessionLegitimateTime(), legitimate);
+    QCOMPARE(m_service->sessionDistractedTime(), distracted);
+    const auto records = m_store->context().appUsageSessions(std::nullopt, std::nullopt);
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records.first().durationSeconds, 60);
 }
 
 void TestAppUsageService::stopDismissesTheAlert()
