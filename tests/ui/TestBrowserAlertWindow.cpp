@@ -1,3 +1,4 @@
+#include "core/Palette.h"
 #include "services/BrowserAlertModel.h"
 #include "support/TestEnvironment.h"
 #include "ui/kit/Motion.h"
@@ -7,6 +8,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace vr;
 
@@ -49,6 +52,30 @@ private Q_SLOTS:
         alert.withdraw();
         QVERIFY(!alert.window());
         QTRY_VERIFY(!gone);
+    }
+
+    void shieldFadesTowardsTheBottom()
+    {
+        // Each row's most covered pixel: the shield's colour, from full opacity at
+        // the top of its square to 70 % at the bottom.
+        const QImage image = BrowserAlertOverlay::shieldImage(QSize(40, 40))
+                                 .convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(image.size(), QSize(40, 40));
+        const QColor error = Palette::error();
+        for (const int row : {12, 20, 30}) {
+            QColor strongest(Qt::transparent);
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, row);
+                if (c.alpha() > strongest.alpha())
+                    strongest = c;
+            }
+            const double expected = 255.0 * (1.0 - 0.3 * (row + 0.5) / 40.0);
+            QVERIFY2(std::abs(strongest.alpha() - expected) <= 6,
+                     qPrintable(QStringLiteral("row %1: alpha %2, expected %3").arg(row).arg(strongest.alpha()).arg(expected)));
+            QVERIFY(std::abs(strongest.red() - error.red()) <= 3);
+            QVERIFY(std::abs(strongest.green() - error.green()) <= 3);
+            QVERIFY(std::abs(strongest.blue() - error.blue()) <= 3);
+        }
     }
 
     void domainIsPlainTextOnOneBoundedLine_data()

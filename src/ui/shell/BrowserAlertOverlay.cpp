@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+#include <cmath>
+
 namespace vr {
 
 namespace {
@@ -65,6 +67,25 @@ BrowserAlertOverlay::BrowserAlertOverlay(BrowserAlertModel &model, QWidget *pare
         const QRectF card = cardRect();
         update(QRectF(card.center().x() - kCircle, card.top(), 2 * kCircle, kPadding + 2 * kCircle).toAlignedRect());
     });
+}
+
+QImage BrowserAlertOverlay::shieldImage(const QSize &size, qreal devicePixelRatio)
+{
+    const QPixmap symbol =
+        IconMap::pixmap(QStringLiteral("exclamationmark.shield.fill"), size, Qt::black, devicePixelRatio);
+    if (symbol.isNull())
+        return {};
+    QImage image = symbol.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    // The symbol's shape keeps its coverage; its colour becomes the gradient.
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    QLinearGradient fill(0, 0, 0, image.height());
+    fill.setColorAt(0, Palette::error());
+    fill.setColorAt(1, withAlpha(Palette::error(), 0.7));
+    p.fillRect(image.rect(), fill);
+    p.end();
+    image.setDevicePixelRatio(devicePixelRatio);
+    return image;
 }
 
 QString BrowserAlertOverlay::domainText() const
@@ -189,8 +210,16 @@ void BrowserAlertOverlay::paintEvent(QPaintEvent *)
     const qreal r = kCircle / 2 * haloScale;
     p.drawEllipse(QPointF(cx, y + kCircle / 2), r, r);
     p.restore();
-    IconMap::paint(p, QRectF(cx - 20, y + kCircle / 2 - 20, 40, 40), QStringLiteral("exclamationmark.shield.fill"),
-                   error);
+    {
+        // Rendered at the painter's scale so the shield stays sharp while the card grows.
+        const qreal scaleFactor = std::sqrt(std::abs(p.transform().determinant()));
+        const qreal ratio = devicePixelRatioF() * (scaleFactor > 0 ? scaleFactor : 1.0);
+        const QImage shield = shieldImage(QSize(40, 40), ratio);
+        p.save();
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(cx - 20, y + kCircle / 2 - 20, 40, 40), shield);
+        p.restore();
+    }
     y += kCircle + kSpacing;
 
     const QRectF inner(card.left() + kPadding, 0, card.width() - 2 * kPadding, 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPointer>
 #include <QRegion>
 #include <QWidget>
@@ -30,6 +31,10 @@ public:
     QRectF cardRect() const;
     // The domain as the pill shows it.
     QString shownDomain() const;
+
+    // The shield symbol of the card, size logical pixels at the given pixel ratio,
+    // filled with a vertical gradient from the error colour (top) to 70 % of it (bottom).
+    static QImage shieldImage(const QSize &size, qreal devicePixelRatio = 1.0);
 
     // Starts the entrance and the pulse (the first time the view is shown).
     void appear();
