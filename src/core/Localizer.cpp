@@ -223,8 +223,8 @@ QString Localizer::formatDate(const QDateTime &date, std::optional<WeekdayWidth>
         base = QStringLiteral("dddd ") + base;
     QList<Token> tokens = tokenize(base);
 
-    auto fieldText = [&](QChar field) -> std::optional<QString> {
-        switch (field.unicode()) {
+    auto fieldText = [&](const Token &token) -> std::optional<QString> {
+        switch (token.field.unicode()) {
         case 'E':
             if (!weekday)
                 return std::nullopt;
@@ -240,6 +240,11 @@ QString Localizer::formatDate(const QDateTime &date, std::optional<WeekdayWidth>
         case 'M':
             if (!month)
                 return std::nullopt;
+            // A locale whose long layout writes the month as a number with a unit
+            // after it (3月) already has its name in that pair: a month name there
+            // would carry the unit twice.
+            if (!numericMonth && token.text.size() <= 2)
+                return QStringLiteral("M");
             switch (*month) {
             case MonthForm::wide: return QStringLiteral("MMMM");
             case MonthForm::abbreviated: return QStringLiteral("MMM");
@@ -270,13 +275,21 @@ QString Localizer::formatDate(const QDateTime &date, std::optional<WeekdayWidth>
             }
             continue;
         }
-        const auto f = fieldText(t.field);
+        const auto f = fieldText(t);
         if (!f)
             continue;
         if (!parts.isEmpty())
             parts.append(pendingLiteral ? literal : QStringLiteral(" "));
         parts.append(*f);
         pendingLiteral = false;
+    }
+    // A unit written straight after the last kept field (日, 일) belongs to it.
+    if (pendingLiteral) {
+        qsizetype n = 0;
+        while (n < literal.size() && literal[n].isLetter())
+            ++n;
+        if (n > 0)
+            parts.append(u'\'' + literal.left(n) + u'\'');
     }
     QString pattern;
     for (const QString &p : parts)

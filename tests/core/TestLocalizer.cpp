@@ -161,6 +161,12 @@ void TestLocalizer::dates()
     QCOMPARE(l.formatDate(d, W::abbreviated, std::nullopt, std::nullopt, std::nullopt), QStringLiteral("Mon"));
     env.preferences().setAppLanguage("de");
     QCOMPARE(l.formatDate(d, std::nullopt, D::defaultDigits, M::wide, std::nullopt), QStringLiteral("14. Dezember"));
+    // A language without a table still dates in its locale: there the month is a
+    // number with its unit, and the unit of the last field stays.
+    env.preferences().setAppLanguage("ja");
+    QCOMPARE(l.formatDate(d, std::nullopt, D::defaultDigits, M::wide, Y::defaultDigits),
+             QStringLiteral("2026年12月14日"));
+    QCOMPARE(l.formatDate(d, std::nullopt, std::nullopt, M::wide, std::nullopt), QStringLiteral("12月"));
 }
 
 void TestLocalizer::missingBundleStopsTheProgram()
