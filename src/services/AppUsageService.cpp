@@ -267,11 +267,12 @@ void AppUsageService::closeCurrentSession()
     }
     if (own)
         return;
+    // Without a store nothing is recorded, and the log does not say otherwise.
+    if (!m_modelContext)
+        return;
     const QString category = resolveCategory(bundleID, app);
     Log::line(QStringLiteral("Recording usage: ") + name + QStringLiteral(" (") + QString::number(n)
               + QStringLiteral("s) in ") + category);
-    if (!m_modelContext)
-        return;
     AppUsageSession record;
     record.id = QUuid::createUuid();
     record.bundleID = bundleID;

@@ -606,6 +606,7 @@ void TestAppUsageService::countsWithoutStoreStoresWithOne()
     m_workspace->activate(calculator());
     QCOMPARE(m_service->sessionLegitimateTime(), 8);
     QCOMPARE(m_service->currentApp()->desktopId, kCalculator);
+    QVERIFY(log.linesStartingWith("Recording usage: ").isEmpty()); // nothing was recorded
     m_clock->advanceSeconds(4);
 
     TemporaryStore store(*m_clock);
@@ -615,6 +616,8 @@ void TestAppUsageService::countsWithoutStoreStoresWithOne()
     const auto records = store.context().appUsageSessions(std::nullopt, std::nullopt);
     QCOMPARE(records.size(), 1);
     QCOMPARE(records.first().bundleID, kCalculator);
+    QCOMPARE(log.linesStartingWith("Recording usage: "),
+             QStringList{QStringLiteral("Recording usage: Calculator (4s) in category_other")});
     QVERIFY(!store.context().hasChanges()); // saved
     m_service->setModelContext(nullptr);
 }
