@@ -229,6 +229,28 @@ private Q_SLOTS:
         QCOMPARE(clicked.count(), 1);
     }
 
+    void disabledButtonsLookEnabled_data()
+    {
+        QTest::addColumn<bool>("primary");
+        QTest::newRow("primary") << true;
+        QTest::newRow("ghost") << false;
+    }
+    void disabledButtonsLookEnabled()
+    {
+        QFETCH(bool, primary);
+        std::unique_ptr<KitButton> button;
+        if (primary)
+            button = std::make_unique<PrimaryButton>(QStringLiteral("Go"));
+        else
+            button = std::make_unique<GhostButton>(QStringLiteral("Go"));
+        button->show();
+        auto paint = [&] { return button->grab().toImage(); };
+        const QImage enabled = paint();
+        QVERIFY(alphaSum(enabled) > 0);
+        button->setEnabled(false);
+        QCOMPARE(paint(), enabled);
+    }
+
     void ghostFillBrightensWhilePressed()
     {
         QCOMPARE(GhostButtonStyle::fillOpacityFor(0), 0.04);

@@ -23,8 +23,6 @@ constexpr qreal kIconSpacing = 6;
 // How far each style sets its label in from the edges, across and down.
 constexpr QPointF kPrimaryInset{16, 9};
 constexpr QPointF kGhostInset{14, 7};
-// A disabled button is drawn faded, so it reads as unavailable.
-constexpr qreal kDisabledOpacity = 0.45;
 
 // The label's own size: the symbol (a square as high as the font's size) then the
 // text, on one line.
@@ -189,9 +187,9 @@ QSize KitButton::minimumSizeHint() const
 
 void KitButton::paintEvent(QPaintEvent *)
 {
+    // The styles draw from the pressed state alone: a disabled button looks the
+    // same as an enabled one and simply does not react.
     QPainter p(this);
-    if (!isEnabled())
-        p.setOpacity(kDisabledOpacity);
     m_style.paint(p, QRectF(rect()), label(), m_press);
 }
 
