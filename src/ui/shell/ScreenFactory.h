@@ -56,8 +56,9 @@ struct ScreenFactory
     Build feedback;
     Build welcome;
 
-    // The floating mini timer card, given the size of the area it floats in (later
-    // sizes are written to its "containerSize" property). None builds no card.
+    // The floating mini timer card, given the size of the area it floats in at the
+    // time; that area is its parent, so later sizes are read from there. None builds
+    // no card.
     std::function<QWidget *(QSize containerSize, QWidget *parent)> miniTimer;
     // The coach card, built once; it shows and hides itself. None builds no card.
     Build coachOverlay;
