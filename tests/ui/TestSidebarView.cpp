@@ -18,6 +18,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -207,6 +210,31 @@ private Q_SLOTS:
         // A deletion elsewhere removes the row.
         context.deleteRecord(beta);
         QTRY_COMPARE(projectNames(sidebar), (QStringList{"gamma", "zeta"}));
+    }
+
+    void longListScrollsWithoutIndicators()
+    {
+        ManualClock clock(kMorning);
+        TemporaryStore store(clock);
+        for (int i = 0; i < 40; ++i)
+            addProject(store.context(), QStringLiteral("Project %1").arg(i, 2, 10, QLatin1Char('0')));
+        SidebarView sidebar(store.context(), clock);
+        sidebar.resize(SidebarView::kIdealWidth, 600);
+        sidebar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
+        auto *list = sidebar.findChild<QScrollArea *>(QStringLiteral("sidebarList"));
+        QVERIFY(list);
+        QVERIFY(!list->verticalScrollBar()->isVisible());
+        QVERIFY(list->verticalScrollBar()->maximum() > 0);
+        const QPointF at = list->viewport()->rect().center();
+        QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -240), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list->viewport(), &wheel);
+        QVERIFY(list->verticalScrollBar()->value() > 0);
+        // The rows at the bottom stay where they are.
+        auto *feedback = row(sidebar, "feedback_title");
+        QVERIFY(feedback->isVisible());
+        QVERIFY(feedback->mapTo(&sidebar, QPoint(0, 0)).y() > list->geometry().bottom());
     }
 
     void creatingAProjectSelectsIt()
