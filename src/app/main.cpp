@@ -1,5 +1,6 @@
 #include "app/LinuxPlatform.h"
 #include "app/SingleInstance.h"
+#include "app/TerminationSignals.h"
 #include "app/VoskenRararApp.h"
 #include "core/Clock.h"
 #include "core/Localizer.h"
@@ -50,6 +51,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Vosken Rarar"));
     QApplication::setDesktopFileName(QStringLiteral("vosken-rarar"));
     QApplication app(argc, argv);
+    // A logout, `kill` or Ctrl+C quits like the menu's Quit, so the open usage
+    // stretch and the last edits are still stored.
+    vr::TerminationSignals::quitOnTermination(app);
 
     vr::Preferences preferences(vr::Preferences::defaultFilePath());
     vr::Localizer &localizer = vr::Localizer::instance();
