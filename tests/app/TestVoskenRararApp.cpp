@@ -164,6 +164,10 @@ void TestVoskenRararApp::windowAtStart()
     QVERIFY(w.isVisible());
     QCOMPARE(w.windowTitle(), QStringLiteral("Vosken Rarar"));
     QVERIFY(w.minimumWidth() >= 1200 && w.minimumHeight() >= 820);
+    // The minimum is the content's, below the menu bar: made as small as it goes,
+    // the window still gives its content 1200 x 820, and no more.
+    w.resize(100, 100);
+    QTRY_COMPARE(w.centralWidget()->size(), QSize(1200, 820));
     QCOMPARE(w.palette().color(QPalette::Window), Palette::bgBase());
     QCOMPARE(w.locale().language(), QLocale::French); // "app_language" absent
     // No tray host offscreen: the panel is reachable from the application menu.
@@ -460,7 +464,7 @@ void TestVoskenRararApp::sessionOverlaysInTheWindow()
     QTest::mouseRelease(timerCard, Qt::LeftButton, {}, timerCard->mapFromGlobal(target)); // it moved along
     QCOMPARE(f.app->timerService().floatingOffset(), QSizeF(-300, -200));
     const QPoint dragged = timerCard->pos();
-    window.resize(1300, 900);
+    window.resize(window.size() + QSize(100, 80)); // the content grows by as much
     QTRY_COMPARE(timerCard->containerSize(), QSizeF(shell.size()));
     QCoreApplication::processEvents();
     // Still 300 px left of and 200 px above its resting place in the larger window.

@@ -45,8 +45,6 @@ MainWindow::MainWindow(MainSplitView *content, UpdaterService &updater, QWidget 
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Vosken Rarar"));
-    setMinimumSize(kMinimumWidth, kMinimumHeight);
-    resize(kMinimumWidth, kMinimumHeight);
 
     QPalette p = palette();
     p.setColor(QPalette::Window, Palette::bgBase());
@@ -54,6 +52,8 @@ MainWindow::MainWindow(MainSplitView *content, UpdaterService &updater, QWidget 
     setAutoFillBackground(true);
 
     m_layers = new LayerStack(this);
+    // The minimum belongs to the content: the menu bar inside the frame comes on top.
+    m_layers->setMinimumSize(kMinimumWidth, kMinimumHeight);
     content->setParent(m_layers);
     content->setGeometry(m_layers->rect());
     setCentralWidget(m_layers);
@@ -85,6 +85,7 @@ MainWindow::MainWindow(MainSplitView *content, UpdaterService &updater, QWidget 
     followUpdater();
     retranslate();
     followLocale();
+    resize(minimumSizeHint());
 }
 
 void MainWindow::setImmersionOverlay(QWidget *overlay)
