@@ -12,6 +12,18 @@ function(vosken_library name dir)
   list(FILTER cpp INCLUDE REGEX "\\.cpp$")
   if(cpp)
     add_library(${name} STATIC ${sources})
+    # Qt's code generator reruns when a header it has read changes, not when a
+    # class is added to the folder: when the list of sources differs from the
+    # last one, its stamp is removed so the next build runs it again.
+    set(list_file ${CMAKE_BINARY_DIR}/source-lists/${name}.txt)
+    set(previous "")
+    if(EXISTS ${list_file})
+      file(READ ${list_file} previous)
+    endif()
+    if(NOT previous STREQUAL "${sources}")
+      file(WRITE ${list_file} "${sources}")
+      file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp)
+    endif()
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS})
   else()
