@@ -27,7 +27,6 @@ public:
     CardTransition(QWidget *card, const Spring &spring, const Look &insertion, const Look &removal);
 
     void setInsertion(const Look &look) { m_insertion = look; }
-    void setRemoval(const Look &look) { m_removal = look; }
 
     // Shows the card and brings it to rest.
     void enter();

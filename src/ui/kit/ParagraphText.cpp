@@ -1,5 +1,6 @@
 #include "ui/kit/ParagraphText.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -18,6 +19,8 @@ ParagraphText::ParagraphText(const QFont &font, const QColor &color, qreal lineS
     setSizePolicy(policy);
 }
 
+ParagraphText::~ParagraphText() = default;
+
 void ParagraphText::setText(const QString &text)
 {
     // Line breaks in the text start new lines of the paragraph.
@@ -26,6 +29,7 @@ void ParagraphText::setText(const QString &text)
     if (paragraph == m_text)
         return;
     m_text = paragraph;
+    m_painted.reset();
     updateGeometry();
     update();
 }
@@ -76,11 +80,23 @@ QSize ParagraphText::minimumSizeHint() const
 
 void ParagraphText::paintEvent(QPaintEvent *)
 {
+    if (!m_painted || m_paintedWidth != width()) {
+        m_painted = std::make_unique<QTextLayout>(m_text, font());
+        layOut(*m_painted, width());
+        m_paintedWidth = width();
+    }
     QPainter p(this);
     p.setPen(m_color);
-    QTextLayout layout(m_text, font());
-    layOut(layout, width());
-    layout.draw(&p, QPointF(0, 0));
+    m_painted->draw(&p, QPointF(0, 0));
+}
+
+void ParagraphText::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        m_painted.reset();
+        updateGeometry();
+    }
 }
 
 } // namespace vr

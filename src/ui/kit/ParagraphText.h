@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QWidget>
 
+#include <memory>
+
 class QTextLayout;
 
 namespace vr {
@@ -15,6 +17,7 @@ class ParagraphText final : public QWidget
     Q_OBJECT
 public:
     ParagraphText(const QFont &font, const QColor &color, qreal lineSpacing, QWidget *parent = nullptr);
+    ~ParagraphText() override;
 
     QString text() const { return m_text; }
     void setText(const QString &text);
@@ -30,6 +33,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     // Lays the text out at width; the height it takes.
@@ -38,6 +42,10 @@ private:
     QString m_text;
     QColor m_color;
     qreal m_lineSpacing = 0;
+    // The text laid out at the width it was last painted at: a card that animates
+    // repaints it every frame without anything about the text changing.
+    std::unique_ptr<QTextLayout> m_painted;
+    int m_paintedWidth = -1;
 };
 
 } // namespace vr
