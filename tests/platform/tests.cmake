@@ -11,4 +11,5 @@ vosken_add_test(TestX11Workspace SOURCES ${dir}/TestX11Workspace.cpp MODE xvfb T
 list(APPEND VOSKEN_CUSTOM_TESTS TestCanberraEffectPlayerPulse)
 vosken_add_test(TestCanberraEffectPlayerPulse SOURCES ${dir}/TestCanberraEffectPlayerPulse.cpp TIMEOUT 120)
 list(APPEND VOSKEN_CUSTOM_TESTS TestAtspiBrowserTabs)
-vosken_add_test(TestAtspiBrowserTabs SOURCES ${dir}/TestAtspiBrowserTabs.cpp MODE xvfb-dbus TIMEOUT 600)
+vosken_add_test(TestAtspiBrowserTabs SOURCES ${dir}/TestAtspiBrowserTabs.cpp MODE xvfb-dbus TIMEOUT 600
+                LIBS vosken_ui_shell)

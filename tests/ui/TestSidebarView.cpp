@@ -8,7 +8,7 @@
 #include "support/ManualClock.h"
 #include "support/TemporaryStore.h"
 #include "support/TestEnvironment.h"
-#include "ui/board/ProjectSheet.h"
+#include "ui/sheets/ProjectSheet.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/Motion.h"
 #include "ui/shell/SidebarView.h"

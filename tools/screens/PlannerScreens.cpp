@@ -9,7 +9,7 @@
 #include "core/Project.h"
 #include "core/ProjectPhase.h"
 #include "core/TaskItem.h"
-#include "ui/board/ProjectSheet.h"
+#include "ui/sheets/ProjectSheet.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/shell/SidebarView.h"
 

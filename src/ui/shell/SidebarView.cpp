@@ -7,7 +7,7 @@
 #include "core/Palette.h"
 #include "core/Project.h"
 #include "core/TaskItem.h"
-#include "ui/board/ProjectSheet.h"
+#include "ui/sheets/ProjectSheet.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/HorizontalRule.h"
 #include "ui/kit/IconMap.h"

@@ -2,7 +2,7 @@
 
 #include "core/NavigationItem.h"
 #include "core/Project.h"
-#include "ui/board/ProjectSheet.h"
+#include "ui/sheets/ProjectSheet.h"
 
 #include <QHash>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "ui/board/ProjectSheet.h"
+#include "ui/sheets/ProjectSheet.h"
 
 #include "core/Clock.h"
 #include "core/Localizer.h"
