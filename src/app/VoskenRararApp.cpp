@@ -15,14 +15,12 @@
 #include "services/SoundService.h"
 #include "services/TickSoundService.h"
 #include "services/UpdaterService.h"
+#include "ui/screens/ScreenCatalog.h"
 #include "ui/shell/BrowserAlertOverlay.h"
 #include "ui/shell/BrowserAlertWindow.h"
-#include "ui/shell/CoachOverlayView.h"
 #include "ui/shell/ImmersionOverlayView.h"
 #include "ui/shell/MainSplitView.h"
 #include "ui/shell/MainWindow.h"
-#include "ui/shell/PomodoroTimerView.h"
-#include "ui/shell/SidebarView.h"
 #include "ui/shell/TrayController.h"
 
 #include <QApplication>
@@ -61,26 +59,20 @@ VoskenRararApp::VoskenRararApp(const Platform &platform, std::unique_ptr<ModelCo
     // "app_language" is read by the Localizer the preferences were installed into;
     // the window follows its changes.
 
-    ScreenFactory screens;
-    // The sidebar and the window share one selection: each follows the other.
-    screens.sidebar = [this](NavigationSelectionModel &selection, QWidget *parent) -> QWidget * {
-        auto *sidebar = new SidebarView(*m_context, *m_platform.clock, parent);
-        sidebar->setSelection(selection.selection());
-        connect(sidebar, &SidebarView::selectionChanged, &selection,
-                [sidebar, &selection] { selection.setSelection(sidebar->selection()); });
-        connect(&selection, &NavigationSelectionModel::selectionChanged, sidebar,
-                [sidebar, &selection] { sidebar->setSelection(selection.selection()); });
-        return sidebar;
-    };
-    // The session's overlays: the mini timer (it measures the area it floats in
-    // itself) and the coach's card.
-    screens.miniTimer = [this](QSize, QWidget *parent) -> QWidget * {
-        return new PomodoroTimerView(*m_timerService, m_tickSoundService.get(), parent);
-    };
-    screens.coachOverlay = [this](QWidget *parent) -> QWidget * {
-        return new CoachOverlayView(*m_coachService, parent);
-    };
-    m_content = new MainSplitView(m_context.get(), *m_timerService, std::move(screens));
+    ScreenServices services;
+    services.context = m_context.get();
+    services.clock = m_platform.clock;
+    services.preferences = m_platform.preferences;
+    services.timer = m_timerService.get();
+    services.coach = m_coachService.get();
+    services.ambientSounds = m_ambientService.get();
+    services.tickSounds = m_tickSoundService.get();
+    services.immersion = m_immersionService.get();
+    services.blocker = m_appBlocker.get();
+    services.usage = m_usageService.get();
+    services.sounds = m_soundService.get();
+    services.updater = m_updater.get();
+    m_content = new MainSplitView(m_context.get(), *m_timerService, screenCatalog(services));
     m_window = std::make_unique<MainWindow>(m_content, *m_updater);
     m_window->setImmersionOverlay(new ImmersionOverlayView(*m_immersionService));
     // Given before the first show, so styling on appearance never re-creates it.

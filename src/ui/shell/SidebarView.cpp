@@ -4,6 +4,7 @@
 #include "core/LiveQuery.h"
 #include "core/Localizer.h"
 #include "core/ModelContext.h"
+#include "core/NavigationSelectionModel.h"
 #include "core/Palette.h"
 #include "core/Project.h"
 #include "core/TaskItem.h"
@@ -520,6 +521,18 @@ SidebarView::SidebarView(ModelContext &context, Clock &clock, QWidget *parent)
 }
 
 SidebarView::~SidebarView() = default;
+
+SidebarView *SidebarView::boundTo(NavigationSelectionModel &selection, ModelContext &context, Clock &clock,
+                                  QWidget *parent)
+{
+    auto *sidebar = new SidebarView(context, clock, parent);
+    sidebar->setSelection(selection.selection());
+    connect(sidebar, &SidebarView::selectionChanged, &selection,
+            [sidebar, &selection] { selection.setSelection(sidebar->selection()); });
+    connect(&selection, &NavigationSelectionModel::selectionChanged, sidebar,
+            [sidebar, &selection] { sidebar->setSelection(selection.selection()); });
+    return sidebar;
+}
 
 QSize SidebarView::sizeHint() const
 {

@@ -22,6 +22,7 @@ namespace vr {
 
 class Clock;
 class ModelContext;
+class NavigationSelectionModel;
 class NavItem;
 class Project;
 class ProjectNavItem;
@@ -61,6 +62,10 @@ public:
 
     SidebarView(ModelContext &context, Clock &clock, QWidget *parent = nullptr);
     ~SidebarView() override;
+
+    // A sidebar that shows the window's selection and moves it: each follows the other.
+    static SidebarView *boundTo(NavigationSelectionModel &selection, ModelContext &context, Clock &clock,
+                                QWidget *parent = nullptr);
 
     NavigationSelection selection() const { return m_selection; }
     // Shows this selection; emits selectionChanged when it differs.

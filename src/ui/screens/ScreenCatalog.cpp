@@ -1,0 +1,23 @@
+#include "ui/screens/ScreenCatalog.h"
+
+#include "ui/shell/CoachOverlayView.h"
+#include "ui/shell/PomodoroTimerView.h"
+#include "ui/shell/SidebarView.h"
+
+namespace vr {
+
+ScreenFactory screenCatalog(const ScreenServices &s)
+{
+    ScreenFactory f;
+    f.sidebar = [s](NavigationSelectionModel &selection, QWidget *parent) -> QWidget * {
+        return SidebarView::boundTo(selection, *s.context, *s.clock, parent);
+    };
+    // The mini timer measures the area it floats in itself.
+    f.miniTimer = [s](QSize, QWidget *parent) -> QWidget * {
+        return new PomodoroTimerView(*s.timer, s.tickSounds, parent);
+    };
+    f.coachOverlay = [s](QWidget *parent) -> QWidget * { return new CoachOverlayView(*s.coach, parent); };
+    return f;
+}
+
+} // namespace vr
