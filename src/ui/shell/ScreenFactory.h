@@ -31,10 +31,10 @@ struct StatisticsScreenInputs
     QUuid refreshID;
 };
 
-// How the main window's parts are built. The composition root fills in the real
-// screens as they exist; every builder left empty gets the stand-in that
-// placeholders() gives (a screen's name, centred and muted). Each builder makes a
-// new widget with the given parent.
+// How the main window's parts are built. The screen catalogue (ui/screens) fills in
+// the real screens as they exist; every builder left empty gets the stand-in that
+// withPlaceholders() gives (a screen's name, centred and muted). Each builder makes
+// a new widget with the given parent.
 struct ScreenFactory
 {
     using Build = std::function<QWidget *(QWidget *parent)>;
