@@ -1,41 +1,22 @@
 #include "core/Preferences.h"
 
+#include "core/Log.h"
+
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
 #include <QStandardPaths>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vr {
 
 namespace {
-
-// QSettings' INI format loses types (an empty list comes back invalid, a one-element
-// list as a string); JSON keeps Booleans, numbers, arrays and dictionaries.
-bool readJson(QIODevice &device, QSettings::SettingsMap &map)
-{
-    const QByteArray data = device.readAll();
-    if (data.trimmed().isEmpty())
-        return true;
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return false;
-    map = doc.object().toVariantMap();
-    return true;
-}
-
-bool writeJson(QIODevice &device, const QSettings::SettingsMap &map)
-{
-    const QJsonDocument doc(QJsonObject::fromVariantMap(map));
-    return device.write(doc.toJson(QJsonDocument::Indented)) >= 0;
-}
-
-QSettings::Format jsonFormat()
-{
-    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("json"), readJson, writeJson);
-    return format;
-}
 
 bool isNumber(const QVariant &v)
 {
@@ -73,9 +54,9 @@ QVariantMap fromSiteMap(const Preferences::SiteMap &sites)
 
 Preferences::Preferences(const QString &filePath, QObject *parent)
     : QObject(parent)
+    , m_path(filePath)
 {
-    QDir().mkpath(QFileInfo(filePath).absolutePath());
-    m_settings = std::make_unique<QSettings>(filePath, jsonFormat());
+    load();
 }
 
 Preferences::~Preferences() = default;
@@ -87,31 +68,123 @@ QString Preferences::defaultFilePath()
 
 QString Preferences::filePath() const
 {
-    return m_settings->fileName();
+    return m_path;
+}
+
+void Preferences::load()
+{
+    const QFileInfo info(m_path);
+    if (!info.exists() && !info.isSymLink())
+        return; // a first start: the defaults, and the file comes with the first write
+
+    QFile file(m_path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        setAside(QStringLiteral("cannot be read (%1)").arg(info.isFile() ? file.errorString()
+                                                                          : QStringLiteral("not a regular file")));
+        return;
+    }
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        setAside(QStringLiteral("cannot be read (%1)").arg(file.errorString()));
+        return;
+    }
+    file.close();
+    if (data.trimmed().isEmpty())
+        return; // nothing in it to lose
+
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError) {
+        setAside(QStringLiteral("is not valid JSON (%1 at offset %2)").arg(error.errorString()).arg(error.offset));
+        return;
+    }
+    if (!doc.isObject()) {
+        setAside(QStringLiteral("does not hold a JSON object"));
+        return;
+    }
+    m_values = doc.object().toVariantMap();
+}
+
+bool Preferences::setAside(const QString &why)
+{
+    const QFileInfo info(m_path);
+    const QDir dir = info.absoluteDir();
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target;
+    for (int n = 1;; ++n) {
+        target = dir.filePath(QStringLiteral("preferences.broken-%1%2.json")
+                                  .arg(stamp, n == 1 ? QString() : QStringLiteral("-%1").arg(n)));
+        if (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink())
+            break;
+    }
+    // A rename keeps the bytes exactly as they were, even of a file this program
+    // may not read.
+    if (QFile::rename(m_path, target)) {
+        m_setAsidePath = target;
+        Log::line(QStringLiteral("Preferences: %1 %2; set aside as %3, starting from the defaults.")
+                      .arg(m_path, why, target));
+        return true;
+    }
+    m_mayWrite = false;
+    Log::line(QStringLiteral("Preferences: %1 %2 and cannot be set aside; starting from the defaults, and "
+                             "nothing is written to it while the application runs.")
+                  .arg(m_path, why));
+    return false;
+}
+
+bool Preferences::write()
+{
+    if (!m_mayWrite)
+        return false;
+    QString error;
+    const QFileInfo info(m_path);
+    if (!QDir().mkpath(info.absolutePath())) {
+        error = QStringLiteral("cannot create the folder %1").arg(info.absolutePath());
+    } else {
+        // Written to a new file that replaces the old one only once complete.
+        QSaveFile file(m_path);
+        const QByteArray data = QJsonDocument(QJsonObject::fromVariantMap(m_values)).toJson(QJsonDocument::Indented);
+        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+            error = file.errorString();
+    }
+    if (error.isEmpty()) {
+        if (m_writeFailing)
+            Log::line(QStringLiteral("Preferences: %1 written again.").arg(m_path));
+        m_writeFailing = false;
+        return true;
+    }
+    // Once per run of failures, not at every move of a slider.
+    if (!m_writeFailing)
+        Log::line(QStringLiteral("Preferences: cannot write %1 (%2); the change is kept until the application ends.")
+                      .arg(m_path, error));
+    m_writeFailing = true;
+    return false;
 }
 
 bool Preferences::contains(const QString &key) const
 {
-    return m_settings->contains(key);
+    return m_values.contains(key);
 }
 
 QVariant Preferences::value(const QString &key) const
 {
-    return m_settings->value(key);
+    return m_values.value(key);
 }
 
-void Preferences::setValue(const QString &key, const QVariant &value)
+bool Preferences::setValue(const QString &key, const QVariant &value)
 {
-    m_settings->setValue(key, value);
-    m_settings->sync();
+    m_values.insert(key, value);
+    const bool written = write();
     emitChanged(key);
+    return written;
 }
 
-void Preferences::remove(const QString &key)
+bool Preferences::remove(const QString &key)
 {
-    m_settings->remove(key);
-    m_settings->sync();
+    m_values.remove(key);
+    const bool written = write();
     emitChanged(key);
+    return written;
 }
 
 void Preferences::emitChanged(const QString &key)
@@ -138,7 +211,7 @@ void Preferences::emitChanged(const QString &key)
 
 std::optional<double> Preferences::number(const char *key) const
 {
-    const QVariant v = m_settings->value(QLatin1String(key));
+    const QVariant v = m_values.value(QLatin1String(key));
     if (!isNumber(v))
         return std::nullopt;
     return v.toDouble();
@@ -146,7 +219,7 @@ std::optional<double> Preferences::number(const char *key) const
 
 std::optional<bool> Preferences::boolean(const char *key) const
 {
-    const QVariant v = m_settings->value(QLatin1String(key));
+    const QVariant v = m_values.value(QLatin1String(key));
     if (v.typeId() != QMetaType::Bool)
         return std::nullopt;
     return v.toBool();
@@ -154,7 +227,7 @@ std::optional<bool> Preferences::boolean(const char *key) const
 
 std::optional<QStringList> Preferences::stringList(const char *key) const
 {
-    const QVariant v = m_settings->value(QLatin1String(key));
+    const QVariant v = m_values.value(QLatin1String(key));
     if (v.typeId() == QMetaType::QVariantList)
         return toStringList(v.toList());
     if (v.typeId() == QMetaType::QStringList)
@@ -164,7 +237,7 @@ std::optional<QStringList> Preferences::stringList(const char *key) const
 
 std::optional<Preferences::SiteMap> Preferences::siteMap(const char *key) const
 {
-    const QVariant v = m_settings->value(QLatin1String(key));
+    const QVariant v = m_values.value(QLatin1String(key));
     if (v.typeId() != QMetaType::QVariantMap)
         return std::nullopt;
     SiteMap out;
@@ -180,7 +253,7 @@ std::optional<Preferences::SiteMap> Preferences::siteMap(const char *key) const
 
 std::optional<QString> Preferences::storedAppLanguage() const
 {
-    const QVariant v = m_settings->value(QLatin1String(kAppLanguage));
+    const QVariant v = m_values.value(QLatin1String(kAppLanguage));
     if (v.typeId() != QMetaType::QString)
         return std::nullopt;
     return v.toString();
@@ -191,9 +264,9 @@ QString Preferences::appLanguage() const
     return storedAppLanguage().value_or(QStringLiteral("fr"));
 }
 
-void Preferences::setAppLanguage(const QString &code)
+bool Preferences::setAppLanguage(const QString &code)
 {
-    setValue(QLatin1String(kAppLanguage), code);
+    return setValue(QLatin1String(kAppLanguage), code);
 }
 
 bool Preferences::isInactivityDetectorEnabled() const
@@ -201,9 +274,9 @@ bool Preferences::isInactivityDetectorEnabled() const
     return boolean(kInactivityDetectorEnabled).value_or(true);
 }
 
-void Preferences::setInactivityDetectorEnabled(bool enabled)
+bool Preferences::setInactivityDetectorEnabled(bool enabled)
 {
-    setValue(QLatin1String(kInactivityDetectorEnabled), enabled);
+    return setValue(QLatin1String(kInactivityDetectorEnabled), enabled);
 }
 
 int Preferences::inactivityThresholdMinutes() const
@@ -214,9 +287,9 @@ int Preferences::inactivityThresholdMinutes() const
     return int(v);
 }
 
-void Preferences::setInactivityThresholdMinutes(int minutes)
+bool Preferences::setInactivityThresholdMinutes(int minutes)
 {
-    setValue(QLatin1String(kInactivityThresholdMinutes), minutes);
+    return setValue(QLatin1String(kInactivityThresholdMinutes), minutes);
 }
 
 std::optional<QStringList> Preferences::blockedApps() const
@@ -224,9 +297,9 @@ std::optional<QStringList> Preferences::blockedApps() const
     return stringList(kBlockedApps);
 }
 
-void Preferences::setBlockedApps(const QStringList &ids)
+bool Preferences::setBlockedApps(const QStringList &ids)
 {
-    setValue(QLatin1String(kBlockedApps), QVariant(QVariantList(ids.cbegin(), ids.cend())));
+    return setValue(QLatin1String(kBlockedApps), QVariant(QVariantList(ids.cbegin(), ids.cend())));
 }
 
 std::optional<QStringList> Preferences::whitelistedApps() const
@@ -234,9 +307,9 @@ std::optional<QStringList> Preferences::whitelistedApps() const
     return stringList(kWhitelistedApps);
 }
 
-void Preferences::setWhitelistedApps(const QStringList &ids)
+bool Preferences::setWhitelistedApps(const QStringList &ids)
 {
-    setValue(QLatin1String(kWhitelistedApps), QVariant(QVariantList(ids.cbegin(), ids.cend())));
+    return setValue(QLatin1String(kWhitelistedApps), QVariant(QVariantList(ids.cbegin(), ids.cend())));
 }
 
 std::optional<Preferences::SiteMap> Preferences::browserWhitelistedSites() const
@@ -244,9 +317,9 @@ std::optional<Preferences::SiteMap> Preferences::browserWhitelistedSites() const
     return siteMap(kBrowserWhitelistedSites);
 }
 
-void Preferences::setBrowserWhitelistedSites(const SiteMap &sites)
+bool Preferences::setBrowserWhitelistedSites(const SiteMap &sites)
 {
-    setValue(QLatin1String(kBrowserWhitelistedSites), fromSiteMap(sites));
+    return setValue(QLatin1String(kBrowserWhitelistedSites), fromSiteMap(sites));
 }
 
 std::optional<Preferences::SiteMap> Preferences::browserBlockedSites() const
@@ -254,9 +327,16 @@ std::optional<Preferences::SiteMap> Preferences::browserBlockedSites() const
     return siteMap(kBrowserBlockedSites);
 }
 
-void Preferences::setBrowserBlockedSites(const SiteMap &sites)
+bool Preferences::setBrowserBlockedSites(const SiteMap &sites)
 {
-    setValue(QLatin1String(kBrowserBlockedSites), fromSiteMap(sites));
+    return setValue(QLatin1String(kBrowserBlockedSites), fromSiteMap(sites));
+}
+
+double Preferences::clampedVolume(double volume)
+{
+    if (std::isnan(volume))
+        return 0.5;
+    return std::clamp(volume, 0.0, 1.0);
 }
 
 double Preferences::ambientSoundVolume() const
@@ -265,25 +345,24 @@ double Preferences::ambientSoundVolume() const
     return v == 0.0 ? 0.5 : v;
 }
 
-void Preferences::setAmbientSoundVolume(double volume)
+bool Preferences::setAmbientSoundVolume(double volume)
 {
-    setValue(QLatin1String(kAmbientSoundVolume), volume);
+    return setValue(QLatin1String(kAmbientSoundVolume), volume);
 }
 
 std::optional<QString> Preferences::selectedAmbientSound() const
 {
-    const QVariant v = m_settings->value(QLatin1String(kSelectedAmbientSound));
+    const QVariant v = m_values.value(QLatin1String(kSelectedAmbientSound));
     if (v.typeId() != QMetaType::QString)
         return std::nullopt;
     return v.toString();
 }
 
-void Preferences::setSelectedAmbientSound(const std::optional<QString> &id)
+bool Preferences::setSelectedAmbientSound(const std::optional<QString> &id)
 {
     if (id)
-        setValue(QLatin1String(kSelectedAmbientSound), *id);
-    else
-        remove(QLatin1String(kSelectedAmbientSound));
+        return setValue(QLatin1String(kSelectedAmbientSound), *id);
+    return remove(QLatin1String(kSelectedAmbientSound));
 }
 
 double Preferences::tickSoundVolume() const
@@ -291,9 +370,9 @@ double Preferences::tickSoundVolume() const
     return number(kTickSoundVolume).value_or(0.5);
 }
 
-void Preferences::setTickSoundVolume(double volume)
+bool Preferences::setTickSoundVolume(double volume)
 {
-    setValue(QLatin1String(kTickSoundVolume), volume);
+    return setValue(QLatin1String(kTickSoundVolume), volume);
 }
 
 bool Preferences::tickSoundEnabled() const
@@ -301,22 +380,22 @@ bool Preferences::tickSoundEnabled() const
     return boolean(kTickSoundEnabled).value_or(true);
 }
 
-void Preferences::setTickSoundEnabled(bool enabled)
+bool Preferences::setTickSoundEnabled(bool enabled)
 {
-    setValue(QLatin1String(kTickSoundEnabled), enabled);
+    return setValue(QLatin1String(kTickSoundEnabled), enabled);
 }
 
 QString Preferences::tickSoundType() const
 {
-    const QVariant v = m_settings->value(QLatin1String(kTickSoundType));
+    const QVariant v = m_values.value(QLatin1String(kTickSoundType));
     if (v.typeId() != QMetaType::QString)
         return QStringLiteral("clock");
     return v.toString();
 }
 
-void Preferences::setTickSoundType(const QString &type)
+bool Preferences::setTickSoundType(const QString &type)
 {
-    setValue(QLatin1String(kTickSoundType), type);
+    return setValue(QLatin1String(kTickSoundType), type);
 }
 
 } // namespace vr

@@ -2,11 +2,9 @@
 
 #include <QMap>
 #include <QObject>
-#include <QSettings>
 #include <QStringList>
 #include <QVariant>
 
-#include <memory>
 #include <optional>
 
 namespace vr {
@@ -14,6 +12,13 @@ namespace vr {
 // The user's preferences: one JSON file in the application's configuration folder,
 // read where a value is used and written at once on every change. Each getter
 // gives the documented default for a missing or ill-typed value.
+//
+// The file is the user's: one that cannot be read or is not a JSON object (a hand
+// edit with a stray comma) is never written over. It is set aside, byte for byte,
+// as "preferences.broken-<date-time>.json" and the values start from the defaults;
+// when it cannot even be set aside, nothing is written to it for the whole run.
+// Every write replaces the file whole (a full disk leaves the old one intact), and
+// each setter says whether the value reached the disk.
 class Preferences final : public QObject
 {
     Q_OBJECT
@@ -40,53 +45,60 @@ public:
     // <AppConfigLocation>/preferences.json
     static QString defaultFilePath();
     QString filePath() const;
+    // Where an unreadable or ill-formed file was set aside at start; empty otherwise.
+    QString setAsidePath() const { return m_setAsidePath; }
 
     // Generic access, for keys without a typed accessor.
     bool contains(const QString &key) const;
     QVariant value(const QString &key) const;
-    void setValue(const QString &key, const QVariant &value);
-    void remove(const QString &key);
+    // The value changes in memory in any case; true when it was also written.
+    bool setValue(const QString &key, const QVariant &value);
+    bool remove(const QString &key);
 
     // "app_language": the raw stored text (none when absent or not a text), and
     // the language the interface uses ("fr" when absent).
     std::optional<QString> storedAppLanguage() const;
     QString appLanguage() const;
-    void setAppLanguage(const QString &code);
+    bool setAppLanguage(const QString &code);
 
     // true when missing or not a Boolean.
     bool isInactivityDetectorEnabled() const;
-    void setInactivityDetectorEnabled(bool enabled);
+    bool setInactivityDetectorEnabled(bool enabled);
 
     // Whole minutes; 0 when missing or not a number.
     int inactivityThresholdMinutes() const;
-    void setInactivityThresholdMinutes(int minutes);
+    bool setInactivityThresholdMinutes(int minutes);
 
     // Block lists: none when the key was never written (first run), which is not
     // the same as an empty stored list.
     std::optional<QStringList> blockedApps() const;
-    void setBlockedApps(const QStringList &ids);
+    bool setBlockedApps(const QStringList &ids);
     std::optional<QStringList> whitelistedApps() const;
-    void setWhitelistedApps(const QStringList &ids);
+    bool setWhitelistedApps(const QStringList &ids);
     std::optional<SiteMap> browserWhitelistedSites() const;
-    void setBrowserWhitelistedSites(const SiteMap &sites);
+    bool setBrowserWhitelistedSites(const SiteMap &sites);
     std::optional<SiteMap> browserBlockedSites() const;
-    void setBrowserBlockedSites(const SiteMap &sites);
+    bool setBrowserBlockedSites(const SiteMap &sites);
+
+    // A stored volume as the players take it: 0 to 1, 0.5 for a value that is not
+    // a number (a hand-edited file can hold anything, -1e308 included).
+    static double clampedVolume(double volume);
 
     // 0.5 when missing, 0 or not a number.
     double ambientSoundVolume() const;
-    void setAmbientSoundVolume(double volume);
+    bool setAmbientSoundVolume(double volume);
     std::optional<QString> selectedAmbientSound() const;
-    void setSelectedAmbientSound(const std::optional<QString> &id);
+    bool setSelectedAmbientSound(const std::optional<QString> &id);
 
     // 0.5 when missing or not a number (a stored 0 stays 0).
     double tickSoundVolume() const;
-    void setTickSoundVolume(double volume);
+    bool setTickSoundVolume(double volume);
     // true when missing or not a Boolean.
     bool tickSoundEnabled() const;
-    void setTickSoundEnabled(bool enabled);
+    bool setTickSoundEnabled(bool enabled);
     // The stored text, "clock" when missing or not a text.
     QString tickSoundType() const;
-    void setTickSoundType(const QString &type);
+    bool setTickSoundType(const QString &type);
 
 Q_SIGNALS:
     void changed(const QString &key);
@@ -104,13 +116,22 @@ Q_SIGNALS:
     void tickSoundTypeChanged();
 
 private:
+    void load();
+    bool setAside(const QString &why);
+    bool write();
     void emitChanged(const QString &key);
     std::optional<QStringList> stringList(const char *key) const;
     std::optional<SiteMap> siteMap(const char *key) const;
     std::optional<double> number(const char *key) const;
     std::optional<bool> boolean(const char *key) const;
 
-    std::unique_ptr<QSettings> m_settings;
+    QString m_path;
+    QVariantMap m_values;
+    QString m_setAsidePath;
+    // False when the file could be neither read nor set aside: it stays as it is.
+    bool m_mayWrite = true;
+    // The last write failed (logged once until one succeeds again).
+    bool m_writeFailing = false;
 };
 
 } // namespace vr

@@ -149,9 +149,7 @@ void AmbientSoundService::setVolume(double volume)
 {
     // The stored value can be anything a hand-edited file holds; the player
     // only takes 0 to 1.
-    if (std::isnan(volume))
-        volume = 0.5;
-    volume = std::clamp(volume, 0.0, 1.0);
+    volume = Preferences::clampedVolume(volume);
     const bool changed = volume != m_volume;
     m_volume = volume;
     if (m_player)

@@ -15,7 +15,8 @@ namespace vr {
 
 namespace {
 
-// An array whose elements are all texts (an empty array included); none otherwise.
+// The texts of an array (an empty array included); an entry of another type is
+// skipped rather than costing the user the whole list. None when it is no array.
 std::optional<QSet<QString>> textSet(const QVariant &value)
 {
     if (value.typeId() == QMetaType::QStringList) {
@@ -26,14 +27,14 @@ std::optional<QSet<QString>> textSet(const QVariant &value)
         return std::nullopt;
     QSet<QString> out;
     for (const QVariant &element : value.toList()) {
-        if (element.typeId() != QMetaType::QString)
-            return std::nullopt;
-        out.insert(element.toString());
+        if (element.typeId() == QMetaType::QString)
+            out.insert(element.toString());
     }
     return out;
 }
 
-// A dictionary whose values are all arrays of texts; none otherwise.
+// A dictionary of arrays of texts: each browser keeps its valid sites, a browser
+// whose value is no array is skipped. None when it is no dictionary.
 std::optional<AppBlockerService::SiteSets> siteSets(const QVariant &value)
 {
     if (value.typeId() != QMetaType::QVariantMap)
@@ -41,10 +42,8 @@ std::optional<AppBlockerService::SiteSets> siteSets(const QVariant &value)
     AppBlockerService::SiteSets out;
     const QVariantMap map = value.toMap();
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        const auto sites = textSet(it.value());
-        if (!sites)
-            return std::nullopt;
-        out.insert(it.key(), *sites);
+        if (const auto sites = textSet(it.value()))
+            out.insert(it.key(), *sites);
     }
     return out;
 }
@@ -110,10 +109,16 @@ void AppBlockerService::load()
 
 void AppBlockerService::saveToDefaults()
 {
-    m_preferences.setBlockedApps(sortedList(m_blockedAppBundleIDs));
-    m_preferences.setWhitelistedApps(sortedList(m_whitelistedAppBundleIDs));
-    m_preferences.setBrowserWhitelistedSites(toSiteMap(m_browserWhitelistedSites));
-    m_preferences.setBrowserBlockedSites(toSiteMap(m_browserBlockedSites));
+    bool written = m_preferences.setBlockedApps(sortedList(m_blockedAppBundleIDs));
+    written = m_preferences.setWhitelistedApps(sortedList(m_whitelistedAppBundleIDs)) && written;
+    written = m_preferences.setBrowserWhitelistedSites(toSiteMap(m_browserWhitelistedSites)) && written;
+    written = m_preferences.setBrowserBlockedSites(toSiteMap(m_browserBlockedSites)) && written;
+    // The preferences logged why; the lists stay in memory for this run.
+    if (!written) {
+        Log::line(QStringLiteral("AppBlockerService: Could not save to UserDefaults; the lists are kept until the "
+                                 "application ends"));
+        return;
+    }
     Log::line(QStringLiteral("AppBlockerService: Saved to UserDefaults (%1 blocked, %2 whitelisted)")
                   .arg(m_blockedAppBundleIDs.size())
                   .arg(m_whitelistedAppBundleIDs.size()));

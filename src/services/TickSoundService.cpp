@@ -15,7 +15,8 @@ TickSoundService::TickSoundService(Preferences &preferences, AudioBufferOutput &
     , m_output(output)
 {
     m_selectedType = tick_sound_type::fromRawValue(m_preferences.tickSoundType()).value_or(TickSoundType::clock);
-    m_volume = m_preferences.tickSoundVolume();
+    // A hand-edited value outside 0 to 1 would reach the samples as it is.
+    m_volume = Preferences::clampedVolume(m_preferences.tickSoundVolume());
     m_isEnabled = m_preferences.tickSoundEnabled();
     setupEngine();
 }
@@ -48,6 +49,7 @@ void TickSoundService::setEnabled(bool enabled)
 
 void TickSoundService::setVolume(double volume)
 {
+    volume = Preferences::clampedVolume(volume);
     const bool changed = volume != m_volume;
     m_volume = volume;
     m_preferences.setTickSoundVolume(volume);

@@ -1,9 +1,14 @@
+#include "core/Log.h"
 #include "core/Preferences.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 using vr::Preferences;
 
@@ -17,6 +22,10 @@ private Q_SLOTS:
     void emptyListStaysEmpty();
     void changeSignals();
     void zeroValues();
+    void damagedFileIsSetAside_data();
+    void damagedFileIsSetAside();
+    void fileThatCannotBeSetAsideIsNeverWritten();
+    void failedWriteIsReported();
 
 private:
     static void writeFile(const QString &path, const QByteArray &json)
@@ -136,6 +145,131 @@ void TestPreferences::zeroValues()
     QCOMPARE(p.ambientSoundVolume(), 0.5); // 0 reads as the default
     p.setTickSoundVolume(0.0);
     QCOMPARE(p.tickSoundVolume(), 0.0); // a stored 0 is a value
+}
+
+void TestPreferences::damagedFileIsSetAside_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("kind");
+    const QByteArray userFile = R"({"app_language": "de", "inactivity_threshold_minutes": 10,
+        "VoskenBlockedApps": ["discord", "slack",],
+        "VoskenWhitelistedApps": ["code"],}
+)";
+    QTest::newRow("a trailing comma") << userFile << "file";
+    QTest::newRow("an array, not an object") << QByteArray(R"(["de"])") << "file";
+    QTest::newRow("cut short by a crash") << userFile.left(40) << "file";
+    QTest::newRow("not text at all") << QByteArray("\x00\xff\xfe{\x01", 5) << "file";
+    QTest::newRow("a folder in its place") << QByteArray() << "folder";
+    QTest::newRow("a file without read permission") << userFile << "unreadable";
+}
+
+void TestPreferences::damagedFileIsSetAside()
+{
+    // A hand edit gone wrong is the user's data: it is never written over.
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("preferences.json");
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path));
+        writeFile(path + "/inside", "kept");
+    } else {
+        writeFile(path, bytes);
+    }
+    if (kind == QLatin1String("unreadable")) {
+        if (::geteuid() == 0)
+            QSKIP("permissions do not apply to root");
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    }
+
+    vr::LogCapture log;
+    Preferences p(path);
+    QCOMPARE(p.appLanguage(), QStringLiteral("fr"));
+    QVERIFY(!p.blockedApps());
+
+    const QStringList aside = QDir(dir.path()).entryList({"preferences.broken-*"}, QDir::AllEntries | QDir::System);
+    QCOMPARE(aside.size(), 1);
+    QVERIFY2(QRegularExpression("^preferences\\.broken-\\d{8}-\\d{6}\\.json$").match(aside.first()).hasMatch(),
+             qPrintable(aside.first()));
+    const QString asidePath = dir.filePath(aside.first());
+    QCOMPARE(p.setAsidePath(), asidePath);
+    QCOMPARE(log.lines().size(), 1);
+    QVERIFY2(log.lines().first().startsWith("Preferences: ") && log.lines().first().contains(asidePath),
+             qPrintable(log.lines().first()));
+
+    // The next write makes a new file; the one set aside keeps its bytes.
+    QVERIFY(p.setAppLanguage("en"));
+    QCOMPARE(Preferences(path).appLanguage(), QStringLiteral("en"));
+    if (kind == QLatin1String("folder")) {
+        QFile inside(asidePath + "/inside");
+        QVERIFY(inside.open(QIODevice::ReadOnly));
+        QCOMPARE(inside.readAll(), QByteArray("kept"));
+    } else {
+        QFile::setPermissions(asidePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile kept(asidePath);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), bytes);
+    }
+
+    // A second damaged file the same second does not take the first one's name.
+    writeFile(path, "{,}");
+    Preferences again(path);
+    QCOMPARE(QDir(dir.path()).entryList({"preferences.broken-*"}, QDir::AllEntries | QDir::System).size(), 2);
+}
+
+void TestPreferences::fileThatCannotBeSetAsideIsNeverWritten()
+{
+    if (::geteuid() == 0)
+        QSKIP("permissions do not apply to root");
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("config");
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + "/preferences.json";
+    const QByteArray bytes = R"({"app_language": "de",})";
+    writeFile(path, bytes);
+    // A folder the user cannot write: the file stays where it is, as it is.
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    auto restore = qScopeGuard([&] { QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner); });
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+
+    vr::LogCapture log;
+    Preferences p(path);
+    QCOMPARE(p.appLanguage(), QStringLiteral("fr"));
+    QVERIFY(p.setAsidePath().isEmpty());
+    QCOMPARE(log.lines().size(), 1);
+    QVERIFY(log.lines().first().contains("cannot be set aside"));
+    QVERIFY(!p.setAppLanguage("en"));
+    QCOMPARE(p.appLanguage(), QStringLiteral("en")); // kept for this run
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bytes);
+}
+
+void TestPreferences::failedWriteIsReported()
+{
+    // A folder that cannot be made (a file stands where it should be): the values
+    // live on in memory, the setters say they were not written, the log says why
+    // once, and says so again when writing works again.
+    QTemporaryDir dir;
+    writeFile(dir.filePath("config"), "not a folder");
+    const QString path = dir.filePath("config/preferences.json");
+    vr::LogCapture log;
+    Preferences p(path);
+    QSignalSpy changed(&p, &Preferences::appLanguageChanged);
+    QVERIFY(!p.setAppLanguage("en"));
+    QVERIFY(!p.setTickSoundVolume(0.2));
+    QCOMPARE(p.appLanguage(), QStringLiteral("en"));
+    QCOMPARE(p.tickSoundVolume(), 0.2);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(log.lines().size(), 1);
+    QVERIFY2(log.lines().first().startsWith("Preferences: cannot write "), qPrintable(log.lines().first()));
+
+    QVERIFY(QFile::remove(dir.filePath("config")));
+    QVERIFY(p.setInactivityThresholdMinutes(5));
+    QCOMPARE(log.lines().size(), 2);
+    Preferences reread(path);
+    QCOMPARE(reread.appLanguage(), QStringLiteral("en"));
+    QCOMPARE(reread.inactivityThresholdMinutes(), 5);
 }
 
 QTEST_GUILESS_MAIN(TestPreferences)

@@ -32,6 +32,7 @@ private Q_SLOTS:
     void firstRunDefaults();
     void storedEmptyListStaysEmpty();
     void invalidStoredValues();
+    void failedSaveIsNotClaimed();
     void appListsStayDisjoint();
     void removingBrowserDropsItsSites();
 
@@ -128,21 +129,39 @@ void TestAppBlockerService::storedEmptyListStaysEmpty()
 
 void TestAppBlockerService::invalidStoredValues()
 {
-    // A list with a non-text element takes its defaults (and is saved); a site
-    // dictionary with a non-list value is dropped.
-    m_preferences->setValue(Preferences::kBlockedApps, QVariantList{"a", 3});
-    m_preferences->setValue(Preferences::kWhitelistedApps, QVariantList{"code"});
+    // An entry of the wrong type costs only that entry: the rest of the list, and
+    // the other browsers' sites, stay. A value that is no list at all takes the
+    // defaults (and is saved).
+    m_preferences->setValue(Preferences::kBlockedApps, QVariantList{"a", 3, QVariantMap{}, "b"});
+    m_preferences->setValue(Preferences::kWhitelistedApps, "code");
     m_preferences->setValue(Preferences::kBrowserBlockedSites,
-                            QVariantMap{{"firefox", QVariantList{"a.com"}}, {"chromium", "b.com"}});
+                            QVariantMap{{"firefox", QVariantList{"a.com", true}}, {"chromium", "b.com"}});
     m_preferences->setValue(Preferences::kBrowserWhitelistedSites, QVariantMap{{"firefox", QVariantList{"w.com"}}});
+    vr::LogCapture log;
     auto service = makeService();
-    QCOMPARE(service->blockedAppBundleIDs(), set(vr::AppIdentifiers::defaultBlockedApps()));
-    QCOMPARE(service->whitelistedAppBundleIDs(), QSet<QString>{"code"});
-    QVERIFY(service->browserBlockedSites().isEmpty());
+    QCOMPARE(service->blockedAppBundleIDs(), (QSet<QString>{"a", "b"}));
+    QCOMPARE(service->whitelistedAppBundleIDs(), set(vr::AppIdentifiers::defaultWhitelistedApps()));
+    QCOMPARE(service->browserBlockedSites(), (AppBlockerService::SiteSets{{"firefox", {"a.com"}}}));
     QCOMPARE(service->getWhitelistedSites("firefox"), QSet<QString>{"w.com"});
+    QCOMPARE(log.linesStartingWith("AppBlockerService: Saved to UserDefaults").size(), 1);
     Preferences reread(m_path);
-    QCOMPARE(set(reread.blockedApps().value()), set(vr::AppIdentifiers::defaultBlockedApps()));
-    QVERIFY(reread.browserBlockedSites().value().isEmpty());
+    QCOMPARE(set(reread.blockedApps().value()), (QSet<QString>{"a", "b"}));
+    QCOMPARE(set(reread.whitelistedApps().value()), set(vr::AppIdentifiers::defaultWhitelistedApps()));
+    QCOMPARE(reread.browserBlockedSites().value(), (Preferences::SiteMap{{"firefox", {"a.com"}}}));
+}
+
+void TestAppBlockerService::failedSaveIsNotClaimed()
+{
+    // The preferences cannot be written (a file stands where their folder should):
+    // the lists work for this run and the log does not say they were saved.
+    QVERIFY(QFile(m_dir->filePath("config")).open(QIODevice::WriteOnly));
+    Preferences preferences(m_dir->filePath("config/preferences.json"));
+    vr::LogCapture log;
+    AppBlockerService service(preferences, *m_workspace, QStringLiteral("vosken-rarar"));
+    service.addAppToBlocklist("discord");
+    QVERIFY(service.blockedAppBundleIDs().contains("discord"));
+    QVERIFY(log.linesStartingWith("AppBlockerService: Saved to UserDefaults").isEmpty());
+    QCOMPARE(log.linesStartingWith("AppBlockerService: Could not save to UserDefaults").size(), 2);
 }
 
 void TestAppBlockerService::appListsStayDisjoint()

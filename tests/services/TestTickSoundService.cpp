@@ -169,6 +169,11 @@ void TestTickSoundService::preferencesAtCreation_data()
                                                << TickSoundType::clock << true << 0.0;
     QTest::newRow("ill-typed") << QVariant(3) << QVariant("yes") << QVariant("loud")
                                << TickSoundType::clock << true << 0.5;
+    // A hand-edited file: the samples must stay within -1 to 1, never -inf.
+    QTest::newRow("huge negative volume") << QVariant("soft") << QVariant(true) << QVariant(-1e308)
+                                          << TickSoundType::soft << true << 0.0;
+    QTest::newRow("volume above 1") << QVariant("digital") << QVariant(true) << QVariant(1e300)
+                                    << TickSoundType::digital << true << 1.0;
 }
 
 void TestTickSoundService::preferencesAtCreation()
@@ -195,6 +200,16 @@ void TestTickSoundService::preferencesAtCreation()
     QCOMPARE(ticks.volume(), volume);
     QCOMPARE(written.count(), 0); // the values read are not written back
     QCOMPARE(prefs.contains(vr::Preferences::kTickSoundType), storedType.isValid());
+
+    ticks.setEnabled(true);
+    ticks.playTick();
+    QCOMPARE(output.buffers.size(), size_t(1));
+    float peak = 0.0f;
+    for (const float sample : output.buffers.front()) {
+        QVERIFY(std::isfinite(sample));
+        peak = std::max(peak, std::abs(sample));
+    }
+    QVERIFY(peak <= float(volume) + 1e-6f);
 }
 
 void TestTickSoundService::settersWriteEveryTime()
@@ -221,6 +236,12 @@ void TestTickSoundService::settersWriteEveryTime()
     QCOMPARE(again.selectedType(), TickSoundType::soft);
     QCOMPARE(again.isEnabled(), false);
     QCOMPARE(again.volume(), 0.3);
+
+    // Like the ambient volume, it is kept within 0 to 1.
+    ticks.setVolume(-4.0);
+    QCOMPARE(ticks.volume(), 0.0);
+    ticks.setVolume(std::nan(""));
+    QCOMPARE(ticks.volume(), 0.5);
 }
 
 void TestTickSoundService::engineFailureAndRestart()
