@@ -1,5 +1,6 @@
 #include "core/Clock.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 namespace vr {
@@ -29,6 +30,16 @@ private:
 QDateTime SystemClock::now() const
 {
     return QDateTime::currentDateTime();
+}
+
+qint64 SystemClock::monotonicMs() const
+{
+    static const QElapsedTimer origin = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return origin.elapsed();
 }
 
 std::unique_ptr<Timer> SystemClock::createTimer()

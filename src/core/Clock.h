@@ -27,13 +27,31 @@ Q_SIGNALS:
 };
 
 // Wall time and timers. Every service that reads the time or waits takes one.
+//
+// The wall time can jump (the user or the network sets the system clock); a
+// duration is measured on the monotonic reading, which only moves forward at the
+// pace of real time.
 class Clock
 {
 public:
+    // A moment as both readings: the wall time to show and store, the monotonic
+    // one to measure from.
+    struct Instant
+    {
+        QDateTime wall;
+        qint64 monotonicMs = 0;
+    };
+
     virtual ~Clock() = default;
 
     virtual QDateTime now() const = 0;
+    // Milliseconds since an arbitrary origin, never going back.
+    virtual qint64 monotonicMs() const = 0;
     virtual std::unique_ptr<Timer> createTimer() = 0;
+
+    Instant instant() const { return Instant{now(), monotonicMs()}; }
+    // The time from `since` to now, measured on the monotonic reading.
+    qint64 msecsSince(const Instant &since) const { return monotonicMs() - since.monotonicMs; }
 
     // The start of today (and of any day) in the current calendar and time zone.
     QDateTime startOfToday() const { return now().date().startOfDay(); }
@@ -47,6 +65,7 @@ class SystemClock final : public Clock
 {
 public:
     QDateTime now() const override;
+    qint64 monotonicMs() const override;
     std::unique_ptr<Timer> createTimer() override;
 };
 

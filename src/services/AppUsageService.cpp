@@ -178,7 +178,7 @@ void AppUsageService::handleAppSwitch(const AppIdentity &app)
     closeCurrentSession();
 
     m_currentApp = app;
-    m_startTime = m_clock.now();
+    m_startTime = m_clock.instant();
     m_currentIsLegitimateBrowser = !app.desktopId.isEmpty() && isLegitimateBrowser(app);
     ++m_stretchSerial;
     if (m_currentIsLegitimateBrowser)
@@ -241,7 +241,7 @@ void AppUsageService::closeCurrentSession()
     if (!m_currentApp || !m_startTime)
         return;
     const AppIdentity app = *m_currentApp;
-    const QDateTime start = *m_startTime;
+    const Clock::Instant start = *m_startTime;
     const bool legitimateBrowser = m_currentIsLegitimateBrowser;
     m_currentApp.reset();
     m_startTime.reset();
@@ -277,7 +277,7 @@ void AppUsageService::closeCurrentSession()
     record.id = QUuid::createUuid();
     record.bundleID = bundleID;
     record.appName = name;
-    record.startTime = start;
+    record.startTime = start.wall;
     record.endTime = m_clock.now();
     record.durationSeconds = n;
     record.category = category;
@@ -291,7 +291,7 @@ void AppUsageService::startBrowserURLPolling(const AppIdentity &app)
         return;
     Log::line(QStringLiteral("AppUsageService: [Browser] polling started for ") + app.desktopId
               + QStringLiteral(" (scriptable: false)"));
-    m_browserDomainStartTime = m_clock.now();
+    m_browserDomainStartTime = m_clock.instant();
     m_currentBrowserDomain.reset();
     // Until the first answer the stretch runs without a site, which counts as legitimate.
     updateActivityStatus(app, std::nullopt);
@@ -390,7 +390,7 @@ void AppUsageService::evaluateBrowserState(const AppIdentity &app, const Browser
         // browser came to the front: the time the browser took to answer is that
         // site's, not lost between two stretches.
         m_browserDomainStartTime =
-            isInitial && m_browserDomainStartTime ? *m_browserDomainStartTime : m_clock.now();
+            isInitial && m_browserDomainStartTime ? *m_browserDomainStartTime : m_clock.instant();
         updateActivityStatus(app, newDomain);
     }
 
@@ -431,7 +431,7 @@ void AppUsageService::closeBrowserDomainSession()
 {
     if (m_currentApp && !m_currentApp->desktopId.isEmpty() && m_currentIsLegitimateBrowser) {
         const QString b = m_currentApp->desktopId;
-        const QDateTime start = m_browserDomainStartTime.value_or(m_startTime.value_or(m_clock.now()));
+        const Clock::Instant start = m_browserDomainStartTime.value_or(m_startTime.value_or(m_clock.instant()));
         const qint64 n = wholeSecondsSince(start);
         if (n >= 1) {
             if (!m_currentBrowserDomain) {
@@ -475,9 +475,9 @@ bool AppUsageService::isOnLegitimateList(const QString &bundleID) const
     return m_blocker.whitelistedAppBundleIDs().contains(bundleID);
 }
 
-qint64 AppUsageService::wholeSecondsSince(const QDateTime &start) const
+qint64 AppUsageService::wholeSecondsSince(const Clock::Instant &start) const
 {
-    const qint64 ms = start.msecsTo(m_clock.now());
+    const qint64 ms = m_clock.msecsSince(start);
     return ms / 1000; // truncated toward zero
 }
 

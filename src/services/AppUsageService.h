@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Clock.h"
 #include "core/ModelContext.h"
 #include "platform/BrowserTabs.h"
 #include "platform/SleepMonitor.h"
@@ -136,7 +137,8 @@ private:
     bool isLegitimateBrowser(const AppIdentity &app) const;
     bool isOwnApplication(const AppIdentity &app) const;
     bool isOnLegitimateList(const QString &bundleID) const;
-    qint64 wholeSecondsSince(const QDateTime &start) const;
+    // Measured on the monotonic reading: a jump of the system clock is no usage.
+    qint64 wholeSecondsSince(const Clock::Instant &start) const;
     void addLegitimate(qint64 seconds);
     void addDistracted(qint64 seconds);
     void setStatus(const CurrentActivityStatus &status);
@@ -153,12 +155,12 @@ private:
     QPointer<ModelContext> m_modelContext;
 
     std::optional<AppIdentity> m_currentApp;
-    std::optional<QDateTime> m_startTime;
+    std::optional<Clock::Instant> m_startTime;
     // Whether the open stretch is a legitimate browser's: fixed when it opens, so a
     // list edit in the middle of a stretch neither counts it twice nor loses it.
     bool m_currentIsLegitimateBrowser = false;
     std::optional<QString> m_currentBrowserDomain;
-    std::optional<QDateTime> m_browserDomainStartTime;
+    std::optional<Clock::Instant> m_browserDomainStartTime;
     std::unique_ptr<Timer> m_browserURLPollTimer;
     // A read asked of the browser and not answered yet (and whether it is the one
     // that starts the poll); answers that arrive for another stretch are dropped.

@@ -75,6 +75,8 @@ private Q_SLOTS:
     void stretches();
     void legitimateBrowserCountsSiteBySite();
     void openStretchInMetrics();
+    void clockJumpIsNoUsage_data();
+    void clockJumpIsNoUsage();
     void resumeKeepsTotals();
 
     void blockedSiteIsEnforcedOnce();
@@ -298,6 +300,52 @@ void TestAppUsageService::openStretchInMetrics()
     m = m_service->getCurrentMetrics();
     QCOMPARE(m.legitimate, 16);
     QCOMPARE(m.distracted, 6 + 2);
+}
+
+void TestAppUsageService::clockJumpIsNoUsage_data()
+{
+    QTest::addColumn<qint64>("jumpSeconds");
+    QTest::newRow("a day forward") << qint64(86400);
+    QTest::newRow("an hour back") << qint64(-3600);
+}
+
+void TestAppUsageService::clockJumpIsNoUsage()
+{
+    // The system clock is set while a stretch runs: 7 s of use stay 7 s, in the
+    // totals, the live metrics and the stored record; the record's times stay the
+    // wall times the stretch began and ended at.
+    QFETCH(qint64, jumpSeconds);
+    setBrowserSites({"docs.example.org"}, {});
+    makeService();
+    m_service->startTracking();
+    m_workspace->activate(terminal());
+    const QDateTime start = m_clock->now();
+    m_clock->advanceSeconds(3);
+    m_clock->setNow(m_clock->now().addSecs(jumpSeconds));
+    m_clock->advanceSeconds(4);
+    QCOMPARE(m_service->getCurrentMetrics().legitimate, 7);
+
+    // A site stretch of a legitimate browser, across a second jump.
+    m_tabs->setAddress("https://docs.example.org");
+    m_workspace->activate(firefox());
+    m_clock->advanceSeconds(5);
+    m_clock->setNow(m_clock->now().addSecs(jumpSeconds));
+    m_clock->advanceSeconds(6.5);
+    QCOMPARE(m_service->getCurrentMetrics().legitimate, 7 + 11);
+    const QDateTime end = m_clock->now();
+    m_service->stopTracking();
+
+    QCOMPARE(m_service->sessionLegitimateTime(), 7 + 11);
+    QCOMPARE(m_service->sessionDistractedTime(), 0);
+    const auto records = m_store->context().appUsageSessions(std::nullopt, std::nullopt);
+    QCOMPARE(records.size(), 2);
+    QHash<QString, AppUsageSession> byApp;
+    for (const AppUsageSession &r : records)
+        byApp.insert(r.bundleID, r);
+    QCOMPARE(byApp.value(kTerminal).durationSeconds, 7);
+    QCOMPARE(byApp.value(kTerminal).startTime, start);
+    QCOMPARE(byApp.value(kFirefox).durationSeconds, 11);
+    QCOMPARE(byApp.value(kFirefox).endTime, end);
 }
 
 void TestAppUsageService::resumeKeepsTotals()

@@ -28,7 +28,7 @@ int ManualClock::activeTimerCount() const
 
 void ManualClock::advance(qint64 ms)
 {
-    const QDateTime target = m_now.addMSecs(ms);
+    const qint64 target = m_monotonic + ms;
     for (;;) {
         ManualTimer *next = nullptr;
         for (ManualTimer *t : std::as_const(m_timers))
@@ -36,15 +36,17 @@ void ManualClock::advance(qint64 ms)
                 next = t;
         if (!next)
             break;
-        m_now = next->m_due;
+        m_now = m_now.addMSecs(next->m_due - m_monotonic);
+        m_monotonic = next->m_due;
         if (next->m_singleShot)
             next->m_active = false;
         else
-            next->m_due = m_now.addMSecs(qMax(1, next->m_interval));
+            next->m_due = m_monotonic + qMax(1, next->m_interval);
         QPointer<ManualTimer> guard(next);
         Q_EMIT next->timeout();
     }
-    m_now = target;
+    m_now = m_now.addMSecs(target - m_monotonic);
+    m_monotonic = target;
 }
 
 ManualTimer::ManualTimer(ManualClock *clock)
@@ -63,7 +65,7 @@ void ManualTimer::start(int intervalMs)
 {
     m_interval = intervalMs;
     m_active = true;
-    m_due = m_clock ? m_clock->now().addMSecs(intervalMs) : QDateTime();
+    m_due = m_clock ? m_clock->monotonicMs() + intervalMs : 0;
 }
 
 } // namespace vr::test

@@ -7,8 +7,10 @@
 
 namespace vr::test {
 
-// A clock the test moves by hand. advance() fires every timer that falls due,
-// in time order, with now() set to the moment each one fires.
+// A clock the test moves by hand. advance() moves both readings and fires every
+// timer that falls due, in time order, with the clock set to the moment each one
+// fires. setNow() jumps the wall time only, as setting the system clock does:
+// timers and the monotonic reading go on undisturbed.
 class ManualClock final : public Clock
 {
 public:
@@ -16,6 +18,7 @@ public:
     ~ManualClock() override;
 
     QDateTime now() const override { return m_now; }
+    qint64 monotonicMs() const override { return m_monotonic; }
     std::unique_ptr<Timer> createTimer() override;
 
     void setNow(const QDateTime &t) { m_now = t; }
@@ -26,6 +29,7 @@ public:
 private:
     friend class ManualTimer;
     QDateTime m_now;
+    qint64 m_monotonic = 1000000; // not 0, so a reading of 0 stands out
     QList<class ManualTimer *> m_timers;
 };
 
@@ -47,7 +51,7 @@ private:
     bool m_active = false;
     bool m_singleShot = false;
     int m_interval = 0;
-    QDateTime m_due;
+    qint64 m_due = 0; // on the monotonic reading
 };
 
 } // namespace vr::test
