@@ -26,8 +26,16 @@ namespace vr {
 
 namespace {
 
-// SQLite primary result codes the open routine tells apart.
+// SQLite primary result codes the store tells apart.
+constexpr int kSqlitePerm = 3;
+constexpr int kSqliteBusy = 5;
+constexpr int kSqliteLocked = 6;
+constexpr int kSqliteReadOnly = 8;
+constexpr int kSqliteIoErr = 10;
 constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteFull = 13;
+constexpr int kSqliteCantOpen = 14;
+constexpr int kSqliteAuth = 23;
 constexpr int kSqliteNotADatabase = 26;
 
 struct TableSpec
@@ -260,6 +268,42 @@ QString describe(const QSqlError &error)
     return text.isEmpty() ? QStringLiteral("unknown error") : text;
 }
 
+// Transactions as statements: QSqlDatabase::commit() drops SQLite's error code,
+// and the code is what tells a full disk from a damaged file.
+bool execSql(const QSqlDatabase &db, const char *sql, QSqlError *error)
+{
+    QSqlQuery q(db);
+    if (q.exec(QString::fromLatin1(sql)))
+        return true;
+    if (error)
+        *error = q.lastError();
+    return false;
+}
+
+bool isDamage(int code)
+{
+    return code == kSqliteNotADatabase || code == kSqliteCorrupt;
+}
+
+// The cause of a failure as the user is told it (a localisation key).
+QString causeKeyFor(int code)
+{
+    switch (code) {
+    case kSqliteFull: return VR_KEY("store_cause_disk_full");
+    case kSqliteIoErr: return VR_KEY("store_cause_disk_error");
+    case kSqlitePerm:
+    case kSqliteReadOnly:
+    case kSqliteAuth: return VR_KEY("store_cause_permissions");
+    case kSqliteCantOpen: return VR_KEY("store_cause_cannot_open");
+    case kSqliteBusy:
+    case kSqliteLocked: return VR_KEY("store_cause_locked");
+    case kSqliteCorrupt:
+    case kSqliteNotADatabase: return VR_KEY("store_cause_damaged");
+    default: return VR_KEY("store_cause_unknown");
+    }
+}
+
+
 } // namespace
 
 struct ModelContext::Statements
@@ -309,6 +353,18 @@ struct ModelContext::Statements
     QSqlQuery readUsage;
 };
 
+// Only a file that is not a database or is damaged is reset; any other failure
+// (locked, unreadable, disk full ...) leaves the store as it is.
+ModelContext::Attempt ModelContext::failedWith(const QSqlError &error)
+{
+    Attempt attempt;
+    const int code = sqliteCode(error);
+    attempt.failure = isDamage(code) ? Failure::resettable : Failure::stop;
+    attempt.error = describe(error);
+    attempt.causeKey = causeKeyFor(code);
+    return attempt;
+}
+
 QString ModelContext::defaultFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -354,8 +410,8 @@ ModelContext::ModelContext(const QString &folder, Clock &clock, const Options &o
     m_autosaveTimer->setSingleShot(true);
     connect(m_autosaveTimer.get(), &Timer::timeout, this, [this] {
         // A failed autosave keeps the changes pending and tries again later.
-        if (hasChanges() && !save())
-            m_autosaveTimer->start(m_options.autosaveDelayMs * 5);
+        if (hasChanges())
+            save();
     });
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &ModelContext::saveAtQuit);
@@ -365,7 +421,9 @@ ModelContext::~ModelContext()
 {
     if (m_autosaveTimer)
         m_autosaveTimer->stop();
-    saveAtQuit();
+    // The last chance to write them: a failure here loses changes, so say so.
+    if (m_statements && hasChanges() && !save())
+        Log::line(QStringLiteral("Store: the last changes could not be saved at quit: ") + m_lastSaveError);
     discardRecords();
     closeDatabase();
     if (m_lock)
@@ -374,11 +432,8 @@ ModelContext::~ModelContext()
 
 void ModelContext::saveAtQuit()
 {
-    if (!m_statements || !hasChanges())
-        return;
-    // The last chance to write them: a failure here loses changes, so say so.
-    if (!save())
-        Log::line(QStringLiteral("Store: the last changes could not be saved at quit: ") + m_lastSaveError);
+    if (m_statements && hasChanges())
+        save(); // a failure keeps them for the application's last word with the user
 }
 
 void ModelContext::discardRecords()
@@ -415,6 +470,13 @@ ModelContext::OpenResult ModelContext::open(const QString &folder, Clock &clock,
 
     std::unique_ptr<ModelContext> context(new ModelContext(folder, clock, options));
     const QString name = storeFileName();
+    auto refuse = [&result](const QString &causeKey, const QString &error) {
+        result.outcome = OpenOutcome::storeUnavailable;
+        result.causeKey = causeKey;
+        result.errorText = error;
+        Log::line(QStringLiteral("Store: %1; the store was left untouched.").arg(error));
+        return std::move(result);
+    };
 
     // One running instance owns the store. A second one must neither read a store
     // that the first is writing nor, above all, take it for damaged and reset it.
@@ -424,22 +486,32 @@ ModelContext::OpenResult ModelContext::open(const QString &folder, Clock &clock,
         if (context->m_lock->error() == QLockFile::LockFailedError) {
             result.outcome = OpenOutcome::storeInUse;
             result.errorText = QStringLiteral("%1 is in use by another running instance of the application").arg(name);
-        } else {
-            result.outcome = OpenOutcome::storeUnavailable;
-            result.errorText = QStringLiteral("cannot lock %1 in %2 (the folder is not writable)").arg(name, folder);
+            Log::line(QStringLiteral("Store: %1; the store was left untouched.").arg(result.errorText));
+            return result;
         }
-        Log::line(QStringLiteral("Store: %1; the store was left untouched.").arg(result.errorText));
-        return result;
+        return refuse(VR_KEY("store_cause_folder_not_writable"),
+                      QStringLiteral("cannot lock %1 in %2 (the folder is not writable)").arg(name, folder));
+    }
+
+    // The store and its companions are plain files of this folder. SQLite would
+    // happily open a device or follow a link out of the folder and write its
+    // journal beside whatever it points to (a "-journal" beside /dev/null).
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+        const QFileInfo file(context->m_path + suffix);
+        if ((file.exists() || file.isSymLink()) && !file.isFile()) {
+            return refuse(VR_KEY("store_cause_not_a_file"),
+                          QStringLiteral("%1 is not a regular file%2")
+                              .arg(file.filePath(), file.isSymLink() ? QStringLiteral(" (a link to %1)").arg(file.symLinkTarget())
+                                                                    : QString()));
+        }
     }
 
     // A file that is there but cannot be read or written is the user's to mend, not
     // a damaged store: never reset it.
     const QFileInfo info(context->m_path);
     if (info.exists() && (!info.isReadable() || !info.isWritable())) {
-        result.outcome = OpenOutcome::storeUnavailable;
-        result.errorText = QStringLiteral("%1 cannot be read or written (permissions)").arg(context->m_path);
-        Log::line(QStringLiteral("Store: %1; the store was left untouched.").arg(result.errorText));
-        return result;
+        return refuse(VR_KEY("store_cause_permissions"),
+                      QStringLiteral("%1 cannot be read or written (permissions)").arg(context->m_path));
     }
 
     // SQLite rewrites the "-shm" companion and deletes both companions when it closes
@@ -460,10 +532,7 @@ ModelContext::OpenResult ModelContext::open(const QString &folder, Clock &clock,
     }
     if (attempt.failure == Failure::stop) {
         context->closeDatabase();
-        result.outcome = OpenOutcome::storeUnavailable;
-        result.errorText = QStringLiteral("cannot open %1: %2").arg(context->m_path, attempt.error);
-        Log::line(QStringLiteral("Store: %1; the store was left untouched.").arg(result.errorText));
-        return result;
+        return refuse(attempt.causeKey, QStringLiteral("cannot open %1: %2").arg(context->m_path, attempt.error));
     }
 
     Log::line(QStringLiteral("⚠️ SwiftData: Schema mismatch or corruption — resetting database. Error: ") + attempt.error);
@@ -471,20 +540,20 @@ ModelContext::OpenResult ModelContext::open(const QString &folder, Clock &clock,
     context->discardRecords();
     QString moveError;
     if (!context->moveStoreAside(snapshots, &result.movedAside, &moveError)) {
-        result.outcome = OpenOutcome::storeUnavailable;
-        result.errorText = QStringLiteral("cannot move %1 aside: %2").arg(context->m_path, moveError);
-        Log::line(QStringLiteral("Store: %1; the store was left untouched.").arg(result.errorText));
-        return result;
+        return refuse(VR_KEY("store_cause_cannot_set_aside"),
+                      QStringLiteral("cannot move %1 aside: %2").arg(context->m_path, moveError));
     }
 
     attempt = context->openDatabase();
     if (attempt.failure == Failure::none) {
         result.outcome = OpenOutcome::openedAfterReset;
+        context->m_setAsideAtOpen = result.movedAside;
         result.context = std::move(context);
         return result;
     }
     context->closeDatabase();
     result.outcome = OpenOutcome::failedAfterReset;
+    result.causeKey = attempt.causeKey;
     result.errorText = QStringLiteral("SwiftData: Critical failure after reset — ") + attempt.error;
     return result;
 }
@@ -521,7 +590,9 @@ QString ModelContext::userMessage(const OpenResult &result)
     case OpenOutcome::failedAfterReset:
         break;
     }
-    return localizedArgs(QStringLiteral("store_unavailable_message"), result.errorText);
+    // The cause in the interface language; SQLite's own words go to the details.
+    return localizedArgs(QStringLiteral("store_unavailable_message"),
+                         localized(result.causeKey.isEmpty() ? VR_KEY("store_cause_unknown") : result.causeKey));
 }
 
 bool ModelContext::moveStoreAside(const QStringList &snapshots, QStringList *moved, QString *error)
@@ -568,62 +639,84 @@ bool ModelContext::moveStoreAside(const QStringList &snapshots, QStringList *mov
     return true;
 }
 
-ModelContext::Attempt ModelContext::openDatabase()
+ModelContext::Attempt ModelContext::connectDatabase(bool readOnly)
 {
     Attempt attempt;
-    auto fail = [&](const QSqlError &error) {
-        const int code = sqliteCode(error);
-        attempt.failure = (code == kSqliteNotADatabase || code == kSqliteCorrupt) ? Failure::resettable : Failure::stop;
-        attempt.error = describe(error);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    if (!db.isValid()) {
+        attempt.failure = Failure::stop;
+        attempt.error = QStringLiteral("the SQLite driver of Qt is not installed");
+        attempt.causeKey = VR_KEY("store_cause_unknown");
         return attempt;
-    };
+    }
+    db.setDatabaseName(m_path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1%2")
+                             .arg(m_options.busyTimeoutMs)
+                             .arg(readOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
+    if (!db.open())
+        return failedWith(db.lastError());
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA foreign_keys = ON")))
+        return failedWith(q.lastError());
+    return attempt;
+}
 
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-        if (!db.isValid()) {
-            attempt.failure = Failure::stop;
-            attempt.error = QStringLiteral("the SQLite driver of Qt is not installed");
+ModelContext::Attempt ModelContext::openDatabase()
+{
+    // The check, on a connection that cannot write. SQLite applies a "-wal" it finds
+    // beside the store as it reads, and a connection that may write copies that
+    // "-wal" into the store file when it closes: a "-wal" that is not this store's
+    // would rewrite the user's file before it could be set aside. A read-only
+    // connection leaves the file exactly as it was found.
+    bool fresh = true;
+    if (QFileInfo::exists(m_path)) {
+        Attempt attempt = connectDatabase(true);
+        if (attempt.failure == Failure::none)
+            attempt = checkSchema(&fresh);
+        if (attempt.failure == Failure::none && !fresh)
+            attempt = loadGraph();
+        closeDatabase();
+        if (attempt.failure != Failure::none) {
+            discardRecords();
             return attempt;
         }
-        db.setDatabaseName(m_path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_options.busyTimeoutMs));
-        if (!db.open())
-            return fail(db.lastError());
-
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("PRAGMA foreign_keys = ON")))
-            return fail(q.lastError());
     }
 
-    // The schema is checked before anything is written, so a file that is not ours
-    // is set aside exactly as it was found.
-    bool fresh = false;
-    attempt = checkSchema(&fresh);
-    if (attempt.failure != Failure::none)
+    // The connection that writes, on a store that passed the check (or a new one).
+    auto stop = [this](Attempt attempt) {
+        // Whatever fails from here is not damage the check missed: never a reset.
+        if (attempt.failure == Failure::resettable)
+            attempt.failure = Failure::stop;
+        discardRecords();
         return attempt;
-
+    };
+    Attempt attempt = connectDatabase(false);
+    if (attempt.failure != Failure::none)
+        return stop(attempt);
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     {
         QSqlQuery q(db);
         for (const char *pragma : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL"}) {
             if (!q.exec(QString::fromLatin1(pragma)))
-                return fail(q.lastError());
+                return stop(failedWith(q.lastError()));
         }
     }
     if (fresh) {
         attempt = createSchema();
         if (attempt.failure != Failure::none)
-            return attempt;
+            return stop(attempt);
     }
 
     m_statements = std::make_unique<Statements>(db);
     QString error;
     if (!m_statements->prepare(&error)) {
+        m_statements.reset();
         attempt.failure = Failure::stop;
         attempt.error = error;
-        return attempt;
+        attempt.causeKey = VR_KEY("store_cause_unknown");
+        return stop(attempt);
     }
-    return loadGraph();
+    return attempt;
 }
 
 ModelContext::Attempt ModelContext::checkSchema(bool *fresh)
@@ -631,12 +724,7 @@ ModelContext::Attempt ModelContext::checkSchema(bool *fresh)
     Attempt attempt;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     QSqlQuery q(db);
-    auto fail = [&](const QSqlError &error) {
-        const int code = sqliteCode(error);
-        attempt.failure = (code == kSqliteNotADatabase || code == kSqliteCorrupt) ? Failure::resettable : Failure::stop;
-        attempt.error = describe(error);
-        return attempt;
-    };
+    auto fail = [](const QSqlError &error) { return failedWith(error); };
 
     if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
         return fail(q.lastError());
@@ -704,27 +792,25 @@ ModelContext::Attempt ModelContext::createSchema()
     statements << indexStatements();
     statements << QStringLiteral("PRAGMA user_version = %1").arg(kSchemaUserVersion);
 
-    if (!db.transaction()) {
+    QSqlError error;
+    if (!execSql(db, "BEGIN", &error)) {
+        attempt = failedWith(error);
         attempt.failure = Failure::stop;
-        attempt.error = describe(db.lastError());
         return attempt;
     }
     for (const QString &sql : std::as_const(statements)) {
         if (!q.exec(sql)) {
-            const QSqlError error = q.lastError();
+            error = q.lastError();
             q.finish();
-            db.rollback();
-            const int code = sqliteCode(error);
-            attempt.failure = (code == kSqliteNotADatabase || code == kSqliteCorrupt) ? Failure::resettable : Failure::stop;
-            attempt.error = describe(error);
-            return attempt;
+            execSql(db, "ROLLBACK", nullptr);
+            return failedWith(error);
         }
     }
     q.finish();
-    if (!db.commit()) {
+    if (!execSql(db, "COMMIT", &error)) {
+        attempt = failedWith(error);
         attempt.failure = Failure::stop;
-        attempt.error = describe(db.lastError());
-        db.rollback();
+        execSql(db, "ROLLBACK", nullptr);
     }
     return attempt;
 }
@@ -735,12 +821,9 @@ ModelContext::Attempt ModelContext::loadGraph()
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    auto fail = [&](const QSqlError &error) {
-        const int code = sqliteCode(error);
-        attempt.failure = (code == kSqliteNotADatabase || code == kSqliteCorrupt) ? Failure::resettable : Failure::stop;
-        attempt.error = describe(error);
+    auto fail = [this](const QSqlError &error) {
         discardRecords();
-        return attempt;
+        return failedWith(error);
     };
 
     auto adopt = [this](PersistentModel *r) {
@@ -977,6 +1060,9 @@ QList<AppUsageSession> ModelContext::appUsageSessions(const std::optional<QDateT
                 out.append(u);
             }
         }
+        // A damaged page met on the way is said, never passed over in silence.
+        if (q.lastError().isValid() && isDamage(sqliteCode(q.lastError())))
+            const_cast<ModelContext *>(this)->noteStoreError(q.lastError());
         q.finish();
     }
     std::stable_sort(out.begin(), out.end(), [](const AppUsageSession &a, const AppUsageSession &b) {
@@ -998,9 +1084,18 @@ bool ModelContext::save()
         m_lastSaveError = QStringLiteral("the store is not open");
         return false;
     }
-    QString error;
+    if (m_saveProblem && m_saveProblem->damaged) {
+        // A damaged file is not written over: the changes stay in memory.
+        m_lastSaveError = m_saveProblem->error;
+        return false;
+    }
+    QSqlError error;
     if (!writePending(&error)) {
-        m_lastSaveError = error;
+        m_lastSaveError = describe(error);
+        noteStoreError(error);
+        // Tried again a little later, whoever asked for this save.
+        if (m_autosaveTimer && !m_autosaveTimer->isActive() && !(m_saveProblem && m_saveProblem->damaged))
+            m_autosaveTimer->start(m_options.autosaveDelayMs * 5);
         return false;
     }
     for (PersistentModel *r : std::as_const(m_pendingUpserts)) {
@@ -1014,24 +1109,55 @@ bool ModelContext::save()
     m_lastSaveError.clear();
     if (m_autosaveTimer)
         m_autosaveTimer->stop();
+    clearSaveProblem();
     Q_EMIT didSave();
     return true;
 }
 
-bool ModelContext::writePending(QString *error)
+void ModelContext::noteStoreError(const QSqlError &error)
+{
+    const int code = sqliteCode(error);
+    SaveProblem problem{causeKeyFor(code), describe(error), isDamage(code)};
+    if (m_saveProblem && m_saveProblem->damaged)
+        return; // nothing is written any more; the first word on it stands
+    if (m_saveProblem && m_saveProblem->causeKey == problem.causeKey && !problem.damaged) {
+        m_saveProblem->error = problem.error; // the same trouble again: said once
+        return;
+    }
+    if (problem.damaged) {
+        Log::line(QStringLiteral("Store: %1 is damaged (%2); nothing more is written to it while the application runs, "
+                                 "the changes are kept in memory.")
+                      .arg(m_path, problem.error));
+        if (m_autosaveTimer)
+            m_autosaveTimer->stop();
+    } else {
+        Log::line(QStringLiteral("Store: the changes could not be saved (%1); they are kept and saved again shortly.")
+                      .arg(problem.error));
+    }
+    m_saveProblem = problem;
+    Q_EMIT saveProblemChanged();
+}
+
+void ModelContext::clearSaveProblem()
+{
+    if (!m_saveProblem)
+        return;
+    Log::line(QStringLiteral("Store: the pending changes were saved."));
+    m_saveProblem.reset();
+    Q_EMIT saveProblemChanged();
+}
+
+bool ModelContext::writePending(QSqlError *error)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    if (!db.transaction()) {
-        *error = describe(db.lastError());
+    if (!execSql(db, "BEGIN", error))
         return false;
-    }
     auto abort = [&](QSqlQuery &q) {
-        *error = describe(q.lastError());
+        *error = q.lastError();
         q.finish();
-        db.rollback();
+        execSql(db, "ROLLBACK", nullptr);
         return false;
     };
-
     // Rows first, deletions after: a record moved away from a deleted owner must
     // already point elsewhere when the owner's cascade runs in SQL.
     // In the order the records were inserted, so the file gives them back in it.
@@ -1067,9 +1193,8 @@ bool ModelContext::writePending(QString *error)
             return abort(usage);
         usage.finish();
     }
-    if (!db.commit()) {
-        *error = describe(db.lastError());
-        db.rollback();
+    if (!execSql(db, "COMMIT", error)) {
+        execSql(db, "ROLLBACK", nullptr);
         return false;
     }
     return true;

@@ -15,6 +15,7 @@
 #include <optional>
 
 class QLockFile;
+class QSqlError;
 
 namespace vr {
 
@@ -76,8 +77,11 @@ public:
     {
         OpenOutcome outcome = OpenOutcome::storeUnavailable;
         std::unique_ptr<ModelContext> context;
-        // The reason when there is no context (the fatal message after a failed reset).
+        // The reason when there is no context (the fatal message after a failed reset),
+        // as the system gave it.
         QString errorText;
+        // The same reason as a localisation key, for the user ("store_cause_...").
+        QString causeKey;
         // Where the three files went at a reset.
         QStringList movedAside;
         bool ok() const { return context != nullptr; }
@@ -100,6 +104,18 @@ public:
     static OpenResult openForApplication(Clock &clock);
     // The text for the user of a result without a context, in the interface language.
     static QString userMessage(const OpenResult &result);
+
+    // Why the pending changes could not be written, while they cannot.
+    struct SaveProblem
+    {
+        // The cause as a localisation key ("store_cause_disk_full" ...).
+        QString causeKey;
+        // SQLite's own words.
+        QString error;
+        // SQLite found the file damaged: nothing more is written to it in this run.
+        bool damaged = false;
+        bool operator==(const SaveProblem &) const = default;
+    };
 
     ~ModelContext() override;
 
@@ -150,9 +166,17 @@ public:
 
     bool hasChanges() const;
     // Writes every pending change in one transaction. On failure nothing is lost:
-    // the changes stay in memory and pending, and lastSaveError() says why.
+    // the changes stay in memory and pending, saving is tried again a little later,
+    // and lastSaveError() and saveProblem() say why.
     bool save();
     QString lastSaveError() const { return m_lastSaveError; }
+    // Set from a failed save (or a read that found the file damaged) until a save
+    // succeeds; announced by saveProblemChanged.
+    const std::optional<SaveProblem> &saveProblem() const { return m_saveProblem; }
+
+    // The copies of an unreadable store set aside when it was reset at opening
+    // (empty when the store opened as it was).
+    QStringList setAsideAtOpen() const { return m_setAsideAtOpen; }
 
 Q_SIGNALS:
     // Before a deletion: every id that goes, the cascaded ones included.
@@ -162,6 +186,8 @@ Q_SIGNALS:
     void objectsChanged(vr::ModelKinds kinds);
     // After each committed save.
     void didSave();
+    // saveProblem() changed (a save failed, failed for another cause, or worked again).
+    void saveProblemChanged();
 
 private:
     friend class PersistentModel;
@@ -171,12 +197,15 @@ private:
     {
         Failure failure = Failure::none;
         QString error;
+        QString causeKey;
     };
+    static Attempt failedWith(const QSqlError &error);
 
     ModelContext(const QString &folder, Clock &clock, const Options &options);
 
     static int slot(ModelKind kind);
     Attempt openDatabase();
+    Attempt connectDatabase(bool readOnly);
     Attempt createSchema();
     Attempt checkSchema(bool *fresh);
     Attempt loadGraph();
@@ -190,7 +219,9 @@ private:
     void noteListChanged(PersistentModel *record);
     void markChanged(ModelKinds kinds);
     void deliverChanges();
-    bool writePending(QString *error);
+    bool writePending(QSqlError *error);
+    void noteStoreError(const QSqlError &error);
+    void clearSaveProblem();
 
     Clock &m_clock;
     Options m_options;
@@ -213,6 +244,8 @@ private:
     bool m_deliveryPosted = false;
     std::unique_ptr<Timer> m_autosaveTimer;
     QString m_lastSaveError;
+    std::optional<SaveProblem> m_saveProblem;
+    QStringList m_setAsideAtOpen;
 };
 
 } // namespace vr

@@ -10,6 +10,7 @@
 #include "core/TaskItem.h"
 #include "core/TaskResource.h"
 #include "support/ManualClock.h"
+#include "support/NoRoomToWrite.h"
 #include "support/TemporaryStore.h"
 #include "support/TestEnvironment.h"
 #include "core/Localizer.h"
@@ -24,10 +25,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QProcess>
+#include <QScopeGuard>
+
 #include <unistd.h>
 
 using namespace vr;
 using vr::test::ManualClock;
+using vr::test::NoRoomToWrite;
 using vr::test::TemporaryStore;
 
 namespace {
@@ -125,6 +130,12 @@ private Q_SLOTS:
     void storeLockedBySqliteIsNotReset();
     void unreadableStoreIsNotReset_data();
     void unreadableStoreIsNotReset();
+    void foreignWalNeverReachesTheStoreFile();
+    void storeThatIsNoRegularFileIsRefused_data();
+    void storeThatIsNoRegularFileIsRefused();
+    void failedSaveIsReportedAndRetried();
+    void fullDiskOnASmallTmpfs();
+    void damageFoundAfterOpeningIsNotWrittenOver();
     void roundTripKeepsEveryValue();
     void arbitraryTextRoundTrips();
     void cascadeFixture();
@@ -210,6 +221,7 @@ void TestModelContext::resetMovesFilesAside()
     // The old files are kept aside under a timestamped name, not deleted.
     const QString aside = dir.filePath(QStringLiteral("VoskenRarar.reset-20260310-140509.sqlite"));
     QVERIFY(result.movedAside.contains(aside));
+    QCOMPARE(result.context->setAsideAtOpen(), result.movedAside);
     QCOMPARE(readFile(aside), original);
     if (kind == QLatin1String("garbage")) {
         QCOMPARE(result.movedAside.size(), 3);
@@ -293,8 +305,12 @@ void TestModelContext::storeLockedBySqliteIsNotReset()
     QVERIFY(QFile::exists(path));
     QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*reset*")}, QDir::Files).size(), 0);
     {
+        // The cause in the interface language, not SQLite's English inside it.
         vr::test::TestEnvironment environment;
-        QVERIFY(ModelContext::userMessage(result).contains(result.errorText.left(20)));
+        QCOMPARE(result.causeKey, QStringLiteral("store_cause_locked"));
+        const QString message = ModelContext::userMessage(result);
+        QVERIFY2(message.contains(localized(QStringLiteral("store_cause_locked"))), qPrintable(message));
+        QVERIFY(!message.contains(QLatin1String("locked")));
     }
 
     QVERIFY(holder.exec(QStringLiteral("COMMIT")));
@@ -348,6 +364,243 @@ void TestModelContext::unreadableStoreIsNotReset()
         QCOMPARE(readFile(folder), QByteArray("kept"));
     if (kind == QLatin1String("permissions"))
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void TestModelContext::foreignWalNeverReachesTheStoreFile()
+{
+    // An intact store with the "-wal" of another database beside it (copied in by
+    // hand, restored from a backup of another machine ...). SQLite applies that
+    // "-wal" when it reads, so the schema check fails and the store is reset; the
+    // copy set aside must be the user's file as it was, not one the failed opening
+    // rewrote with the other database's pages.
+    ManualClock clock(at(2026, 3, 10, 14, 5, 9));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VoskenRarar.sqlite"));
+    const QUuid id = QUuid::createUuid();
+    {
+        auto result = ModelContext::open(dir.path(), clock);
+        QVERIFY(result.ok());
+        result.context->insert(new Project(id, QStringLiteral("Mine"), {}, {}, {}, clock.now()));
+        QVERIFY(result.context->save());
+    }
+    QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+    const QByteArray original = readFile(path);
+    {
+        const QString other = dir.filePath(QStringLiteral("other.sqlite"));
+        RawConnection raw(other);
+        QVERIFY(raw.exec(QStringLiteral("PRAGMA journal_mode = WAL")));
+        QVERIFY(raw.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0")));
+        QVERIFY(raw.exec(QStringLiteral("CREATE TABLE notes (body TEXT)")));
+        for (int i = 0; i < 50; ++i)
+            QVERIFY(raw.exec(QStringLiteral("INSERT INTO notes VALUES (?)"), {QString(500, QLatin1Char('x'))}));
+        QVERIFY(QFile::copy(other + QStringLiteral("-wal"), path + QStringLiteral("-wal")));
+    }
+    const QByteArray foreignWal = readFile(path + QStringLiteral("-wal"));
+
+    auto result = ModelContext::open(dir.path(), clock);
+    QCOMPARE(result.outcome, ModelContext::OpenOutcome::openedAfterReset);
+    const QString aside = dir.filePath(QStringLiteral("VoskenRarar.reset-20260310-140509.sqlite"));
+    QVERIFY(result.movedAside.contains(aside));
+    QCOMPARE(readFile(aside), original);
+    QCOMPARE(readFile(aside + QStringLiteral("-wal")), foreignWal);
+
+    // The copy alone is the user's store, whole.
+    const QString restored = dir.filePath(QStringLiteral("restored/VoskenRarar.sqlite"));
+    QVERIFY(QDir().mkpath(QFileInfo(restored).path()));
+    QVERIFY(QFile::copy(aside, restored));
+    result.context.reset();
+    auto back = ModelContext::open(QFileInfo(restored).path(), clock);
+    QCOMPARE(back.outcome, ModelContext::OpenOutcome::opened);
+    QVERIFY(back.context->find<Project>(id));
+}
+
+void TestModelContext::storeThatIsNoRegularFileIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a link to /dev/null") << "device";
+    QTest::newRow("a link to a folder") << "folder";
+    QTest::newRow("a link to nothing, outside the folder") << "dangling";
+    QTest::newRow("a companion that is a link to /dev/null") << "companion";
+}
+
+void TestModelContext::storeThatIsNoRegularFileIsRefused()
+{
+    QFETCH(QString, kind);
+    ManualClock clock;
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    const QString path = dir.filePath(QStringLiteral("VoskenRarar.sqlite"));
+    if (kind == QLatin1String("device")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), path));
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QFile::link(elsewhere.path(), path));
+    } else if (kind == QLatin1String("dangling")) {
+        QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("store.sqlite")), path));
+    } else {
+        {
+            auto result = ModelContext::open(dir.path(), clock);
+            QVERIFY(result.ok());
+        }
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), path + QStringLiteral("-journal")));
+    }
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+
+    LogCapture log;
+    auto result = ModelContext::open(dir.path(), clock);
+    QCOMPARE(result.outcome, ModelContext::OpenOutcome::storeUnavailable);
+    QCOMPARE(result.causeKey, QStringLiteral("store_cause_not_a_file"));
+    QCOMPARE(log.lines().size(), 1);
+    QVERIFY2(log.lines().first().contains(QLatin1String("not a regular file")), qPrintable(log.lines().first()));
+    // Nothing made outside the folder, nothing set aside inside it.
+    QVERIFY(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+    QStringList after = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    after.removeAll(QStringLiteral("VoskenRarar.sqlite.lock"));
+    QStringList expected = before;
+    expected.removeAll(QStringLiteral("VoskenRarar.sqlite.lock"));
+    QCOMPARE(after, expected);
+    {
+        vr::test::TestEnvironment environment;
+        QVERIFY(ModelContext::userMessage(result).contains(localized(QStringLiteral("store_cause_not_a_file"))));
+    }
+}
+
+void TestModelContext::failedSaveIsReportedAndRetried()
+{
+    ManualClock clock;
+    ModelContext::Options options;
+    options.autosaveDelayMs = 1000;
+    TemporaryStore store(clock, options);
+    QSignalSpy problems(&store.context(), &ModelContext::saveProblemChanged);
+    QSignalSpy saved(&store.context(), &ModelContext::didSave);
+    const QUuid id = QUuid::createUuid();
+    LogCapture log;
+    {
+        NoRoomToWrite full;
+        store->insert(new Project(id, QStringLiteral("Made on a full disk"), {}, {}, {}, clock.now()));
+        QVERIFY(!store->save());
+        QVERIFY(store->hasChanges());
+        QVERIFY(store->saveProblem().has_value());
+        QVERIFY(!store->saveProblem()->damaged);
+        QVERIFY(!store->saveProblem()->error.isEmpty());
+        QVERIFY2(store->saveProblem()->causeKey == QLatin1String("store_cause_disk_error")
+                     || store->saveProblem()->causeKey == QLatin1String("store_cause_disk_full"),
+                 qPrintable(store->saveProblem()->causeKey));
+        QCOMPARE(problems.size(), 1);
+        // Said once, however often it is tried again.
+        clock.advance(30000);
+        QVERIFY(store->hasChanges());
+        QCOMPARE(problems.size(), 1);
+        QCOMPARE(log.linesStartingWith(QStringLiteral("Store: the changes could not be saved")).size(), 1);
+    }
+    // Room again: the next try writes it, without anyone saving by hand.
+    clock.advance(5000);
+    QVERIFY(!store->hasChanges());
+    QVERIFY(!store->saveProblem().has_value());
+    QCOMPARE(problems.size(), 2);
+    QCOMPARE(saved.size(), 1);
+    QCOMPARE(log.linesStartingWith(QStringLiteral("Store: the pending changes were saved.")).size(), 1);
+    store.reopen();
+    QVERIFY(store->find<Project>(id));
+}
+
+void TestModelContext::fullDiskOnASmallTmpfs()
+{
+    if (::geteuid() != 0)
+        QSKIP("mounting a tmpfs needs root");
+    QTemporaryDir dir;
+    const QString mountPoint = dir.filePath(QStringLiteral("disk"));
+    QVERIFY(QDir().mkpath(mountPoint));
+    if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                    QStringLiteral("size=1m"), QStringLiteral("tmpfs"), mountPoint})
+        != 0)
+        QSKIP("tmpfs cannot be mounted here");
+    auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mountPoint}); });
+
+    ManualClock clock;
+    const QUuid id = QUuid::createUuid();
+    {
+        auto result = ModelContext::open(mountPoint, clock);
+        QVERIFY(result.ok());
+        ModelContext &context = *result.context;
+        // Fill the disk.
+        const QString filler = QDir(mountPoint).filePath(QStringLiteral("filler"));
+        {
+            QFile f(filler);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'x');
+            while (f.write(block) == block.size() && f.flush()) {
+            }
+        }
+        context.insert(new Project(id, QString(20000, QLatin1Char('n')), {}, {}, {}, clock.now()));
+        QVERIFY(!context.save());
+        QVERIFY(context.saveProblem().has_value());
+        QCOMPARE(context.saveProblem()->causeKey, QStringLiteral("store_cause_disk_full"));
+        {
+            vr::test::TestEnvironment environment;
+            QVERIFY(localized(context.saveProblem()->causeKey) != context.saveProblem()->causeKey);
+        }
+        QVERIFY(QFile::remove(filler));
+        clock.advance(10000);
+        QVERIFY(!context.hasChanges());
+        QVERIFY(!context.saveProblem().has_value());
+    }
+    auto again = ModelContext::open(mountPoint, clock);
+    QVERIFY(again.ok());
+    QVERIFY(again.context->find<Project>(id));
+}
+
+void TestModelContext::damageFoundAfterOpeningIsNotWrittenOver()
+{
+    // The opening check reads the planner's records; usage records are read later,
+    // by time range. A damaged page met then is said and the file left alone.
+    ManualClock clock;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VoskenRarar.sqlite"));
+    {
+        auto result = ModelContext::open(dir.path(), clock);
+        QVERIFY(result.ok());
+        for (int i = 0; i < 300; ++i) {
+            result.context->insert(AppUsageSession{QUuid::createUuid(), QStringLiteral("app.%1").arg(i),
+                                                   QString(200, QLatin1Char('a')), clock.now().addSecs(i),
+                                                   clock.now().addSecs(i + 5), 5, QStringLiteral("category_other")});
+        }
+        QVERIFY(result.context->save());
+    }
+    {
+        RawConnection raw(path);
+        const int root = raw.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'app_usage_session'")).toInt();
+        const int pageSize = raw.scalar(QStringLiteral("PRAGMA page_size")).toInt();
+        QVERIFY(root > 1);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(qint64(root - 1) * pageSize));
+        f.write(QByteArray(pageSize, char(0x5a)));
+    }
+    QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+
+    LogCapture log;
+    auto result = ModelContext::open(dir.path(), clock);
+    QCOMPARE(result.outcome, ModelContext::OpenOutcome::opened);
+    ModelContext &context = *result.context;
+    QSignalSpy problems(&context, &ModelContext::saveProblemChanged);
+    const QByteArray damaged = readFile(path);
+    context.appUsageSessions(std::nullopt, std::nullopt);
+    QCOMPARE(problems.size(), 1);
+    QVERIFY(context.saveProblem().has_value());
+    QVERIFY(context.saveProblem()->damaged);
+    QCOMPARE(context.saveProblem()->causeKey, QStringLiteral("store_cause_damaged"));
+    QCOMPARE(log.linesStartingWith(QStringLiteral("Store: ")).size(), 1);
+    QVERIFY(log.lines().last().contains(QLatin1String("damaged")));
+
+    // Edits live on in memory; nothing reaches the damaged file.
+    auto *project = new Project(QUuid::createUuid(), QStringLiteral("Later"), {}, {}, {}, clock.now());
+    context.insert(project);
+    QVERIFY(!context.save());
+    clock.advance(60000);
+    QVERIFY(context.hasChanges());
+    QCOMPARE(problems.size(), 1);
+    QCOMPARE(readFile(path), damaged);
+    QVERIFY(!QFile::exists(path + QStringLiteral("-wal")) || readFile(path + QStringLiteral("-wal")).size() <= 32);
 }
 
 void TestModelContext::roundTripKeepsEveryValue()
