@@ -1,5 +1,6 @@
 #include "app/LinuxPlatform.h"
 #include "app/SingleInstance.h"
+#include "app/StoreAlerts.h"
 #include "app/TerminationSignals.h"
 #include "app/VoskenRararApp.h"
 #include "core/Clock.h"
@@ -10,8 +11,6 @@
 #include "platform/linux/MediaBackend.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/shell/MainWindow.h"
-
-#include <QMessageBox>
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -53,7 +52,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     // A logout, `kill` or Ctrl+C quits like the menu's Quit, so the open usage
     // stretch and the last edits are still stored.
-    vr::TerminationSignals::quitOnTermination(app);
+    vr::TerminationSignals *termination = vr::TerminationSignals::quitOnTermination(app);
 
     vr::Preferences preferences(vr::Preferences::defaultFilePath());
     vr::Localizer &localizer = vr::Localizer::instance();
@@ -74,7 +73,7 @@ int main(int argc, char *argv[])
     if (!store.ok()) {
         const QString message = vr::ModelContext::userMessage(store);
         std::fprintf(stderr, "vosken-rarar: %s\n", qPrintable(message));
-        QMessageBox::critical(nullptr, QStringLiteral("Vosken Rarar"), message);
+        vr::StoreAlerts::showOpenFailure(store, termination);
         return 2;
     }
 
@@ -83,5 +82,8 @@ int main(int argc, char *argv[])
     QObject::connect(&instance, &vr::SingleInstance::activationRequested, &root,
                      [&root] { root.mainWindow().bringForward(); });
     root.launch();
-    return app.exec();
+    const int status = app.exec();
+    // Changes the disk would not take are not dropped without a word.
+    vr::StoreAlerts::saveBeforeExit(root.modelContext(), termination);
+    return status;
 }
