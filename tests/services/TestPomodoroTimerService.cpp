@@ -137,6 +137,8 @@ private Q_SLOTS:
     void noContext();
     void failedSave();
     void queueAddAndRemove();
+    void removeUnplansOnlyToday_data();
+    void removeUnplansOnlyToday();
     void allDoneEndsTheWorkPhase_data();
     void allDoneEndsTheWorkPhase();
     void tickOffCountsOnlyWhileRunningOrPaused();
@@ -672,6 +674,30 @@ void TestPomodoroTimerService::queueAddAndRemove()
     f.timer.setTaskQueue({});
     QCOMPARE(c->plannedDate(), std::optional(today));
     QCOMPARE(a->plannedDate(), std::optional(today.addSecs(3600)));
+}
+
+// Plans are stored at midnight, so the day's two bounds are where a plan most often
+// lies: the start of today is today, the start of tomorrow is not.
+void TestPomodoroTimerService::removeUnplansOnlyToday_data()
+{
+    QTest::addColumn<int>("daysFromToday");
+    QTest::addColumn<bool>("unplanned");
+    QTest::newRow("start of today") << 0 << true;
+    QTest::newRow("start of tomorrow") << 1 << false;
+}
+
+void TestPomodoroTimerService::removeUnplansOnlyToday()
+{
+    QFETCH(int, daysFromToday);
+    QFETCH(bool, unplanned);
+    Fixture f;
+    const QDateTime planned = f.clock.startOfToday().date().addDays(daysFromToday).startOfDay();
+    TaskItem *task = f.newTask("t", TaskStatus::todo, planned);
+    f.timer.addTaskToQueue(task);
+    task->setPlannedDate(planned);
+    f.timer.removeTaskFromQueue(task);
+    QVERIFY(f.timer.taskQueue().isEmpty());
+    QCOMPARE(task->plannedDate(), unplanned ? std::nullopt : std::optional(planned));
 }
 
 void TestPomodoroTimerService::allDoneEndsTheWorkPhase_data()
