@@ -570,8 +570,13 @@ void TestPomodoroTimerService::recordedSessionFields()
     f.timer.startSession(task, Phase::work, 60);
     play(f, "run 10; app; site; pause; wait 100; resume");
     f.tracker.metrics = {40, 20};
+    f.calls.clear();
+    f.tracker.recordsMetricsReads = true;
     f.runSeconds(51);
     QCOMPARE(f.timer.state(), State::completed);
+    // The guards stop first, so the tracker has closed the open stretch before the
+    // totals are read for the record.
+    QCOMPARE(f.calls, kStopGuards + QStringList{"getCurrentMetrics"});
     QCOMPARE(f.sessions().size(), 1);
     const vr::Session *s = f.sessions().first();
     QCOMPARE(s->startTime(), start);

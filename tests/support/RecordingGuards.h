@@ -34,10 +34,18 @@ public:
     void startTracking() override { m_calls << QStringLiteral("startTracking"); }
     void resumeTracking() override { m_calls << QStringLiteral("resumeTracking"); }
     void stopTracking() override { m_calls << QStringLiteral("stopTracking"); }
-    UsageMetrics getCurrentMetrics() const override { return metrics; }
+    UsageMetrics getCurrentMetrics() const override
+    {
+        if (recordsMetricsReads)
+            m_calls << QStringLiteral("getCurrentMetrics");
+        return metrics;
+    }
     void reportSite(const QString &domain) { Q_EMIT blockedSiteAttempt(domain); }
 
     UsageMetrics metrics;
+    // Also writes each read of the metrics into the list, for tests of when the
+    // totals are read against the stops.
+    bool recordsMetricsReads = false;
 
 private:
     QStringList &m_calls;
