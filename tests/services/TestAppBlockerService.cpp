@@ -258,10 +258,20 @@ void TestAppBlockerService::matchesDomain()
 void TestAppBlockerService::addingAndRemovingSites()
 {
     auto service = makeService();
+    // What is stored for firefox now: each add is saved at once, as a quit may follow.
+    const auto storedSites = [this](bool blocked) {
+        const Preferences stored(m_path);
+        return (blocked ? stored.browserBlockedSites() : stored.browserWhitelistedSites())
+            .value_or(Preferences::SiteMap())
+            .value("firefox");
+    };
     service->addSiteToWhitelist("firefox", "example.com");
     QVERIFY(service->hasSiteConfiguration("firefox"));
+    QCOMPARE(storedSites(false), QStringList{"example.com"});
     service->addSiteToBlocklist("firefox", "https://WWW.Example.com/path");
     QCOMPARE(service->getBlockedSites("firefox"), QSet<QString>{"example.com"});
+    QCOMPARE(storedSites(true), QStringList{"example.com"});
+    QVERIFY(storedSites(false).isEmpty());
     // The legitimate entry stays, empty, and no longer counts as configuration.
     QVERIFY(service->browserWhitelistedSites().contains("firefox"));
     QVERIFY(service->getWhitelistedSites("firefox").isEmpty());
