@@ -41,6 +41,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -115,6 +116,7 @@ private Q_SLOTS:
     void overlayOrderAndClicks();
     void sessionOverlaysInTheWindow();
     void singleInstance();
+    void secondStartOfTheProgramHandsOver();
 };
 
 void TestVoskenRararApp::launchLogsAccessibility_data()
@@ -512,6 +514,30 @@ void TestVoskenRararApp::singleInstance()
     QTRY_COMPARE(spy.count(), 1);
     second->wait();
     delete second;
+}
+
+// The program itself, started while a copy runs with the same runtime folder: it asks
+// that copy to come forward and ends at once, before it could open the store. This
+// test stands for the running copy, holding the socket the program looks for.
+void TestVoskenRararApp::secondStartOfTheProgramHandsOver()
+{
+    SingleInstance first;
+    QVERIFY(!first.notifyRunningInstance());
+    QVERIFY(first.listen());
+    QSignalSpy asked(&first, &SingleInstance::activationRequested);
+    const QString store = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+                              .filePath(QStringLiteral("vosken-rarar/VoskenRarar.sqlite"));
+    QVERIFY(!QFileInfo::exists(store));
+
+    QProcess second;
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.start(QStringLiteral(VOSKEN_BIN_DIR "/vosken-rarar"), {}); // same environment, same runtime folder
+    QVERIFY2(second.waitForStarted(), qPrintable(second.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 10000);
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QTRY_COMPARE(asked.count(), 1);
+    QVERIFY(!QFileInfo::exists(store));
 }
 
 QTEST_MAIN(TestVoskenRararApp)
