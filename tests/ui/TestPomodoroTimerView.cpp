@@ -194,6 +194,38 @@ private Q_SLOTS:
         QVERIFY(f.ticks.isEnabled());
     }
 
+    // The drag begins at a move of 10 px exactly, measured as a straight line.
+    void dragStartsAtTenPixels_data()
+    {
+        QTest::addColumn<QPoint>("move");
+        QTest::addColumn<bool>("drags");
+        QTest::newRow("(7, 7): just under 10 px") << QPoint(7, 7) << false;
+        QTest::newRow("(6, 8): exactly 10 px") << QPoint(6, 8) << true;
+    }
+
+    void dragStartsAtTenPixels()
+    {
+        QFETCH(QPoint, move);
+        QFETCH(bool, drags);
+        test::TimerFixture f;
+        QWidget container;
+        container.resize(1000, 800);
+        PomodoroTimerView view(f.timer, &f.ticks, &container);
+        container.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&container));
+        f.timer.startSession(nullptr, Phase::work, 600);
+
+        OverlayButton *button = view.mainButton();
+        const QPoint centre = button->rect().center();
+        QTest::mousePress(button, Qt::LeftButton, {}, centre);
+        QTest::mouseMove(button, centre + move);
+        QCOMPARE(view.dragOffset(), drags ? QSizeF(move.x(), move.y()) : QSizeF(0, 0));
+        // A dragged button moved with the card, so the pointer is over its centre again.
+        QTest::mouseRelease(button, Qt::LeftButton, {}, drags ? centre : centre + move);
+        QCOMPARE(f.timer.state(), drags ? State::running : State::paused); // a drag is no click
+        QCOMPARE(f.timer.floatingOffset(), drags ? QSizeF(move.x(), move.y()) : QSizeF(0, 0));
+    }
+
     // A press that moves under 10 px is a click of the button under it; a longer
     // move drags the card, clamps it and stores the committed offset on the timer,
     // and is no click.
