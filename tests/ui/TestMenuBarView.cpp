@@ -11,6 +11,8 @@ using namespace vr;
 using State = PomodoroTimerService::TimerState;
 using Phase = PomodoroTimerService::PomodoroPhase;
 
+Q_DECLARE_METATYPE(State)
+
 class TestMenuBarView : public QObject
 {
     Q_OBJECT
@@ -80,6 +82,37 @@ private Q_SLOTS:
         panel.findChild<QPushButton *>(QStringLiteral("stopButton"))->click();
         QCOMPARE(f.timer.state(), State::idle);
         QVERIFY(panel.showsQuickStart());
+    }
+
+    // What each shown button reads, in French (the default language), by state.
+    void buttonTextsPerState_data()
+    {
+        QTest::addColumn<State>("state");
+        QTest::addColumn<QStringList>("texts");
+        const QStringList rows{"Ouvrir Vosken Rarar", "Quitter"};
+        QTest::newRow("idle") << State::idle << QStringList{"15", "25", "45", "60"} + rows;
+        QTest::newRow("running") << State::running << QStringList{"Pause", "Arrêter"} + rows;
+        QTest::newRow("paused") << State::paused << QStringList{"Reprendre", "Arrêter"} + rows;
+        QTest::newRow("completed") << State::completed << QStringList{"Arrêter"} + rows;
+    }
+
+    void buttonTextsPerState()
+    {
+        QFETCH(State, state);
+        QFETCH(QStringList, texts);
+        test::TimerFixture f;
+        MenuBarView panel(f.timer, nullptr);
+        if (state != State::idle)
+            f.timer.startSession(nullptr, Phase::work, 60);
+        if (state == State::paused)
+            f.timer.pauseSession();
+        if (state == State::completed)
+            f.runSeconds(61);
+        QCOMPARE(f.timer.state(), state);
+        QStringList shown;
+        for (const QString &name : panel.visibleButtons())
+            shown << panel.findChild<QPushButton *>(name)->text();
+        QCOMPARE(shown, texts);
     }
 
     void quickStartNeverReplacesAPhase()
