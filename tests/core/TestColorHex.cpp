@@ -10,7 +10,9 @@ class TestColorHex : public QObject
 private Q_SLOTS:
     void reads_data();
     void reads();
+    void palette_data();
     void palette();
+    void gradients();
 };
 
 void TestColorHex::reads_data()
@@ -52,14 +54,39 @@ void TestColorHex::reads()
     QCOMPARE(c.alpha(), expected.alpha());
 }
 
+// Every colour against its written value (alpha first), so a changed digit shows.
+void TestColorHex::palette_data()
+{
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<QString>("argb");
+    using vr::Palette;
+    QTest::newRow("bgBase") << Palette::bgBase() << "#ff07070f";
+    QTest::newRow("bgSurface") << Palette::bgSurface() << "#ff0e0e1a";
+    QTest::newRow("bgElevated") << Palette::bgElevated() << "#ff14142b";
+    QTest::newRow("brand") << Palette::brand() << "#ff7c3aed";
+    QTest::newRow("brandLight") << Palette::brandLight() << "#ff8b5cf6";
+    QTest::newRow("brandDark") << Palette::brandDark() << "#ff6d28d9";
+    QTest::newRow("accentCyan") << Palette::accentCyan() << "#ff06b6d4";
+    QTest::newRow("indigo") << Palette::indigo() << "#ff4f46e5";
+    QTest::newRow("textPrimary") << Palette::textPrimary() << "#fff1f0ff";
+    QTest::newRow("textSecondary") << Palette::textSecondary() << "#ffa09ec8";
+    QTest::newRow("textMuted") << Palette::textMuted() << "#ff6b6989";
+    QTest::newRow("success") << Palette::success() << "#ff10b981";
+    QTest::newRow("warning") << Palette::warning() << "#fffacc15";
+    QTest::newRow("error") << Palette::error() << "#ffef4444";
+    QTest::newRow("borderBrand: brand at 25 %") << Palette::borderBrand() << "#407c3aed";
+    QTest::newRow("borderSubtle: white at 6 %") << Palette::borderSubtle() << "#0fffffff";
+}
+
 void TestColorHex::palette()
 {
-    QCOMPARE(vr::Palette::bgBase(), QColor(7, 7, 15));
-    QCOMPARE(vr::Palette::textMuted(), QColor(0x6b, 0x69, 0x89));
-    QCOMPARE(vr::Palette::borderBrand().rgb(), QColor(0x7c, 0x3a, 0xed).rgb());
-    QCOMPARE(vr::Palette::borderBrand().alpha(), 64);
-    QCOMPARE(vr::Palette::borderSubtle().rgb(), QColor(Qt::white).rgb());
-    QCOMPARE(vr::Palette::borderSubtle().alpha(), 15);
+    QFETCH(QColor, color);
+    QFETCH(QString, argb);
+    QCOMPARE(color.name(QColor::HexArgb), argb);
+}
+
+void TestColorHex::gradients()
+{
     const QLinearGradient g = vr::Palette::brandGradient(QRectF(0, 0, 10, 20));
     QCOMPARE(g.start(), QPointF(0, 0));
     QCOMPARE(g.finalStop(), QPointF(10, 20));
