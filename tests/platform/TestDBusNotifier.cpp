@@ -47,6 +47,7 @@ class TestDBusNotifier : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    void cleanup();
     void followsTheServer();
     void serverAlreadyThere();
     void noBus();
@@ -54,13 +55,25 @@ private Q_SLOTS:
 private:
     QDBusConnection serverConnection(const QString &name)
     {
+        m_serverConnections << name;
         return QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
     }
+    QStringList m_serverConnections;
 };
 
 void TestDBusNotifier::initTestCase()
 {
     QVERIFY2(QDBusConnection::sessionBus().isConnected(), "runs on a private session bus");
+}
+
+// A case that failed half-way still holds the server's name: closing its connections
+// releases it, so the next case starts on a bus without a server.
+void TestDBusNotifier::cleanup()
+{
+    for (const QString &name : std::as_const(m_serverConnections))
+        QDBusConnection::disconnectFromBus(name);
+    m_serverConnections.clear();
+    QTRY_VERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(kService).value());
 }
 
 void TestDBusNotifier::followsTheServer()
@@ -103,7 +116,6 @@ void TestDBusNotifier::followsTheServer()
     QVERIFY(connection.unregisterService(kService));
     QTRY_VERIFY(!notifier.isServerAvailable());
     QCOMPARE(changed.count(), 2);
-    QDBusConnection::disconnectFromBus(QStringLiteral("fake-server-1"));
 }
 
 void TestDBusNotifier::serverAlreadyThere()
@@ -120,8 +132,6 @@ void TestDBusNotifier::serverAlreadyThere()
     QTRY_COMPARE(server.calls.size(), 1);
     QCOMPARE(server.calls.first().summary, QStringLiteral("Pause terminée"));
     QCOMPARE(server.calls.first().body, QString());
-    connection.unregisterService(kService);
-    QDBusConnection::disconnectFromBus(QStringLiteral("fake-server-2"));
 }
 
 void TestDBusNotifier::noBus()
