@@ -14,6 +14,28 @@ using Phase = PomodoroTimerService::PomodoroPhase;
 Q_DECLARE_METATYPE(State)
 Q_DECLARE_METATYPE(Phase)
 
+namespace {
+
+// The card over a shown 1000 x 800 container while a 10-minute work phase runs.
+struct RunningCard
+{
+    RunningCard()
+    {
+        container.resize(1000, 800);
+        view = std::make_unique<PomodoroTimerView>(f.timer, &f.ticks, &container);
+        container.show();
+        exposed = QTest::qWaitForWindowExposed(&container);
+        f.timer.startSession(nullptr, Phase::work, 600);
+    }
+
+    test::TimerFixture f;
+    QWidget container;
+    std::unique_ptr<PomodoroTimerView> view;
+    bool exposed = false;
+};
+
+} // namespace
+
 class TestPomodoroTimerView : public QObject
 {
     Q_OBJECT
@@ -207,13 +229,10 @@ private Q_SLOTS:
     {
         QFETCH(QPoint, move);
         QFETCH(bool, drags);
-        test::TimerFixture f;
-        QWidget container;
-        container.resize(1000, 800);
-        PomodoroTimerView view(f.timer, &f.ticks, &container);
-        container.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&container));
-        f.timer.startSession(nullptr, Phase::work, 600);
+        RunningCard card;
+        QVERIFY(card.exposed);
+        test::TimerFixture &f = card.f;
+        PomodoroTimerView &view = *card.view;
 
         OverlayButton *button = view.mainButton();
         const QPoint centre = button->rect().center();
@@ -231,13 +250,10 @@ private Q_SLOTS:
     // and is no click.
     void dragThreshold()
     {
-        test::TimerFixture f;
-        QWidget container;
-        container.resize(1000, 800);
-        PomodoroTimerView view(f.timer, &f.ticks, &container);
-        container.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&container));
-        f.timer.startSession(nullptr, Phase::work, 600);
+        RunningCard card;
+        QVERIFY(card.exposed);
+        test::TimerFixture &f = card.f;
+        PomodoroTimerView &view = *card.view;
         QSignalSpy offsetSpy(&f.timer, &PomodoroTimerService::floatingOffsetChanged);
 
         OverlayButton *button = view.mainButton();
@@ -270,7 +286,7 @@ private Q_SLOTS:
 
         // The stored place survives the card: a new card appears there.
         const QSizeF stored = f.timer.floatingOffset();
-        PomodoroTimerView again(f.timer, &f.ticks, &container);
+        PomodoroTimerView again(f.timer, &f.ticks, &card.container);
         QCOMPARE(again.cardPosition(), QPointF(16, 16));
         QCOMPARE(f.timer.floatingOffset(), stored);
     }
