@@ -4,6 +4,7 @@
 #include "core/Palette.h"
 #include "core/TaskItem.h"
 #include "ui/kit/AppStyle.h"
+#include "ui/kit/ElidedText.h"
 #include "ui/kit/HorizontalRule.h"
 #include "ui/kit/IconMap.h"
 
@@ -18,6 +19,9 @@
 namespace vr {
 
 namespace {
+
+// The task title's tooltip: a few lines of this width, never the whole of a long title.
+constexpr qreal kToolTipWidth = 360;
 
 QString rgba(QColor color, qreal alpha)
 {
@@ -270,9 +274,9 @@ void MenuBarView::refresh()
     TaskItem *task = m_timer.activeTask();
     m_taskRow->setVisible(task != nullptr);
     if (task) {
-        const QString title = task->title().simplified();
-        m_taskTitle->setToolTip(title);
-        m_taskTitle->setText(m_taskTitle->fontMetrics().elidedText(title, Qt::ElideRight, kWidth - 32 - 20));
+        // Only what fits is laid out, however long the title.
+        m_taskTitle->setToolTip(ElidedText::lines(task->title(), m_taskTitle->font(), kToolTipWidth, 8));
+        m_taskTitle->setText(ElidedText::line(task->title(), m_taskTitle->font(), kWidth - 32 - 20));
     }
     m_pauseButton->setVisible(state == TimerState::running);
     m_resumeButton->setVisible(state == TimerState::paused);

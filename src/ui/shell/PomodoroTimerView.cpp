@@ -4,6 +4,7 @@
 #include "core/TaskItem.h"
 #include "services/TickSoundService.h"
 #include "ui/kit/AppStyle.h"
+#include "ui/kit/ElidedText.h"
 #include "ui/kit/GlowEffect.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/LayeredShadowEffect.h"
@@ -105,7 +106,7 @@ protected:
         p.setFont(font());
         p.setPen(m_color);
         const QRectF area = QRectF(rect()).adjusted(8, 0, -8, 0);
-        const QString shown = QFontMetrics(font()).elidedText(m_text, Qt::ElideRight, int(area.width()));
+        const QString shown = ElidedText::line(m_text, font(), area.width());
         p.drawText(area, Qt::AlignCenter, shown);
     }
 

@@ -4,6 +4,7 @@
 #include "core/Palette.h"
 #include "core/Project.h"
 #include "ui/kit/AppStyle.h"
+#include "ui/kit/ElidedText.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -56,6 +57,7 @@ ProjectBoardPlaceholder::ProjectBoardPlaceholder(Project *project, QWidget *pare
 {
     setObjectName(QStringLiteral("projectBoardPlaceholder"));
     m_label = mutedTitle(this);
+    m_label->setWordWrap(false); // refresh() breaks the lines at the width there is
     setProject(project);
 }
 
@@ -74,14 +76,27 @@ QString ProjectBoardPlaceholder::text() const
     return m_label->text();
 }
 
+void ProjectBoardPlaceholder::resizeEvent(QResizeEvent *event)
+{
+    ProjectBoard::resizeEvent(event);
+    refresh();
+}
+
 void ProjectBoardPlaceholder::refresh()
 {
     if (!m_project) {
         m_label->clear();
         return;
     }
+    // Only the lines that show are laid out: a name of a megabyte froze the window.
     const QString emoji = m_project->emoji().trimmed();
-    m_label->setText(emoji.isEmpty() ? m_project->name() : emoji + QLatin1Char(' ') + m_project->name());
+    const QString name = emoji.isEmpty() ? m_project->name() : emoji + QLatin1Char(' ') + m_project->name();
+    // Until a layout gives it a size, about the detail area's width in the
+    // smallest window.
+    const QMargins margins = layout()->contentsMargins();
+    const int full = testAttribute(Qt::WA_Resized) ? this->width() : 900;
+    const int width = std::max(1, full - margins.left() - margins.right());
+    m_label->setText(ElidedText::lines(name, m_label->font(), width, kMaxLines));
 }
 
 } // namespace vr

@@ -30,16 +30,22 @@ private:
     QLabel *m_label = nullptr;
 };
 
-// Stands in for a project's task board: the project's emoji and name.
+// Stands in for a project's task board: the project's emoji and name, on at most
+// three lines of the width it has.
 class ProjectBoardPlaceholder final : public ProjectBoard
 {
     Q_OBJECT
 public:
+    static constexpr int kMaxLines = 3;
+
     explicit ProjectBoardPlaceholder(Project *project, QWidget *parent = nullptr);
 
     Project *project() const override { return m_project; }
     void setProject(Project *project) override;
     QString text() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void refresh();

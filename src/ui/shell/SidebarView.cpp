@@ -10,6 +10,7 @@
 #include "core/TaskItem.h"
 #include "ui/sheets/ProjectSheet.h"
 #include "ui/kit/AppStyle.h"
+#include "ui/kit/ElidedText.h"
 #include "ui/kit/HorizontalRule.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/Motion.h"
@@ -364,7 +365,7 @@ protected:
         p.setPen(foreground());
         const QRectF textBox(x, content.top() - 4, std::max(0.0, right - x), content.height() + 8);
         p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   QFontMetricsF(p.font()).elidedText(m_project->name(), Qt::ElideRight, textBox.width()));
+                   ElidedText::line(m_project->name(), p.font(), textBox.width()));
     }
 
 private:

@@ -1,0 +1,151 @@
+// A user's text of any length (a megabyte pasted into a name) is shown cut to what
+// fits, and showing it lays out only what fits: nothing freezes.
+#include "core/Project.h"
+#include "support/ManualClock.h"
+#include "support/TemporaryStore.h"
+#include "support/TestEnvironment.h"
+#include "ui/kit/AppStyle.h"
+#include "ui/kit/ElidedText.h"
+#include "ui/shell/ScreenPlaceholder.h"
+
+#include <QElapsedTimer>
+#include <QFontMetricsF>
+#include <QtTest>
+
+using namespace vr;
+using vr::test::ManualClock;
+using vr::test::TemporaryStore;
+
+namespace {
+
+const QChar kEllipsis(0x2026);
+
+QString megabyteOf(const QString &piece)
+{
+    QString text;
+    text.reserve(1 << 20);
+    while (text.size() < (1 << 20))
+        text += piece;
+    return text;
+}
+
+bool isWhole(const QString &text)
+{
+    // No surrogate left without its pair by a cut.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && (i + 1 == text.size() || !text.at(i + 1).isLowSurrogate()))
+            return false;
+        if (text.at(i).isLowSurrogate() && (i == 0 || !text.at(i - 1).isHighSurrogate()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class TestLongText : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void oneLine_data();
+    void oneLine();
+    void severalLines_data();
+    void severalLines();
+    void projectNameOfAMegabyte();
+};
+
+void TestLongText::oneLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("short") << QStringLiteral("Thesis") << false;
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("line breaks read as spaces") << QStringLiteral("one\ntwo\tthree") << false;
+    QTest::newRow("a long sentence") << QStringLiteral("A rather long project name that cannot fit in the row at all") << true;
+    QTest::newRow("a megabyte of words") << megabyteOf(QStringLiteral("lorem ipsum été ")) << true;
+    QTest::newRow("a megabyte without a space") << megabyteOf(QStringLiteral("x")) << true;
+    QTest::newRow("a megabyte of emoji") << megabyteOf(QStringLiteral("🦊")) << true;
+    QTest::newRow("a megabyte of line breaks") << megabyteOf(QStringLiteral("a\n")) << true;
+}
+
+void TestLongText::oneLine()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, cut);
+    const QFont font = appFont(13, QFont::Medium);
+    const qreal width = 180;
+    QElapsedTimer timer;
+    timer.start();
+    const QString shown = ElidedText::line(text, font, width);
+    QVERIFY2(timer.elapsed() < 250, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(QFontMetricsF(font).horizontalAdvance(shown) <= width + 0.5);
+    QVERIFY(!shown.contains(QLatin1Char('\n')) && !shown.contains(QLatin1Char('\t')));
+    QVERIFY(isWhole(shown));
+    QCOMPARE(shown.endsWith(kEllipsis), cut);
+    if (!cut)
+        QCOMPARE(shown, QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' ')));
+    else // the start of the text, as far as it goes
+        QVERIFY(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).startsWith(shown.chopped(1)));
+}
+
+void TestLongText::severalLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("fits on one") << QStringLiteral("Thesis") << 1 << false;
+    QTest::newRow("wraps on two") << QStringLiteral("Write the second chapter of the thesis") << 2 << false;
+    QTest::newRow("a megabyte of words") << megabyteOf(QStringLiteral("lorem ipsum été ")) << 3 << true;
+    QTest::newRow("a megabyte without a space") << megabyteOf(QStringLiteral("x")) << 3 << true;
+}
+
+void TestLongText::severalLines()
+{
+    QFETCH(QString, text);
+    QFETCH(int, lines);
+    QFETCH(bool, cut);
+    const QFont font = appFont(22, QFont::DemiBold);
+    const qreal width = 260;
+    QElapsedTimer timer;
+    timer.start();
+    const QString shown = ElidedText::lines(text, font, width, 3);
+    QVERIFY2(timer.elapsed() < 250, qPrintable(QString::number(timer.elapsed())));
+    const QStringList shownLines = shown.split(QLatin1Char('\n'));
+    QCOMPARE(shownLines.size(), lines);
+    for (const QString &line : shownLines)
+        QVERIFY2(QFontMetricsF(font).horizontalAdvance(line) <= width + 0.5, qPrintable(line));
+    QCOMPARE(shown.endsWith(kEllipsis), cut);
+}
+
+void TestLongText::projectNameOfAMegabyte()
+{
+    // Selecting such a project laid its whole name out in the main area: over 90 s.
+    vr::test::TestEnvironment environment;
+    ManualClock clock;
+    TemporaryStore store(clock);
+    const QString name = megabyteOf(QStringLiteral("lorem ipsum "));
+    auto *project = new Project(QUuid::createUuid(), name, {}, {}, QStringLiteral("📚"), clock.now());
+    store->insert(project);
+    QVERIFY(store->save());
+
+    QElapsedTimer timer;
+    timer.start();
+    ProjectBoardPlaceholder board(project);
+    board.resize(900, 700);
+    board.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&board));
+    board.grab();
+    QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+    const QStringList lines = board.text().split(QLatin1Char('\n'));
+    QVERIFY(lines.size() <= ProjectBoardPlaceholder::kMaxLines);
+    QVERIFY(lines.first().startsWith(QStringLiteral("📚 lorem ipsum")));
+    QVERIFY(board.text().endsWith(kEllipsis));
+
+    // The whole name is still the project's, stored and read back.
+    const QUuid id = project->id();
+    store.reopen();
+    QCOMPARE(store->find<Project>(id)->name(), name);
+}
+
+QTEST_MAIN(TestLongText)
+#include "TestLongText.moc"
