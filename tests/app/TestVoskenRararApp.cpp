@@ -19,6 +19,7 @@
 #include "ui/shell/ImmersionOverlayView.h"
 #include "ui/shell/MainSplitView.h"
 #include "ui/shell/MainWindow.h"
+#include "ui/shell/StoreNoticeBar.h"
 #include "ui/shell/PomodoroTimerView.h"
 #include "ui/shell/ProjectBoard.h"
 #include "ui/shell/ScreenPlaceholder.h"
@@ -178,6 +179,10 @@ void TestVoskenRararApp::windowAtStart()
     QVERIFY(w.applicationMenu()->actions().contains(f.app->tray()->panelAction()));
     QCOMPARE(f.selection().selection(), NavigationSelection(NavigationItem::deepWork()));
     QCOMPARE(f.shell().currentScreen()->objectName(), QStringLiteral("deepWorkScreen"));
+    // The store's notices have their place above the screen, empty while all is well.
+    auto *notices = f.shell().detailArea()->findChild<StoreNoticeBar *>();
+    QVERIFY(notices);
+    QVERIFY(notices->isHidden());
 
     f.env.preferences().setValue(QStringLiteral("app_language"), QStringLiteral("de"));
     QTRY_COMPARE(w.locale().language(), QLocale::German);

@@ -7,6 +7,7 @@
 #include "ui/kit/CardTransition.h"
 #include "ui/shell/PomodoroTimerView.h"
 #include "ui/shell/ProjectBoard.h"
+#include "ui/shell/StoreNoticeBar.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -75,6 +76,9 @@ MainSplitView::MainSplitView(ModelContext *context, PomodoroTimerService &timer,
     row->addWidget(m_sidebar);
     m_detail = new DetailArea(this);
     row->addWidget(m_detail, 1);
+    // Above whichever screen shows: a save that fails, a store that was reset.
+    if (m_context)
+        m_detail->layout()->addWidget(new StoreNoticeBar(*m_context, m_detail));
 
     if (m_factory.coachOverlay) {
         m_coach = m_factory.coachOverlay(this);
@@ -138,7 +142,8 @@ void MainSplitView::showScreen()
     }
     m_screen = buildScreen(m_selection.selection());
     if (m_screen) {
-        m_detail->layout()->addWidget(m_screen);
+        // The screen takes all the height the store's notices leave.
+        static_cast<QVBoxLayout *>(m_detail->layout())->addWidget(m_screen, 1);
         m_screen->show();
     }
 }

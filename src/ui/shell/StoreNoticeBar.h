@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/ModelContext.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace vr {
+
+// At the top of the detail area, above the screen: what the user must know about
+// the store, in the interface language.
+// - While saving fails: the changes are kept and saving is tried again, with the
+//   cause (a full disk ...); or the file is damaged and nothing more is written.
+//   It goes when a save works again.
+// - Once, after a start that found the store unreadable: that it started empty
+//   and where the copy of the old file was set aside.
+// Each notice can be hidden; a save notice shows again when its cause changes.
+class StoreNoticeBar final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit StoreNoticeBar(ModelContext &context, QWidget *parent = nullptr);
+    ~StoreNoticeBar() override;
+
+    // The texts the notices show, in the interface language.
+    static QString saveProblemText(const ModelContext::SaveProblem &problem);
+    static QString resetText(const QStringList &setAside);
+
+    // The notice shown now (empty while it is hidden).
+    QString saveNoticeText() const;
+    QString resetNoticeText() const;
+
+private:
+    class Notice;
+
+    void refresh();
+
+    QPointer<ModelContext> m_context;
+    Notice *m_saveNotice = nullptr;
+    Notice *m_resetNotice = nullptr;
+    // The problem the user hid, so the same cause does not come back.
+    std::optional<ModelContext::SaveProblem> m_hiddenProblem;
+    bool m_resetHidden = false;
+};
+
+} // namespace vr

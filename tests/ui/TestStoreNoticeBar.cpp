@@ -1,0 +1,124 @@
+// In the window, in the interface language: a save that fails (with its cause) or
+// damage found in the file, until a save works again; once, the reset of an
+// unreadable store with where its copy went. Each can be hidden.
+#include "core/Localizer.h"
+#include "core/Project.h"
+#include "support/ManualClock.h"
+#include "support/NoRoomToWrite.h"
+#include "support/TemporaryStore.h"
+#include "support/TestEnvironment.h"
+#include "ui/kit/SymbolButton.h"
+#include "ui/shell/StoreNoticeBar.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <optional>
+
+using namespace vr;
+using vr::test::ManualClock;
+using vr::test::NoRoomToWrite;
+using vr::test::TemporaryStore;
+
+class TestStoreNoticeBar : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void failedSaveIsShownUntilASaveWorks();
+    void resetIsShownOnceWithTheCopy();
+};
+
+void TestStoreNoticeBar::failedSaveIsShownUntilASaveWorks()
+{
+    vr::test::TestEnvironment environment; // French, the default
+    ManualClock clock;
+    TemporaryStore store(clock);
+    QWidget window;
+    auto &bar = *new StoreNoticeBar(store.context(), &window);
+    window.resize(900, 200);
+    window.show();
+    QVERIFY(bar.saveNoticeText().isEmpty());
+    QVERIFY(bar.isHidden());
+
+    std::optional<NoRoomToWrite> full(std::in_place);
+    store->insert(new Project(QUuid::createUuid(), QStringLiteral("Plein"), {}, {}, {}, clock.now()));
+    QVERIFY(!store->save());
+    QVERIFY(!bar.isHidden());
+    const QString text = bar.saveNoticeText();
+    QVERIFY2(text.contains(localized(store->saveProblem()->causeKey)), qPrintable(text));
+    QVERIFY(text.startsWith(QStringLiteral("Vos dernières modifications")));
+
+    // The language follows.
+    environment.preferences().setAppLanguage(QStringLiteral("en"));
+    QVERIFY(bar.saveNoticeText().startsWith(QStringLiteral("Your latest changes")));
+
+    // Hidden by the user: the same trouble does not bring it back.
+    auto *hide = bar.findChild<QWidget *>(QStringLiteral("saveNotice"))->findChild<SymbolButton *>();
+    QVERIFY(hide);
+    QCOMPARE(hide->accessibleName(), localized(QStringLiteral("hide_notice_button")));
+    QCOMPARE(hide->focusPolicy(), Qt::StrongFocus);
+    hide->setFocus();
+    QTest::keyClick(hide, Qt::Key_Return);
+    QVERIFY(bar.saveNoticeText().isEmpty());
+    QVERIFY(bar.isHidden());
+    clock.advance(10000); // tried again, failing again
+    QVERIFY(store->hasChanges());
+    QVERIFY(bar.saveNoticeText().isEmpty());
+
+    // A save that works ends it; the next failure shows again.
+    full.reset();
+    clock.advance(10000);
+    QVERIFY(!store->hasChanges());
+    full.emplace();
+    store->insert(new Project(QUuid::createUuid(), QStringLiteral("Encore"), {}, {}, {}, clock.now()));
+    QVERIFY(!store->save());
+    QVERIFY(!bar.saveNoticeText().isEmpty());
+    full.reset();
+    QVERIFY(store->save());
+    QVERIFY(bar.saveNoticeText().isEmpty());
+    QVERIFY(bar.isHidden());
+
+    // Damage has its own words.
+    ModelContext::SaveProblem damaged{QStringLiteral("store_cause_damaged"), QStringLiteral("malformed"), true};
+    QCOMPARE(StoreNoticeBar::saveProblemText(damaged), localized(QStringLiteral("store_damaged_notice")));
+}
+
+void TestStoreNoticeBar::resetIsShownOnceWithTheCopy()
+{
+    vr::test::TestEnvironment environment;
+    environment.preferences().setAppLanguage(QStringLiteral("de"));
+    ManualClock clock(QDateTime(QDate(2026, 3, 10), QTime(14, 5, 9)));
+    QTemporaryDir dir;
+    {
+        QFile f(dir.filePath(QStringLiteral("VoskenRarar.sqlite")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("not a database\n").repeated(100));
+    }
+    auto result = ModelContext::open(dir.path(), clock);
+    QCOMPARE(result.outcome, ModelContext::OpenOutcome::openedAfterReset);
+    const QString copy = dir.filePath(QStringLiteral("VoskenRarar.reset-20260310-140509.sqlite"));
+
+    QWidget window;
+    auto &bar = *new StoreNoticeBar(*result.context, &window);
+    window.show();
+    QVERIFY(!bar.isHidden());
+    QCOMPARE(bar.resetNoticeText(), localizedArgs(QStringLiteral("store_reset_notice"), copy));
+    QVERIFY(bar.resetNoticeText().contains(copy));
+    QVERIFY(bar.resetNoticeText() != QStringLiteral("store_reset_notice"));
+    auto *hide = bar.findChild<QWidget *>(QStringLiteral("resetNotice"))->findChild<SymbolButton *>();
+    hide->click();
+    QVERIFY(bar.resetNoticeText().isEmpty());
+    QVERIFY(bar.isHidden());
+
+    // An ordinary opening says nothing.
+    result.context.reset();
+    auto again = ModelContext::open(dir.path(), clock);
+    QCOMPARE(again.outcome, ModelContext::OpenOutcome::opened);
+    auto *quiet = new StoreNoticeBar(*again.context, &window);
+    QVERIFY(quiet->isHidden());
+}
+
+QTEST_MAIN(TestStoreNoticeBar)
+#include "TestStoreNoticeBar.moc"
