@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFlags>
+#include <QList>
 #include <QObject>
 #include <QUuid>
 
@@ -65,6 +66,32 @@ protected:
     // Whether a link to `other` may be made: not to a deleted record, not to itself,
     // not across two contexts. A null target (clearing the link) is always allowed.
     bool canLinkTo(const PersistentModel *other) const;
+
+    // Moves this record's to-one link `slot` to `parent` (null unlinks it), keeping
+    // the parent's to-many list `children` in step on both sides: the old parent's
+    // list loses this record, the new one's gains it at its end, and a free-standing
+    // side is inserted into the other's context. False, with nothing changed, when
+    // the link may not be made.
+    template<class Parent, class Child>
+    bool linkToParent(Child *self, Parent *&slot, Parent *parent, QList<Child *> Parent::*children)
+    {
+        if (parent == slot)
+            return true;
+        if (!canLinkTo(parent))
+            return false;
+        if (slot) {
+            (slot->*children).removeOne(self);
+            slot->listChanged();
+        }
+        slot = parent;
+        if (parent) {
+            (parent->*children).append(self);
+            adopt(parent);
+            parent->listChanged();
+        }
+        touch();
+        return true;
+    }
 
     // Cuts every link of this record, without marking anything changed (used while
     // the context tears down or a free-standing record is destroyed).

@@ -46,22 +46,7 @@ void ProjectPhase::setCreatedAt(const QDateTime &createdAt)
 
 bool ProjectPhase::setProject(Project *project)
 {
-    if (project == m_project)
-        return true;
-    if (!canLinkTo(project))
-        return false;
-    if (m_project) {
-        m_project->m_phases.removeOne(this);
-        m_project->listChanged();
-    }
-    m_project = project;
-    if (project) {
-        project->m_phases.append(this);
-        adopt(project);
-        project->listChanged();
-    }
-    touch();
-    return true;
+    return linkToParent(this, m_project, project, &Project::m_phases);
 }
 
 void ProjectPhase::detachQuietly()

@@ -69,22 +69,7 @@ void Session::setScore(std::optional<double> score)
 
 bool Session::setTask(TaskItem *task)
 {
-    if (task == m_task)
-        return true;
-    if (!canLinkTo(task))
-        return false;
-    if (m_task) {
-        m_task->m_sessions.removeOne(this);
-        m_task->listChanged();
-    }
-    m_task = task;
-    if (task) {
-        task->m_sessions.append(this);
-        adopt(task);
-        task->listChanged();
-    }
-    touch();
-    return true;
+    return linkToParent(this, m_task, task, &TaskItem::m_sessions);
 }
 
 void Session::detachQuietly()

@@ -102,42 +102,12 @@ void TaskItem::setPlannedDate(const std::optional<QDateTime> &plannedDate)
 
 bool TaskItem::setProject(Project *project)
 {
-    if (project == m_project)
-        return true;
-    if (!canLinkTo(project))
-        return false;
-    if (m_project) {
-        m_project->m_tasks.removeOne(this);
-        m_project->listChanged();
-    }
-    m_project = project;
-    if (project) {
-        project->m_tasks.append(this);
-        adopt(project);
-        project->listChanged();
-    }
-    touch();
-    return true;
+    return linkToParent(this, m_project, project, &Project::m_tasks);
 }
 
 bool TaskItem::setPhase(ProjectPhase *phase)
 {
-    if (phase == m_phase)
-        return true;
-    if (!canLinkTo(phase))
-        return false;
-    if (m_phase) {
-        m_phase->m_tasks.removeOne(this);
-        m_phase->listChanged();
-    }
-    m_phase = phase;
-    if (phase) {
-        phase->m_tasks.append(this);
-        adopt(phase);
-        phase->listChanged();
-    }
-    touch();
-    return true;
+    return linkToParent(this, m_phase, phase, &ProjectPhase::m_tasks);
 }
 
 bool TaskItem::setParentTask(TaskItem *parent)
@@ -151,18 +121,7 @@ bool TaskItem::setParentTask(TaskItem *parent)
         if (above == this)
             return false;
     }
-    if (m_parentTask) {
-        m_parentTask->m_subtasks.removeOne(this);
-        m_parentTask->listChanged();
-    }
-    m_parentTask = parent;
-    if (parent) {
-        parent->m_subtasks.append(this);
-        adopt(parent);
-        parent->listChanged();
-    }
-    touch();
-    return true;
+    return linkToParent(this, m_parentTask, parent, &TaskItem::m_subtasks);
 }
 
 TaskStatus TaskItem::status() const

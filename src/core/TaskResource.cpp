@@ -56,22 +56,7 @@ void TaskResource::setCreatedAt(const QDateTime &createdAt)
 
 bool TaskResource::setTask(TaskItem *task)
 {
-    if (task == m_task)
-        return true;
-    if (!canLinkTo(task))
-        return false;
-    if (m_task) {
-        m_task->m_resources.removeOne(this);
-        m_task->listChanged();
-    }
-    m_task = task;
-    if (task) {
-        task->m_resources.append(this);
-        adopt(task);
-        task->listChanged();
-    }
-    touch();
-    return true;
+    return linkToParent(this, m_task, task, &TaskItem::m_resources);
 }
 
 std::optional<QByteArray> TaskResource::makeBookmark(const QUrl &fileURL)
