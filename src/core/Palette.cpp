@@ -157,4 +157,13 @@ QColor withAlpha(QColor color, qreal alpha)
     return color;
 }
 
+QColor mixed(const QColor &a, const QColor &b, qreal t)
+{
+    t = std::clamp(t, 0.0, 1.0);
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
+                            float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * t),
+                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+}
+
 } // namespace vr

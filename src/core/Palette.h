@@ -14,6 +14,10 @@ QColor colorFromHex(const QString &hex);
 // color drawn at a fraction of its own opacity (alpha multiplied by alpha, within 0 to 1).
 QColor withAlpha(QColor color, qreal alpha);
 
+// The colour a fraction t of the way from a to b, every channel (alpha included)
+// mixed linearly; t is kept within 0 to 1.
+QColor mixed(const QColor &a, const QColor &b, qreal t);
+
 // The application's colours. The interface is dark only.
 struct Palette final
 {

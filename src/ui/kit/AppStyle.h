@@ -3,6 +3,8 @@
 #include <QFont>
 
 class QApplication;
+class QColor;
+class QWidget;
 
 namespace vr {
 
@@ -18,5 +20,9 @@ void applyAppStyle(QApplication &app);
 // The interface font at a size in logical pixels (a design point is one pixel).
 QFont appFont(qreal pixelSize, QFont::Weight weight = QFont::Normal,
               FontDesign design = FontDesign::rounded);
+
+// Sets the colour a widget draws its text in: the window text of a label and the
+// text of an input, in every state.
+void setTextColor(QWidget *widget, const QColor &color);
 
 } // namespace vr

@@ -1,35 +1,29 @@
 #include "ui/sheets/ProjectSheet.h"
 
 #include "core/Clock.h"
+#include "core/PhaseReconciliation.h"
 #include "core/Localizer.h"
 #include "core/ModelContext.h"
 #include "core/Palette.h"
 #include "core/Project.h"
-#include "core/ProjectPhase.h"
+#include "core/Trimming.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/ButtonStyles.h"
+#include "ui/kit/ColorGrid.h"
+#include "ui/kit/EmojiGrid.h"
 #include "ui/kit/HorizontalRule.h"
-#include "ui/kit/IconMap.h"
-#include "ui/kit/LayeredShadowEffect.h"
 #include "ui/kit/MacTextEditor.h"
 #include "ui/kit/MacTextField.h"
-#include "ui/kit/Shapes.h"
+#include "ui/kit/QuietScrollArea.h"
+#include "ui/kit/ShapeBox.h"
 #include "ui/kit/SheetKeyWindowFix.h"
 #include "ui/kit/SymbolButton.h"
 
 #include <QAbstractButton>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QSet>
 #include <QVBoxLayout>
-#include <QWheelEvent>
-
-#include <algorithm>
 
 namespace vr {
 
@@ -40,215 +34,7 @@ QColor white(qreal alpha)
     return withAlpha(Qt::white, alpha);
 }
 
-void setTextColor(QWidget *widget, const QColor &color)
-{
-    QPalette p = widget->palette();
-    p.setColor(QPalette::WindowText, color);
-    p.setColor(QPalette::Text, color);
-    widget->setPalette(p);
-}
-
-bool isHorizontalSpace(QChar c)
-{
-    // Foundation's "whitespaces": the Unicode space separators and the tab.
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
-
-bool isSpaceOrNewline(QChar c)
-{
-    return isHorizontalSpace(c) || c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x0B)
-           || c == QChar(0x0C) || c == QChar(0x85) || c == QChar(0x2028) || c == QChar(0x2029);
-}
-
-template<class Pred>
-QString trimmedBy(const QString &text, Pred pred)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && pred(text.at(begin)))
-        ++begin;
-    while (end > begin && pred(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-// A plain widget painted as a rounded rectangle (or a capsule) with a fill and an
-// outline; the content is laid inside it.
-class ShapeBox : public QWidget
-{
-public:
-    // radius < 0: a capsule.
-    ShapeBox(qreal radius, const QColor &fill, const QColor &stroke, qreal strokeWidth = 1,
-             QWidget *parent = nullptr)
-        : QWidget(parent)
-        , m_radius(radius)
-        , m_fill(fill)
-        , m_stroke(stroke)
-        , m_strokeWidth(strokeWidth)
-    {
-        setAttribute(Qt::WA_TranslucentBackground);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const qreal inset = m_stroke.isValid() ? m_strokeWidth / 2 : 0;
-        const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-        const QPainterPath path = m_radius < 0 ? Shapes::capsule(box) : Shapes::continuousRoundedRect(box, m_radius);
-        p.fillPath(path, m_fill);
-        if (m_stroke.isValid() && m_stroke.alpha() > 0) {
-            p.setPen(QPen(m_stroke, m_strokeWidth));
-            p.drawPath(path);
-        }
-    }
-
-private:
-    qreal m_radius;
-    QColor m_fill;
-    QColor m_stroke;
-    qreal m_strokeWidth;
-};
-
-// A scroll area with no frame, no scroll bars and a clear background.
-void makeQuiet(QScrollArea *area)
-{
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setWidgetResizable(true);
-    area->viewport()->setAutoFillBackground(false);
-    area->setAutoFillBackground(false);
-    area->setStyleSheet(QString());
-    QPalette p = area->palette();
-    p.setColor(QPalette::Window, Qt::transparent);
-    p.setColor(QPalette::Base, Qt::transparent);
-    area->setPalette(p);
-}
-
-// The horizontal strip scrolls with the ordinary (vertical) wheel too.
-class HorizontalScrollArea final : public QScrollArea
-{
-protected:
-    void wheelEvent(QWheelEvent *event) override
-    {
-        const QPoint delta = event->angleDelta();
-        const int steps = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
-        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - steps / 2);
-        event->accept();
-    }
-};
-
 } // namespace
-
-// One icon of the grid: the emoji at 22 in a 42 by 42 tile tinted with the chosen
-// colour when it is the chosen icon.
-class ProjectSheetEmojiTile final : public QAbstractButton
-{
-public:
-    ProjectSheetEmojiTile(const QString &emoji, QWidget *parent = nullptr)
-        : QAbstractButton(parent)
-        , m_emoji(emoji)
-    {
-        setText(emoji);
-        setFixedSize(42, 42);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
-    }
-    QString emoji() const { return m_emoji; }
-    void setLook(bool selected, const QColor &tint)
-    {
-        if (selected == m_selected && tint == m_tint)
-            return;
-        m_selected = selected;
-        m_tint = tint;
-        setProperty("selected", selected); // readable by tests and style sheets
-        update();
-    }
-    bool isSelected() const { return m_selected; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
-        const QPainterPath path = Shapes::continuousRoundedRect(box, 10);
-        p.fillPath(path, m_selected ? withAlpha(m_tint, 0.2) : white(0.03));
-        if (m_selected) {
-            p.setPen(QPen(withAlpha(m_tint, 0.6), 1.5));
-            p.drawPath(path);
-        }
-        p.setFont(appFont(22, QFont::Normal, FontDesign::standard));
-        p.setPen(Palette::textPrimary());
-        p.drawText(rect(), Qt::AlignCenter, m_emoji);
-    }
-
-private:
-    QString m_emoji;
-    bool m_selected = false;
-    QColor m_tint;
-};
-
-// One colour of the palette row: a 32 circle in a 36 frame; the chosen one is ringed
-// in white with a check mark and glows in its own colour.
-class ProjectSheetColorSwatch final : public QAbstractButton
-{
-public:
-    ProjectSheetColorSwatch(const QString &hex, QWidget *parent = nullptr)
-        : QAbstractButton(parent)
-        , m_hex(hex)
-        , m_color(colorFromHex(hex))
-    {
-        setText(hex);
-        setFixedSize(36, 36);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
-    }
-    QString hex() const { return m_hex; }
-    bool isSelected() const { return m_selected; }
-    void setSelected(bool selected)
-    {
-        if (selected == m_selected)
-            return;
-        m_selected = selected;
-        setProperty("selected", selected);
-        if (auto *effect = LayeredShadowEffect::of(this)) {
-            if (selected)
-                effect->setLayer(QStringLiteral("glow"), {withAlpha(m_color, 0.5), 8, {}, std::nullopt});
-            else
-                effect->removeLayer(QStringLiteral("glow"));
-        }
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF circle(2, 2, 32, 32);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_color);
-        p.drawEllipse(circle);
-        if (m_selected) {
-            p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(Qt::white, 2.5));
-            p.drawEllipse(circle.adjusted(1.25, 1.25, -1.25, -1.25));
-            IconMap::paint(p, QRectF(12, 12, 12, 12), QStringLiteral("checkmark"), Qt::white);
-        }
-    }
-    bool hitButton(const QPoint &pos) const override
-    {
-        return QLineF(QPointF(pos), QRectF(rect()).center()).length() <= 18;
-    }
-
-private:
-    QString m_hex;
-    QColor m_color;
-    bool m_selected = false;
-};
 
 // One chip of the phase strip: an 80-wide input for the entry at its position and a
 // remove button, on a capsule of white at 5 %.
@@ -295,7 +81,7 @@ private:
     int m_index;
 };
 
-// --- tables and trimming ---------------------------------------------------------
+// --- tables ---------------------------------------------------------
 
 const QStringList &ProjectSheet::emojis()
 {
@@ -324,16 +110,6 @@ const QStringList &ProjectSheet::colors()
     return table;
 }
 
-QString ProjectSheet::trimmedWhitespaces(const QString &text)
-{
-    return trimmedBy(text, isHorizontalSpace);
-}
-
-QString ProjectSheet::trimmedWhitespacesAndNewlines(const QString &text)
-{
-    return trimmedBy(text, isSpaceOrNewline);
-}
-
 // --- the sheet -------------------------------------------------------------------
 
 ProjectSheet::ProjectSheet(ModelContext &context, Project *project, ProjectAction onCreated,
@@ -355,14 +131,11 @@ ProjectSheet::ProjectSheet(ModelContext &context, Project *project, ProjectActio
         m_description = project->projectDescription();
         m_selectedEmoji = project->emoji();
         m_selectedColor = project->colorHex();
-        for (ProjectPhase *phase : project->sortedPhases())
-            m_phases.append({phase->name(), phase->id()});
     } else {
         m_selectedEmoji = defaultEmoji();
         m_selectedColor = defaultColor();
     }
-    if (m_phases.isEmpty())
-        m_phases.append({defaultPhaseName(), QUuid()});
+    m_phases = phaseDraftsOf(project);
 
     // An open sheet drops a project that is deleted meanwhile: it closes, writing nothing.
     connect(&m_context, &ModelContext::objectsAboutToBeDeleted, this,
@@ -454,8 +227,8 @@ QStringList ProjectSheet::phaseNames() const
 {
     QStringList names;
     names.reserve(m_phases.size());
-    for (const PhaseEntry &entry : m_phases)
-        names.append(entry.name);
+    for (const PhaseDraft &draft : m_phases)
+        names.append(draft.name);
     return names;
 }
 
@@ -540,45 +313,17 @@ void ProjectSheet::writeEdit(Project *project, const QString &name)
     project->setProjectDescription(trimmedWhitespacesAndNewlines(m_description));
     project->setColorHex(m_selectedColor);
     project->setEmoji(m_selectedEmoji);
-
     // Every chip that stands for one of the project's phases keeps that phase (its
-    // tasks stay filed under it); the others become new phases; the project's
-    // phases no chip stands for any more are deleted.
-    const QDateTime now = m_context.clock().now();
-    QSet<QUuid> kept;
-    for (int i = 0; i < m_phases.size(); ++i) {
-        const PhaseEntry &entry = m_phases.at(i);
-        ProjectPhase *phase = entry.phaseId.isNull() ? nullptr : m_context.find<ProjectPhase>(entry.phaseId);
-        if (phase && phase->project() == project && !kept.contains(phase->id())) {
-            phase->setName(entry.name);
-            phase->setOrderIndex(i);
-        } else {
-            phase = new ProjectPhase(QUuid::createUuid(), entry.name, i, nullptr, now);
-            phase->setProject(project); // links it, and so inserts it into the context
-            if (!phase->isInserted())
-                m_context.insert(phase);
-        }
-        kept.insert(phase->id());
-    }
-    const QList<ProjectPhase *> existing = project->phases();
-    for (ProjectPhase *phase : existing) {
-        if (!kept.contains(phase->id()))
-            m_context.deleteRecord(phase);
-    }
+    // tasks stay filed under it); only the phases whose chips were removed go.
+    reconcilePhases(m_context, project, m_phases);
 }
 
 Project *ProjectSheet::writeCreate(const QString &name)
 {
-    const QDateTime now = m_context.clock().now();
     auto *project = new Project(QUuid::createUuid(), name, trimmedWhitespacesAndNewlines(m_description),
-                                m_selectedColor, m_selectedEmoji, now);
+                                m_selectedColor, m_selectedEmoji, m_context.clock().now());
     m_context.insert(project);
-    for (int i = 0; i < m_phases.size(); ++i) {
-        auto *phase = new ProjectPhase(QUuid::createUuid(), m_phases.at(i).name, i, nullptr, now);
-        phase->setProject(project);
-        if (!phase->isInserted())
-            m_context.insert(phase);
-    }
+    reconcilePhases(m_context, project, m_phases);
     return project;
 }
 
@@ -650,9 +395,8 @@ QWidget *ProjectSheet::addSection(QBoxLayout *form, const QString &labelKey, QWi
 
 QWidget *ProjectSheet::buildForm()
 {
-    auto *scroll = new QScrollArea;
+    auto *scroll = new QuietScrollArea;
     scroll->setObjectName(QStringLiteral("formScroll"));
-    makeQuiet(scroll);
     auto *content = new QWidget;
     content->setAttribute(Qt::WA_TranslucentBackground);
     auto *form = new QVBoxLayout(content);
@@ -709,45 +453,25 @@ QWidget *ProjectSheet::buildForm()
     }
     // Icon.
     {
-        auto *gridBox = new QWidget;
-        auto *grid = new QGridLayout(gridBox);
-        grid->setContentsMargins(0, 0, 0, 0);
-        grid->setHorizontalSpacing(6);
-        grid->setVerticalSpacing(6);
-        const QStringList &table = emojis();
-        for (int i = 0; i < table.size(); ++i) {
-            auto *tile = new ProjectSheetEmojiTile(table.at(i));
-            tile->setObjectName(QStringLiteral("emojiTile"));
-            connect(tile, &QAbstractButton::clicked, this, [this, tile] { setSelectedEmoji(tile->emoji()); });
-            grid->addWidget(tile, i / 8, i % 8);
-            m_tiles.append(tile);
-        }
+        m_emojiGrid = new EmojiGrid(emojis(), 8, 42, 6);
+        m_emojiGrid->setObjectName(QStringLiteral("emojiGrid"));
+        connect(m_emojiGrid, &ChoiceGrid::picked, this, &ProjectSheet::setSelectedEmoji);
         auto *holder = new QWidget;
         auto *centre = new QHBoxLayout(holder);
         centre->setContentsMargins(0, 0, 0, 0);
-        centre->addWidget(gridBox, 0, Qt::AlignHCenter);
+        centre->addWidget(m_emojiGrid, 0, Qt::AlignHCenter);
         addSection(form, VR_KEY("project_icon_label"), holder);
     }
     // Colour.
     {
-        auto *gridBox = new QWidget;
-        auto *grid = new QGridLayout(gridBox);
-        grid->setContentsMargins(0, 0, 0, 0);
-        grid->setHorizontalSpacing(8);
-        grid->setVerticalSpacing(8);
-        const QStringList &table = colors();
-        for (int i = 0; i < table.size(); ++i) {
-            auto *swatch = new ProjectSheetColorSwatch(table.at(i));
-            swatch->setObjectName(QStringLiteral("colorSwatch"));
-            connect(swatch, &QAbstractButton::clicked, this, [this, swatch] { setSelectedColor(swatch->hex()); });
-            grid->addWidget(swatch, i / 6, i % 6);
-            m_swatches.append(swatch);
-        }
+        m_colorGrid = new ColorGrid(colors(), 6, 36, 8);
+        m_colorGrid->setObjectName(QStringLiteral("colorGrid"));
+        connect(m_colorGrid, &ChoiceGrid::picked, this, &ProjectSheet::setSelectedColor);
         auto *holder = new QWidget;
         auto *centre = new QHBoxLayout(holder);
         // Room for the chosen swatch's glow at the edges of the scroll area.
         centre->setContentsMargins(0, 0, 0, 8);
-        centre->addWidget(gridBox, 0, Qt::AlignHCenter);
+        centre->addWidget(m_colorGrid, 0, Qt::AlignHCenter);
         addSection(form, VR_KEY("project_color_label"), holder);
     }
     form->addStretch(1);
@@ -769,10 +493,8 @@ QWidget *ProjectSheet::buildPhases()
     setTextColor(m_phasesLabel, Palette::textSecondary());
     column->addWidget(m_phasesLabel);
 
-    auto *scroll = new HorizontalScrollArea;
+    auto *scroll = new QuietScrollArea(Qt::Horizontal);
     m_phaseScroll = scroll;
-    makeQuiet(scroll);
-    scroll->setWidgetResizable(true);
     auto *strip = new QWidget;
     strip->setAttribute(Qt::WA_TranslucentBackground);
     m_chipRow = new QHBoxLayout(strip);
@@ -863,10 +585,9 @@ void ProjectSheet::updateHeader()
 void ProjectSheet::updatePickers()
 {
     const QColor tint = colorFromHex(m_selectedColor);
-    for (ProjectSheetEmojiTile *tile : std::as_const(m_tiles))
-        tile->setLook(tile->emoji() == m_selectedEmoji, tint);
-    for (ProjectSheetColorSwatch *swatch : std::as_const(m_swatches))
-        swatch->setSelected(swatch->hex() == m_selectedColor);
+    m_emojiGrid->setTint(tint);
+    m_emojiGrid->setValue(m_selectedEmoji);
+    m_colorGrid->setValue(m_selectedColor);
 }
 
 void ProjectSheet::updateButtons()

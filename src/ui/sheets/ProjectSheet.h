@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PhaseReconciliation.h"
 #include "core/Project.h"
 
 #include <QDialog>
@@ -19,6 +20,8 @@ class QScrollArea;
 
 namespace vr {
 
+class ColorGrid;
+class EmojiGrid;
 class GhostButton;
 class MacTextEditor;
 class MacTextField;
@@ -53,13 +56,6 @@ public:
     static const QStringList &colors();
     static QString defaultEmoji() { return emojis().first(); }
     static QString defaultColor() { return colors().first(); }
-    // The name of the one phase a project starts with, in every language.
-    static QString defaultPhaseName() { return QStringLiteral("Phase 1"); }
-
-    // Trimmed of spaces and tabs at both ends (line breaks stay).
-    static QString trimmedWhitespaces(const QString &text);
-    // Trimmed of spaces, tabs and line breaks at both ends.
-    static QString trimmedWhitespacesAndNewlines(const QString &text);
 
     // project null: create mode. The context is the one written by saveProject().
     ProjectSheet(ModelContext &context, Project *project, ProjectAction onCreated = {},
@@ -115,13 +111,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // One chip of the strip: the name and, for a phase the project already has, its id.
-    struct PhaseEntry
-    {
-        QString name;
-        QUuid phaseId;
-    };
-
     void buildUi();
     QWidget *buildHeader();
     QWidget *buildForm();
@@ -148,7 +137,7 @@ private:
     QString m_description;
     QString m_selectedEmoji;
     QString m_selectedColor;
-    QList<PhaseEntry> m_phases;
+    QList<PhaseDraft> m_phases;
     QString m_newPhaseName;
 
     // Widgets.
@@ -158,8 +147,8 @@ private:
     MacTextField *m_nameField = nullptr;
     MacTextEditor *m_descriptionEditor = nullptr;
     QLabel *m_descriptionPlaceholder = nullptr;
-    QList<class ProjectSheetEmojiTile *> m_tiles;
-    QList<class ProjectSheetColorSwatch *> m_swatches;
+    EmojiGrid *m_emojiGrid = nullptr;
+    ColorGrid *m_colorGrid = nullptr;
     QLabel *m_phasesLabel = nullptr;
     QScrollArea *m_phaseScroll = nullptr;
     QHBoxLayout *m_chipRow = nullptr;

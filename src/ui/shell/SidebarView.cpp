@@ -14,6 +14,7 @@
 #include "ui/kit/HorizontalRule.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/Motion.h"
+#include "ui/kit/QuietScrollArea.h"
 #include "ui/kit/Shapes.h"
 #include "ui/kit/SymbolButton.h"
 #include "ui/kit/VoskenLogo.h"
@@ -41,21 +42,6 @@ namespace vr {
 namespace {
 
 constexpr int kHoverFadeMs = 150;
-
-QColor mix(const QColor &a, const QColor &b, qreal t)
-{
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
-                            float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t),
-                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
-
-void setTextColor(QWidget *widget, const QColor &color)
-{
-    QPalette p = widget->palette();
-    p.setColor(QPalette::WindowText, color);
-    widget->setPalette(p);
-}
 
 // The separator line on borderSubtle, inset by the given margins.
 QWidget *divider(int left, int top, int right, int bottom)
@@ -138,7 +124,7 @@ protected:
     {
         if (isSelected())
             return Palette::textPrimary();
-        return mix(Palette::textMuted(), Palette::textSecondary(), m_hoverAmount);
+        return mixed(Palette::textMuted(), Palette::textSecondary(), m_hoverAmount);
     }
 
     void paintBackground(QPainter &p, const QColor &selectedColor, qreal selectedFill) const
@@ -225,7 +211,7 @@ protected:
 
         // Symbol, 14 in a 20-wide frame.
         const QColor symbolColor = selected ? Palette::brandLight()
-                                            : mix(Palette::textMuted(), Palette::textSecondary(), hoverAmount());
+                                            : mixed(Palette::textMuted(), Palette::textSecondary(), hoverAmount());
         IconMap::paint(p, QRectF(content.left() + 3, cy - 7, 14, 14), m_symbol, symbolColor);
 
         // Trailing mark, laid out first so the title knows its room.
@@ -565,18 +551,9 @@ QWidget *SidebarView::buildHeader()
 
 QWidget *SidebarView::buildList()
 {
-    auto *scroll = new QScrollArea;
+    // The list shows the column's own colour through; its rows paint over it.
+    auto *scroll = new QuietScrollArea;
     scroll->setObjectName(QStringLiteral("sidebarList"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    // The list is drawn on the column's own colour; its rows paint over it.
-    QPalette surface = scroll->palette();
-    surface.setColor(QPalette::Window, Palette::bgSurface());
-    scroll->setPalette(surface);
-    scroll->viewport()->setPalette(surface);
-    scroll->viewport()->setAutoFillBackground(true);
     auto *content = new QWidget;
     content->setAutoFillBackground(false);
     m_listLayout = new QVBoxLayout(content);
