@@ -1,22 +1,16 @@
 #include "ui/kit/IconMap.h"
 
+#include "support/Pixels.h"
+
 #include <QFile>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QtTest>
 
 using namespace vr;
+using vr::test::opaquePixels;
 
 namespace {
-
-int opaquePixels(const QImage &image)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += qAlpha(image.pixel(x, y)) > 0;
-    return count;
-}
 
 QStringList tableSymbols()
 {

@@ -6,22 +6,16 @@
 #include "ui/kit/Shadows.h"
 #include "ui/kit/Shapes.h"
 
+#include "support/Pixels.h"
+
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QtTest>
 
 using namespace vr;
+using vr::test::alphaSum;
 
 namespace {
-
-qint64 alphaSum(const QImage &image)
-{
-    qint64 sum = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            sum += qAlpha(image.pixel(x, y));
-    return sum;
-}
 
 // A black 120 px square with a white 40 px square child at (40, 40).
 QWidget *whiteSquareOnBlack(QWidget &parent)

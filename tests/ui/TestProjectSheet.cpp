@@ -6,6 +6,7 @@
 #include "core/ProjectPhase.h"
 #include "core/TaskItem.h"
 #include "support/ManualClock.h"
+#include "support/Records.h"
 #include "support/TemporaryStore.h"
 #include "support/TestEnvironment.h"
 #include "ui/sheets/ProjectSheet.h"
@@ -73,13 +74,11 @@ ProjectSheet *makeSheet(ModelContext &context, Project *project, Journal &journa
 
 Project *addProject(ModelContext &context, const QString &name, const QStringList &phases)
 {
-    const QDateTime now = context.clock().now();
-    auto *project = new Project(QUuid::createUuid(), name, QStringLiteral("About"), QStringLiteral("#10b981"),
-                                QStringLiteral("🚀"), now);
-    context.insert(project);
-    for (int i = 0; i < phases.size(); ++i)
-        new ProjectPhase(QUuid::createUuid(), phases.at(i), i, project, now);
-    return project;
+    return test::addProject(context, {.name = name,
+                                      .phases = phases,
+                                      .description = QStringLiteral("About"),
+                                      .colorHex = QStringLiteral("#10b981"),
+                                      .emoji = QStringLiteral("🚀")});
 }
 
 QStringList sortedPhaseNames(const Project *project)

@@ -6,6 +6,7 @@
 #include "core/ProjectPhase.h"
 #include "core/TaskItem.h"
 #include "support/ManualClock.h"
+#include "support/Records.h"
 #include "support/TemporaryStore.h"
 #include "support/TestEnvironment.h"
 #include "ui/sheets/ProjectSheet.h"
@@ -34,27 +35,23 @@ namespace {
 
 const QDateTime kMorning(QDate(2026, 3, 10), QTime(9, 0));
 
+// A project with one phase holding topLevelTasks tasks.
 Project *addProject(ModelContext &context, const QString &name, int topLevelTasks = 0)
 {
-    const QDateTime now = context.clock().now();
-    auto *project = new Project(QUuid::createUuid(), name, {}, QStringLiteral("#06b6d4"), QStringLiteral("🚀"), now);
-    context.insert(project);
-    auto *phase = new ProjectPhase(QUuid::createUuid(), QStringLiteral("Phase 1"), 0, project, now);
+    Project *project = test::addProject(context, {.name = name,
+                                                  .phases = {QStringLiteral("Phase 1")},
+                                                  .colorHex = QStringLiteral("#06b6d4"),
+                                                  .emoji = QStringLiteral("🚀")});
     for (int i = 0; i < topLevelTasks; ++i)
-        new TaskItem(QUuid::createUuid(), QStringLiteral("T%1").arg(i), {}, TaskStatus::todo, TaskPriority::medium,
-                     std::nullopt, std::nullopt, now, project, phase);
+        test::addTask(context, {.title = QStringLiteral("T%1").arg(i), .project = project,
+                                .phase = project->phases().first()});
     return project;
 }
 
 TaskItem *addTask(ModelContext &context, const std::optional<QDateTime> &due, const std::optional<QDateTime> &planned,
                   TaskStatus status = TaskStatus::todo, TaskItem *parent = nullptr)
 {
-    auto *task = new TaskItem(QUuid::createUuid(), QStringLiteral("Task"), {}, status, TaskPriority::medium, due,
-                              planned, context.clock().now());
-    context.insert(task);
-    if (parent)
-        task->setParentTask(parent);
-    return task;
+    return test::addTask(context, {.status = status, .dueDate = due, .plannedDate = planned, .parent = parent});
 }
 
 QAbstractButton *row(SidebarView &sidebar, const QString &key)

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QImage>
+
+namespace vr::test {
+
+// Measures of what a widget or painter drew, for tests that check a drawing without
+// comparing it to a stored picture.
+
+// The sum of the alpha of every pixel: how much was painted, soft edges included.
+qint64 alphaSum(const QImage &image);
+// How many pixels are not fully transparent.
+int opaquePixels(const QImage &image);
+
+} // namespace vr::test
