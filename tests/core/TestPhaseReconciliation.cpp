@@ -16,18 +16,6 @@ using namespace vr;
 using vr::test::ManualClock;
 using vr::test::TemporaryStore;
 
-namespace {
-
-QStringList namesOf(const Project *project)
-{
-    QStringList names;
-    for (const ProjectPhase *phase : project->sortedPhases())
-        names << phase->name();
-    return names;
-}
-
-} // namespace
-
 class TestPhaseReconciliation : public QObject
 {
     Q_OBJECT
@@ -65,7 +53,7 @@ private Q_SLOTS:
         reconcilePhases(store.context(), project,
                         {{"Ship", ship}, {"", build}, {"Review", {}}, {"Ship again", ship}, {"Foreign", foreign}});
 
-        QCOMPARE(namesOf(project), (QStringList{"Ship", "", "Review", "Ship again", "Foreign"}));
+        QCOMPARE(test::phaseNamesOf(project), (QStringList{"Ship", "", "Review", "Ship again", "Foreign"}));
         const QList<ProjectPhase *> after = project->sortedPhases();
         QCOMPARE(after.at(0)->id(), ship);
         QCOMPARE(after.at(1)->id(), build);
@@ -82,13 +70,13 @@ private Q_SLOTS:
         QCOMPARE(designTask->phase(), nullptr);
         QCOMPARE(designTask->project(), project);
         QCOMPARE(buildTask->phase()->id(), build);
-        QCOMPARE(namesOf(other), QStringList{"Foreign"});
+        QCOMPARE(test::phaseNamesOf(other), QStringList{"Foreign"});
 
         // What was reconciled is what the store gives back.
         QVERIFY(store->save());
         const QUuid id = project->id();
         store.reopen();
-        QCOMPARE(namesOf(store->find<Project>(id)), (QStringList{"Ship", "", "Review", "Ship again", "Foreign"}));
+        QCOMPARE(test::phaseNamesOf(store->find<Project>(id)), (QStringList{"Ship", "", "Review", "Ship again", "Foreign"}));
     }
 
     void noDraftLeavesNoPhase()

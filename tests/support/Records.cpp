@@ -31,4 +31,12 @@ TaskItem *addTask(ModelContext &context, const TaskSpec &spec)
     return task;
 }
 
+QStringList phaseNamesOf(const Project *project)
+{
+    QStringList names;
+    for (const ProjectPhase *phase : project->sortedPhases())
+        names << phase->name();
+    return names;
+}
+
 } // namespace vr::test

@@ -43,4 +43,7 @@ struct TaskSpec
 };
 TaskItem *addTask(ModelContext &context, const TaskSpec &spec = {});
 
+// The names of a project's phases in their order.
+QStringList phaseNamesOf(const Project *project);
+
 } // namespace vr::test

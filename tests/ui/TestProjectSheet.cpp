@@ -81,14 +81,6 @@ Project *addProject(ModelContext &context, const QString &name, const QStringLis
                                       .emoji = QStringLiteral("🚀")});
 }
 
-QStringList sortedPhaseNames(const Project *project)
-{
-    QStringList names;
-    for (const ProjectPhase *phase : project->sortedPhases())
-        names << phase->name();
-    return names;
-}
-
 } // namespace
 
 class TestProjectSheet : public QObject
@@ -221,7 +213,7 @@ private Q_SLOTS:
         QCOMPARE(project->emoji(), QStringLiteral("🎯"));
         QCOMPARE(project->colorHex(), QStringLiteral("#f97316"));
         QCOMPARE(project->createdAt(), clock.now());
-        QCOMPARE(sortedPhaseNames(project), (QStringList{QString(), QStringLiteral("Build"), QStringLiteral("Build")}));
+        QCOMPARE(test::phaseNamesOf(project), (QStringList{QString(), QStringLiteral("Build"), QStringLiteral("Build")}));
         const QList<ProjectPhase *> phases = project->sortedPhases();
         for (int i = 0; i < phases.size(); ++i)
             QCOMPARE(phases.at(i)->orderIndex(), i);
@@ -273,7 +265,7 @@ private Q_SLOTS:
         const QUuid projectId = project->id();
         store.reopen();
         project = store->find<Project>(projectId);
-        QCOMPARE(sortedPhaseNames(project), (QStringList{"Ship", "Build it", "Review"}));
+        QCOMPARE(test::phaseNamesOf(project), (QStringList{"Ship", "Build it", "Review"}));
         const QList<ProjectPhase *> after = project->sortedPhases();
         QCOMPARE(after.at(0)->id(), ship);
         QCOMPARE(after.at(1)->id(), build);
@@ -306,7 +298,7 @@ private Q_SLOTS:
         for (ProjectPhase *phase : project->sortedPhases())
             after << phase->id();
         QCOMPARE(after, before);
-        QCOMPARE(sortedPhaseNames(project), (QStringList{"A", "A", "B"}));
+        QCOMPARE(test::phaseNamesOf(project), (QStringList{"A", "A", "B"}));
         QCOMPARE(project->colorHex(), QStringLiteral("not a colour"));
         QCOMPARE(project->projectDescription(), QStringLiteral("About"));
     }
@@ -329,7 +321,7 @@ private Q_SLOTS:
         QScopedPointer<ProjectSheet> sheet(makeSheet(store.context(), project, journal));
         QCOMPARE(sheet->phaseNames(), QStringList{QStringLiteral("Phase 1")});
         sheet->saveProject();
-        QCOMPARE(sortedPhaseNames(project), QStringList{QStringLiteral("Phase 1")});
+        QCOMPARE(test::phaseNamesOf(project), QStringList{QStringLiteral("Phase 1")});
         QCOMPARE(project->sortedPhases().first()->orderIndex(), 0);
     }
 
@@ -408,7 +400,7 @@ private Q_SLOTS:
         QVERIFY(!store->hasChanges());
         QCOMPARE(project->name(), QStringLiteral("Site"));
         QCOMPARE(project->colorHex(), QStringLiteral("#10b981"));
-        QCOMPARE(sortedPhaseNames(project), (QStringList{"A", "B"}));
+        QCOMPARE(test::phaseNamesOf(project), (QStringList{"A", "B"}));
     }
 
     void aProjectDeletedWhileItsSheetIsOpenClosesIt()
