@@ -1,3 +1,4 @@
+#include "AppVersion.h"
 #include "app/LinuxPlatform.h"
 #include "app/SingleInstance.h"
 #include "app/StoreAlerts.h"
@@ -10,6 +11,7 @@
 #include "platform/linux/DisplayProbe.h"
 #include "platform/linux/MediaBackend.h"
 #include "ui/kit/AppStyle.h"
+#include "ui/kit/VoskenLogo.h"
 #include "ui/shell/MainWindow.h"
 
 #include <QApplication>
@@ -48,8 +50,11 @@ int main(int argc, char *argv[])
 
     QApplication::setApplicationName(QStringLiteral("vosken-rarar"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vosken Rarar"));
+    QApplication::setApplicationVersion(QString::fromLatin1(vr::kAppVersion));
     QApplication::setDesktopFileName(QStringLiteral("vosken-rarar"));
     QApplication app(argc, argv);
+    // Every window (and so the task switcher and the About box) shows the mark.
+    QApplication::setWindowIcon(vr::VoskenLogo::applicationIcon());
     // A logout, `kill` or Ctrl+C quits like the menu's Quit, so the open usage
     // stretch and the last edits are still stored.
     vr::TerminationSignals *termination = vr::TerminationSignals::quitOnTermination(app);

@@ -5,6 +5,7 @@
 #include "ui/kit/Shapes.h"
 
 #include <QPainter>
+#include <QPixmap>
 
 #include <algorithm>
 #include <cmath>
@@ -32,12 +33,16 @@ void VoskenLogo::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF square(0, 0, m_size, m_size);
-    p.fillPath(Shapes::continuousRoundedRect(square, m_size * 0.29),
-               Palette::brandGradient(square));
+    paintMark(p, QRectF(0, 0, m_size, m_size));
+}
+
+void VoskenLogo::paintMark(QPainter &p, const QRectF &square)
+{
+    const qreal size = square.width();
+    p.fillPath(Shapes::continuousRoundedRect(square, size * 0.29), Palette::brandGradient(square));
     // The checkmark symbol in bold at a font size of 0.43 size: a round-capped
     // stroke, so it keeps its weight at every size of the mark.
-    const qreal glyph = m_size * 0.43;
+    const qreal glyph = size * 0.43;
     const QPointF c = square.center();
     QPainterPath check;
     check.moveTo(c + QPointF(-0.40 * glyph, 0.02 * glyph));
@@ -45,6 +50,27 @@ void VoskenLogo::paintEvent(QPaintEvent *)
     check.lineTo(c + QPointF(0.42 * glyph, -0.30 * glyph));
     QPen pen(Qt::white, std::max(1.5, glyph * 0.16), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.strokePath(check, pen);
+}
+
+QRectF VoskenLogo::iconSquare(qreal side)
+{
+    const qreal margin = side / 16;
+    return QRectF(margin, margin, side - 2 * margin, side - 2 * margin);
+}
+
+QIcon VoskenLogo::applicationIcon()
+{
+    QIcon painted;
+    for (int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintMark(p, iconSquare(side));
+        p.end();
+        painted.addPixmap(pixmap);
+    }
+    return QIcon::fromTheme(QStringLiteral("vosken-rarar"), painted);
 }
 
 } // namespace vr

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QIcon>
 #include <QWidget>
+
+class QPainter;
 
 namespace vr {
 
@@ -13,6 +16,16 @@ public:
     explicit VoskenLogo(qreal size, QWidget *parent = nullptr);
 
     qreal logoSize() const { return m_size; }
+
+    // The mark alone (square and checkmark, no shadow) filling `square`: the widget
+    // and the application's icon draw the same picture.
+    static void paintMark(QPainter &painter, const QRectF &square);
+    // Where the mark sits on an icon canvas of `side` pixels: a sixteenth of the side
+    // clear on every edge, as the icons around it in a menu or task switcher have.
+    static QRectF iconSquare(qreal side);
+    // The application's icon: "vosken-rarar" from the icon theme when installed
+    // (a theme of the user's may restyle it), else the mark painted at the usual sizes.
+    static QIcon applicationIcon();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

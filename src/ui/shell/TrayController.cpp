@@ -6,6 +6,7 @@
 #include "core/Palette.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/IconMap.h"
+#include "ui/kit/VoskenLogo.h"
 #include "ui/shell/MenuBarView.h"
 
 #include <QAction>
@@ -35,7 +36,7 @@ TrayController::TrayController(PomodoroTimerService &timer, QWidget *mainWindow,
 
     m_panelAction->setObjectName(QStringLiteral("showMenuBarPanel"));
     m_panelAction->setText(QStringLiteral("Vosken Rarar"));
-    m_panelAction->setIcon(IconMap::icon(QStringLiteral("brain"), Palette::textPrimary()));
+    m_panelAction->setIcon(VoskenLogo::applicationIcon());
     connect(m_panelAction, &QAction::triggered, this, [this] {
         showPanel(QRect(QCursor::pos(), QSize(1, 1)));
     });
