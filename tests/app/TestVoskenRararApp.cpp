@@ -2,6 +2,7 @@
 // line, the wiring on every appearance, the update command, the screen switch with
 // its fresh and kept screens, a deleted project leaving the selection, and the
 // order and click-through of the layers.
+#include "AppVersion.h"
 #include "app/SingleInstance.h"
 #include "app/VoskenRararApp.h"
 
@@ -40,6 +41,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
@@ -110,6 +112,7 @@ private Q_SLOTS:
     void wiringOnEveryAppearance();
     void workPhaseTracksUsage();
     void updateCommandFollowsBackend();
+    void aboutBoxShowsTheVersion();
     void eachSelectionBuildsItsScreen();
     void statisticsAfreshBoardKept();
     void deletedProjectLeavesSelection();
@@ -245,6 +248,26 @@ void TestVoskenRararApp::updateCommandFollowsBackend()
     QCOMPARE(f.updates.checks, 1);
     f.updates.setCanCheck(false);
     QTRY_VERIFY(!check->isEnabled());
+}
+
+// The version given once in CMake, in the interface language.
+void TestVoskenRararApp::aboutBoxShowsTheVersion()
+{
+    Fixture f;
+    f.env.preferences().setAppLanguage(QStringLiteral("pt"));
+    QString title, text;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        title = box->windowTitle();
+        text = box->text();
+        box->accept();
+    });
+    f.app->mainWindow().aboutAction()->trigger();
+    QCOMPARE(title, QStringLiteral("Sobre o Vosken Rarar"));
+    QCOMPARE(text, QStringLiteral("<b>Vosken Rarar</b><br>Versão %1").arg(QString::fromLatin1(kAppVersion)));
+    QVERIFY(QString::fromLatin1(kAppVersion).contains(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"))));
 }
 
 void TestVoskenRararApp::eachSelectionBuildsItsScreen()

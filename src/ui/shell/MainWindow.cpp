@@ -1,5 +1,7 @@
 #include "ui/shell/MainWindow.h"
 
+#include "AppVersion.h"
+
 #include "core/Localizer.h"
 #include "core/Palette.h"
 #include "core/Preferences.h"
@@ -65,7 +67,8 @@ MainWindow::MainWindow(MainSplitView *content, UpdaterService &updater, QWidget 
     m_about->setMenuRole(QAction::AboutRole);
     connect(m_about, &QAction::triggered, this, [this] {
         QMessageBox::about(this, localized(QStringLiteral("about_app")),
-                           QStringLiteral("<b>Vosken Rarar</b><br>%1").arg(QApplication::applicationVersion()));
+                           QStringLiteral("<b>Vosken Rarar</b><br>")
+                               + localizedArgs(QStringLiteral("app_version_format"), QString::fromLatin1(kAppVersion)));
     });
     m_checkForUpdates = m_appMenu->addAction(QString());
     m_checkForUpdates->setObjectName(QStringLiteral("checkForUpdatesAction"));
