@@ -1,0 +1,464 @@
+// The application as a desktop knows it. `cmake --install` lays out a prefix; the
+// desktop entry and the metadata installed there pass their validators, speak every
+// interface language and name the program, its icon and its version; the program
+// started from the prefix finds its language tables there and shows its window
+// under the class and with the icon the desktop entry promises.
+#include "AppVersion.h"
+#include "platform/DesktopEntry.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+#include <xcb/xcb.h>
+
+#include <csignal>
+#include <memory>
+
+using namespace vr;
+
+namespace {
+
+const QString kIconName = QStringLiteral("vosken-rarar");
+// Logged once the window is up and the session services run.
+const QByteArray kLaunchedLine = "VoskenPlannerApp: Accessibility permissions granted:";
+
+QStringList interfaceLanguages()
+{
+    const QDir bundle(QStringLiteral(VOSKEN_SOURCE_DIR "/resources/VoskenRarar_VoskenRarar"));
+    QStringList languages;
+    for (const QString &folder : bundle.entryList({QStringLiteral("*.lproj")}, QDir::Dirs))
+        languages << folder.chopped(6);
+    return languages;
+}
+
+struct Finished
+{
+    int exitCode = -1;
+    QByteArray out;
+};
+
+Finished runTool(const QString &program, const QStringList &arguments)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, arguments);
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAll()};
+}
+
+// The values of a key in every language of the [Desktop Entry] group: "" for the
+// unlocalised one, else the language.
+QHash<QString, QString> localizedValues(const QByteArray &desktopFile, const QString &key)
+{
+    QHash<QString, QString> values;
+    const QRegularExpression line(QStringLiteral("^%1(?:\\[([A-Za-z_@]+)\\])?=(.*)$").arg(key));
+    for (const QByteArray &raw : desktopFile.split('\n')) {
+        const auto m = line.match(QString::fromUtf8(raw));
+        if (m.hasMatch())
+            values.insert(m.captured(1), m.captured(2));
+    }
+    return values;
+}
+
+// The metadata's texts of one element, by xml:lang ("" for the untranslated one).
+QHash<QString, QString> metainfoTexts(const QByteArray &xml, const QString &element)
+{
+    QHash<QString, QString> texts;
+    QXmlStreamReader reader(xml);
+    while (reader.readNextStartElement() || !reader.atEnd()) {
+        if (reader.isStartElement() && reader.name() == element) {
+            const QString lang = reader.attributes().value(QStringLiteral("xml:lang")).toString();
+            texts.insert(lang, reader.readElementText(QXmlStreamReader::IncludeChildElements));
+        } else if (!reader.isStartElement()) {
+            reader.readNext();
+        }
+    }
+    return texts;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The program started from a prefix, ended with the signal a logout sends.
+class InstalledProgram
+{
+public:
+    InstalledProgram(const QString &program, const QByteArray &platform)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(platform));
+        m_process.setProcessEnvironment(env);
+        m_process.start(program, {});
+    }
+    ~InstalledProgram()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    bool waitForOutput(const QByteArray &line, int timeoutMs = 60000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!m_out.contains(line) && m_process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+            m_process.waitForReadyRead(100);
+            collect();
+        }
+        collect();
+        return m_out.contains(line);
+    }
+    bool terminate()
+    {
+        ::kill(pid_t(m_process.processId()), SIGTERM);
+        const bool ended = m_process.waitForFinished(60000);
+        collect();
+        return ended;
+    }
+    bool waitForExit() { const bool ended = m_process.waitForFinished(60000); collect(); return ended; }
+
+    qint64 pid() const { return m_process.processId(); }
+    int exitCode() const { return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1; }
+    const QByteArray &output() const { return m_out; }
+
+private:
+    void collect() { m_out += m_process.readAllStandardOutput() + m_process.readAllStandardError(); }
+
+    QProcess m_process;
+    QByteArray m_out;
+};
+
+// The X properties the desktop reads from a top-level window.
+struct XWindowFacts
+{
+    QByteArray instance, windowClass;
+    QList<QImage> icons;
+};
+
+QByteArray propertyBytes(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type)
+{
+    auto cookie = xcb_get_property(c, 0, w, property, type, 0, 1 << 22);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(xcb_get_property_reply(c, cookie, nullptr), &free);
+    if (!reply || reply->type == XCB_NONE)
+        return {};
+    const int bytes = xcb_get_property_value_length(reply.get());
+    return QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())), bytes);
+}
+
+xcb_atom_t atom(xcb_connection_t *c, const char *name)
+{
+    auto cookie = xcb_intern_atom(c, 0, uint16_t(strlen(name)), name);
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(xcb_intern_atom_reply(c, cookie, nullptr), &free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// The top-level window of pid that has a class, once it is mapped.
+std::optional<XWindowFacts> windowOfPid(qint64 pid)
+{
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> guard(c, &xcb_disconnect);
+    if (xcb_connection_has_error(c))
+        return std::nullopt;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_atom_t wmPid = atom(c, "_NET_WM_PID");
+    const xcb_atom_t wmIcon = atom(c, "_NET_WM_ICON");
+    auto tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+    if (!tree)
+        return std::nullopt;
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> treeGuard(tree, &free);
+    const xcb_window_t *children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        const QByteArray pidBytes = propertyBytes(c, children[i], wmPid, XCB_ATOM_CARDINAL);
+        if (pidBytes.size() != 4 || *reinterpret_cast<const quint32 *>(pidBytes.constData()) != quint32(pid))
+            continue;
+        auto attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
+        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(attributes);
+        const QList<QByteArray> wmClass =
+            propertyBytes(c, children[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
+        if (!viewable || wmClass.size() < 2)
+            continue;
+        XWindowFacts facts{wmClass.at(0), wmClass.at(1), {}};
+        // _NET_WM_ICON: width, height, then width × height ARGB pixels, for each size.
+        const QByteArray icon = propertyBytes(c, children[i], wmIcon, XCB_ATOM_CARDINAL);
+        const auto *words = reinterpret_cast<const quint32 *>(icon.constData());
+        const qsizetype count = icon.size() / 4;
+        for (qsizetype at = 0; at + 2 <= count;) {
+            const int w = int(words[at]), h = int(words[at + 1]);
+            if (w <= 0 || h <= 0 || at + 2 + qsizetype(w) * h > count)
+                break;
+            QImage image(w, h, QImage::Format_ARGB32);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    image.setPixel(x, y, words[at + 2 + y * w + x]);
+            facts.icons << image;
+            at += 2 + qsizetype(w) * h;
+        }
+        return facts;
+    }
+    return std::nullopt;
+}
+
+// The mark's square, in the brand's gradient from purple to indigo: opaque, blue
+// well over the other two.
+bool isBrandPurple(QColor c)
+{
+    return c.alpha() == 255 && c.blue() > c.green() + 80 && c.blue() > c.red() + 80;
+}
+
+} // namespace
+
+class TestPackaging : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_prefix;
+
+    QString installed(const QString &relative) const { return m_prefix.filePath(relative); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_prefix.isValid());
+        const Finished install = runTool(QStringLiteral(VOSKEN_CMAKE_COMMAND),
+                                         {QStringLiteral("--install"), QStringLiteral(VOSKEN_BUILD_DIR),
+                                          QStringLiteral("--prefix"), m_prefix.path()});
+        QVERIFY2(install.exitCode == 0, install.out.constData());
+    }
+
+    void installLaysOutThePrefix_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("program") << "bin/vosken-rarar";
+        for (const QString &language : interfaceLanguages())
+            QTest::addRow("%s table", qPrintable(language))
+                << QStringLiteral("share/vosken-rarar/VoskenRarar_VoskenRarar/%1.lproj/Localizable.json").arg(language);
+        QTest::newRow("desktop entry") << "share/applications/vosken-rarar.desktop";
+        QTest::newRow("metadata") << "share/metainfo/vosken-rarar.metainfo.xml";
+        QTest::newRow("scalable icon") << "share/icons/hicolor/scalable/apps/vosken-rarar.svg";
+    }
+    void installLaysOutThePrefix()
+    {
+        QFETCH(QString, path);
+        const QFileInfo file(installed(path));
+        QVERIFY2(file.isFile(), qPrintable(path));
+        QCOMPARE(file.isExecutable(), path.startsWith(QLatin1String("bin/")));
+    }
+
+    void iconIsTheMarkAtEverySize_data()
+    {
+        QTest::addColumn<int>("side");
+        for (int side : {16, 22, 24, 32, 48, 64, 128, 256, 512})
+            QTest::addRow("%d", side) << side;
+    }
+    void iconIsTheMarkAtEverySize()
+    {
+        QFETCH(int, side);
+        const QImage icon(installed(QStringLiteral("share/icons/hicolor/%1x%1/apps/vosken-rarar.png").arg(side)));
+        QCOMPARE(icon.size(), QSize(side, side));
+        // A clear margin around a purple rounded square, the checkmark white in it.
+        QCOMPARE(icon.pixelColor(0, 0).alpha(), 0);
+        QCOMPARE(icon.pixelColor(side - 1, side - 1).alpha(), 0);
+        QVERIFY(isBrandPurple(icon.pixelColor(side / 2, side / 5)));
+        QVERIFY(isBrandPurple(icon.pixelColor(side / 2, side * 4 / 5)));
+        int whitest = 0;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const QColor c = icon.pixelColor(x, y);
+                whitest = std::max(whitest, std::min({c.red(), c.green(), c.blue()}));
+            }
+        QVERIFY2(whitest > 200, qPrintable(QString::number(whitest)));
+    }
+
+    void scalableIconRenders()
+    {
+        QSvgRenderer svg(installed(QStringLiteral("share/icons/hicolor/scalable/apps/vosken-rarar.svg")));
+        QVERIFY(svg.isValid());
+        QCOMPARE(svg.viewBox(), QRect(0, 0, 512, 512));
+        QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        svg.render(&p);
+        p.end();
+        QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
+        QVERIFY(isBrandPurple(image.pixelColor(32, 12)));
+    }
+
+    void desktopEntryValidates()
+    {
+        const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+        QVERIFY2(!validator.isEmpty(), "desktop-file-validate is missing: run scripts/install-deps --test");
+        const QString file = installed(QStringLiteral("share/applications/vosken-rarar.desktop"));
+        const Finished result = runTool(validator, {file});
+        // SingleMainWindow came with version 1.5 of the desktop entry format; a
+        // validator that knows only older versions takes it for an unknown key. That
+        // one complaint is expected from such a validator, and nothing else.
+        const auto version = QRegularExpression(QStringLiteral("specification (\\d+)\\.(\\d+)"))
+                                 .match(QString::fromUtf8(runTool(validator, {QStringLiteral("--help")}).out));
+        const bool knowsSingleMainWindow = !version.hasMatch()
+            || std::pair(version.captured(1).toInt(), version.captured(2).toInt()) >= std::pair(1, 5);
+        QStringList problems;
+        for (const QByteArray &raw : result.out.split('\n')) {
+            const QString line = QString::fromUtf8(raw);
+            if (!line.contains(QLatin1String(": error: ")) && !line.contains(QLatin1String(": warning: ")))
+                continue;  // hints and blank lines
+            if (!knowsSingleMainWindow && line.contains(QLatin1String("error: file contains key \"SingleMainWindow\"")))
+                continue;
+            problems << line;
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        QVERIFY(result.exitCode == 0 || !knowsSingleMainWindow);
+    }
+
+    void desktopEntryNamesTheProgram()
+    {
+        const QByteArray content = readFile(installed(QStringLiteral("share/applications/vosken-rarar.desktop")));
+        const std::optional<DesktopEntry> entry = DesktopEntry::parse(content);
+        QVERIFY(entry);
+        QVERIFY(entry->isListed());
+        QCOMPARE(entry->name, QStringLiteral("Vosken Rarar"));
+        QCOMPARE(DesktopEntry::execProgram(entry->exec), QStringLiteral("vosken-rarar"));
+        QCOMPARE(entry->icon, kIconName);
+        QCOMPARE(entry->categories, QStringList({"Office", "ProjectManagement", "Utility"}));
+        QCOMPARE(localizedValues(content, QStringLiteral("SingleMainWindow")).value(QString()), QStringLiteral("true"));
+    }
+
+    void metadataValidates()
+    {
+        const QString validator = QStandardPaths::findExecutable(QStringLiteral("appstreamcli"));
+        QVERIFY2(!validator.isEmpty(), "appstreamcli is missing: run scripts/install-deps --test");
+        const Finished result = runTool(validator, {QStringLiteral("validate"), QStringLiteral("--no-net"),
+                                                    installed(QStringLiteral("share/metainfo/vosken-rarar.metainfo.xml"))});
+        QVERIFY2(result.exitCode == 0, result.out.constData());
+    }
+
+    void metadataNamesTheProgramAndItsVersion()
+    {
+        const QByteArray xml = readFile(installed(QStringLiteral("share/metainfo/vosken-rarar.metainfo.xml")));
+        QVERIFY(!xml.isEmpty());
+        QCOMPARE(metainfoTexts(xml, QStringLiteral("launchable")).value(QString()), QStringLiteral("vosken-rarar.desktop"));
+        QCOMPARE(metainfoTexts(xml, QStringLiteral("binary")).value(QString()), QStringLiteral("vosken-rarar"));
+        QXmlStreamReader reader(xml);
+        QStringList releases;
+        int defaultScreenshots = 0;
+        bool rated = false;
+        while (!reader.atEnd()) {
+            if (reader.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (reader.name() == QLatin1String("release"))
+                releases << reader.attributes().value(QStringLiteral("version")).toString();
+            if (reader.name() == QLatin1String("screenshot")
+                && reader.attributes().value(QStringLiteral("type")) == QLatin1String("default"))
+                ++defaultScreenshots;
+            if (reader.name() == QLatin1String("content_rating"))
+                rated = reader.attributes().value(QStringLiteral("type")) == QLatin1String("oars-1.1");
+        }
+        QVERIFY(!reader.hasError());
+        QCOMPARE(releases, QStringList{QString::fromLatin1(kAppVersion)});
+        QCOMPARE(defaultScreenshots, 1);
+        QVERIFY(rated);
+    }
+
+    void textsInEveryInterfaceLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const QString &language : interfaceLanguages())
+            QTest::newRow(qPrintable(language)) << language;
+    }
+    void textsInEveryInterfaceLanguage()
+    {
+        QFETCH(QString, language);
+        // English is the untranslated text; every other language has a text of its own.
+        const QString key = language == QLatin1String("en") ? QString() : language;
+        const QByteArray desktop = readFile(installed(QStringLiteral("share/applications/vosken-rarar.desktop")));
+        const QByteArray metainfo = readFile(installed(QStringLiteral("share/metainfo/vosken-rarar.metainfo.xml")));
+        const QList<QHash<QString, QString>> texts{
+            localizedValues(desktop, QStringLiteral("GenericName")),
+            localizedValues(desktop, QStringLiteral("Comment")),
+            metainfoTexts(metainfo, QStringLiteral("summary")),
+            metainfoTexts(metainfo, QStringLiteral("p")),
+            metainfoTexts(metainfo, QStringLiteral("li")),
+            metainfoTexts(metainfo, QStringLiteral("caption")),
+        };
+        for (const auto &byLanguage : texts) {
+            QVERIFY2(!byLanguage.value(key).trimmed().isEmpty(), qPrintable(byLanguage.value(QString())));
+            if (!key.isEmpty())
+                QVERIFY2(byLanguage.value(key) != byLanguage.value(QString()), qPrintable(byLanguage.value(key)));
+        }
+    }
+
+    // Started from the prefix with no tables beside it, the program finds them in
+    // ../share/vosken-rarar/; without them there it stops with the missing bundle.
+    void installedProgramStarts_data()
+    {
+        QTest::addColumn<bool>("withTables");
+        QTest::newRow("installed") << true;
+        QTest::newRow("tables removed") << false;
+    }
+    void installedProgramStarts()
+    {
+        QFETCH(bool, withTables);
+        QString program = installed(QStringLiteral("bin/vosken-rarar"));
+        QTemporaryDir bare;
+        if (!withTables) {
+            QVERIFY(QDir(bare.path()).mkpath(QStringLiteral("bin")));
+            QVERIFY(QFile::copy(program, bare.filePath(QStringLiteral("bin/vosken-rarar"))));
+            program = bare.filePath(QStringLiteral("bin/vosken-rarar"));
+        }
+        // Nothing beside the program: the tables can only come from the share folder.
+        QVERIFY(!QFileInfo::exists(QFileInfo(program).dir().filePath(QStringLiteral("VoskenRarar_VoskenRarar"))));
+        InstalledProgram app(program, "offscreen");
+        if (!withTables) {
+            QVERIFY(app.waitForExit());
+            QCOMPARE(app.exitCode(), 1);
+            QVERIFY2(app.output().contains("unable to find bundle named VoskenRarar_VoskenRarar"), app.output().constData());
+            return;
+        }
+        QVERIFY2(app.waitForOutput(kLaunchedLine), app.output().constData());
+        QVERIFY(app.terminate());
+        QVERIFY2(app.exitCode() == 0, app.output().constData());
+        QVERIFY(!app.output().contains("unable to find bundle"));
+    }
+
+    // The desktop ties a window to its entry by the window's class, and shows the
+    // window's own icon in the task switcher.
+    void windowCarriesTheEntrysClassAndTheIcon()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs an X server (run through ctest, which starts one)");
+        const std::optional<DesktopEntry> entry =
+            DesktopEntry::read(installed(QStringLiteral("share/applications/vosken-rarar.desktop")));
+        QVERIFY(entry);
+        InstalledProgram app(installed(QStringLiteral("bin/vosken-rarar")), "xcb");
+        QVERIFY2(app.waitForOutput(kLaunchedLine), app.output().constData());
+        std::optional<XWindowFacts> window;
+        QTRY_VERIFY_WITH_TIMEOUT((window = windowOfPid(app.pid())).has_value(), 20000);
+        QCOMPARE(QString::fromLatin1(window->windowClass), entry->startupWMClass);
+        QCOMPARE(QString::fromLatin1(window->instance), entry->startupWMClass);
+        QVERIFY(!window->icons.isEmpty());
+        for (const QImage &icon : std::as_const(window->icons)) {
+            QCOMPARE(icon.pixelColor(0, 0).alpha(), 0);
+            QVERIFY(isBrandPurple(icon.pixelColor(icon.width() / 2, icon.height() / 5)));
+        }
+        QVERIFY(app.terminate());
+        QCOMPARE(app.exitCode(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPackaging)
+#include "TestPackaging.moc"
