@@ -2,6 +2,7 @@
 // the design.
 //   planner-screens                 shows them
 //   planner-screens --grab FOLDER   renders them offscreen into FOLDER as PNGs and quits
+#include "common/SampleStore.h"
 #include "core/Clock.h"
 #include "core/Localizer.h"
 #include "core/ModelContext.h"
@@ -23,26 +24,6 @@
 
 using namespace vr;
 
-namespace {
-
-Project *sampleProject(ModelContext &context, const QString &name, const QString &emoji, const QString &color,
-                       const QStringList &phases, int tasks)
-{
-    const QDateTime now = context.clock().now();
-    auto *project = new Project(QUuid::createUuid(), name, QStringLiteral("Sample"), color, emoji, now);
-    context.insert(project);
-    QList<ProjectPhase *> made;
-    for (int i = 0; i < phases.size(); ++i)
-        made << new ProjectPhase(QUuid::createUuid(), phases.at(i), i, project, now);
-    for (int i = 0; i < tasks; ++i)
-        new TaskItem(QUuid::createUuid(), QStringLiteral("Task %1").arg(i + 1), {}, TaskStatus::todo,
-                     TaskPriority::medium, std::nullopt, std::nullopt, now, project,
-                     made.isEmpty() ? nullptr : made.at(i % made.size()));
-    return project;
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -58,11 +39,11 @@ int main(int argc, char **argv)
     if (!opened.ok())
         return 1;
     ModelContext &context = *opened.context;
-    Project *site = sampleProject(context, QStringLiteral("Site vitrine"), QStringLiteral("🚀"),
+    Project *site = tools::addSampleProject(context, QStringLiteral("Site vitrine"), QStringLiteral("🚀"),
                                   QStringLiteral("#06b6d4"), {"Design", "Build", "Ship"}, 5);
-    sampleProject(context, QStringLiteral("Thesis"), QStringLiteral("📚"), QStringLiteral("#f59e0b"), {"Read"}, 12);
-    sampleProject(context, QStringLiteral("Home"), QStringLiteral("🏗️"), QStringLiteral("#10b981"), {}, 0);
-    sampleProject(context, QStringLiteral("A project with a very long name indeed"), QStringLiteral("💡"),
+    tools::addSampleProject(context, QStringLiteral("Thesis"), QStringLiteral("📚"), QStringLiteral("#f59e0b"), {"Read"}, 12);
+    tools::addSampleProject(context, QStringLiteral("Home"), QStringLiteral("🏗️"), QStringLiteral("#10b981"), {}, 0);
+    tools::addSampleProject(context, QStringLiteral("A project with a very long name indeed"), QStringLiteral("💡"),
                   QStringLiteral("#ec4899"), {"One"}, 1);
     // Two late tasks for the agenda badge.
     const QDateTime yesterday = context.clock().now().addDays(-1);
