@@ -2,7 +2,7 @@
 # on a virtual X server to read its window's class and icon.
 list(APPEND VOSKEN_CUSTOM_TESTS TestPackaging)
 vosken_add_test(TestPackaging SOURCES ${dir}/TestPackaging.cpp MODE xvfb TIMEOUT 240)
-target_link_libraries(TestPackaging PRIVATE Qt6::Svg)
+target_link_libraries(TestPackaging PRIVATE Qt6::Svg PkgConfig::XCB)
 target_compile_definitions(TestPackaging PRIVATE
   VOSKEN_BUILD_DIR="${CMAKE_BINARY_DIR}"
   VOSKEN_CMAKE_COMMAND="${CMAKE_COMMAND}")
