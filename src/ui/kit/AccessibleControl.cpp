@@ -1,5 +1,7 @@
 #include "ui/kit/AccessibleControl.h"
 
+#include "core/Localizer.h"
+
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QWidget>
@@ -10,6 +12,7 @@ namespace {
 
 constexpr char kRoleProperty[] = "accessibleControlRole";
 constexpr char kChosenProperty[] = "selected";
+constexpr char kNameKeyProperty[] = "accessibleNameKey";
 
 bool reportsChecked(QAccessible::Role role)
 {
@@ -124,6 +127,18 @@ void setName(QWidget *control, const QString &name)
 {
     if (control->accessibleName() != name)
         control->setAccessibleName(name); // announces the new name itself
+}
+
+void setNameKey(QWidget *control, const QString &key)
+{
+    const bool following = control->property(kNameKeyProperty).isValid();
+    control->setProperty(kNameKeyProperty, key);
+    setName(control, localized(key));
+    if (following)
+        return;
+    QObject::connect(&Localizer::instance(), &Localizer::languageChanged, control, [control] {
+        setName(control, localized(control->property(kNameKeyProperty).toString()));
+    });
 }
 
 } // namespace AccessibleControl

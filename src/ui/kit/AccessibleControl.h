@@ -26,6 +26,10 @@ bool isChosen(const QWidget *control);
 // Sets the accessible name and announces it when it changed.
 void setName(QWidget *control, const QString &name);
 
+// Names the control by a localisation key (mark literals with VR_KEY), in the
+// interface language, renamed when the language changes.
+void setNameKey(QWidget *control, const QString &key);
+
 } // namespace AccessibleControl
 
 } // namespace vr

@@ -1,6 +1,7 @@
 #include "ui/kit/AppStyle.h"
 
 #include "core/Palette.h"
+#include "ui/kit/KeyboardAccess.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -65,6 +66,7 @@ void applyAppStyle(QApplication &app)
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         p.setColor(QPalette::Disabled, role, muted);
     app.setPalette(p);
+    KeyboardAccess::install(app);
 }
 
 } // namespace vr

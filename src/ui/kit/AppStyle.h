@@ -14,7 +14,8 @@ namespace vr {
 enum class FontDesign { standard, rounded, monospaced };
 
 // The dark look of the whole application: Fusion with a palette made from the
-// colour palette and the interface font in pixel sizes.
+// colour palette and the interface font in pixel sizes; and its keyboard access
+// (focus ring, Return on buttons), see KeyboardAccess.
 void applyAppStyle(QApplication &app);
 
 // The interface font at a size in logical pixels (a design point is one pixel).

@@ -107,6 +107,23 @@ void PrimaryButtonStyle::paint(QPainter &painter, const QRectF &rect, const Butt
     });
 }
 
+// --- destructive -----------------------------------------------------------
+
+QSize DestructiveButtonStyle::sizeFor(const ButtonLabel &label)
+{
+    return PrimaryButtonStyle::sizeFor(label);
+}
+
+void DestructiveButtonStyle::paint(QPainter &painter, const QRectF &rect, const ButtonLabel &label,
+                                   qreal pressed)
+{
+    paintScaled(painter, rect, PrimaryButtonStyle::scaleFor(pressed), [&] {
+        painter.fillPath(Shapes::capsule(rect), Palette::error());
+        paintContent(painter, rect.adjusted(kPrimaryInset.x(), 0, -kPrimaryInset.x(), 0),
+                     PrimaryButtonStyle::font(), label, Qt::white);
+    });
+}
+
 // --- ghost -----------------------------------------------------------------
 
 QFont GhostButtonStyle::font()
@@ -206,6 +223,13 @@ PrimaryButton::PrimaryButton(const QString &text, QWidget *parent)
         shadow.setAlphaF(0.5f);
         effect->setLayer(QStringLiteral("shadow"), {shadow, 10, QPointF(0, 4), std::nullopt});
     }
+}
+
+DestructiveButton::DestructiveButton(const QString &text, QWidget *parent)
+    : KitButton(text, parent, {&DestructiveButtonStyle::sizeFor, &DestructiveButtonStyle::paint})
+{
+    if (auto *effect = LayeredShadowEffect::of(this))
+        effect->setLayer(QStringLiteral("shadow"), {withAlpha(Palette::error(), 0.4), 10, QPointF(0, 4), std::nullopt});
 }
 
 GhostButton::GhostButton(const QString &text, QWidget *parent)

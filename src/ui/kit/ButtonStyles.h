@@ -32,6 +32,15 @@ struct PrimaryButtonStyle final
                       qreal pressed);
 };
 
+// The filled button of a destructive action (delete): the primary button's shape,
+// type and press, filled with the error colour, with a shadow of that colour below.
+struct DestructiveButtonStyle final
+{
+    static QSize sizeFor(const ButtonLabel &label);
+    static void paint(QPainter &painter, const QRectF &rect, const ButtonLabel &label,
+                      qreal pressed);
+};
+
 // The quiet outlined button: medium 13 in textSecondary, inset 14 x 7, on a rounded
 // rectangle of radius 8 filled with white at 4 % (8 % pressed) and a subtle border;
 // 97 % while pressed. No shadow.
@@ -90,6 +99,13 @@ class PrimaryButton final : public KitButton
     Q_OBJECT
 public:
     explicit PrimaryButton(const QString &text = {}, QWidget *parent = nullptr);
+};
+
+class DestructiveButton final : public KitButton
+{
+    Q_OBJECT
+public:
+    explicit DestructiveButton(const QString &text = {}, QWidget *parent = nullptr);
 };
 
 class GhostButton final : public KitButton

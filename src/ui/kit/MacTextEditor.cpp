@@ -13,6 +13,8 @@ MacTextEditor::MacTextEditor(const QString &placeholder, const QFont &font, QWid
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAttribute(Qt::WA_MacShowFocusRect, false);
+    // Tab moves on to the next control, as in every other input of the interface.
+    setTabChangesFocus(true);
     setBackgroundVisible(false);
     QPalette p = palette();
     p.setColor(QPalette::Base, Qt::transparent);

@@ -1,8 +1,12 @@
 #include "ui/kit/MacTextField.h"
 
 #include "core/Palette.h"
+#include "ui/kit/ElidedText.h"
 
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace vr {
 
@@ -62,6 +66,30 @@ bool MacTextField::event(QEvent *event)
         return true;
     }
     return QLineEdit::event(event);
+}
+
+void MacTextField::paintEvent(QPaintEvent *event)
+{
+    const QString text = this->text();
+    if (hasFocus() || text.isEmpty()) {
+        QLineEdit::paintEvent(event);
+        return;
+    }
+    // Where the line edit sets its text: its contents, less its text margins and the
+    // two pixels it keeps on each side.
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    QRect area = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    area = area.marginsRemoved(textMargins()).adjusted(2, 0, -2, 0);
+    const QString elided = ElidedText::line(text, font(), area.width());
+    if (elided == text) {
+        QLineEdit::paintEvent(event);
+        return;
+    }
+    QPainter p(this);
+    p.setFont(font());
+    p.setPen(palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, QPalette::Text));
+    p.drawText(area, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine), elided);
 }
 
 void MacTextField::keyPressEvent(QKeyEvent *event)

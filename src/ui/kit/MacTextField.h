@@ -10,7 +10,8 @@
 namespace vr {
 
 // The single-line input of the interface: borderless, no focus ring, no background,
-// in textPrimary; one line that scrolls under the caret. Every keystroke writes the
+// in textPrimary; one line that scrolls under the caret while it is edited, and that
+// shows its start, elided at its end, when the field does not have the focus. Every keystroke writes the
 // whole text to its binding; refresh() writes the bound value into the field only
 // when it differs, so the caret stays where it is. Return runs the submit action
 // and is always consumed: it never reaches a dialog's default button or a shortcut.
@@ -42,6 +43,7 @@ Q_SIGNALS:
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     TextBinding m_binding;

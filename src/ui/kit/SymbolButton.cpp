@@ -22,7 +22,9 @@ SymbolButton::SymbolButton(const QString &symbol, qreal symbolSize, const QColor
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab, not taken by a click (the click's target keeps the keyboard).
+    setFocusPolicy(Qt::TabFocus);
+    setProperty("focusRingRadius", 6);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFixedSize(frame);
 }
@@ -46,7 +48,7 @@ void SymbolButton::setColor(const QColor &color)
 void SymbolButton::setCircleFill(const QColor &fill)
 {
     m_fill = fill;
-    m_circular = m_circular || fill.isValid();
+    setCircularHitArea(m_circular || fill.isValid());
     update();
 }
 
@@ -60,6 +62,7 @@ void SymbolButton::setCircleStroke(const QColor &color, qreal width)
 void SymbolButton::setCircularHitArea(bool circular)
 {
     m_circular = circular;
+    setProperty("focusRingRadius", circular ? -1 : 6);
 }
 
 void SymbolButton::paintEvent(QPaintEvent *)

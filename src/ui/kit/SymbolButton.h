@@ -9,7 +9,9 @@ namespace vr {
 
 // A button that is only a system symbol, without platform chrome: the symbol at a
 // size and in a colour, centred in a fixed frame, optionally on a filled circle that
-// is then also its hit area. Drawn at reduced opacity while disabled.
+// is then also its hit area. Drawn at reduced opacity while disabled. It shows no
+// text, so its owner names it for screen readers by what it does
+// (AccessibleControl::setNameKey).
 class SymbolButton final : public QAbstractButton
 {
     Q_OBJECT

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QAbstractButton;
+class QLabel;
+
+namespace vr {
+
+class DestructiveButton;
+class GhostButton;
+
+// The confirmation of a destructive action (deleting a project, and later a task, a
+// phase or a file), in the application's dark style: a warning symbol in the error
+// colour, the title, the message, then the cancel button and the destructive button
+// in the error colour, sharing the width. The texts are localisation keys, shown in
+// the interface language and renamed with it.
+//
+// A window-modal dialog: open it with open(). The cancel button has the focus at
+// first, so Return alone declines; Tab moves between the two buttons. The
+// destructive button emits confirmed() and accepts the dialog; cancel, Escape and
+// closing the window reject it.
+class ConfirmationDialog final : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 400;
+
+    struct Texts
+    {
+        QString titleKey;
+        QString messageKey;
+        QString confirmKey = QStringLiteral("delete_button");
+        QString cancelKey = QStringLiteral("cancel_button");
+    };
+
+    explicit ConfirmationDialog(const Texts &texts, QWidget *parent = nullptr);
+
+    QString title() const;
+    QString message() const;
+    QAbstractButton *confirmButton() const;
+    QAbstractButton *cancelButton() const;
+
+Q_SIGNALS:
+    // The destructive button was pressed.
+    void confirmed();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void retranslate();
+
+    Texts m_texts;
+    QLabel *m_title = nullptr;
+    QLabel *m_message = nullptr;
+    DestructiveButton *m_confirm = nullptr;
+    GhostButton *m_cancel = nullptr;
+};
+
+} // namespace vr
