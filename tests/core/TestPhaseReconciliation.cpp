@@ -28,7 +28,7 @@ private Q_SLOTS:
         QCOMPARE(phaseDraftsOf(nullptr), fresh);
         Project *empty = test::addProject(store.context());
         QCOMPARE(phaseDraftsOf(empty), fresh);
-        Project *project = test::addProject(store.context(), {.phases = {"A", "B"}});
+        Project *project = test::addProject(store.context(), test::ProjectSpec().withPhases({"A", "B"}));
         project->sortedPhases().first()->setOrderIndex(5); // A now last
         const QList<ProjectPhase *> sorted = project->sortedPhases();
         QCOMPARE(phaseDraftsOf(project), (QList<PhaseDraft>{{"B", sorted.at(0)->id()}, {"A", sorted.at(1)->id()}}));
@@ -38,17 +38,17 @@ private Q_SLOTS:
     {
         ManualClock clock;
         TemporaryStore store(clock);
-        Project *project = test::addProject(store.context(), {.phases = {"Design", "Build", "Ship"}});
+        Project *project = test::addProject(store.context(), test::ProjectSpec().withPhases({"Design", "Build", "Ship"}));
         const QList<ProjectPhase *> phases = project->sortedPhases();
         const QUuid design = phases.at(0)->id(), build = phases.at(1)->id(), ship = phases.at(2)->id();
-        TaskItem *designTask = test::addTask(store.context(), {.project = project, .phase = phases.at(0)});
-        TaskItem *buildTask = test::addTask(store.context(), {.project = project, .phase = phases.at(1)});
+        TaskItem *designTask = test::addTask(store.context(), test::TaskSpec().in(project, phases.at(0)));
+        TaskItem *buildTask = test::addTask(store.context(), test::TaskSpec().in(project, phases.at(1)));
         QVERIFY(store->save());
         clock.advanceSeconds(60);
 
         // Ship first, Build renamed, Design removed, Review new; the id of a phase of
         // another project and a second draft of Ship both become new phases.
-        Project *other = test::addProject(store.context(), {.phases = {"Foreign"}});
+        Project *other = test::addProject(store.context(), test::ProjectSpec().withPhases({"Foreign"}));
         const QUuid foreign = other->phases().first()->id();
         reconcilePhases(store.context(), project,
                         {{"Ship", ship}, {"", build}, {"Review", {}}, {"Ship again", ship}, {"Foreign", foreign}});
@@ -83,7 +83,7 @@ private Q_SLOTS:
     {
         ManualClock clock;
         TemporaryStore store(clock);
-        Project *project = test::addProject(store.context(), {.phases = {"A", "B"}});
+        Project *project = test::addProject(store.context(), test::ProjectSpec().withPhases({"A", "B"}));
         reconcilePhases(store.context(), project, {});
         QVERIFY(project->phases().isEmpty());
         QCOMPARE(phaseDraftsOf(project), (QList<PhaseDraft>{{"Phase 1", QUuid()}}));

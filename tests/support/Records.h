@@ -19,7 +19,7 @@ class TaskItem;
 namespace vr::test {
 
 // Records built for a test, inserted into a context and created at its clock's now.
-// Name only the fields that matter: addProject(context, {.name = "Site", .phases = {"A"}}).
+// Name only what matters: addProject(context, ProjectSpec().named("Site").withPhases({"A"})).
 struct ProjectSpec
 {
     QString name = QStringLiteral("Project");
@@ -27,6 +27,12 @@ struct ProjectSpec
     QString description;
     QString colorHex = QStringLiteral("#7c3aed");
     QString emoji = QStringLiteral("📋");
+
+    ProjectSpec &named(const QString &value) { name = value; return *this; }
+    ProjectSpec &withPhases(const QStringList &value) { phases = value; return *this; }
+    ProjectSpec &describedAs(const QString &value) { description = value; return *this; }
+    ProjectSpec &coloured(const QString &value) { colorHex = value; return *this; }
+    ProjectSpec &withEmoji(const QString &value) { emoji = value; return *this; }
 };
 Project *addProject(ModelContext &context, const ProjectSpec &spec = {});
 
@@ -40,6 +46,14 @@ struct TaskSpec
     Project *project = nullptr;
     ProjectPhase *phase = nullptr;
     TaskItem *parent = nullptr;
+
+    TaskSpec &titled(const QString &value) { title = value; return *this; }
+    TaskSpec &withStatus(TaskStatus value) { status = value; return *this; }
+    TaskSpec &withPriority(TaskPriority value) { priority = value; return *this; }
+    TaskSpec &due(const std::optional<QDateTime> &value) { dueDate = value; return *this; }
+    TaskSpec &planned(const std::optional<QDateTime> &value) { plannedDate = value; return *this; }
+    TaskSpec &in(Project *inProject, ProjectPhase *inPhase = nullptr) { project = inProject; phase = inPhase; return *this; }
+    TaskSpec &under(TaskItem *value) { parent = value; return *this; }
 };
 TaskItem *addTask(ModelContext &context, const TaskSpec &spec = {});
 

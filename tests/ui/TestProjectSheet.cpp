@@ -74,11 +74,12 @@ ProjectSheet *makeSheet(ModelContext &context, Project *project, Journal &journa
 
 Project *addProject(ModelContext &context, const QString &name, const QStringList &phases)
 {
-    return test::addProject(context, {.name = name,
-                                      .phases = phases,
-                                      .description = QStringLiteral("About"),
-                                      .colorHex = QStringLiteral("#10b981"),
-                                      .emoji = QStringLiteral("🚀")});
+    return test::addProject(context, test::ProjectSpec()
+                                         .named(name)
+                                         .withPhases(phases)
+                                         .describedAs(QStringLiteral("About"))
+                                         .coloured(QStringLiteral("#10b981"))
+                                         .withEmoji(QStringLiteral("🚀")));
 }
 
 } // namespace

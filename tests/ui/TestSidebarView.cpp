@@ -17,7 +17,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -38,20 +37,20 @@ const QDateTime kMorning(QDate(2026, 3, 10), QTime(9, 0));
 // A project with one phase holding topLevelTasks tasks.
 Project *addProject(ModelContext &context, const QString &name, int topLevelTasks = 0)
 {
-    Project *project = test::addProject(context, {.name = name,
-                                                  .phases = {QStringLiteral("Phase 1")},
-                                                  .colorHex = QStringLiteral("#06b6d4"),
-                                                  .emoji = QStringLiteral("🚀")});
+    Project *project = test::addProject(context, test::ProjectSpec()
+                                                     .named(name)
+                                                     .withPhases({QStringLiteral("Phase 1")})
+                                                     .coloured(QStringLiteral("#06b6d4"))
+                                                     .withEmoji(QStringLiteral("🚀")));
     for (int i = 0; i < topLevelTasks; ++i)
-        test::addTask(context, {.title = QStringLiteral("T%1").arg(i), .project = project,
-                                .phase = project->phases().first()});
+        test::addTask(context, test::TaskSpec().titled(QStringLiteral("T%1").arg(i)).in(project, project->phases().first()));
     return project;
 }
 
 TaskItem *addTask(ModelContext &context, const std::optional<QDateTime> &due, const std::optional<QDateTime> &planned,
                   TaskStatus status = TaskStatus::todo, TaskItem *parent = nullptr)
 {
-    return test::addTask(context, {.status = status, .dueDate = due, .plannedDate = planned, .parent = parent});
+    return test::addTask(context, test::TaskSpec().withStatus(status).due(due).planned(planned).under(parent));
 }
 
 QAbstractButton *row(SidebarView &sidebar, const QString &key)
@@ -347,13 +346,13 @@ private Q_SLOTS:
         window.show();
         sidebar.setSelection(selectionFor(selected));
         sidebar.requestDeleteProject(doomed);
-        QMessageBox *box = sidebar.deleteConfirmation();
+        ConfirmationDialog *box = sidebar.deleteConfirmation();
         QVERIFY(box);
         QVERIFY(box->isVisible());
-        QCOMPARE(box->text(), localized(QStringLiteral("confirm_delete_project_title")));
-        QCOMPARE(box->informativeText(), localized(QStringLiteral("confirm_delete_project_message")));
+        QCOMPARE(box->title(), localized(QStringLiteral("confirm_delete_project_title")));
+        QCOMPARE(box->message(), localized(QStringLiteral("confirm_delete_project_message")));
         QCOMPARE(store->projects().size(), 2); // nothing before the answer
-        box->findChild<QPushButton *>(confirm ? QStringLiteral("deleteButton") : QStringLiteral("cancelButton"))->click();
+        (confirm ? box->confirmButton() : box->cancelButton())->click();
         QTRY_VERIFY(!sidebar.deleteConfirmation());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 

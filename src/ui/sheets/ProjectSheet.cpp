@@ -7,6 +7,7 @@
 #include "core/Palette.h"
 #include "core/Project.h"
 #include "core/Trimming.h"
+#include "ui/kit/AccessibleControl.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/ButtonStyles.h"
 #include "ui/kit/ColorGrid.h"
@@ -65,14 +66,23 @@ public:
                            }});
         removeButton = new SymbolButton(QStringLiteral("xmark"), 8, Palette::textMuted(), QSize(12, 12));
         removeButton->setObjectName(QStringLiteral("removePhaseButton"));
+        removeButton->setProperty("focusRingRadius", -1);
         QObject::connect(removeButton, &QAbstractButton::clicked, sheet, [guard, index] {
             if (guard)
                 guard->removePhase(index);
         });
         row->addWidget(field);
         row->addWidget(removeButton);
+        retranslate();
     }
     int index() const { return m_index; }
+
+    void retranslate()
+    {
+        field->setPlaceholderText(localized(QStringLiteral("phase_placeholder")));
+        AccessibleControl::setName(field, localizedArgs(QStringLiteral("a11y_phase_name"), m_index + 1));
+        AccessibleControl::setName(removeButton, localizedArgs(QStringLiteral("a11y_remove_phase"), m_index + 1));
+    }
 
     MacTextField *field = nullptr;
     SymbolButton *removeButton = nullptr;
@@ -366,6 +376,7 @@ QWidget *ProjectSheet::buildHeader()
     auto *close = new SymbolButton(QStringLiteral("xmark.circle.fill"), 22, Palette::textMuted(), QSize(22, 22));
     close->setObjectName(QStringLiteral("closeButton"));
     close->setCircularHitArea(true);
+    AccessibleControl::setNameKey(close, VR_KEY("a11y_close"));
     connect(close, &QAbstractButton::clicked, this, [this] { setPresented(false); });
 
     row->addWidget(m_headerEmoji, 0, Qt::AlignVCenter);
@@ -521,6 +532,7 @@ QWidget *ProjectSheet::buildPhases()
     auto *add = new SymbolButton(QStringLiteral("plus.circle.fill"), 18, Palette::brandLight(), QSize(20, 20));
     add->setObjectName(QStringLiteral("addPhaseButton"));
     add->setCircularHitArea(true);
+    AccessibleControl::setNameKey(add, VR_KEY("a11y_add_phase"));
     connect(add, &QAbstractButton::clicked, this, &ProjectSheet::addPhase);
     m_addPhaseButton = add;
     newRow->addWidget(inputBox);
@@ -612,8 +624,14 @@ void ProjectSheet::retranslate()
                                       : localized(QStringLiteral("create_project_action")));
     m_nameField->setPlaceholderText(localized(QStringLiteral("project_name_placeholder")));
     m_newPhaseField->setPlaceholderText(localized(QStringLiteral("new_phase_placeholder")));
+    // The inputs are named by their section's label, the new phase by its placeholder.
+    AccessibleControl::setName(m_nameField, localized(QStringLiteral("project_name_label")));
+    AccessibleControl::setName(m_descriptionEditor, localized(QStringLiteral("project_description_label")));
+    AccessibleControl::setName(m_newPhaseField, localized(QStringLiteral("new_phase_placeholder")));
+    m_emojiGrid->setAccessibleName(localized(QStringLiteral("project_icon_label")));
+    m_colorGrid->setAccessibleName(localized(QStringLiteral("project_color_label")));
     for (ProjectSheetPhaseChip *chip : std::as_const(m_chips))
-        chip->field->setPlaceholderText(localized(QStringLiteral("phase_placeholder")));
+        chip->retranslate();
 }
 
 void ProjectSheet::showEvent(QShowEvent *event)

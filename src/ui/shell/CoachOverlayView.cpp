@@ -1,5 +1,6 @@
 #include "ui/shell/CoachOverlayView.h"
 
+#include "core/Localizer.h"
 #include "core/Palette.h"
 #include "services/AICoachService.h"
 #include "ui/kit/AppStyle.h"
@@ -10,6 +11,7 @@
 #include "ui/kit/ParagraphText.h"
 #include "ui/kit/Shadows.h"
 #include "ui/kit/Shapes.h"
+#include "ui/kit/AccessibleControl.h"
 #include "ui/kit/SymbolButton.h"
 
 #include <QHBoxLayout>
@@ -86,6 +88,7 @@ CoachOverlayView::CoachOverlayView(AICoachService &coach, QWidget *parent)
     m_close->setObjectName(QStringLiteral("coachClose"));
     m_close->setCircleFill(withAlpha(Qt::white, 0.07));
     m_close->setCircleStroke(Palette::borderSubtle(), 1);
+    AccessibleControl::setNameKey(m_close, VR_KEY("a11y_close"));
     row->addWidget(m_close, 0, Qt::AlignTop);
     connect(m_close, &QAbstractButton::clicked, &m_coach, &AICoachService::dismissMessage);
 

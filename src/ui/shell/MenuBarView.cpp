@@ -137,7 +137,7 @@ MenuBarView::MenuBarView(PomodoroTimerService &timer, QWidget *mainWindow, QWidg
         button->setFixedSize(44, 32);
         button->setFont(appFont(12, QFont::Bold));
         button->setCursor(Qt::PointingHandCursor);
-        button->setFocusPolicy(Qt::NoFocus);
+        button->setFocusPolicy(Qt::TabFocus);
         button->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,0.05); border: none;"
                                              " border-radius: 8px; color: %1; }"
                                              "QPushButton:hover { background: rgba(255,255,255,0.10); }"
@@ -179,7 +179,7 @@ MenuBarView::MenuBarView(PomodoroTimerService &timer, QWidget *mainWindow, QWidg
         button->setIconSize(QSize(10, 10));
         button->setFont(appFont(11, QFont::Bold));
         button->setCursor(Qt::PointingHandCursor);
-        button->setFocusPolicy(Qt::NoFocus);
+        button->setFocusPolicy(Qt::TabFocus);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
                                              " border-radius: 8px; padding: 8px 6px; }"
@@ -237,7 +237,8 @@ QPushButton *MenuBarView::makeRow(const QString &symbol, const QString &name)
     row->setObjectName(name);
     row->setIcon(IconMap::icon(symbol, Palette::textPrimary()));
     row->setIconSize(QSize(14, 14));
-    row->setFocusPolicy(Qt::NoFocus);
+    row->setFocusPolicy(Qt::TabFocus);
+    row->setProperty("focusRingRadius", 4);
     row->setCursor(Qt::PointingHandCursor);
     row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 10px 16px; border: none;"
                                       " background: transparent; color: %1; }"
@@ -254,6 +255,9 @@ void MenuBarView::retranslate()
     m_stopButton->setText(localized(QStringLiteral("stop")));
     m_openRow->setText(localized(QStringLiteral("open_vosken")));
     m_quitRow->setText(localized(QStringLiteral("quit")));
+    // A duration button shows only its number: screen readers hear what it starts.
+    for (QPushButton *button : std::as_const(m_durationButtons))
+        button->setAccessibleName(localizedArgs(QStringLiteral("a11y_quick_start"), button->text().toInt()));
     refresh();
 }
 

@@ -16,8 +16,8 @@ OverlayButton::OverlayButton(const QString &symbol, qreal symbolSize, QWidget *p
     , m_color(Palette::textPrimary())
 {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
-    setAccessibleName(symbol);
+    setFocusPolicy(Qt::TabFocus);
+    setProperty("focusRingRadius", -1);
 }
 
 void OverlayButton::setSymbol(const QString &symbol)
@@ -25,7 +25,6 @@ void OverlayButton::setSymbol(const QString &symbol)
     if (m_symbol == symbol)
         return;
     m_symbol = symbol;
-    setAccessibleName(symbol);
     update();
 }
 

@@ -6,7 +6,8 @@
 namespace vr {
 
 // A chrome-less button of the overlays that shows one system symbol at a size in pixels, in one
-// colour or in the brand gradient; the overlays' small controls.
+// colour or in the brand gradient; the overlays' small controls. Its owner names it
+// for screen readers by what it does.
 class OverlayButton final : public QAbstractButton
 {
     Q_OBJECT

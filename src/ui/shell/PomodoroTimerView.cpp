@@ -1,8 +1,10 @@
 #include "ui/shell/PomodoroTimerView.h"
 
+#include "core/Localizer.h"
 #include "core/Palette.h"
 #include "core/TaskItem.h"
 #include "services/TickSoundService.h"
+#include "ui/kit/AccessibleControl.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/ElidedText.h"
 #include "ui/kit/GlowEffect.h"
@@ -203,6 +205,9 @@ PomodoroTimerView::PomodoroTimerView(PomodoroTimerService &timer, TickSoundServi
     m_mainButton->setBrandGradient(true);
     m_stopButton->setObjectName(QStringLiteral("stopButton"));
     m_stopButton->setColor(withAlpha(Palette::error(), 0.7));
+    AccessibleControl::setNameKey(m_stopButton, VR_KEY("stop"));
+    AccessibleControl::setRole(m_tickButton, QAccessible::CheckBox);
+    AccessibleControl::setNameKey(m_tickButton, VR_KEY("a11y_tick_sound"));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 18, 20, 18);
@@ -291,6 +296,21 @@ QColor PomodoroTimerView::stateColor(TimerState state, PomodoroPhase phase)
         return Palette::success();
     }
     return Palette::textMuted();
+}
+
+QString PomodoroTimerView::mainActionKey(TimerState state, PomodoroPhase phase)
+{
+    switch (state) {
+    case TimerState::idle:
+        return VR_KEY("a11y_start_work");
+    case TimerState::running:
+        return VR_KEY("pause");
+    case TimerState::paused:
+        return VR_KEY("resume");
+    case TimerState::completed:
+        return phase == PomodoroPhase::work ? VR_KEY("a11y_start_break") : VR_KEY("a11y_start_work");
+    }
+    return {};
 }
 
 QString PomodoroTimerView::mainIcon(TimerState state, PomodoroPhase phase)
@@ -401,6 +421,7 @@ void PomodoroTimerView::refresh()
         m_title->set(phase == PomodoroPhase::work ? QStringLiteral("Rarar Time") : QStringLiteral("Break Time"),
                      Palette::textMuted());
     m_mainButton->setSymbol(mainIcon(state, phase));
+    AccessibleControl::setNameKey(m_mainButton, mainActionKey(state, phase));
     m_stopButton->setVisible(running || state == TimerState::paused);
 
     // The ring glows, pulsing, exactly while running; the glow is re-made only when
@@ -448,6 +469,7 @@ void PomodoroTimerView::refreshTick()
     const bool enabled = m_tickSounds && m_tickSounds->isEnabled();
     m_tickButton->setSymbol(enabled ? QStringLiteral("speaker.wave.2.fill") : QStringLiteral("speaker.slash.fill"));
     m_tickButton->setColor(enabled ? stateColor(m_timer.state(), m_timer.phase()) : Palette::textMuted());
+    AccessibleControl::setChosen(m_tickButton, enabled);
 }
 
 void PomodoroTimerView::measure()

@@ -39,6 +39,8 @@ public:
     // The caption under the time, as written (never translated).
     static QString stateLabel(TimerState state, PomodoroPhase phase);
     static QColor stateColor(TimerState state, PomodoroPhase phase);
+    // The localisation key of what the main button does, its name for screen readers.
+    static QString mainActionKey(TimerState state, PomodoroPhase phase);
     static QString mainIcon(TimerState state, PomodoroPhase phase);
     // 0 while idle, else the part of the phase already run, 0 to 1.
     static double progress(TimerState state, int timeRemaining, int initialDuration);

@@ -9,7 +9,9 @@
 #include "core/Project.h"
 #include "core/TaskItem.h"
 #include "ui/sheets/ProjectSheet.h"
+#include "ui/kit/AccessibleControl.h"
 #include "ui/kit/AppStyle.h"
+#include "ui/kit/ConfirmationDialog.h"
 #include "ui/kit/ElidedText.h"
 #include "ui/kit/HorizontalRule.h"
 #include "ui/kit/IconMap.h"
@@ -22,11 +24,12 @@
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -81,7 +84,9 @@ public:
         setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_Hover);
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
+        setProperty("focusRingRadius", 9);
+        AccessibleControl::setRole(this, QAccessible::ListItem);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         m_fade = new QVariantAnimation(this);
         QObject::connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
@@ -103,7 +108,7 @@ public:
         const bool hovered = isHovered();
         const bool selected = isSelected();
         setProperty("hovered", hovered);
-        setProperty("selected", selected);
+        AccessibleControl::setChosen(this, selected);
         const qreal target = hovered ? 1.0 : 0.0;
         if (m_fade->endValue().isValid() && qFuzzyCompare(m_fade->endValue().toReal() + 1, target + 1)
             && (m_fade->state() == QAbstractAnimation::Running || qFuzzyCompare(m_hoverAmount + 1, target + 1))) {
@@ -174,6 +179,7 @@ public:
     {
         setObjectName(QStringLiteral("navItem_") + labelKey);
         setFixedHeight(8 + 18 + 8);
+        AccessibleControl::setNameKey(this, labelKey);
     }
 
     QString labelKey() const { return m_label; }
@@ -184,7 +190,14 @@ public:
             return;
         m_badgeCount = count;
         setProperty("badgeCount", count);
+        retranslate();
         update();
+    }
+    // The badge, for screen readers.
+    void retranslate()
+    {
+        setAccessibleDescription(m_badgeCount > 0 ? localizedArgs(QStringLiteral("a11y_overdue_count"), m_badgeCount)
+                                                  : QString());
     }
     SidebarView::TrailingMark trailingMark() const
     {
@@ -272,6 +285,15 @@ public:
         setObjectName(QStringLiteral("projectNavItem"));
         setProperty("projectId", project->id());
         setFixedHeight(7 + 20 + 7);
+        refresh();
+    }
+
+    // The project changed: its name for screen readers, and its drawing.
+    void refresh()
+    {
+        if (m_project)
+            AccessibleControl::setName(this, m_project->name());
+        update();
     }
 
     Project *project() const { return m_project; }
@@ -308,8 +330,31 @@ protected:
     {
         if (!m_project)
             return;
-        buildMenu()->popup(event->globalPos());
+        QMenu *menu = buildMenu();
+        // The menu takes the pointer; what lies under it when it closes is hovered.
+        SidebarView *sidebar = m_sidebar;
+        QObject::connect(menu, &QMenu::aboutToHide, sidebar, &SidebarView::refreshHover, Qt::QueuedConnection);
+        // From the keyboard, the menu opens on the row with its first entry active.
+        if (event->reason() == QContextMenuEvent::Keyboard) {
+            menu->popup(mapToGlobal(QPoint(width() / 2, height())));
+            menu->setActiveAction(menu->actions().constFirst());
+        } else {
+            menu->popup(event->globalPos());
+        }
         event->accept();
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        // The menu key and Shift+F10 open the context menu.
+        if (event->key() == Qt::Key_Menu
+            || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(width() / 2, height()),
+                                   mapToGlobal(QPoint(width() / 2, height())));
+            contextMenuEvent(&menu);
+            return;
+        }
+        SidebarRow::keyPressEvent(event);
     }
 
     void paintEvent(QPaintEvent *) override
@@ -370,7 +415,10 @@ public:
         setObjectName(QStringLiteral("profileRow"));
         setAttribute(Qt::WA_TranslucentBackground);
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
+        setProperty("focusRingRadius", 12);
+        AccessibleControl::setRole(this, QAccessible::ListItem);
+        AccessibleControl::setNameKey(this, VR_KEY("local_account"));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(10 + 28 + 10);
         connect(this, &QAbstractButton::clicked, this, [this] { m_sidebar->setSelection(NavigationItem::profile()); });
@@ -583,6 +631,7 @@ QWidget *SidebarView::buildList()
     auto *create = new SymbolButton(QStringLiteral("plus"), 11, Palette::textMuted(), QSize(20, 20));
     create->setObjectName(QStringLiteral("createProjectButton"));
     create->setCircleFill(withAlpha(Qt::white, 0.06));
+    AccessibleControl::setNameKey(create, VR_KEY("create_project_title"));
     connect(create, &QAbstractButton::clicked, this, &SidebarView::showCreateProject);
     headerRow->addWidget(create, 0, Qt::AlignVCenter);
     m_listLayout->addWidget(projectsHeader);
@@ -597,6 +646,10 @@ void SidebarView::retranslate()
 {
     m_brandTitle->setText(localized(QStringLiteral("vosken")));
     m_brandSubtitle->setText(localized(QStringLiteral("planner")));
+    if (m_profileRow)
+        m_profileRow->setAccessibleDescription(localized(QStringLiteral("manage_profile")));
+    if (m_agendaItem)
+        m_agendaItem->retranslate();
     update();
     for (QWidget *w : findChildren<QWidget *>())
         w->update();
@@ -622,14 +675,40 @@ void SidebarView::setHoveredItem(const NavigationSelection &item)
     Q_EMIT hoveredItemChanged(m_hoveredItem);
 }
 
+void SidebarView::coverRows()
+{
+    // A sheet over the window takes the pointer: no row stays lit under it.
+    setHoveredItem(std::nullopt);
+}
+
+void SidebarView::refreshHover()
+{
+    // The row under the pointer now, if any: the pointer may have left the row it
+    // was on while a sheet or a menu covered it, and no leave was delivered then.
+    NavigationSelection hovered;
+    const QPoint pointer = QCursor::pos();
+    auto under = [&pointer](const SidebarRow *row) {
+        return row->isVisible() && row->rect().contains(row->mapFromGlobal(pointer));
+    };
+    for (NavItem *row : std::as_const(m_navItems))
+        if (under(row))
+            hovered = row->item();
+    for (ProjectNavItem *row : std::as_const(m_projectRowOrder))
+        if (under(row))
+            hovered = row->item();
+    setHoveredItem(hovered);
+}
+
 void SidebarView::updateRows()
 {
     for (NavItem *row : std::as_const(m_navItems))
         row->sync();
     for (ProjectNavItem *row : std::as_const(m_projectRowOrder))
         row->sync();
-    if (m_profileRow)
+    if (m_profileRow) {
+        AccessibleControl::setChosen(m_profileRow, m_selection == NavigationItem::profile());
         m_profileRow->update();
+    }
 }
 
 // --- projects ------------------------------------------------------------------------
@@ -665,7 +744,7 @@ void SidebarView::refreshProjects()
         m_projectRows.insert(project->id(), row);
         m_projectRowOrder.append(row);
         row->sync();
-        row->update();
+        row->refresh();
     }
     for (ProjectNavItem *gone : std::as_const(previous)) {
         if (m_hoveredItem == gone->item())
@@ -693,7 +772,9 @@ void SidebarView::showCreateProject()
             return;
         m_createSheet->deleteLater();
         m_createSheet.clear();
+        refreshHover();
     });
+    coverRows();
     m_createSheet->open();
 }
 
@@ -708,7 +789,9 @@ void SidebarView::editProject(Project *project)
             return;
         m_editSheet->deleteLater();
         m_editSheet.clear();
+        refreshHover();
     });
+    coverRows();
     m_editSheet->open();
 }
 
@@ -719,30 +802,20 @@ void SidebarView::requestDeleteProject(Project *project)
     m_projectToDelete = project;
     if (m_deleteConfirmation)
         return;
-    auto *box = new QMessageBox(window());
+    auto *box = new ConfirmationDialog({VR_KEY("confirm_delete_project_title"),
+                                        VR_KEY("confirm_delete_project_message")},
+                                       window());
     m_deleteConfirmation = box;
     box->setObjectName(QStringLiteral("deleteProjectConfirmation"));
-    box->setWindowModality(Qt::WindowModal);
-    box->setIcon(QMessageBox::Warning);
-    box->setWindowTitle(localized(QStringLiteral("confirm_delete_project_title")));
-    box->setText(localized(QStringLiteral("confirm_delete_project_title")));
-    box->setInformativeText(localized(QStringLiteral("confirm_delete_project_message")));
-    QPushButton *remove = box->addButton(localized(QStringLiteral("delete_button")), QMessageBox::DestructiveRole);
-    remove->setObjectName(QStringLiteral("deleteButton"));
-    QPushButton *cancel = box->addButton(localized(QStringLiteral("cancel_button")), QMessageBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
-    connect(box, &QMessageBox::buttonClicked, this, [this, remove](QAbstractButton *button) {
-        if (button == remove)
-            deleteConfirmed();
-    });
+    connect(box, &ConfirmationDialog::confirmed, this, &SidebarView::deleteConfirmed);
     // However the dialog closes, it is gone afterwards.
     connect(box, &QDialog::finished, this, [this, box] {
         box->deleteLater();
         if (m_deleteConfirmation == box)
             m_deleteConfirmation.clear();
+        refreshHover();
     });
+    coverRows();
     box->open();
 }
 

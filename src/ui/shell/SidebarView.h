@@ -2,11 +2,11 @@
 
 #include "core/NavigationItem.h"
 #include "core/Project.h"
+#include "ui/kit/ConfirmationDialog.h"
 #include "ui/sheets/ProjectSheet.h"
 
 #include <QHash>
 #include <QList>
-#include <QMessageBox>
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
@@ -14,7 +14,6 @@
 #include <memory>
 
 class QLabel;
-class QMessageBox;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -74,6 +73,8 @@ public:
     // The row under the pointer, shared by all rows.
     NavigationSelection hoveredItem() const { return m_hoveredItem; }
     void setHoveredItem(const NavigationSelection &item);
+    // Takes the hover again from where the pointer is (after a sheet or menu closed).
+    void refreshHover();
 
     // The badge of the agenda row.
     int overdueCount() const { return m_overdueCount; }
@@ -89,7 +90,7 @@ public:
     // The sheets and the confirmation while they are shown, else null.
     ProjectSheet *createProjectSheet() const { return m_createSheet; }
     ProjectSheet *editProjectSheet() const { return m_editSheet; }
-    QMessageBox *deleteConfirmation() const { return m_deleteConfirmation; }
+    ConfirmationDialog *deleteConfirmation() const { return m_deleteConfirmation; }
     // The project the last delete request was for (kept after a cancel).
     Project *projectToDelete() const { return m_projectToDelete; }
 
@@ -115,6 +116,7 @@ private:
     void refreshOverdueCount();
     void armMidnightTimer();
     void deleteConfirmed();
+    void coverRows();
     void updateRows();
 
     ModelContext &m_context;
@@ -129,7 +131,7 @@ private:
 
     QPointer<ProjectSheet> m_createSheet;
     QPointer<ProjectSheet> m_editSheet;
-    QPointer<QMessageBox> m_deleteConfirmation;
+    QPointer<ConfirmationDialog> m_deleteConfirmation;
     QPointer<Project> m_projectToDelete;
 
     QLabel *m_brandTitle = nullptr;
