@@ -4,6 +4,7 @@
 #include "ui/kit/SheetKeyWindowFix.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -88,6 +89,52 @@ private Q_SLOTS:
         QVERIFY(!field.hasFrame());
         QCOMPARE(field.placeholderText(), QStringLiteral("Search"));
         QCOMPARE(field.palette().color(QPalette::Base).alpha(), 0);
+    }
+
+    void idleFieldShowsItsStartElided_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<QString>("shown"); // "…" ending: elided; else exactly this
+        QTest::newRow("fits") << QStringLiteral("Design") << false << QStringLiteral("Design");
+        QTest::newRow("long, idle: the start, elided")
+            << QStringLiteral("Preliminary research and interviews") << false << QStringLiteral("…");
+        QTest::newRow("long, being edited: all of it")
+            << QStringLiteral("Preliminary research and interviews") << true
+            << QStringLiteral("Preliminary research and interviews");
+        QTest::newRow("a pasted megabyte") << QString(1 << 20, QLatin1Char('w')) << false << QStringLiteral("…");
+        QTest::newRow("empty: the placeholder") << QString() << false << QString();
+    }
+
+    void idleFieldShowsItsStartElided()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, focused);
+        QFETCH(QString, shown);
+        QWidget window;
+        auto *other = new QPushButton(QStringLiteral("Other"), &window);
+        auto *field = new MacTextField(QStringLiteral("Phase"), appFont(12), &window);
+        field->setGeometry(0, 40, 80, 24);
+        field->setText(text); // the caret at the end: Qt alone would show the end
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        (focused ? static_cast<QWidget *>(field) : other)->setFocus();
+        QCOMPARE(field->hasFocus(), focused);
+        const QString displayed = field->displayedText();
+        if (shown == QStringLiteral("…")) {
+            QVERIFY2(displayed.endsWith(QChar(0x2026)), qPrintable(displayed.left(80)));
+            QVERIFY(displayed.size() > 1);
+            QVERIFY(text.startsWith(displayed.chopped(1)));
+            QVERIFY(QFontMetrics(field->font()).horizontalAdvance(displayed) <= field->width());
+        } else {
+            QCOMPARE(displayed, shown);
+        }
+        // Drawing it costs nothing, however long the text.
+        QElapsedTimer timer;
+        timer.start();
+        field->grab();
+        QVERIFY(timer.elapsed() < 500);
     }
 
     // The fault a reused input must not have: after it is bound to another record,

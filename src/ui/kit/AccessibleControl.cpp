@@ -98,6 +98,12 @@ void setRole(QWidget *control, QAccessible::Role role)
     }();
     Q_UNUSED(installed);
     control->setProperty(kRoleProperty, int(role));
+    // Qt makes a widget's interface as soon as anything about it changes (a button's
+    // text set in its constructor does), and keeps it: one made before the role was
+    // given is dropped, so the next question gets this role.
+    QAccessibleInterface *made = QAccessible::queryAccessibleInterface(control);
+    if (made && made->role() != role)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 void setChosen(QWidget *control, bool chosen)

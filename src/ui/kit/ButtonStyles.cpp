@@ -218,6 +218,7 @@ void KitButton::animatePress(bool down)
 PrimaryButton::PrimaryButton(const QString &text, QWidget *parent)
     : KitButton(text, parent, {&PrimaryButtonStyle::sizeFor, &PrimaryButtonStyle::paint})
 {
+    setProperty("focusRingRadius", -1); // a capsule
     if (auto *effect = LayeredShadowEffect::of(this)) {
         QColor shadow = Palette::brand();
         shadow.setAlphaF(0.5f);
@@ -228,6 +229,7 @@ PrimaryButton::PrimaryButton(const QString &text, QWidget *parent)
 DestructiveButton::DestructiveButton(const QString &text, QWidget *parent)
     : KitButton(text, parent, {&DestructiveButtonStyle::sizeFor, &DestructiveButtonStyle::paint})
 {
+    setProperty("focusRingRadius", -1); // a capsule
     if (auto *effect = LayeredShadowEffect::of(this))
         effect->setLayer(QStringLiteral("shadow"), {withAlpha(Palette::error(), 0.4), 10, QPointF(0, 4), std::nullopt});
 }

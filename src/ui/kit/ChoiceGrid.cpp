@@ -111,8 +111,8 @@ bool ChoiceGrid::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     }
     if (target >= 0 && target < count) {
+        choose(target); // the grid's owner makes it the value, and so the tab stop
         m_tiles.at(target)->setFocus(Qt::TabFocusReason);
-        choose(target);
     }
     return true; // an arrow at the edge stays on the grid
 }

@@ -44,6 +44,8 @@ ConfirmationDialog::ConfirmationDialog(const Texts &texts, QWidget *parent)
     , m_texts(texts)
 {
     setObjectName(QStringLiteral("confirmationDialog"));
+    // A question, not a window to arrange: a title and a close button, nothing else.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowModality(Qt::WindowModal);
     setModal(true);
     setFixedWidth(kWidth);

@@ -110,7 +110,7 @@ QWidget *KeyboardAccess::ringOverlay() const
 
 bool KeyboardAccess::wantsRing(const QWidget *widget) const
 {
-    if (!widget || widget->isWindow() || !(widget->focusPolicy() & Qt::TabFocus))
+    if (!widget || widget->isWindow())
         return false;
     if (isTextInput(widget) || qobject_cast<const QMenu *>(widget))
         return false;

@@ -68,28 +68,35 @@ bool MacTextField::event(QEvent *event)
     return QLineEdit::event(event);
 }
 
-void MacTextField::paintEvent(QPaintEvent *event)
+QString MacTextField::displayedText() const
 {
     const QString text = this->text();
-    if (hasFocus() || text.isEmpty()) {
-        QLineEdit::paintEvent(event);
-        return;
-    }
+    if (hasFocus() || text.isEmpty())
+        return text;
     // Where the line edit sets its text: its contents, less its text margins and the
     // two pixels it keeps on each side.
     QStyleOptionFrame option;
     initStyleOption(&option);
     QRect area = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
     area = area.marginsRemoved(textMargins()).adjusted(2, 0, -2, 0);
-    const QString elided = ElidedText::line(text, font(), area.width());
-    if (elided == text) {
+    return ElidedText::line(text, font(), area.width());
+}
+
+void MacTextField::paintEvent(QPaintEvent *event)
+{
+    const QString shown = displayedText();
+    if (shown == text()) {
         QLineEdit::paintEvent(event);
         return;
     }
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    QRect area = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    area = area.marginsRemoved(textMargins()).adjusted(2, 0, -2, 0);
     QPainter p(this);
     p.setFont(font());
     p.setPen(palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, QPalette::Text));
-    p.drawText(area, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine), elided);
+    p.drawText(area, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine), shown);
 }
 
 void MacTextField::keyPressEvent(QKeyEvent *event)

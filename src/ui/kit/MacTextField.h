@@ -31,6 +31,10 @@ public:
 
     void setOnSubmit(std::function<void()> onSubmit);
 
+    // What the field shows: its text while it has the focus or when it fits, else
+    // the start of its text, elided at its end.
+    QString displayedText() const;
+
     // A focus request: on the next turn of the event loop the field takes the
     // keyboard focus, unless it has it already. Never takes focus away.
     void setFocusRequested(bool focused);

@@ -15,6 +15,9 @@ QuietScrollArea::QuietScrollArea(Qt::Orientation orientation, QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
+    // Without scroll bars there is nothing to do with the keyboard here: the content
+    // scrolls to the control that takes the focus.
+    setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     QPalette p = palette();
