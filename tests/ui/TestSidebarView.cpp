@@ -9,13 +9,16 @@
 #include "support/Records.h"
 #include "support/TemporaryStore.h"
 #include "support/TestEnvironment.h"
+#include "ui/kit/ConfirmationDialog.h"
 #include "ui/sheets/ProjectSheet.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/Motion.h"
 #include "ui/shell/SidebarView.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
+#include <QCursor>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
@@ -299,6 +302,119 @@ private Q_SLOTS:
         QCOMPARE(project->tasks().first()->phase(), project->phases().first());
         QCOMPARE(sidebar.selection(), NavigationSelection(NavigationItem::statistics()));
         QVERIFY(!sidebar.editProjectSheet());
+    }
+
+    void noRowStaysLitAfterASheetOrMenuCloses_data()
+    {
+        QTest::addColumn<QString>("over");    // what covers the row: "sheet", "confirmation", "menu"
+        QTest::addColumn<bool>("stayed");     // the pointer is still on the row when it closes
+        QTest::newRow("sheet, pointer moved away") << QStringLiteral("sheet") << false;
+        QTest::newRow("sheet, pointer still on the row") << QStringLiteral("sheet") << true;
+        QTest::newRow("confirmation, pointer moved away") << QStringLiteral("confirmation") << false;
+        QTest::newRow("menu, pointer moved away") << QStringLiteral("menu") << false;
+    }
+
+    void noRowStaysLitAfterASheetOrMenuCloses()
+    {
+        QFETCH(QString, over);
+        QFETCH(bool, stayed);
+        ManualClock clock(kMorning);
+        TemporaryStore store(clock);
+        Project *project = addProject(store.context(), QStringLiteral("Site"), 1);
+        QWidget window;
+        SidebarView sidebar(store.context(), clock, &window);
+        window.resize(228, 800);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QAbstractButton *row = projectRow(sidebar, project);
+        const NavigationSelection item = NavigationItem::project(project);
+        // The pointer on the row: it is lit.
+        QCursor::setPos(row->mapToGlobal(row->rect().center()));
+        sidebar.setHoveredItem(item);
+        QVERIFY(row->property("hovered").toBool());
+
+        QMenu *menu = nullptr;
+        if (over == QLatin1String("sheet")) {
+            sidebar.editProject(project);
+        } else if (over == QLatin1String("confirmation")) {
+            sidebar.requestDeleteProject(project);
+        } else {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), row->mapToGlobal(QPoint(10, 10)));
+            QApplication::sendEvent(row, &event);
+            QTRY_VERIFY((menu = sidebar.findChild<QMenu *>(QStringLiteral("projectContextMenu"))));
+        }
+        // The pointer leaves the row while it is covered; no leave reaches the row.
+        if (!stayed)
+            QCursor::setPos(window.mapToGlobal(QPoint(100, 780)));
+        if (over == QLatin1String("sheet"))
+            sidebar.editProjectSheet()->setPresented(false);
+        else if (over == QLatin1String("confirmation"))
+            sidebar.deleteConfirmation()->cancelButton()->click();
+        else
+            menu->close();
+        QTRY_COMPARE(sidebar.hoveredItem(), stayed ? item : NavigationSelection());
+        QCOMPARE(row->property("hovered").toBool(), stayed);
+    }
+
+    void rowsAreNamedAndReachedWithTheKeyboard()
+    {
+        ManualClock clock(kMorning);
+        TemporaryStore store(clock);
+        test::TestEnvironment env;
+        env.preferences().setAppLanguage(QStringLiteral("fr"));
+        Project *zeta = addProject(store.context(), QStringLiteral("Zeta"));
+        QWidget window;
+        SidebarView sidebar(store.context(), clock, &window);
+        window.resize(228, 800);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        Project *alpha = addProject(store.context(), QStringLiteral("Alpha")); // listed before Zeta
+        QTRY_VERIFY(projectRow(sidebar, alpha));
+        sidebar.setSelection(NavigationItem::agenda());
+        addTask(store.context(), kMorning.addDays(-1), std::nullopt); // overdue: the badge
+
+        QAbstractButton *agenda = row(sidebar, QStringLiteral("daily_agenda"));
+        QAccessibleInterface *agendaItem = QAccessible::queryAccessibleInterface(agenda);
+        QCOMPARE(agendaItem->role(), QAccessible::ListItem);
+        QCOMPARE(agendaItem->text(QAccessible::Name), QStringLiteral("Agenda du jour"));
+        QTRY_COMPARE(agendaItem->text(QAccessible::Description), QStringLiteral("1 en retard"));
+        QVERIFY(agendaItem->state().selected);
+        QAccessibleInterface *alphaItem = QAccessible::queryAccessibleInterface(projectRow(sidebar, alpha));
+        QCOMPARE(alphaItem->text(QAccessible::Name), QStringLiteral("Alpha"));
+        QVERIFY(!alphaItem->state().selected);
+        QCOMPARE(QAccessible::queryAccessibleInterface(sidebar.findChild<QWidget *>(QStringLiteral("createProjectButton")))
+                     ->text(QAccessible::Name),
+                 QStringLiteral("Nouveau projet"));
+
+        // Tab goes down the column as drawn, new projects in their place.
+        QStringList order;
+        QWidget *focus = row(sidebar, QStringLiteral("deep_work"));
+        focus->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 11; ++i) {
+            order << (QApplication::focusWidget()->accessibleName().isEmpty()
+                          ? QApplication::focusWidget()->objectName()
+                          : QApplication::focusWidget()->accessibleName());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(order, (QStringList{"Deep Work", "Agenda du jour", "Tous les projets", "Statistiques",
+                                     "Liste de blocage", "Nouveau projet", "Alpha", "Zeta", "Envoyer un avis",
+                                     "Compte local", "Deep Work"}));
+        // Space picks the focused row; the menu key opens a project's menu on its first entry.
+        QAbstractButton *zetaRow = projectRow(sidebar, zeta);
+        zetaRow->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(zetaRow, Qt::Key_Space);
+        QCOMPARE(sidebar.selection(), NavigationSelection(NavigationItem::project(zeta)));
+        QTest::keyClick(zetaRow, Qt::Key_Menu);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = sidebar.findChild<QMenu *>(QStringLiteral("projectContextMenu"))));
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(menu->activeAction(), menu->actions().first());
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(sidebar.deleteConfirmation());
+        sidebar.deleteConfirmation()->reject();
     }
 
     void deletingAsksForConfirmation_data()

@@ -533,6 +533,7 @@ SidebarView::SidebarView(ModelContext &context, Clock &clock, QWidget *parent)
     auto *feedback = new NavItem(this, QStringLiteral("paperplane.fill"), VR_KEY("feedback_title"),
                                  NavigationItem::feedback());
     m_navItems.append(feedback);
+    m_feedbackItem = feedback;
     column->addWidget(inset(feedback, 8, 0, 8, 8));
     column->addWidget(divider(8, 0, 8, 0));
     m_profileRow = new ProfileRow(this);
@@ -629,6 +630,7 @@ QWidget *SidebarView::buildList()
     headerRow->setSpacing(0);
     headerRow->addWidget(new VoskenSectionHeader(VR_KEY("projects")), 1);
     auto *create = new SymbolButton(QStringLiteral("plus"), 11, Palette::textMuted(), QSize(20, 20));
+    m_createButton = create;
     create->setObjectName(QStringLiteral("createProjectButton"));
     create->setCircleFill(withAlpha(Qt::white, 0.06));
     AccessibleControl::setNameKey(create, VR_KEY("create_project_title"));
@@ -745,6 +747,17 @@ void SidebarView::refreshProjects()
         m_projectRowOrder.append(row);
         row->sync();
         row->refresh();
+    }
+    // Tab goes down the column as it is drawn: the create button, the projects in
+    // their order, then the rows below the list.
+    QWidget *before = m_createButton;
+    for (ProjectNavItem *row : std::as_const(m_projectRowOrder)) {
+        setTabOrder(before, row);
+        before = row;
+    }
+    if (m_feedbackItem && m_profileRow) {
+        setTabOrder(before, m_feedbackItem);
+        setTabOrder(m_feedbackItem, m_profileRow);
     }
     for (ProjectNavItem *gone : std::as_const(previous)) {
         if (m_hoveredItem == gone->item())

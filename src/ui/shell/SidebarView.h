@@ -143,6 +143,8 @@ private:
     QHash<QUuid, ProjectNavItem *> m_projectRows;
     QList<ProjectNavItem *> m_projectRowOrder;
     QWidget *m_profileRow = nullptr;
+    QWidget *m_createButton = nullptr;
+    QWidget *m_feedbackItem = nullptr;
 };
 
 } // namespace vr
