@@ -5,6 +5,7 @@
 #include "AppVersion.h"
 #include "app/SingleInstance.h"
 #include "app/VoskenRararApp.h"
+#include "AppFixture.h"
 
 #include "core/Log.h"
 #include "core/ModelContext.h"
@@ -51,56 +52,7 @@
 
 using namespace vr;
 
-namespace {
-
-struct Fixture
-{
-    explicit Fixture(bool trusted = false)
-        : accessibility(trusted)
-    {
-        platform.clock = &clock;
-        platform.preferences = &env.preferences();
-        platform.effects = &effects;
-        platform.notifier = &notifier;
-        platform.tickOutput = &tickOutput;
-        platform.ambientPlayers = &ambientPlayers;
-        platform.idleTime = &idleTime;
-        platform.workspace = &workspace;
-        platform.browserTabs = &browserTabs;
-        platform.accessibility = &accessibility;
-        platform.updates = &updates;
-        ModelContext::OpenResult store = ModelContext::open(storeDir.path(), clock);
-        Q_ASSERT(store.ok());
-        app = std::make_unique<VoskenRararApp>(platform, std::move(store.context));
-    }
-
-    MainSplitView &shell() { return app->content(); }
-    NavigationSelectionModel &selection() { return shell().navigationSelection(); }
-
-    Project *addProject(const QString &name)
-    {
-        auto *p = new Project(QUuid::createUuid(), name, {}, QStringLiteral("#7c3aed"), {}, clock.now());
-        app->modelContext().insert(p);
-        return p;
-    }
-
-    test::TestEnvironment env;
-    test::ManualClock clock;
-    QTemporaryDir storeDir;
-    test::RecordingEffectPlayer effects;
-    test::RecordingNotifier notifier;
-    test::RecordingAudioOutput tickOutput;
-    test::FakeAmbientPlayerFactory ambientPlayers;
-    test::FakeIdleTimeSource idleTime;
-    test::FakeWorkspace workspace;
-    test::FakeBrowserTabs browserTabs;
-    test::FakeAccessibility accessibility;
-    test::FakeUpdateBackend updates;
-    VoskenRararApp::Platform platform;
-    std::unique_ptr<VoskenRararApp> app;
-};
-
-} // namespace
+using Fixture = test::AppFixture;
 
 class TestVoskenRararApp : public QObject
 {

@@ -1,0 +1,457 @@
+// The application as a person without a mouse meets it. A screen reader reads it
+// over the accessibility bus (started for this test): every button, row and field
+// that shows in the main window, the tray panel, the project sheet and the
+// confirmation of a deletion has a name, and the names and states are those on
+// screen. The keyboard alone creates a project, selects it and deletes it.
+#include "AppFixture.h"
+
+#include "core/Localizer.h"
+#include "core/Project.h"
+#include "ui/kit/AppStyle.h"
+#include "ui/kit/ConfirmationDialog.h"
+#include "ui/kit/Motion.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/shell/MenuBarView.h"
+#include "ui/shell/TrayController.h"
+#include "ui/shell/SidebarView.h"
+#include "ui/sheets/ProjectSheet.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <QtTest>
+
+#include <memory>
+
+using namespace vr;
+
+namespace {
+
+// AT-SPI roles and states (atspi-constants.h).
+constexpr quint32 kRoleCheckBox = 7;
+constexpr quint32 kRoleComboBox = 11;
+constexpr quint32 kRoleListItem = 32;
+constexpr quint32 kRoleMenuItem = 35;
+constexpr quint32 kRolePageTab = 37;
+constexpr quint32 kRolePasswordText = 40;
+constexpr quint32 kRolePushButton = 43;
+constexpr quint32 kRoleRadioButton = 44;
+constexpr quint32 kRoleSlider = 51;
+constexpr quint32 kRoleSpinButton = 52;
+constexpr quint32 kRoleTableCell = 56;
+constexpr quint32 kRoleText = 61;
+constexpr quint32 kRoleToggleButton = 62;
+constexpr quint32 kRoleEntry = 79;
+constexpr quint32 kRoleLink = 88;
+constexpr quint32 kRoleTreeItem = 91;
+constexpr int kStateChecked = 4;
+constexpr int kStateEditable = 7;
+constexpr int kStateSelected = 23;
+constexpr int kStateShowing = 25;
+
+constexpr int kCallTimeoutMs = 5000;
+const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
+const QString kPathPrefix = QStringLiteral("/org/a11y/atspi/accessible/");
+const QString kNullPath = QStringLiteral("/org/a11y/atspi/null");
+
+// What a screen reader learns of one element.
+struct BusNode
+{
+    QString path;
+    quint32 role = 0;
+    QString name;
+    quint64 states = 0;
+    QString where; // the names of its named ancestors, for messages
+
+    bool has(int state) const { return (states >> state) & 1u; }
+    // A control a person uses: a button, a row or a field.
+    bool isControl() const
+    {
+        switch (role) {
+        case kRolePushButton:
+        case kRoleToggleButton:
+        case kRoleCheckBox:
+        case kRoleRadioButton:
+        case kRoleComboBox:
+        case kRoleSpinButton:
+        case kRoleSlider:
+        case kRoleListItem:
+        case kRoleTreeItem:
+        case kRoleTableCell:
+        case kRoleMenuItem:
+        case kRolePageTab:
+        case kRoleLink:
+            return true;
+        case kRoleEntry:
+        case kRoleText:
+        case kRolePasswordText:
+            return has(kStateEditable);
+        default:
+            return false;
+        }
+    }
+};
+
+// A client of the accessibility bus, as a screen reader is. It asks with blocking
+// calls, so it runs on a thread of its own while the application answers on its
+// main thread.
+class BusReader
+{
+public:
+    explicit BusReader(const QString &address)
+        : m_bus(QDBusConnection::connectToBus(address, QStringLiteral("test-screen-reader")))
+    {
+    }
+    ~BusReader() { QDBusConnection::disconnectFromBus(m_bus.name()); }
+
+    // This process's connection to the bus, once its bridge has joined it.
+    QString ownService()
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QStringList names = m_bus.interface()->registeredServiceNames().value();
+            for (const QString &name : names) {
+                if (!name.startsWith(QLatin1Char(':')) || name == m_bus.baseService())
+                    continue;
+                if (m_bus.interface()->servicePid(name).value() == uint(QCoreApplication::applicationPid()))
+                    return name;
+            }
+            QThread::msleep(100);
+        }
+        return {};
+    }
+
+    QStringList children(const QString &service, const QString &path)
+    {
+        const QDBusMessage reply = call(service, path, kAccessible, QStringLiteral("GetChildren"));
+        QStringList out;
+        if (reply.arguments().isEmpty())
+            return out;
+        const QDBusArgument arg = reply.arguments().first().value<QDBusArgument>();
+        arg.beginArray();
+        while (!arg.atEnd()) {
+            QString owner;
+            QDBusObjectPath child;
+            arg.beginStructure();
+            arg >> owner >> child;
+            arg.endStructure();
+            if (child.path() != kNullPath)
+                out << child.path();
+        }
+        arg.endArray();
+        return out;
+    }
+
+    BusNode node(const QString &service, const QString &path, const QString &where)
+    {
+        BusNode node;
+        node.path = path;
+        node.where = where;
+        const QDBusMessage role = call(service, path, kAccessible, QStringLiteral("GetRole"));
+        if (!role.arguments().isEmpty())
+            node.role = role.arguments().first().toUInt();
+        const QDBusMessage states = call(service, path, kAccessible, QStringLiteral("GetState"));
+        if (!states.arguments().isEmpty()) {
+            const QList<uint> words = qdbus_cast<QList<uint>>(states.arguments().first());
+            for (int i = 0; i < words.size() && i < 2; ++i)
+                node.states |= quint64(words.at(i)) << (32 * i);
+        }
+        QDBusMessage name = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                           QStringLiteral("Get"));
+        name << kAccessible << QStringLiteral("Name");
+        const QDBusMessage reply = m_bus.call(name, QDBus::Block, kCallTimeoutMs);
+        if (!reply.arguments().isEmpty())
+            node.name = reply.arguments().first().value<QDBusVariant>().variant().toString();
+        return node;
+    }
+
+    // Every element under path, path included, depth first.
+    void walk(const QString &service, const QString &path, const QString &where, QList<BusNode> &out, int depth = 0)
+    {
+        if (depth > 40 || out.size() > 5000)
+            return;
+        const BusNode here = node(service, path, where);
+        out << here;
+        // Only named ancestors are worth reading in a message.
+        const QString below = here.name.isEmpty() ? where : where + QLatin1String(" > ") + here.name;
+        for (const QString &child : children(service, path))
+            walk(service, child, below, out, depth + 1);
+    }
+
+private:
+    QDBusMessage call(const QString &service, const QString &path, const QString &interface, const QString &method)
+    {
+        const QDBusMessage reply =
+            m_bus.call(QDBusMessage::createMethodCall(service, path, interface, method), QDBus::Block, kCallTimeoutMs);
+        return reply.type() == QDBusMessage::ReplyMessage ? reply : QDBusMessage();
+    }
+
+    QDBusConnection m_bus;
+};
+
+// The path under which the bridge shows a widget on the bus.
+QString busPath(QWidget *widget)
+{
+    return kPathPrefix + QString::number(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(widget)));
+}
+
+// What the bus says of the application root's windows and of everything under
+// surface, read from a thread while this one keeps answering.
+struct BusRead
+{
+    QString service;
+    QStringList windows; // the root's children
+    QList<BusNode> nodes;
+};
+
+BusRead readBus(const QString &address, const QString &surfacePath)
+{
+    BusRead read;
+    QThread *thread = QThread::create([&] {
+        BusReader reader(address);
+        read.service = reader.ownService();
+        if (read.service.isEmpty())
+            return;
+        read.windows = reader.children(read.service, kPathPrefix + QStringLiteral("root"));
+        reader.walk(read.service, surfacePath, QString(), read.nodes);
+    });
+    thread->start();
+    QTest::qWaitFor([thread] { return thread->isFinished(); }, 120000);
+    thread->wait();
+    delete thread;
+    return read;
+}
+
+// The control that shows with this name (a label may share it), else null.
+const BusNode *namedControl(const QList<BusNode> &nodes, const QString &name)
+{
+    for (const BusNode &node : nodes)
+        if (node.name == name && node.isControl() && node.has(kStateShowing))
+            return &node;
+    return nullptr;
+}
+
+// The widget the keyboard is on, and its name for screen readers.
+QString focusedName()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return {};
+    QAccessibleInterface *item = QAccessible::queryAccessibleInterface(focus);
+    return item ? item->text(QAccessible::Name) : QString();
+}
+
+void press(Qt::Key key)
+{
+    QWindow *window = QGuiApplication::focusWindow();
+    QVERIFY(window);
+    QTest::keyClick(window, key);
+}
+
+// Tab until the control named name has the keyboard; false when a whole round of
+// the window's controls passed without it.
+bool tabTo(const QString &name)
+{
+    for (int i = 0; i < 60; ++i) {
+        if (focusedName() == name)
+            return true;
+        QWindow *window = QGuiApplication::focusWindow();
+        if (!window)
+            return false;
+        QTest::keyClick(window, Qt::Key_Tab);
+    }
+    return false;
+}
+
+// Whether a window manager has announced itself on the root window.
+bool windowManagerRuns()
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+    return xprop.waitForFinished(5000) && xprop.readAllStandardOutput().contains("window id");
+}
+
+} // namespace
+
+class TestAccessibleApp : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void everyControlIsNamedOnTheBus_data();
+    void everyControlIsNamedOnTheBus();
+    void keyboardAloneCreatesSelectsAndDeletesAProject();
+
+    void cleanupTestCase();
+
+private:
+    QString m_address;
+    // A window manager gives the keyboard back to the window under a sheet that
+    // closes, as on a desktop.
+    std::unique_ptr<QProcess> m_windowManager;
+};
+
+void TestAccessibleApp::initTestCase()
+{
+    Motion::setInstant(true);
+    applyAppStyle(*qApp); // with the keyboard's side of the interface, as main() does
+    // Asking for the bus's address starts it; the application's bridge, waiting for
+    // it, joins it then.
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(
+        QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                       QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")),
+        QDBus::Block, 20000);
+    QVERIFY2(reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty(),
+             qPrintable(reply.errorMessage()));
+    m_address = reply.arguments().first().toString();
+    QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 20000);
+
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty(), "openbox");
+    m_windowManager = std::make_unique<QProcess>();
+    m_windowManager->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_windowManager->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    QVERIFY(m_windowManager->waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(windowManagerRuns(), 20000);
+}
+
+void TestAccessibleApp::cleanupTestCase()
+{
+    if (m_windowManager) {
+        m_windowManager->terminate();
+        if (!m_windowManager->waitForFinished(5000))
+            m_windowManager->kill();
+    }
+}
+
+void TestAccessibleApp::everyControlIsNamedOnTheBus_data()
+{
+    QTest::addColumn<QString>("surface");
+    QTest::addColumn<QStringList>("names"); // names the surface must show, with their role
+    QTest::addColumn<QString>("selected");  // the name of the element in the selected state
+    QTest::newRow("main window") << QStringLiteral("main window")
+                                 << QStringList{"Nouveau projet", "Agenda du jour", "Jardin"}
+                                 << QStringLiteral("Jardin");
+    QTest::newRow("tray panel") << QStringLiteral("tray panel")
+                                << QStringList{"Démarrer une session de 25 minutes", "Ouvrir Vosken Rarar", "Quitter"}
+                                << QString();
+    QTest::newRow("project sheet") << QStringLiteral("project sheet")
+                                   << QStringList{"Fermer", "Nom", "Créer le projet", "Ajouter la phase"}
+                                   << QString();
+    QTest::newRow("confirmation") << QStringLiteral("confirmation") << QStringList{"Annuler", "Supprimer"}
+                                  << QString();
+}
+
+void TestAccessibleApp::everyControlIsNamedOnTheBus()
+{
+    QFETCH(QString, surface);
+    QFETCH(QStringList, names);
+    QFETCH(QString, selected);
+    test::AppFixture f;
+    f.env.preferences().setAppLanguage(QStringLiteral("fr"));
+    Project *garden = f.addProject(QStringLiteral("Jardin"));
+    f.app->launch();
+    MainWindow &window = f.app->mainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    f.selection().select(NavigationItem::project(garden));
+    auto *sidebar = qobject_cast<SidebarView *>(f.shell().sidebar());
+    QVERIFY(sidebar);
+
+    QWidget *shown = &window;
+    if (surface == QLatin1String("tray panel")) {
+        f.app->tray()->showPanel(QRect(window.geometry().topLeft(), QSize(1, 1)));
+        shown = f.app->tray()->panel();
+    } else if (surface == QLatin1String("project sheet")) {
+        sidebar->showCreateProject();
+        shown = sidebar->createProjectSheet();
+    } else if (surface == QLatin1String("confirmation")) {
+        sidebar->requestDeleteProject(garden);
+        shown = sidebar->deleteConfirmation();
+    }
+    QVERIFY(shown);
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+
+    const BusRead read = readBus(m_address, busPath(shown));
+    QVERIFY2(!read.service.isEmpty(), "the application never joined the accessibility bus");
+    // A screen reader finds the main window among the application's windows.
+    QVERIFY(read.windows.contains(busPath(&window)));
+    QVERIFY2(read.nodes.size() > names.size(), qPrintable(QString::number(read.nodes.size())));
+
+    QStringList nameless;
+    for (const BusNode &node : read.nodes)
+        if (node.isControl() && node.has(kStateShowing) && node.name.trimmed().isEmpty())
+            nameless << QStringLiteral("role %1 (%2) in %3").arg(node.role).arg(node.path, node.where);
+    QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QLatin1Char('\n'))));
+
+    for (const QString &name : names) {
+        const BusNode *node = namedControl(read.nodes, name);
+        QVERIFY2(node, qPrintable(name));
+        QCOMPARE(node->has(kStateSelected) || node->has(kStateChecked), name == selected);
+    }
+}
+
+void TestAccessibleApp::keyboardAloneCreatesSelectsAndDeletesAProject()
+{
+    test::AppFixture f;
+    f.env.preferences().setAppLanguage(QStringLiteral("fr"));
+    f.app->launch();
+    MainWindow &window = f.app->mainWindow();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    // The sidebar's button opens the sheet; the name is typed, the sheet's button creates.
+    QVERIFY2(tabTo(localized(QStringLiteral("create_project_title"))), qPrintable(focusedName()));
+    press(Qt::Key_Space);
+    ProjectSheet *sheet = nullptr;
+    QTRY_VERIFY((sheet = qobject_cast<ProjectSheet *>(QApplication::activeWindow())));
+    QVERIFY2(tabTo(localized(QStringLiteral("project_name_label"))), qPrintable(focusedName()));
+    for (const char c : QByteArrayLiteral("Verger"))
+        QTest::keyClick(QGuiApplication::focusWindow(), c);
+    QVERIFY2(tabTo(localized(QStringLiteral("create_project_action"))), qPrintable(focusedName()));
+    press(Qt::Key_Return);
+    QTRY_COMPARE(QApplication::activeWindow(), &window);
+    const QList<Project *> projects = f.app->modelContext().projects();
+    QCOMPARE(projects.size(), 1);
+    Project *orchard = projects.first();
+    QCOMPARE(orchard->name(), QStringLiteral("Verger"));
+
+    // Its row is reached with Tab and chosen with Space.
+    QVERIFY2(tabTo(QStringLiteral("Verger")), qPrintable(focusedName()));
+    press(Qt::Key_Space);
+    QCOMPARE(f.selection().selection(), NavigationSelection(NavigationItem::project(orchard)));
+
+    // Its menu, then the confirmation, answered from the keyboard.
+    press(Qt::Key_Menu);
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    QTRY_VERIFY(menu->activeAction());
+    for (int i = 0; i < menu->actions().size() && menu->activeAction()->text() != localized(QStringLiteral("delete_project")); ++i)
+        press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    ConfirmationDialog *confirmation = nullptr;
+    QTRY_VERIFY((confirmation = qobject_cast<ConfirmationDialog *>(QApplication::activeWindow())));
+    QTRY_COMPARE(focusedName(), localized(QStringLiteral("cancel_button")));
+    QVERIFY(tabTo(localized(QStringLiteral("delete_button"))));
+    press(Qt::Key_Return);
+    QTRY_VERIFY(f.app->modelContext().projects().isEmpty());
+    QTRY_COMPARE(QApplication::activeWindow(), &window);
+    QCOMPARE(f.selection().selection(), NavigationSelection(NavigationItem::allProjects()));
+}
+
+int main(int argc, char **argv)
+{
+    // The bridge to the accessibility bus, whatever the desktop's setting says.
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    QApplication app(argc, argv);
+    TestAccessibleApp test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "TestAccessibleApp.moc"
