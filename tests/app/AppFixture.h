@@ -1,24 +1,14 @@
 #pragma once
 
-// The whole application, as main() composes it, on the platform fakes over a real
-// store in a temporary folder; nothing of the desktop is followed or changed.
+// The whole application, as main() composes it, on the platform doubles over a real
+// store in a temporary folder.
 #include "app/VoskenRararApp.h"
 #include "core/ModelContext.h"
 #include "core/NavigationSelectionModel.h"
 #include "core/Project.h"
 #include "ui/shell/MainSplitView.h"
 
-#include "support/FakeAccessibility.h"
-#include "support/FakeAmbientPlayer.h"
-#include "support/FakeBrowserTabs.h"
-#include "support/FakeIdleTimeSource.h"
-#include "support/FakeUpdateBackend.h"
-#include "support/FakeWorkspace.h"
-#include "support/ManualClock.h"
-#include "support/RecordingAudioOutput.h"
-#include "support/RecordingEffectPlayer.h"
-#include "support/RecordingNotifier.h"
-#include "support/TestEnvironment.h"
+#include "support/PlatformDoubles.h"
 
 #include <QTemporaryDir>
 #include <QUuid>
@@ -27,22 +17,11 @@
 
 namespace vr::test {
 
-struct AppFixture
+struct AppFixture : PlatformDoubles
 {
     explicit AppFixture(bool trusted = false)
-        : accessibility(trusted)
+        : PlatformDoubles(trusted)
     {
-        platform.clock = &clock;
-        platform.preferences = &env.preferences();
-        platform.effects = &effects;
-        platform.notifier = &notifier;
-        platform.tickOutput = &tickOutput;
-        platform.ambientPlayers = &ambientPlayers;
-        platform.idleTime = &idleTime;
-        platform.workspace = &workspace;
-        platform.browserTabs = &browserTabs;
-        platform.accessibility = &accessibility;
-        platform.updates = &updates;
         ModelContext::OpenResult store = ModelContext::open(storeDir.path(), clock);
         Q_ASSERT(store.ok());
         app = std::make_unique<VoskenRararApp>(platform, std::move(store.context));
@@ -58,21 +37,8 @@ struct AppFixture
         return p;
     }
 
-    test::TestEnvironment env;
-    test::ManualClock clock;
     QTemporaryDir storeDir;
-    test::RecordingEffectPlayer effects;
-    test::RecordingNotifier notifier;
-    test::RecordingAudioOutput tickOutput;
-    test::FakeAmbientPlayerFactory ambientPlayers;
-    test::FakeIdleTimeSource idleTime;
-    test::FakeWorkspace workspace;
-    test::FakeBrowserTabs browserTabs;
-    test::FakeAccessibility accessibility;
-    test::FakeUpdateBackend updates;
-    VoskenRararApp::Platform platform;
     std::unique_ptr<VoskenRararApp> app;
 };
-
 
 } // namespace vr::test

@@ -15,17 +15,7 @@
 #include "ui/shell/MainSplitView.h"
 #include "ui/shell/MainWindow.h"
 
-#include "support/FakeAccessibility.h"
-#include "support/FakeAmbientPlayer.h"
-#include "support/FakeBrowserTabs.h"
-#include "support/FakeIdleTimeSource.h"
-#include "support/FakeUpdateBackend.h"
-#include "support/FakeWorkspace.h"
-#include "support/ManualClock.h"
-#include "support/RecordingAudioOutput.h"
-#include "support/RecordingEffectPlayer.h"
-#include "support/RecordingNotifier.h"
-#include "support/TestEnvironment.h"
+#include "support/PlatformDoubles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,29 +40,9 @@ int main(int argc, char **argv)
     applyAppStyle(app);
     QApplication::setWindowIcon(VoskenLogo::applicationIcon());
 
-    test::TestEnvironment env;  // preferences in a temporary folder, French texts
-    test::ManualClock clock;
-    test::RecordingEffectPlayer effects;
-    test::RecordingNotifier notifier;
-    test::RecordingAudioOutput tickOutput;
-    test::FakeAmbientPlayerFactory ambientPlayers;
-    test::FakeIdleTimeSource idleTime;
-    test::FakeWorkspace workspace;
-    test::FakeBrowserTabs browserTabs;
-    test::FakeAccessibility accessibility(true);
-    test::FakeUpdateBackend updates;
-    VoskenRararApp::Platform platform;
-    platform.clock = &clock;
-    platform.preferences = &env.preferences();
-    platform.effects = &effects;
-    platform.notifier = &notifier;
-    platform.tickOutput = &tickOutput;
-    platform.ambientPlayers = &ambientPlayers;
-    platform.idleTime = &idleTime;
-    platform.workspace = &workspace;
-    platform.browserTabs = &browserTabs;
-    platform.accessibility = &accessibility;
-    platform.updates = &updates;
+    test::PlatformDoubles doubles(true); // French texts, accessibility granted
+    test::ManualClock &clock = doubles.clock;
+    const VoskenRararApp::Platform &platform = doubles.platform;
 
     QTemporaryDir storeDir;
     ModelContext::OpenResult store = ModelContext::open(storeDir.path(), clock);
