@@ -6,10 +6,11 @@
 #include "platform/linux/AtSpiAccessibility.h"
 #include "platform/linux/AtspiBrowserTabs.h"
 #include "platform/linux/LogindSleepMonitor.h"
-#include "platform/linux/AudioSinkOutput.h"
+#include "platform/linux/PulseTickOutput.h"
 #include "platform/linux/CanberraEffectPlayer.h"
 #include "platform/linux/DBusNotifier.h"
 #include "platform/linux/GaplessAmbientPlayer.h"
+#include "platform/linux/X11WindowOcclusion.h"
 #include "platform/linux/X11Workspace.h"
 #include "platform/linux/XScreenSaverIdleTime.h"
 
@@ -19,7 +20,7 @@ LinuxPlatform::LinuxPlatform(Preferences &preferences)
     : m_preferences(preferences)
     , m_effects(std::make_unique<CanberraEffectPlayer>())
     , m_notifier(std::make_unique<DBusNotifier>())
-    , m_tickOutput(std::make_unique<AudioSinkOutput>())
+    , m_tickOutput(std::make_unique<PulseTickOutput>())
     , m_ambientPlayers(std::make_unique<GaplessAmbientPlayerFactory>())
     , m_idleTime(std::make_unique<XScreenSaverIdleTime>())
     , m_catalog(std::make_unique<AppCatalog>())
@@ -28,6 +29,7 @@ LinuxPlatform::LinuxPlatform(Preferences &preferences)
     , m_browserTabs(std::make_unique<AtspiBrowserTabs>())
     , m_sleepMonitor(std::make_unique<LogindSleepMonitor>())
     , m_updates(std::make_unique<NullUpdateBackend>())
+    , m_occlusion(std::make_unique<X11WindowOcclusion>())
 {
 }
 
@@ -48,6 +50,7 @@ VoskenRararApp::Platform LinuxPlatform::platform() const
     p.sleepMonitor = m_sleepMonitor.get();
     p.accessibility = m_accessibility.get();
     p.updates = m_updates.get();
+    p.occlusion = m_occlusion.get();
     return p;
 }
 

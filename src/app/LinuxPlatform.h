@@ -10,17 +10,19 @@ class AppCatalog;
 class AtSpiAccessibility;
 class AtspiBrowserTabs;
 class LogindSleepMonitor;
-class AudioSinkOutput;
+class PulseTickOutput;
 class CanberraEffectPlayer;
 class DBusNotifier;
 class GaplessAmbientPlayerFactory;
 class NullUpdateBackend;
+class X11WindowOcclusion;
 class X11Workspace;
 class XScreenSaverIdleTime;
 
-// The desktop backends of the running application: X11 for the workspace and the
-// idle time, D-Bus for notifications and accessibility, libcanberra and Qt
-// Multimedia for sounds. No update feed is configured, so update checks stay off.
+// The desktop backends of the running application: X11 for the workspace, the idle
+// time and covered windows, D-Bus for notifications and accessibility, libcanberra,
+// Qt Multimedia and a PulseAudio stream for sounds. No update feed is configured, so
+// update checks stay off.
 class LinuxPlatform final
 {
 public:
@@ -33,7 +35,7 @@ private:
     Preferences &m_preferences;
     std::unique_ptr<CanberraEffectPlayer> m_effects;
     std::unique_ptr<DBusNotifier> m_notifier;
-    std::unique_ptr<AudioSinkOutput> m_tickOutput;
+    std::unique_ptr<PulseTickOutput> m_tickOutput;
     std::unique_ptr<GaplessAmbientPlayerFactory> m_ambientPlayers;
     std::unique_ptr<XScreenSaverIdleTime> m_idleTime;
     std::unique_ptr<AppCatalog> m_catalog;
@@ -42,6 +44,7 @@ private:
     std::unique_ptr<AtspiBrowserTabs> m_browserTabs;
     std::unique_ptr<LogindSleepMonitor> m_sleepMonitor;
     std::unique_ptr<NullUpdateBackend> m_updates;
+    std::unique_ptr<X11WindowOcclusion> m_occlusion;
 };
 
 } // namespace vr

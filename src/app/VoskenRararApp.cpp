@@ -15,6 +15,7 @@
 #include "services/SoundService.h"
 #include "services/TickSoundService.h"
 #include "services/UpdaterService.h"
+#include "ui/kit/ScreenPresence.h"
 #include "ui/screens/ScreenCatalog.h"
 #include "ui/shell/BrowserAlertOverlay.h"
 #include "ui/shell/BrowserAlertWindow.h"
@@ -37,6 +38,8 @@ VoskenRararApp::VoskenRararApp(const Platform &platform, std::unique_ptr<ModelCo
 {
     Q_ASSERT(m_context);
     Preferences &preferences = *m_platform.preferences;
+    // What only pleases the eye rests while our windows are covered.
+    ScreenPresence::setOcclusion(m_platform.occlusion);
 
     m_soundService = std::make_unique<SoundService>(*m_platform.effects);
     m_appBlocker = std::make_unique<AppBlockerService>(preferences, *m_platform.workspace);
@@ -53,7 +56,7 @@ VoskenRararApp::VoskenRararApp(const Platform &platform, std::unique_ptr<ModelCo
                                                             *m_appBlocker, *m_usageService, *m_motionService);
     m_coachService = std::make_unique<AICoachService>(*m_platform.clock, *m_appBlocker);
     m_ambientService = std::make_unique<AmbientSoundService>(preferences, *m_platform.ambientPlayers);
-    m_tickSoundService = std::make_unique<TickSoundService>(preferences, *m_platform.tickOutput);
+    m_tickSoundService = std::make_unique<TickSoundService>(preferences, *m_platform.tickOutput, *m_platform.clock);
     m_immersionService = std::make_unique<ImmersionService>();
     m_updater = std::make_unique<UpdaterService>(*m_platform.updates);
     // "app_language" is read by the Localizer the preferences were installed into;

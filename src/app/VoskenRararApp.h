@@ -36,6 +36,7 @@ class TrayController;
 class UpdateBackend;
 class UpdaterService;
 class UsageTracker;
+class WindowOcclusion;
 class Workspace;
 
 // The composition root: builds, in start-up order, everything that lives for the
@@ -63,6 +64,8 @@ public:
         SleepMonitor *sleepMonitor = nullptr;
         Accessibility *accessibility = nullptr;
         UpdateBackend *updates = nullptr;
+        // May be null: no window is then ever thought covered by others.
+        WindowOcclusion *occlusion = nullptr;
     };
 
     VoskenRararApp(const Platform &platform, std::unique_ptr<ModelContext> context, QObject *parent = nullptr);

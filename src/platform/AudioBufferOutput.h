@@ -6,8 +6,9 @@
 
 namespace vr {
 
-// Plays mono 44 100 Hz floating-point buffers one after the other: an engine that is
-// started once and a player that plays what is scheduled on it, in order.
+// Plays mono 44 100 Hz floating-point buffers one after the other: an engine (an open
+// stream to the sound server) and a player that plays what is scheduled on it, in
+// order.
 class AudioBufferOutput
 {
 public:
@@ -18,6 +19,9 @@ public:
 
     // Starts the engine; on failure returns false and describes why in *error.
     virtual bool start(QString *error) = 0;
+    // Stops the engine and lets the sound server go; buffers still queued are
+    // dropped. A later start() opens it again.
+    virtual void stop() = 0;
     // The engine runs (it may stop after an outside interruption, such as the
     // audio device going away).
     virtual bool isRunning() const = 0;

@@ -9,23 +9,41 @@
 
 namespace vr {
 
-TickSoundService::TickSoundService(Preferences &preferences, AudioBufferOutput &output, QObject *parent)
+TickSoundService::TickSoundService(Preferences &preferences, AudioBufferOutput &output, Clock &clock,
+                                   QObject *parent)
     : QObject(parent)
     , m_preferences(preferences)
     , m_output(output)
+    , m_closeTimer(clock.createTimer())
 {
     m_selectedType = tick_sound_type::fromRawValue(m_preferences.tickSoundType()).value_or(TickSoundType::clock);
     // A hand-edited value outside 0 to 1 would reach the samples as it is.
     m_volume = Preferences::clampedVolume(m_preferences.tickSoundVolume());
     m_isEnabled = m_preferences.tickSoundEnabled();
-    setupEngine();
+    m_closeTimer->setSingleShot(true);
+    connect(m_closeTimer.get(), &Timer::timeout, this, &TickSoundService::closeEngine);
 }
 
-void TickSoundService::setupEngine()
+TickSoundService::~TickSoundService() = default;
+
+// Opens the output. The first failure is reported; later ones (a tick finding no
+// device again) are silent, as a restart after an outside interruption is.
+bool TickSoundService::setupEngine()
 {
     QString error;
-    if (!m_output.start(&error))
+    if (m_output.start(&error))
+        return true;
+    if (!m_startFailureLogged) {
+        m_startFailureLogged = true;
         Log::line(QStringLiteral("TickSoundService: Audio engine failed to start: ") + error);
+    }
+    return false;
+}
+
+void TickSoundService::closeEngine()
+{
+    if (m_output.isRunning())
+        m_output.stop();
 }
 
 void TickSoundService::setSelectedType(TickSoundType type)
@@ -61,12 +79,11 @@ void TickSoundService::playTick()
 {
     if (!m_isEnabled)
         return;
-    if (!m_output.isRunning()) {
-        // The engine stopped after an outside interruption; a failed restart is
-        // silent (it was reported once, at creation).
-        QString ignored;
-        m_output.start(&ignored);
-    }
+    // Opened for the first tick, or again after the ticks paused or an outside
+    // interruption; closed a few seconds after the last tick.
+    if (!m_output.isRunning())
+        setupEngine();
+    m_closeTimer->start(kCloseAfterMs);
     ++m_tickCount;
     Q_EMIT tickCountChanged();
     const bool isOdd = (m_tickCount % 2) != 0;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/Clock.h"
 #include "services/TickSoundType.h"
 
 #include <QObject>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,6 +18,11 @@ class Preferences;
 // time with the current settings and played through the audio output. Two kinds
 // alternate a higher and a lower pitch on successive ticks. The kind, the switch and
 // the volume are preferences, written at every change.
+//
+// The output is ready from the start but opened only for a tick: the first tick
+// opens it, and it is closed again a few seconds after the last one, so no stream of
+// silence runs while no phase ticks (a sound server keeps waking a program that
+// holds an open stream).
 class TickSoundService final : public QObject
 {
     Q_OBJECT
@@ -25,9 +32,14 @@ class TickSoundService final : public QObject
     Q_PROPERTY(qint64 tickCount READ tickCount NOTIFY tickCountChanged)
 public:
     static constexpr int kAttackFrames = 132; // 3 ms
+    // How long the output stays open after a tick: ticks a second apart keep it open.
+    static constexpr int kCloseAfterMs = 3000;
 
-    // Reads the three preferences (without writing them back) and starts the output.
-    TickSoundService(Preferences &preferences, AudioBufferOutput &output, QObject *parent = nullptr);
+    // Reads the three preferences (without writing them back); the output stays
+    // closed until the first tick.
+    TickSoundService(Preferences &preferences, AudioBufferOutput &output, Clock &clock = Clock::system(),
+                     QObject *parent = nullptr);
+    ~TickSoundService() override;
 
     TickSoundType selectedType() const { return m_selectedType; }
     void setSelectedType(TickSoundType type);
@@ -51,11 +63,14 @@ Q_SIGNALS:
     void tickCountChanged();
 
 private:
-    void setupEngine();
+    bool setupEngine();
+    void closeEngine();
     std::optional<std::vector<float>> generateBuffer(TickSoundType type, bool isOdd) const;
 
     Preferences &m_preferences;
     AudioBufferOutput &m_output;
+    std::unique_ptr<Timer> m_closeTimer;
+    bool m_startFailureLogged = false;
     TickSoundType m_selectedType = TickSoundType::clock;
     bool m_isEnabled = true;
     double m_volume = 0.5;

@@ -1,6 +1,7 @@
 #include "core/Log.h"
 #include "core/Preferences.h"
 #include "services/TickSoundService.h"
+#include "support/ManualClock.h"
 #include "support/RecordingAudioOutput.h"
 #include "support/TestEnvironment.h"
 
@@ -54,6 +55,7 @@ private Q_SLOTS:
     void preferencesAtCreation();
     void settersWriteEveryTime();
     void engineFailureAndRestart();
+    void opensForTicksAndClosesAfter();
 };
 
 void TestTickSoundService::buffersPerType_data()
@@ -251,11 +253,16 @@ void TestTickSoundService::engineFailureAndRestart()
     RecordingAudioOutput output;
     output.failStart = true;
     TickSoundService ticks(env.preferences(), output);
-    QCOMPARE(log.lines(), QStringList{"TickSoundService: Audio engine failed to start: no audio output device"});
+    QCOMPARE(output.startCalls, 0); // ready, not started
+    QVERIFY(log.lines().isEmpty());
 
-    ticks.playTick(); // tries again, silently; the buffer is scheduled anyway
-    QCOMPARE(output.startCalls, 2);
+    ticks.playTick(); // the first start fails, reported once; the buffer is scheduled anyway
+    QCOMPARE(log.lines(), QStringList{"TickSoundService: Audio engine failed to start: no audio output device"});
+    QCOMPARE(output.startCalls, 1);
     QCOMPARE(output.buffers.size(), size_t(1));
+
+    ticks.playTick(); // tries again, silently
+    QCOMPARE(output.startCalls, 2);
     QCOMPARE(log.lines().size(), 1);
 
     output.failStart = false;
@@ -268,8 +275,50 @@ void TestTickSoundService::engineFailureAndRestart()
     output.running = false; // stopped from outside
     ticks.playTick();
     QCOMPARE(output.startCalls, 4);
-    QCOMPARE(ticks.tickCount(), 4);
+    QCOMPARE(ticks.tickCount(), 5);
     QCOMPARE(log.lines().size(), 1);
+}
+
+// Nothing streams while nothing ticks: the output opens for the first tick, stays
+// open while ticks come a second apart, and closes a few seconds after the last.
+void TestTickSoundService::opensForTicksAndClosesAfter()
+{
+    vr::test::TestEnvironment env;
+    vr::test::ManualClock clock;
+    RecordingAudioOutput output;
+    TickSoundService ticks(env.preferences(), output, clock);
+    clock.advance(60000);
+    QCOMPARE(output.startCalls, 0);
+    QVERIFY(!output.running);
+
+    ticks.setEnabled(false);
+    ticks.playTick(); // ticks off: still nothing opened
+    QCOMPARE(output.startCalls, 0);
+    ticks.setEnabled(true);
+
+    ticks.playTick();
+    QCOMPARE(output.startCalls, 1);
+    QVERIFY(output.running);
+    QCOMPARE(output.buffers.size(), size_t(1));
+    for (int i = 0; i < 5; ++i) {
+        clock.advance(1000);
+        ticks.playTick();
+    }
+    QCOMPARE(output.startCalls, 1);
+    QCOMPARE(output.stopCalls, 0);
+
+    clock.advance(TickSoundService::kCloseAfterMs - 1);
+    QVERIFY(output.running);
+    clock.advance(1);
+    QCOMPARE(output.stopCalls, 1);
+    QVERIFY(!output.running);
+    clock.advance(60000);
+    QCOMPARE(output.stopCalls, 1);
+
+    ticks.playTick(); // the next phase's first tick opens it again
+    QCOMPARE(output.startCalls, 2);
+    QVERIFY(output.running);
+    QCOMPARE(ticks.tickCount(), 7);
 }
 
 QTEST_GUILESS_MAIN(TestTickSoundService)

@@ -94,4 +94,14 @@ QList<int> PrivateSoundServer::stopRecording()
     return x;
 }
 
+int PrivateSoundServer::playbackStreamCount() const
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), {"--server=" + m_address, "list", "short", "sink-inputs"});
+    if (!pactl.waitForFinished(5000) || pactl.exitCode() != 0)
+        return -1;
+    const QByteArray out = pactl.readAllStandardOutput().trimmed();
+    return out.isEmpty() ? 0 : int(out.count('\n')) + 1;
+}
+
 } // namespace vr::test

@@ -32,6 +32,10 @@ public:
     // The recorded samples.
     QList<int> stopRecording();
 
+    // How many playback streams clients hold open on the server now (-1 when it
+    // cannot be asked).
+    int playbackStreamCount() const;
+
 private:
     QTemporaryDir m_dir;
     QProcess m_server;

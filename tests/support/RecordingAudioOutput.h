@@ -8,8 +8,8 @@
 
 namespace vr::test {
 
-// An audio output that keeps what is scheduled on it. It can be told to fail its
-// start (no device) or to stop as an outside interruption would.
+// An audio output that keeps what is scheduled on it (also after a stop). It can be
+// told to fail its start (no device) or to stop as an outside interruption would.
 class RecordingAudioOutput final : public AudioBufferOutput
 {
 public:
@@ -23,6 +23,11 @@ public:
         }
         running = true;
         return true;
+    }
+    void stop() override
+    {
+        ++stopCalls;
+        running = false;
     }
     bool isRunning() const override { return running; }
     void schedule(std::vector<float> samples) override { buffers.push_back(std::move(samples)); }
@@ -38,6 +43,7 @@ public:
     bool running = false;
     bool playing = false;
     int startCalls = 0;
+    int stopCalls = 0;
     int playCalls = 0;
     std::vector<std::vector<float>> buffers;
 };

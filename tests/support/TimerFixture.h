@@ -51,7 +51,7 @@ struct TimerFixture
     RecordingUsageTracker tracker{calls};
     RecordingInactivityMonitor monitor{calls};
     RecordingAudioOutput audio;
-    TickSoundService ticks{env.preferences(), audio};
+    TickSoundService ticks{env.preferences(), audio, clock};
     LogCapture log;
     PomodoroTimerService timer{clock, soundService, notifier, blocker, tracker, monitor};
 };

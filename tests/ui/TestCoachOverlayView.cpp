@@ -4,6 +4,8 @@
 // avatar's breathing ring.
 
 #include "services/AICoachService.h"
+#include "ui/kit/CardShadow.h"
+#include "ui/kit/CardTransition.h"
 #include "ui/kit/LayeredShadowEffect.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/ParagraphText.h"
@@ -44,9 +46,18 @@ struct Fixture
     }
 };
 
+// The look the card is drawn with now.
 LayeredShadowEffect::Presentation presentation(QWidget *card)
 {
-    return qobject_cast<LayeredShadowEffect *>(card->graphicsEffect())->presentation();
+    return card->findChild<CardTransition *>()->look();
+}
+
+// Its shadows, drawn beneath it, have the same look.
+bool shadowFollows(QWidget *card)
+{
+    const LayeredShadowEffect::Presentation look = presentation(card);
+    const LayeredShadowEffect::Presentation shadow = CardShadow::of(card)->presentation();
+    return shadow.opacity == look.opacity && shadow.scale == look.scale && shadow.translation == look.translation;
 }
 
 } // namespace
@@ -134,7 +145,13 @@ private Q_SLOTS:
         QVERIFY(start.scale < 0.95);
         QVERIFY(start.translation.y() > 0);
         QCOMPARE(start.anchor, QPointF(0.5, 1.0));
+        QVERIFY(shadowFollows(&card));
         QTRY_VERIFY(presentation(&card).isIdentity());
+        QVERIFY(shadowFollows(&card));
+        // At rest it paints directly, with no effect to render it whole again for
+        // every frame of its avatar.
+        QVERIFY(!card.graphicsEffect());
+        QVERIFY(CardShadow::of(&card)->isVisible());
 
         f.coach.dismissMessage();
         QVERIFY(card.isVisible()); // on its way out
@@ -151,6 +168,7 @@ private Q_SLOTS:
         f.coach.dismissMessage();
         QTRY_VERIFY(card.isHidden());
         QVERIFY(presentation(&card).isIdentity()); // ready for the next entrance
+        QVERIFY(!CardShadow::of(&card)->isVisible());
     }
 
     // The ring breathes between 0.3 and 0.8 opacity and 1 and 1.1 scale once the
@@ -170,6 +188,14 @@ private Q_SLOTS:
         QTRY_VERIFY(card.pulsePhase() > 0.2);
         QVERIFY(card.ringOpacity() > 0.3 && card.ringOpacity() <= 0.8);
         QVERIFY(card.ringScale() > 1.0 && card.ringScale() <= 1.1);
+        QVERIFY(card.avatarBreathing());
+
+        // No frames for a card nobody sees.
+        f.coach.dismissMessage();
+        QTRY_VERIFY(card.isHidden());
+        QVERIFY(!card.avatarBreathing());
+        f.say(QStringLiteral("Encore"));
+        QVERIFY(card.avatarBreathing());
     }
 };
 

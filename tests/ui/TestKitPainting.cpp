@@ -1,5 +1,6 @@
 #include "core/Palette.h"
 #include "ui/kit/ButtonStyles.h"
+#include "ui/kit/CardShadow.h"
 #include "ui/kit/GlassMorphism.h"
 #include "ui/kit/LayeredShadowEffect.h"
 #include "ui/kit/Motion.h"
@@ -9,6 +10,7 @@
 #include "support/Pixels.h"
 
 #include <QPainter>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -72,6 +74,50 @@ private Q_SLOTS:
         QCOMPARE(qAlpha(image.pixel(1, 1)), 0);
     }
 
+    // A wide blur is worked out at half the size: it matches a Gaussian of the same
+    // spread, with the ring-shaped mask of the timer's glow as the sample.
+    void wideBlurMatchesTheGaussian_data()
+    {
+        QTest::addColumn<qreal>("sigma");
+        QTest::newRow("glow at rest") << 8.0;
+        QTest::newRow("glow at its widest") << 12.0;
+        QTest::newRow("card shadow") << 10.0;
+    }
+    void wideBlurMatchesTheGaussian()
+    {
+        QFETCH(qreal, sigma);
+        QImage image(160, 160, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(Qt::black, 6));
+            p.drawEllipse(QRectF(33, 33, 94, 94));
+        }
+        // The exact Gaussian, computed directly for a few pixels.
+        auto exact = [&image, sigma](int px, int py) {
+            double sum = 0, weight = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const double w = std::exp(-((x - px) * (x - px) + (y - py) * (y - py)) / (2 * sigma * sigma));
+                    sum += w * qAlpha(image.pixel(x, y));
+                    weight += w;
+                }
+            return sum / weight;
+        };
+        const QList<QPoint> samples{{80, 36}, {80, 20}, {80, 80}, {40, 40}, {5, 80}, {80, 150}};
+        QList<double> expected;
+        for (const QPoint &pt : samples)
+            expected << exact(pt.x(), pt.y());
+        Shadows::blurAlpha(image, sigma);
+        for (qsizetype i = 0; i < samples.size(); ++i) {
+            const int got = qAlpha(image.pixel(samples[i]));
+            // Three box passes at half size come within two levels of the Gaussian.
+            QVERIFY2(std::abs(got - expected[i]) <= 2,
+                     qPrintable(QStringLiteral("at %1,%2: %3, expected %4").arg(samples[i].x()).arg(samples[i].y()).arg(got).arg(expected[i])));
+        }
+    }
+
     void shapeShadowIsOffsetAndTinted()
     {
         QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
@@ -86,6 +132,103 @@ private Q_SLOTS:
         const QColor c = image.pixelColor(50, 60);
         QVERIFY(c.alpha() > 100 && c.alpha() <= 129);
         QCOMPARE(c.green(), 0);
+    }
+
+    // The shadows of the cards on screen stay in the cache: a card drawn again,
+    // moved, or given another colour is never blurred again, whatever its size.
+    void shadowCacheKeepsCards_data()
+    {
+        QTest::addColumn<QSizeF>("card");
+        QTest::addColumn<qreal>("dpr");
+        QTest::newRow("mini timer") << QSizeF(210, 300) << 1.0;
+        QTest::newRow("coach card") << QSizeF(420, 130) << 1.0;
+        QTest::newRow("mini timer, dpr 2") << QSizeF(210, 300) << 2.0;
+        QTest::newRow("coach card, dpr 2") << QSizeF(420, 130) << 2.0;
+    }
+    void shadowCacheKeepsCards()
+    {
+        QFETCH(QSizeF, card);
+        QFETCH(qreal, dpr);
+        QImage canvas(QSize(700, 500) * dpr, QImage::Format_ARGB32_Premultiplied);
+        canvas.setDevicePixelRatio(dpr);
+        canvas.fill(Qt::transparent);
+        QPainter p(&canvas);
+        const QPainterPath shape = Shapes::continuousRoundedRect(QRectF(QPointF(30, 40), card), 20);
+        Shadows::paintShadow(p, shape, QColor(0, 0, 0, 102), 20, QPointF(0, 8));
+        const Shadows::Mask mask = Shadows::shapeMask(shape, 20, dpr);
+        QVERIFY(mask.image.sizeInBytes() > 200 * 1024); // more than the old limit held
+        QVERIFY(Shadows::cacheLimitBytes() >= 8 * mask.image.sizeInBytes());
+
+        const quint64 blurs = Shadows::blurCount();
+        Shadows::paintShadow(p, shape, QColor(0, 0, 0, 102), 20, QPointF(0, 8));  // again
+        Shadows::paintShadow(p, shape.translated(13, 7), QColor(0, 0, 0, 102), 20); // moved
+        Shadows::paintShadow(p, shape.translated(0.5, 0.25), QColor(0, 0, 0, 102), 20);
+        Shadows::paintShadow(p, shape, QColor(139, 92, 246, 51), 20);               // another colour
+        QCOMPARE(Shadows::blurCount(), blurs);
+        QVERIFY(Shadows::cacheBytes() <= Shadows::cacheLimitBytes());
+
+        // Another size is another shadow.
+        Shadows::paintShadow(p, Shapes::continuousRoundedRect(QRectF(QPointF(30, 40), card + QSizeF(4, 6)), 20),
+                             QColor(0, 0, 0, 102), 20);
+        QVERIFY(Shadows::blurCount() > blurs);
+    }
+
+    // A card's shadows are drawn beneath it by a widget of their own: they reach
+    // beyond the card on every side (none is cut off), let the clicks through to what
+    // lies beneath, follow the card, and a card drawn again blurs nothing.
+    void cardShadowReachesEverySide()
+    {
+        QWidget parent;
+        parent.setFixedSize(400, 300);
+        parent.setAutoFillBackground(true);
+        QPalette white;
+        white.setColor(QPalette::Window, Qt::white);
+        parent.setPalette(white);
+        auto *beneath = new QPushButton(QStringLiteral("beneath"), &parent);
+        beneath->setGeometry(255, 120, 30, 30); // inside the shadow's reach, right of the card
+        auto *card = new QWidget(&parent);
+        card->setObjectName(QStringLiteral("card"));
+        card->setGeometry(100, 100, 150, 80);
+        auto *shadow = new CardShadow(card, [](const QSizeF &size) {
+            return Shapes::continuousRoundedRect(QRectF(QPointF(), size), 12);
+        });
+        shadow->setLayer(QStringLiteral("drop"), {QColor(255, 0, 0, 200), 10, QPointF(0, 8)});
+        QCOMPARE(CardShadow::of(card), shadow);
+        QCOMPARE(shadow->reach(), 16 + 8);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        QCOMPARE(shadow->geometry(), card->geometry().adjusted(-24, -24, 24, 24));
+        const QObjectList siblings = parent.children();
+        QCOMPARE(siblings.indexOf(shadow) + 1, siblings.indexOf(card));
+
+        const QImage image = parent.grab().toImage();
+        auto shaded = [&image](int x, int y) {
+            const QColor c = image.pixelColor(x, y);
+            return c.red() == 255 && c.green() < 235;
+        };
+        QVERIFY(shaded(253, 140));  // right of the card
+        QVERIFY(shaded(175, 192));  // below it, where the offset pushes most
+        QVERIFY(shaded(97, 140));   // left
+        QVERIFY(shaded(175, 120));  // under the card (which paints nothing here)
+        QCOMPARE(image.pixelColor(20, 20), QColor(Qt::white));
+
+        QSignalSpy clicked(beneath, &QPushButton::clicked);
+        QTest::mouseClick(parent.windowHandle(), Qt::LeftButton, {}, QPoint(262, 128));
+        QCOMPARE(clicked.count(), 1);
+
+        const quint64 blurs = Shadows::blurCount();
+        parent.grab();
+        card->move(60, 50);
+        QCOMPARE(shadow->geometry().topLeft(), QPoint(36, 26));
+        parent.grab();
+        QCOMPARE(Shadows::blurCount(), blurs);
+
+        card->hide();
+        QVERIFY(!shadow->isVisible());
+        card->show();
+        QVERIFY(shadow->isVisible());
+        delete card;
+        QVERIFY(parent.findChildren<CardShadow *>().isEmpty());
     }
 
     // The shadow falls outside the widget, over its parent, and the widget's place in

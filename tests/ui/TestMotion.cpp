@@ -1,11 +1,28 @@
+#include "ui/kit/BreathingPulse.h"
 #include "ui/kit/GlowEffect.h"
-#include "ui/kit/LayeredShadowEffect.h"
 #include "ui/kit/Motion.h"
+#include "ui/kit/ScreenPresence.h"
+#include "ui/kit/Underlay.h"
 
+#include <QPainter>
 #include <QWidget>
 #include <QtTest>
 
 using namespace vr;
+
+namespace {
+
+// A widget that paints an opaque white square: the shape a glow takes.
+class SolidSquare final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Qt::white); }
+};
+
+} // namespace
 
 class TestMotion : public QObject
 {
@@ -82,29 +99,52 @@ private Q_SLOTS:
         QCOMPARE(plain.currentValue().toDouble(), 5.0);
     }
 
+    // A steady glow: 40 % of its colour, blurred by its radius, drawn beneath the
+    // widget by a layer of its own that reaches beyond it on every side.
     void steadyGlow()
     {
-        QWidget widget;
-        GlowEffect *glow = GlowEffect::apply(&widget, Qt::red, 12, false);
-        widget.show();
-        QCoreApplication::processEvents();
+        QWidget parent;
+        parent.resize(200, 200);
+        auto *widget = new SolidSquare(&parent);
+        widget->setGeometry(80, 80, 40, 40);
+        GlowEffect *glow = GlowEffect::apply(widget, Qt::red, 12, false);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
         QVERIFY(!glow->pulsing());
         QCOMPARE(glow->currentOpacity(), 0.4);
         QCOMPARE(glow->currentRadius(), 12.0);
-        const auto layer = LayeredShadowEffect::of(&widget)->layer(QStringLiteral("glow"));
-        QVERIFY(layer.has_value());
-        QCOMPARE(layer->radius, 12.0);
-        QVERIFY(qAbs(layer->color.alphaF() - 0.4) < 0.01);
+        QWidget *layer = glow->layer();
+        QVERIFY(layer);
+        QVERIFY(layer->isVisible());
+        QVERIFY(layer->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QCOMPARE(layer->geometry(), widget->geometry().adjusted(-glow->reach(), -glow->reach(), glow->reach(), glow->reach()));
+        QCOMPARE(glow->reach(), 19); // 1.5 x 12, and a pixel
+
+        const QImage image = glow->rendered();
+        const int r = glow->reach();
+        const QColor beside = image.pixelColor(r - 2, r + 20); // 2 px left of the square
+        QVERIFY2(beside.alpha() > 20 && beside.alpha() <= 103, qPrintable(QString::number(beside.alpha())));
+        QCOMPARE(beside.green(), 0);
+        QCOMPARE(qAlpha(image.pixel(0, 0)), 0); // the corner of the reach
+
+        // Moved with the widget, still right beneath it.
+        widget->move(20, 30);
+        QCOMPARE(layer->geometry().topLeft(), QPoint(20 - r, 30 - r));
+        const QObjectList siblings = parent.children();
+        QCOMPARE(siblings.indexOf(layer) + 1, siblings.indexOf(widget));
     }
 
     void pulsingGlowStartsWhenShown()
     {
-        QWidget widget;
-        GlowEffect *glow = GlowEffect::apply(&widget, Qt::blue, 10, true);
+        QWidget parent;
+        auto *widget = new SolidSquare(&parent);
+        widget->setGeometry(40, 40, 20, 20);
+        GlowEffect *glow = GlowEffect::apply(widget, Qt::blue, 10, true);
         QVERIFY(!glow->pulsing());
         QCOMPARE(glow->currentOpacity(), 0.3);
         QCOMPARE(glow->currentRadius(), 10.0);
-        widget.show();
+        QCOMPARE(glow->reach(), 24); // 1.5 x the widest radius, 15, and a pixel
+        parent.show();
         QVERIFY(glow->pulsing());
         // It swings towards 0.7 and 1.5 x radius, then comes back.
         QTRY_VERIFY_WITH_TIMEOUT(glow->currentOpacity() > 0.65, 3000);
@@ -122,14 +162,73 @@ private Q_SLOTS:
         QCOMPARE(glow->currentRadius(), 15.0);
     }
 
-    // A second glow replaces the first, and the widget keeps one effect.
+    // A second glow replaces the first, and one layer is left.
     void glowReplacesGlow()
     {
-        QWidget widget;
-        GlowEffect::apply(&widget, Qt::blue, 10, false);
-        GlowEffect::apply(&widget, Qt::green, 6, false);
-        QCOMPARE(widget.findChildren<GlowEffect *>().size(), 1);
-        QCOMPARE(LayeredShadowEffect::of(&widget)->layer(QStringLiteral("glow"))->radius, 6.0);
+        QWidget parent;
+        auto *widget = new SolidSquare(&parent);
+        GlowEffect::apply(widget, Qt::blue, 10, false);
+        GlowEffect *glow = GlowEffect::apply(widget, Qt::green, 6, false);
+        QCOMPARE(widget->findChildren<GlowEffect *>().size(), 1);
+        QCOMPARE(GlowEffect::of(widget), glow);
+        QCOMPARE(parent.findChildren<Underlay *>().size(), 1);
+        QCOMPARE(glow->radius(), 6.0);
+    }
+
+    // The breath needs frames only while it can be seen: none while the widget is
+    // hidden or its window minimised, and it takes up again where it was.
+    void breathRestsOffScreen()
+    {
+        QWidget window;
+        window.resize(200, 200);
+        auto *widget = new QWidget(&window);
+        qreal last = -1;
+        int frames = 0;
+        BreathingPulse pulse(new ScreenPresence(widget), 1800, [&](qreal phase) {
+            last = phase;
+            ++frames;
+        });
+        QVERIFY(!pulse.isRunning()); // never shown yet
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(pulse.isRunning());
+        QCOMPARE(pulse.frameIntervalMs(), 1000 / 30);
+        QTRY_VERIFY(last > 0.05);
+
+        widget->hide();
+        QVERIFY(!pulse.isRunning());
+        const int framesWhenHidden = frames;
+        const qreal phaseWhenHidden = last;
+        QTest::qWait(200);
+        QCOMPARE(frames, framesWhenHidden);
+        widget->show();
+        QVERIFY(pulse.isRunning());
+        QVERIFY(qAbs(pulse.phase() - phaseWhenHidden) < 0.1); // carries on, no jump back to 0
+
+        window.showMinimized();
+        QTRY_VERIFY(!pulse.isRunning());
+        window.showNormal();
+        QTRY_VERIFY(pulse.isRunning());
+    }
+
+    // The phase eases from 0 to 1 over the swing and back over the next one.
+    void breathPhase_data()
+    {
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<double>("phase");
+        QTest::newRow("start") << 0 << 0.0;
+        QTest::newRow("half way there") << 900 << 0.5;
+        QTest::newRow("bright end") << 1800 << 1.0;
+        QTest::newRow("half way back") << 2700 << 0.5;
+        QTest::newRow("back at rest") << 3600 << 0.0;
+        QTest::newRow("next breath") << 4500 << 0.5;
+    }
+    void breathPhase()
+    {
+        QFETCH(int, ms);
+        QFETCH(double, phase);
+        QVERIFY(qAbs(BreathingPulse::phaseAt(ms, 1800) - phase) < 1e-9);
+        QVERIFY(BreathingPulse::phaseAt(300, 1800) < 300.0 / 1800.0); // eased in
     }
 };
 

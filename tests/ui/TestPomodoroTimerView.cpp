@@ -1,13 +1,41 @@
 #include "core/Palette.h"
 #include "support/TimerFixture.h"
+#include "ui/kit/CardShadow.h"
+#include "ui/kit/GlowEffect.h"
 #include "ui/kit/Motion.h"
+#include "ui/kit/Shadows.h"
 #include "ui/shell/PomodoroTimerView.h"
 #include "ui/shell/OverlayButton.h"
 
+#include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
 
 using namespace vr;
+
+namespace {
+
+// Where a widget was painted since the last clear().
+class PaintedRegion final : public QObject
+{
+public:
+    explicit PaintedRegion(QWidget *widget) { widget->installEventFilter(this); }
+    QRegion region;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            region += static_cast<QPaintEvent *>(event)->region();
+            ++paints;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 using State = PomodoroTimerService::TimerState;
 using Phase = PomodoroTimerService::PomodoroPhase;
 
@@ -192,6 +220,110 @@ private Q_SLOTS:
 
         view.stopButton()->click();
         QCOMPARE(f.timer.state(), State::idle);
+    }
+
+    // While a phase runs, the second that passes repaints the ring and its glow,
+    // never the whole card, and the card's shadows (drawn beneath it, reaching past
+    // every edge) are not blurred again.
+    void aSecondRepaintsOnlyTheRing()
+    {
+        test::TimerFixture f;
+        QWidget container;
+        container.resize(1000, 800);
+        PomodoroTimerView view(f.timer, &f.ticks, &container);
+        container.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&container));
+        f.timer.startSession(nullptr, Phase::work, 1500);
+        GlowEffect *glow = GlowEffect::of(view.ring());
+        QVERIFY(glow);
+        QVERIFY(glow->animate());
+        QCOMPARE(glow->radius(), 16.0);
+        QTRY_VERIFY(glow->layer() && glow->layer()->isVisible());
+
+        CardShadow *shadow = view.shadow();
+        QCOMPARE(shadow->geometry(), view.geometry().adjusted(-39, -39, 39, 39)); // 1.5 x 20, a pixel, 8 down
+        QVERIFY(shadow->layer(QStringLiteral("drop")).has_value());
+        QCOMPARE(shadow->layer(QStringLiteral("state"))->color.alpha(), 51); // the state colour at 20 %
+        QVERIFY(!view.graphicsEffect());
+        QVERIFY(!view.ring()->graphicsEffect());
+
+        QTest::qWait(50);
+        PaintedRegion painted(&view);
+        const quint64 blurs = Shadows::blurCount();
+        f.runSeconds(1);
+        QTRY_VERIFY(painted.paints > 0);
+        QTest::qWait(50);
+        const QRect ringArea = glow->layer()->geometry(); // the ring and its glow, in the card
+        QVERIFY2(ringArea.contains(painted.region.boundingRect()),
+                 qPrintable(QStringLiteral("painted %1,%2 %3x%4")
+                                .arg(painted.region.boundingRect().x())
+                                .arg(painted.region.boundingRect().y())
+                                .arg(painted.region.boundingRect().width())
+                                .arg(painted.region.boundingRect().height())));
+        QVERIFY(!painted.region.contains(QPoint(5, 5))); // the card's corner stays
+        // The ring's new look is blurred for its glow (both ends of the breath); the
+        // card's shadows come from the cache.
+        QVERIFY(Shadows::blurCount() - blurs <= 2);
+    }
+
+    // The ring is composed from images rather than stroked each second: it looks as
+    // the stroked track and arc do (gradient, round caps), at any progress.
+    void ringLooksStroked_data()
+    {
+        QTest::addColumn<int>("elapsed");
+        QTest::addColumn<int>("length");
+        QTest::newRow("first second") << 1 << 1500;
+        QTest::newRow("a quarter") << 375 << 1500;
+        QTest::newRow("two thirds") << 1000 << 1500;
+        QTest::newRow("nearly done") << 1499 << 1500;
+        QTest::newRow("short phase") << 77 << 120;
+    }
+    void ringLooksStroked()
+    {
+        QFETCH(int, elapsed);
+        QFETCH(int, length);
+        test::TimerFixture f;
+        QWidget container;
+        container.resize(1000, 800);
+        PomodoroTimerView view(f.timer, &f.ticks, &container);
+        f.timer.startSession(nullptr, Phase::work, length);
+        f.runSeconds(elapsed);
+        QImage drawn(100, 100, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        view.ring()->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+
+        // The ring as the design strokes it.
+        QImage expected(100, 100, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::Antialiasing);
+            const QRectF circle(3, 3, 94, 94);
+            p.setPen(QPen(QColor(255, 255, 255, 15), 6));
+            p.drawEllipse(circle);
+            QLinearGradient gradient(QPointF(0, 0), QPointF(99, 99));
+            gradient.setColorAt(0, Palette::brand());
+            gradient.setColorAt(1, withAlpha(Palette::brand(), 0.5));
+            p.setPen(QPen(QBrush(gradient), 6, Qt::SolidLine, Qt::RoundCap));
+            p.drawArc(circle, 90 * 16, -int(std::lround(view.shownProgress() * 360 * 16)));
+        }
+        // Compared on the ring's band only (the time is written inside it). Two
+        // outlines of a circle differ by a fraction of a pixel here and there, so a
+        // few edge pixels may differ; nothing else does.
+        int band = 0, apart = 0, worst = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                if (std::hypot(x + 0.5 - 50, y + 0.5 - 50) < 42)
+                    continue;
+                const QRgb a = drawn.pixel(x, y), b = expected.pixel(x, y);
+                const int d = std::max({std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
+                                        std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+                ++band;
+                apart += d > 16 ? 1 : 0;
+                worst = std::max(worst, d);
+            }
+        QVERIFY2(worst <= 64 && apart * 50 <= band,
+                 qPrintable(QStringLiteral("%1 of %2 pixels apart, by up to %3").arg(apart).arg(band).arg(worst)));
     }
 
     void taskTitleAndTickSwitch()

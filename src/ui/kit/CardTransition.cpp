@@ -1,5 +1,7 @@
 #include "ui/kit/CardTransition.h"
 
+#include "ui/kit/CardShadow.h"
+
 #include <QWidget>
 
 #include <algorithm>
@@ -35,11 +37,7 @@ bool CardTransition::isRunning() const
 
 CardTransition::Look CardTransition::look() const
 {
-    if (!m_card)
-        return {};
-    if (auto *effect = qobject_cast<LayeredShadowEffect *>(m_card->graphicsEffect()))
-        return effect->presentation();
-    return {};
+    return m_look;
 }
 
 void CardTransition::enter()
@@ -84,7 +82,23 @@ void CardTransition::apply(const Look &look)
 {
     if (!m_card)
         return;
-    if (auto *effect = LayeredShadowEffect::of(m_card))
+    m_look = look;
+    if (CardShadow *shadow = CardShadow::of(m_card))
+        shadow->setPresentation(look);
+    auto *effect = qobject_cast<LayeredShadowEffect *>(m_card->graphicsEffect());
+    if (look.isIdentity()) {
+        // At rest the card paints directly: through an effect, any change inside it
+        // would render the whole card again.
+        if (effect) {
+            effect->setPresentation(look);
+            if (effect->isEmpty())
+                m_card->setGraphicsEffect(nullptr);
+        }
+        return;
+    }
+    if (!effect)
+        effect = LayeredShadowEffect::of(m_card);
+    if (effect)
         effect->setPresentation(look);
 }
 

@@ -13,9 +13,10 @@ namespace vr {
 class SpringAnimation;
 
 // The arrival and departure of a floating card: from its insertion look (faded,
-// scaled, moved) to its resting look, and from there to its removal look. The card
-// is drawn through its LayeredShadowEffect, so its geometry and clicks stay where
-// they are while it moves. Leaving ends with the card hidden and left() emitted;
+// scaled, moved) to its resting look, and from there to its removal look. On its
+// way the card is drawn through a LayeredShadowEffect (its CardShadow follows), so
+// its geometry and clicks stay where they are while it moves; at rest it has no
+// effect and paints directly. Leaving ends with the card hidden and left() emitted;
 // entering again while it leaves turns it round from where it is.
 class CardTransition final : public QObject
 {
@@ -56,6 +57,7 @@ private:
     Look m_removal;
     Look m_from;
     Look m_to;
+    Look m_look;
     bool m_leaving = false;
 };
 

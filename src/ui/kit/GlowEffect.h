@@ -1,19 +1,32 @@
 #pragma once
 
+#include "ui/kit/Shadows.h"
+
 #include <QColor>
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 
-class QVariantAnimation;
 class QWidget;
 
 namespace vr {
 
-// A coloured glow around a widget's painted content. Steady: colour at 40 %, blur
-// radius. Animated: it starts at 30 % and radius and, once the widget is shown,
-// swings to 70 % and 1.5 x radius and back, 1.8 s each way (ease in, ease out), for
-// as long as the widget lives. The glow is a layer of the widget's
-// LayeredShadowEffect, so it stacks with the widget's own shadow.
+class BreathingPulse;
+class ScreenPresence;
+
+// A coloured glow around what a widget paints. Steady: colour at 40 %, blur radius.
+// Animated: it starts at 30 % and radius and, once the widget is shown, swings to
+// 70 % and 1.5 x radius and back, 1.8 s each way (ease in, ease out), for as long as
+// the widget lives.
+//
+// The glow is drawn beneath the widget by a layer of its own in the widget's parent,
+// so the widget and the card it sits on are never rendered again for it. The shape
+// is blurred once for each look of the widget (at both ends of the swing when
+// animated), and each frame of the breath only mixes and fades those two images.
+// The breath is followed at up to 30 frames a second, a frame being drawn only once
+// some pixel would change by two levels of 255, and not at all while the widget
+// cannot be seen (hidden, minimised or covered). A widget whose look changes says so
+// with contentChanged().
 class GlowEffect final : public QObject
 {
     Q_OBJECT
@@ -23,6 +36,8 @@ public:
     // glow belongs to the widget.
     static GlowEffect *apply(QWidget *widget, const QColor &color, qreal radius,
                              bool animate = false);
+    // The glow a widget has, none when it has none.
+    static GlowEffect *of(const QWidget *widget);
 
     QColor color() const { return m_color; }
     qreal radius() const { return m_radius; }
@@ -33,6 +48,21 @@ public:
     qreal currentOpacity() const;
     qreal currentRadius() const;
 
+    // The widget painted something else: the glow takes the new shape (before the
+    // next frame when the widget can be seen, else when it comes back into view).
+    void contentChanged();
+
+    ~GlowEffect() override;
+
+    // The widget drawing the glow beneath the glowing one.
+    QWidget *layer() const;
+    // How far the glow reaches beyond the widget, on every side.
+    int reach() const;
+
+    // The glow as drawn now, on a transparent image of the layer's size (for tests
+    // and screenshots).
+    QImage rendered();
+
 Q_SIGNALS:
     void pulsingChanged();
 
@@ -40,9 +70,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    class Layer;
+
     GlowEffect(QWidget *widget, const QColor &color, qreal radius, bool animate);
+    bool shows() const;
     void startPulsing();
-    void applyLayer();
+    void capture();
+    void paintGlow(QPainter &painter);
+    static qreal levelsPerPhase(const QImage &near, const QImage &far);
 
     QPointer<QWidget> m_widget;
     QColor m_color;
@@ -50,7 +85,21 @@ private:
     bool m_animate = false;
     bool m_pulsing = false;
     qreal m_phase = 0; // 0 at rest, 1 at the bright end of the swing
-    QVariantAnimation *m_animation = nullptr;
+    qreal m_levelsPerPhase = 0.0; // the fastest a pixel changes, per unit of phase
+    ScreenPresence *m_presence = nullptr;
+    BreathingPulse *m_pulse = nullptr;
+    QPointer<QWidget> m_layer;
+    bool m_dirty = true;
+    bool m_capturePosted = false;
+    // What the widget paints, its alpha with room for the glow, and that blurred.
+    QImage m_content;
+    Shadows::AlphaPlane m_alpha;
+    Shadows::AlphaPlane m_blurred;
+    // The blurred shape at radius and, when animated, at 1.5 x radius, tinted.
+    QImage m_near;
+    QImage m_far;
+    QImage m_mix; // where a frame between the two is composed
+    qreal m_imageRatio = 1.0;
 };
 
 } // namespace vr

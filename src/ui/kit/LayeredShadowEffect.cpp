@@ -128,27 +128,9 @@ void LayeredShadowEffect::draw(QPainter *painter)
             continue;
         }
         // The shadow of the content: its alpha, padded by the blur's reach, blurred;
-        // kept while the content and the layer stay the same.
+        // from the shadow cache while the content and the layer stay the same.
         const int reach = int(std::ceil(Shadows::extent(layer.radius) * dpr)) + 1;
-        const QString key = QStringLiteral("%1|%2|%3")
-                                .arg(source.cacheKey())
-                                .arg(layer.radius, 0, 'f', 3)
-                                .arg(layer.color.name(QColor::HexArgb));
-        QImage image = m_cache.value(key);
-        if (image.isNull()) {
-            QImage mask(source.width() + 2 * reach, source.height() + 2 * reach,
-                        QImage::Format_ARGB32_Premultiplied);
-            mask.fill(Qt::transparent);
-            {
-                QPainter p(&mask);
-                p.drawImage(QPoint(reach, reach), source.toImage());
-            }
-            Shadows::blurAlpha(mask, layer.radius / 2.0 * dpr);
-            image = Shadows::tinted(mask, layer.color);
-            if (m_cache.size() > 16)
-                m_cache.clear();
-            m_cache.insert(key, image);
-        }
+        const QImage image = Shadows::contentShadow(source.toImage(), layer.color, layer.radius, dpr, reach);
         const QRectF target(QPointF(offset) + layer.offset - QPointF(reach / dpr, reach / dpr),
                             QSizeF(image.width() / dpr, image.height() / dpr));
         painter->drawImage(target, image);

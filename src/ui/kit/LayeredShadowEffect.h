@@ -2,8 +2,6 @@
 
 #include <QColor>
 #include <QGraphicsEffect>
-#include <QHash>
-#include <QImage>
 #include <QList>
 #include <QPainterPath>
 #include <QPointF>
@@ -54,6 +52,8 @@ public:
     void setLayer(const QString &name, const Layer &layer);
     void removeLayer(const QString &name);
     std::optional<Layer> layer(const QString &name) const;
+    // No layer, and drawn as it is.
+    bool isEmpty() const { return m_layers.isEmpty() && m_presentation.isIdentity(); }
 
     Presentation presentation() const { return m_presentation; }
     void setPresentation(const Presentation &presentation);
@@ -69,7 +69,6 @@ private:
 
     QList<QPair<QString, Layer>> m_layers;
     Presentation m_presentation;
-    QHash<QString, QImage> m_cache;
 };
 
 } // namespace vr

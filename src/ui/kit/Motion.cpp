@@ -68,29 +68,6 @@ QEasingCurve Motion::easeInOut()
     return QEasingCurve(QEasingCurve::InOutSine);
 }
 
-QVariantAnimation *Motion::breathe(QObject *parent, int swingMs, std::function<void(qreal phase)> apply)
-{
-    if (instant()) {
-        apply(1.0);
-        return nullptr;
-    }
-    // One run goes there and back; the ease applies to each half, as a reversing
-    // repeat does.
-    auto *animation = new QVariantAnimation(parent);
-    animation->setStartValue(0.0);
-    animation->setEndValue(2.0);
-    animation->setDuration(2 * swingMs);
-    animation->setLoopCount(-1);
-    const QEasingCurve ease = easeInOut();
-    QObject::connect(animation, &QVariantAnimation::valueChanged, animation,
-                     [ease, apply = std::move(apply)](const QVariant &v) {
-                         const qreal t = v.toReal();
-                         apply(t <= 1.0 ? ease.valueForProgress(t) : ease.valueForProgress(2.0 - t));
-                     });
-    animation->start();
-    return animation;
-}
-
 void Motion::start(QVariantAnimation *animation, int ms, const QEasingCurve &curve)
 {
     animation->stop();

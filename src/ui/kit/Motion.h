@@ -3,8 +3,6 @@
 #include <QEasingCurve>
 #include <QVariantAnimation>
 
-#include <functional>
-
 namespace vr {
 
 // A spring described the way the design describes it: the period of the undamped
@@ -39,11 +37,6 @@ public:
     // starts it.
     static void start(QVariantAnimation *animation, int ms,
                       const QEasingCurve &curve = QEasingCurve::InOutQuad);
-
-    // A swing for as long as parent lives: apply gets a phase going from 0 to 1 over
-    // swingMs with an ease in and out, then back to 0 the same way, and again. While
-    // animations are instant apply gets 1 at once and nothing runs (nullptr).
-    static QVariantAnimation *breathe(QObject *parent, int swingMs, std::function<void(qreal phase)> apply);
 };
 
 // A value animation that follows a spring: it overshoots its target when the

@@ -3,6 +3,9 @@
 #include <QCache>
 #include <QPainter>
 
+#include <atomic>
+#include <functional>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -57,85 +60,252 @@ std::array<int, 3> boxHalfWidths(qreal sigma)
 
 } // namespace
 
+namespace {
+std::atomic<quint64> blurs{0};
+// From this standard deviation (device pixels) on, blurs are worked out at half size.
+constexpr qreal kHalfSizeSigma = 6.0;
+} // namespace
+
+quint64 blurCount()
+{
+    return blurs.load(std::memory_order_relaxed);
+}
+
+void blurPlane(AlphaPlane &plane, qreal sigma)
+{
+    if (plane.values.empty() || sigma < 0.3)
+        return;
+    blurs.fetch_add(1, std::memory_order_relaxed);
+    const int w = plane.width;
+    const int h = plane.height;
+    std::vector<int> buffer;
+    auto blur = [&buffer](std::vector<uchar> &values, int width, int height, qreal s) {
+        for (int half : boxHalfWidths(s)) {
+            for (int y = 0; y < height; ++y)
+                boxLine(values.data() + size_t(y) * width, width, 1, half, buffer);
+            for (int x = 0; x < width; ++x)
+                boxLine(values.data() + x, height, width, half, buffer);
+        }
+    };
+    if (sigma < kHalfSizeSigma) {
+        blur(plane.values, w, h, sigma);
+        return;
+    }
+    // A wide blur leaves no detail finer than a few pixels: blurred at half the size
+    // (a quarter of the work) and brought back with linear interpolation, it stays
+    // within two levels of 255 of the Gaussian.
+    std::vector<uchar> &alpha = plane.values;
+    const int hw = (w + 1) / 2;
+    const int hh = (h + 1) / 2;
+    std::vector<uchar> small(size_t(hw) * hh);
+    for (int y = 0; y < hh; ++y) {
+        for (int x = 0; x < hw; ++x) {
+            int sum = 0;
+            int count = 0;
+            for (int dy = 0; dy < 2; ++dy) {
+                for (int dx = 0; dx < 2; ++dx) {
+                    const int sx = 2 * x + dx;
+                    const int sy = 2 * y + dy;
+                    if (sx < w && sy < h) {
+                        sum += alpha[size_t(sy) * w + sx];
+                        ++count;
+                    }
+                }
+            }
+            small[size_t(y) * hw + x] = uchar((sum + count / 2) / count);
+        }
+    }
+    blur(small, hw, hh, sigma / 2.0);
+    for (int y = 0; y < h; ++y) {
+        const qreal fy = std::clamp((y + 0.5) / 2.0 - 0.5, 0.0, qreal(hh - 1));
+        const int y0 = int(fy);
+        const int y1 = std::min(y0 + 1, hh - 1);
+        const qreal ty = fy - y0;
+        const uchar *top = small.data() + size_t(y0) * hw;
+        const uchar *bottom = small.data() + size_t(y1) * hw;
+        uchar *out = alpha.data() + size_t(y) * w;
+        for (int x = 0; x < w; ++x) {
+            const qreal fx = std::clamp((x + 0.5) / 2.0 - 0.5, 0.0, qreal(hw - 1));
+            const int x0 = int(fx);
+            const int x1 = std::min(x0 + 1, hw - 1);
+            const qreal tx = fx - x0;
+            const qreal upper = top[x0] * (1 - tx) + top[x1] * tx;
+            const qreal lower = bottom[x0] * (1 - tx) + bottom[x1] * tx;
+            out[x] = uchar(std::lround(upper * (1 - ty) + lower * ty));
+        }
+    }
+}
+
+void paddedAlpha(const QImage &content, int reach, AlphaPlane &plane)
+{
+    const QImage source = content.format() == QImage::Format_ARGB32_Premultiplied
+                              ? content
+                              : content.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    plane.width = source.width() + 2 * reach;
+    plane.height = source.height() + 2 * reach;
+    plane.values.assign(size_t(plane.width) * plane.height, 0);
+    for (int y = 0; y < source.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        uchar *out = plane.values.data() + size_t(y + reach) * plane.width + reach;
+        for (int x = 0; x < source.width(); ++x)
+            out[x] = uchar(qAlpha(line[x]));
+    }
+}
+
+// Pixel by pixel rather than through a painter: a fill as tall as a card would be
+// handed to the raster engine's worker threads.
+void tintInto(const AlphaPlane &plane, const QColor &color, QImage &out)
+{
+    if (out.size() != QSize(plane.width, plane.height) || out.format() != QImage::Format_ARGB32_Premultiplied)
+        out = QImage(plane.width, plane.height, QImage::Format_ARGB32_Premultiplied);
+    const QRgb premultiplied = color.rgba64().premultiplied().toArgb32();
+    const uint r = qRed(premultiplied), g = qGreen(premultiplied), b = qBlue(premultiplied),
+               a = qAlpha(premultiplied);
+    for (int y = 0; y < plane.height; ++y) {
+        const uchar *in = plane.values.data() + size_t(y) * plane.width;
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < plane.width; ++x) {
+            const uint m = in[x];
+            // c * m / 255, rounded, without a division.
+            auto scale = [m](uint c) { const uint t = c * m + 128; return (t + (t >> 8)) >> 8; };
+            line[x] = (scale(a) << 24) | (scale(r) << 16) | (scale(g) << 8) | scale(b);
+        }
+    }
+}
+
 void blurAlpha(QImage &image, qreal sigma)
 {
     if (image.isNull() || sigma < 0.3)
         return;
-    if (image.format() != QImage::Format_ARGB32_Premultiplied)
-        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const int w = image.width();
-    const int h = image.height();
-    // Work on the alpha bytes only; the colour is added when the mask is tinted.
-    std::vector<uchar> alpha(size_t(w) * h);
-    for (int y = 0; y < h; ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < w; ++x)
-            alpha[size_t(y) * w + x] = uchar(qAlpha(line[x]));
-    }
-    std::vector<int> buffer;
-    for (int half : boxHalfWidths(sigma)) {
-        for (int y = 0; y < h; ++y)
-            boxLine(alpha.data() + size_t(y) * w, w, 1, half, buffer);
-        for (int x = 0; x < w; ++x)
-            boxLine(alpha.data() + x, h, w, half, buffer);
-    }
-    for (int y = 0; y < h; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < w; ++x)
-            line[x] = qRgba(0, 0, 0, alpha[size_t(y) * w + x]);
-    }
+    AlphaPlane plane;
+    paddedAlpha(image, 0, plane);
+    blurPlane(plane, sigma);
+    const qreal dpr = image.devicePixelRatio();
+    tintInto(plane, QColor(Qt::black), image);
+    image.setDevicePixelRatio(dpr);
 }
 
 namespace {
 
-QString shapeKey(const QPainterPath &shape, qreal radius, qreal dpr)
+// Blurred masks and their tinted images, by what they look like: a card that moves by
+// whole pixels, or is drawn again unchanged, is never blurred twice. Sized in bytes,
+// so one card's shadows (a few hundred kilobytes each, four times that at a device
+// pixel ratio of 2) all fit beside the others on screen.
+constexpr qsizetype kCacheBytes = 16 * 1024 * 1024;
+
+QCache<QString, QImage> &imageCache()
+{
+    static QCache<QString, QImage> cache(kCacheBytes);
+    return cache;
+}
+
+// The outline relative to its bounding rectangle: a mask is rendered the same
+// wherever its shape lies, so a shape that only moves keeps its key.
+QString shapeKey(const QPainterPath &shape, qreal radius, qreal dpr, const QPointF &origin)
 {
     QString key = QStringLiteral("%1|%2|").arg(radius, 0, 'f', 2).arg(dpr, 0, 'f', 2);
-    key.reserve(key.size() + shape.elementCount() * 16);
+    key.reserve(key.size() + shape.elementCount() * 20);
     for (int i = 0; i < shape.elementCount(); ++i) {
         const QPainterPath::Element e = shape.elementAt(i);
         key += QString::number(int(e.type)) + QLatin1Char(',')
-               + QString::number(e.x, 'f', 2) + QLatin1Char(',')
-               + QString::number(e.y, 'f', 2) + QLatin1Char(';');
+               + QString::number(e.x - origin.x(), 'f', 2) + QLatin1Char(',')
+               + QString::number(e.y - origin.y(), 'f', 2) + QLatin1Char(';');
     }
     return key;
 }
 
+QImage cached(const QString &key, const std::function<QImage()> &make)
+{
+    QCache<QString, QImage> &cache = imageCache();
+    if (const QImage *found = cache.object(key))
+        return *found;
+    const QImage image = make();
+    // An image larger than the whole cache is not kept (QCache refuses it).
+    cache.insert(key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes()));
+    return image;
+}
+
 } // namespace
+
+qsizetype cacheLimitBytes()
+{
+    return imageCache().maxCost();
+}
+
+qsizetype cacheBytes()
+{
+    return imageCache().totalCost();
+}
 
 Mask shapeMask(const QPainterPath &shape, qreal radius, qreal devicePixelRatio)
 {
-    static QCache<QString, Mask> cache(200);
-    const QString key = shapeKey(shape, radius, devicePixelRatio);
-    if (const Mask *found = cache.object(key))
-        return *found;
+    return shadowImage(shape, QColor(Qt::black), radius, devicePixelRatio);
+}
 
+Mask shadowImage(const QPainterPath &shape, const QColor &color, qreal radius, qreal devicePixelRatio)
+{
     const qreal reach = std::ceil(extent(radius)) + 1;
-    const QRectF bounds = shape.boundingRect().adjusted(-reach, -reach, reach, reach);
-    const QSize size(qMax(1, qCeil(bounds.width() * devicePixelRatio)),
-                     qMax(1, qCeil(bounds.height() * devicePixelRatio)));
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(devicePixelRatio, devicePixelRatio);
-        p.translate(-bounds.topLeft());
-        p.fillPath(shape, Qt::black);
-    }
-    blurAlpha(image, radius / 2.0 * devicePixelRatio);
-    auto *mask = new Mask{image, bounds.topLeft()};
-    const Mask copy = *mask;
-    cache.insert(key, mask, qMax(1, int(image.sizeInBytes() / 1024)));
-    return copy;
+    const QRectF shapeBounds = shape.boundingRect();
+    const QString maskKey =
+        QStringLiteral("mask|") + shapeKey(shape, radius, devicePixelRatio, shapeBounds.topLeft());
+    const QRectF bounds = shapeBounds.adjusted(-reach, -reach, reach, reach);
+    auto blurred = [&]() {
+        const QSize size(qMax(1, qCeil(bounds.width() * devicePixelRatio)),
+                         qMax(1, qCeil(bounds.height() * devicePixelRatio)));
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(devicePixelRatio, devicePixelRatio);
+            p.translate(-bounds.topLeft());
+            p.fillPath(shape, Qt::black);
+        }
+        blurAlpha(image, radius / 2.0 * devicePixelRatio);
+        return image;
+    };
+    if (color == QColor(Qt::black))
+        return {cached(maskKey, blurred), bounds.topLeft()};
+    const QString tintKey = color.name(QColor::HexArgb) + QLatin1Char('|') + maskKey;
+    const QImage image = cached(tintKey, [&]() { return tinted(cached(maskKey, blurred), color); });
+    return {image, bounds.topLeft()};
+}
+
+QImage contentShadow(const QImage &content, const QColor &color, qreal radius, qreal devicePixelRatio,
+                     int reach)
+{
+    if (content.isNull())
+        return {};
+    const QImage source = content.format() == QImage::Format_ARGB32_Premultiplied
+                              ? content
+                              : content.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const size_t pixels = qHashBits(source.constBits(), size_t(source.sizeInBytes()));
+    const QString maskKey = QStringLiteral("content|%1|%2x%3|%4|%5|%6")
+                                .arg(pixels)
+                                .arg(source.width())
+                                .arg(source.height())
+                                .arg(radius, 0, 'f', 3)
+                                .arg(devicePixelRatio, 0, 'f', 2)
+                                .arg(reach);
+    auto blurred = [&]() {
+        AlphaPlane plane;
+        paddedAlpha(source, reach, plane);
+        blurPlane(plane, radius / 2.0 * devicePixelRatio);
+        QImage mask;
+        tintInto(plane, QColor(Qt::black), mask);
+        return mask;
+    };
+    const QString tintKey = color.name(QColor::HexArgb) + QLatin1Char('|') + maskKey;
+    return cached(tintKey, [&]() { return tinted(cached(maskKey, blurred), color); });
 }
 
 QImage tinted(const QImage &mask, const QColor &color)
 {
-    QImage out = mask;
-    QPainter p(&out);
-    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    p.fillRect(out.rect(), color);
+    AlphaPlane plane;
+    paddedAlpha(mask, 0, plane);
+    QImage out;
+    tintInto(plane, color, out);
+    out.setDevicePixelRatio(mask.devicePixelRatio());
     return out;
 }
 
@@ -145,11 +315,10 @@ void paintShadow(QPainter &painter, const QPainterPath &shape, const QColor &col
     if (shape.isEmpty() || color.alpha() == 0)
         return;
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const Mask mask = shapeMask(shape, radius, dpr);
-    const QImage image = tinted(mask.image, color);
-    const QRectF target(mask.topLeft + offset,
-                        QSizeF(image.width() / dpr, image.height() / dpr));
-    painter.drawImage(target, image);
+    const Mask shadow = shadowImage(shape, color, radius, dpr);
+    const QRectF target(shadow.topLeft + offset,
+                        QSizeF(shadow.image.width() / dpr, shadow.image.height() / dpr));
+    painter.drawImage(target, shadow.image);
 }
 
 } // namespace vr::Shadows

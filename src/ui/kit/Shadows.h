@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <QPointF>
 
+#include <vector>
+
 class QPainter;
 
 namespace vr {
@@ -18,17 +20,49 @@ namespace Shadows {
 qreal extent(qreal radius);
 
 // Blurs the alpha of image (ARGB32 premultiplied) in place with a Gaussian of
-// standard deviation sigma pixels (three box passes each way).
+// standard deviation sigma pixels (three box passes each way); what is left is black
+// with the blurred alpha.
 void blurAlpha(QImage &image, qreal sigma);
 
-// A blurred mask of shape (black with alpha), in device pixels, with its top-left
-// in logical coordinates; cached by shape, radius and device pixel ratio.
+// The same on a plane of alpha values, for callers that blur often and keep their
+// buffers: paddedAlpha() takes the alpha of content with reach empty pixels on every
+// side, blurPlane() blurs it, tintInto() colours it into out (reused when it has the
+// size already).
+struct AlphaPlane
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uchar> values;
+};
+void paddedAlpha(const QImage &content, int reach, AlphaPlane &plane);
+void blurPlane(AlphaPlane &plane, qreal sigma);
+void tintInto(const AlphaPlane &plane, const QColor &color, QImage &out);
+// How many blurs have run in this process: a shadow drawn again unchanged adds none.
+quint64 blurCount();
+
+// A blurred image of shape, in device pixels, with its top-left in logical
+// coordinates. Cached by the shape's outline (wherever it lies, to the whole
+// pixel), radius, colour and device pixel ratio, in a cache of a few megabytes.
 struct Mask
 {
     QImage image;
     QPointF topLeft;
 };
+// Black with the blurred alpha.
 Mask shapeMask(const QPainterPath &shape, qreal radius, qreal devicePixelRatio);
+// Tinted with color, its alpha included.
+Mask shadowImage(const QPainterPath &shape, const QColor &color, qreal radius, qreal devicePixelRatio);
+
+// The shadow of painted content (its alpha), blurred by radius and tinted with
+// color: an image the size of content padded by reach device pixels on every side,
+// cached by the content's pixels, so content painted again unchanged is not blurred
+// again.
+QImage contentShadow(const QImage &content, const QColor &color, qreal radius, qreal devicePixelRatio,
+                     int reach);
+
+// The cache's size limit and what it holds now, in bytes.
+qsizetype cacheLimitBytes();
+qsizetype cacheBytes();
 
 // Paints the shadow of shape: colour color (its alpha included), blurred by radius,
 // moved by offset. The shape itself is not painted.

@@ -1,5 +1,7 @@
 #include "ui/shell/BubbleParticlesView.h"
 
+#include "ui/kit/ScreenPresence.h"
+
 #include <QDateTime>
 #include <QPaintEvent>
 #include <QPainter>
@@ -13,6 +15,7 @@ namespace vr {
 BubbleParticlesView::BubbleParticlesView(QWidget *parent)
     : QWidget(parent)
     , m_frameTimer(new QTimer(this))
+    , m_presence(new ScreenPresence(this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -20,6 +23,7 @@ BubbleParticlesView::BubbleParticlesView(QWidget *parent)
     m_frameTimer->setInterval(kFrameIntervalMs);
     m_frameTimer->setTimerType(Qt::PreciseTimer);
     connect(m_frameTimer, &QTimer::timeout, this, &BubbleParticlesView::advanceFrame);
+    connect(m_presence, &ScreenPresence::onScreenChanged, this, &BubbleParticlesView::followPresence);
 }
 
 QList<QRectF> BubbleParticlesView::bubbleRects(const QSizeF &size, double t)
@@ -60,6 +64,7 @@ void BubbleParticlesView::setLayerOpacity(qreal opacity)
     if (qFuzzyCompare(opacity + 1.0, m_layerOpacity + 1.0))
         return;
     m_layerOpacity = opacity;
+    followPresence();
     QRegion dirty;
     for (const QRectF &rect : std::as_const(m_lastRects))
         dirty += rect.toAlignedRect().adjusted(-1, -1, 1, 1);
@@ -85,23 +90,24 @@ double BubbleParticlesView::now() const
     return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
 }
 
-void BubbleParticlesView::showEvent(QShowEvent *event)
+// Frames come only while the bubbles can be seen: some opacity, the window shown,
+// not minimised and not covered.
+void BubbleParticlesView::followPresence()
 {
-    QWidget::showEvent(event);
-    m_frameTime = now();
-    m_frameTimer->start();
-}
-
-void BubbleParticlesView::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    m_frameTimer->stop();
+    const bool run = m_presence->isOnScreen() && m_layerOpacity > 0.0;
+    if (run == m_frameTimer->isActive())
+        return;
+    if (run) {
+        m_frameTime = now();
+        m_frameTimer->start();
+        update();
+    } else {
+        m_frameTimer->stop();
+    }
 }
 
 void BubbleParticlesView::advanceFrame()
 {
-    if (!isVisible() || (window() && window()->isMinimized()) || m_layerOpacity <= 0.0)
-        return;
     // Only where the bubbles were and where they are now.
     QRegion dirty;
     for (const QRectF &rect : std::as_const(m_lastRects))

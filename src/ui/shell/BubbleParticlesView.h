@@ -12,10 +12,13 @@ class QTimer;
 
 namespace vr {
 
+class ScreenPresence;
+
 // Twenty small blue bubbles rising from the bottom edge at 50 px a second and
-// swaying sideways. Redrawn on every animation frame while the widget is visible
-// (and its window is not minimised); each frame repaints only where bubbles were
-// and where they are now. It never takes the pointer.
+// swaying sideways. Redrawn on every animation frame while they can be seen (some
+// opacity, the window shown, not minimised and not covered), and not at all
+// otherwise; each frame repaints only where bubbles were and where they are now. It
+// never takes the pointer.
 class BubbleParticlesView final : public QWidget
 {
     Q_OBJECT
@@ -44,14 +47,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private:
+    void followPresence();
     void advanceFrame();
     double now() const;
 
     QTimer *m_frameTimer = nullptr;
+    ScreenPresence *m_presence = nullptr;
     TimeSource m_timeSource;
     qreal m_layerOpacity = 1.0;
     double m_frameTime = 0.0;

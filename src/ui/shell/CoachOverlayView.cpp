@@ -4,10 +4,13 @@
 #include "core/Palette.h"
 #include "services/AICoachService.h"
 #include "ui/kit/AppStyle.h"
+#include "ui/kit/BreathingPulse.h"
+#include "ui/kit/CardShadow.h"
+#include "ui/kit/CachedPainting.h"
 #include "ui/kit/CardTransition.h"
 #include "ui/kit/IconMap.h"
-#include "ui/kit/LayeredShadowEffect.h"
 #include "ui/kit/Motion.h"
+#include "ui/kit/ScreenPresence.h"
 #include "ui/kit/ParagraphText.h"
 #include "ui/kit/Shadows.h"
 #include "ui/kit/Shapes.h"
@@ -18,7 +21,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
+
+#include <cmath>
 
 namespace vr {
 
@@ -92,7 +96,13 @@ CoachOverlayView::CoachOverlayView(AICoachService &coach, QWidget *parent)
     row->addWidget(m_close, 0, Qt::AlignTop);
     connect(m_close, &QAbstractButton::clicked, &m_coach, &AICoachService::dismissMessage);
 
-    applyShadows();
+    // Two shadows beneath the card: black below it and a faint brand glow all round.
+    auto *shadow = new CardShadow(this, [](const QSizeF &size) {
+        return Shapes::continuousRoundedRect(QRectF(QPointF(), size), kCornerRadius);
+    });
+    shadow->setObjectName(QStringLiteral("coachOverlayShadow"));
+    shadow->setLayer(QStringLiteral("drop"), {QColor(0, 0, 0, 89), 20, QPointF(0, 8)});
+    shadow->setLayer(QStringLiteral("brand"), {withAlpha(Palette::brand(), 0.1), 20, QPointF()});
     m_transition = new CardTransition(this, Spring{0.4, 0.75}, look(0, 0.9), look(0, 0.9));
 
     connect(&m_coach, &AICoachService::messagesChanged, this, &CoachOverlayView::refresh);
@@ -130,41 +140,20 @@ void CoachOverlayView::refresh()
 void CoachOverlayView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_avatarPulsing) {
-        if (m_pulse && m_pulse->state() == QAbstractAnimation::Paused)
-            m_pulse->resume();
+    if (m_avatarPulsing)
         return;
-    }
-    // The ring starts breathing the first time the avatar shows, and keeps on.
+    // The ring starts breathing the first time the avatar shows, and keeps on while
+    // the card can be seen; only the avatar is drawn again.
     m_avatarPulsing = true;
-    m_pulse = Motion::breathe(this, kPulseSwingMs, [this](qreal phase) {
+    m_pulse = new BreathingPulse(new ScreenPresence(this), kPulseSwingMs, [this](qreal phase) {
         m_pulsePhase = phase;
         update(avatarRect().adjusted(-8, -8, 8, 8).toAlignedRect());
     });
 }
 
-void CoachOverlayView::hideEvent(QHideEvent *event)
+bool CoachOverlayView::avatarBreathing() const
 {
-    QWidget::hideEvent(event);
-    // No frames for a card nobody sees.
-    if (m_pulse && m_pulse->state() == QAbstractAnimation::Running)
-        m_pulse->pause();
-}
-
-void CoachOverlayView::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    applyShadows();
-}
-
-void CoachOverlayView::applyShadows()
-{
-    auto *effect = LayeredShadowEffect::of(this);
-    if (!effect)
-        return;
-    const QPainterPath shape = Shapes::continuousRoundedRect(QRectF(rect()), kCornerRadius);
-    effect->setLayer(QStringLiteral("drop"), {QColor(0, 0, 0, 89), 20, QPointF(0, 8), shape});
-    effect->setLayer(QStringLiteral("brand"), {withAlpha(Palette::brand(), 0.1), 20, QPointF(), shape});
+    return m_pulse && m_pulse->isRunning();
 }
 
 qreal CoachOverlayView::ringOpacity() const
@@ -185,35 +174,56 @@ QRectF CoachOverlayView::avatarRect() const
 void CoachOverlayView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-
-    const QPainterPath card = Shapes::continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5),
-                                                            kCornerRadius);
-    p.fillPath(card, withAlpha(Palette::bgSurface(), 0.92));
-    // The frosted layer: a faint light wash over the surface.
-    p.fillPath(card, QColor(255, 255, 255, 8));
-    p.setPen(QPen(Palette::borderBrand(), 1));
-    p.drawPath(card);
-
-    // The avatar: the breathing ring, the disc with its glow, the symbol.
     const QRectF avatar = avatarRect();
     const QPointF centre = avatar.center();
+
+    // The card and the avatar's disc never change: drawn once for each size, as the
+    // breathing ring repaints over them many times a second.
+    m_background.paint(p, QPointF(0, 0), size(), QString(), [this, centre](QPainter &card) {
+        card.setRenderHint(QPainter::Antialiasing);
+        const QPainterPath shape =
+            Shapes::continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius);
+        card.fillPath(shape, withAlpha(Palette::bgSurface(), 0.92));
+        // The frosted layer: a faint light wash over the surface.
+        card.fillPath(shape, QColor(255, 255, 255, 8));
+        card.setPen(QPen(Palette::borderBrand(), 1));
+        card.drawPath(shape);
+    });
+
+    // The breathing ring, from an image of it at its largest, scaled and faded.
+    const qreal largest = kAvatarSide * 1.1;
+    const QSize ringSize(int(std::ceil(largest)) + 2, int(std::ceil(largest)) + 2);
     const qreal ringSide = kAvatarSide * ringScale();
-    const QRectF ring(centre - QPointF(ringSide / 2, ringSide / 2), QSizeF(ringSide, ringSide));
+    const qreal shown = ringSide / largest;
     p.save();
     p.setOpacity(ringOpacity());
-    p.setPen(QPen(QBrush(Palette::brandGradient(ring)), 2 * ringScale()));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(ring.adjusted(1, 1, -1, -1));
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.translate(centre);
+    p.scale(shown, shown);
+    m_ring.paint(p, QPointF(-ringSize.width() / 2.0, -ringSize.height() / 2.0), ringSize, QString(),
+                 [largest, ringSize](QPainter &ring) {
+                     ring.setRenderHint(QPainter::Antialiasing);
+                     const QRectF circle(QPointF((ringSize.width() - largest) / 2.0, (ringSize.height() - largest) / 2.0),
+                                         QSizeF(largest, largest));
+                     ring.setPen(QPen(QBrush(Palette::brandGradient(circle)), 2 * 1.1));
+                     ring.setBrush(Qt::NoBrush);
+                     ring.drawEllipse(circle.adjusted(1.1, 1.1, -1.1, -1.1));
+                 });
     p.restore();
 
     const QRectF disc(centre - QPointF(kDiscSide / 2, kDiscSide / 2), QSizeF(kDiscSide, kDiscSide));
-    QPainterPath discPath;
-    discPath.addEllipse(disc);
-    Shadows::paintShadow(p, discPath, withAlpha(Palette::brand(), 0.5), 10, QPointF(0, 4));
-    p.fillPath(discPath, Palette::brandGradient(disc));
-    IconMap::paint(p, QRectF(centre - QPointF(11, 11), QSizeF(22, 22)), QStringLiteral("brain.head.profile"),
-                   Qt::white);
+    const int discReach = 22; // the disc's shadow: 1.5 x 10, and 4 down
+    const QRect discArea = disc.toAlignedRect().adjusted(-discReach, -discReach, discReach, discReach);
+    m_disc.paint(p, discArea.topLeft(), discArea.size(), QString(), [disc, discArea](QPainter &d) {
+        d.setRenderHint(QPainter::Antialiasing);
+        d.translate(-discArea.topLeft());
+        QPainterPath discPath;
+        discPath.addEllipse(disc);
+        Shadows::paintShadow(d, discPath, withAlpha(Palette::brand(), 0.5), 10, QPointF(0, 4));
+        d.fillPath(discPath, Palette::brandGradient(disc));
+        IconMap::paint(d, QRectF(disc.center() - QPointF(11, 11), QSizeF(22, 22)),
+                       QStringLiteral("brain.head.profile"), Qt::white);
+    });
 }
 
 } // namespace vr

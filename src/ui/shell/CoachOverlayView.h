@@ -1,14 +1,16 @@
 #pragma once
 
+#include "ui/kit/CachedPainting.h"
+
 #include <QPointer>
 #include <QWidget>
 
 class QLabel;
-class QVariantAnimation;
 
 namespace vr {
 
 class AICoachService;
+class BreathingPulse;
 class CardTransition;
 class ParagraphText;
 class SymbolButton;
@@ -39,6 +41,8 @@ public:
     // Where the ring's breath is: 0 at rest (faint, full size), 1 at its brightest
     // and largest.
     qreal pulsePhase() const { return m_pulsePhase; }
+    // Frames of the breath are coming (only while the card can be seen).
+    bool avatarBreathing() const;
     // The avatar's ring, as drawn now: its opacity and scale.
     qreal ringOpacity() const;
     qreal ringScale() const;
@@ -46,12 +50,9 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void refresh();
-    void applyShadows();
     QRectF avatarRect() const;
 
     AICoachService &m_coach;
@@ -60,7 +61,10 @@ private:
     ParagraphText *m_message = nullptr;
     SymbolButton *m_close = nullptr;
     CardTransition *m_transition = nullptr;
-    QVariantAnimation *m_pulse = nullptr;
+    BreathingPulse *m_pulse = nullptr;
+    CachedPainting m_background;
+    CachedPainting m_ring;
+    CachedPainting m_disc;
     bool m_avatarPulsing = false;
     qreal m_pulsePhase = 0.0;
 };

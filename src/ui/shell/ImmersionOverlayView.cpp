@@ -137,8 +137,19 @@ void ImmersionOverlayView::paintEvent(QPaintEvent *)
     if (m_shownPresence <= 0.0 || m_shownDepth <= 0.0)
         return;
     QPainter painter(this);
-    painter.setOpacity(m_shownPresence);
-    painter.fillRect(rect(), tintGradient(rect(), m_shownDepth));
+    if (m_animation->state() == QAbstractAnimation::Running) {
+        // Fading in or out: a new tint every frame.
+        painter.setOpacity(m_shownPresence);
+        painter.fillRect(rect(), tintGradient(rect(), m_shownDepth));
+        return;
+    }
+    // Kept as an image while the depth holds: the bubbles above it repaint small
+    // parts of it sixty times a second.
+    const QString key = QStringLiteral("%1|%2").arg(m_shownDepth, 0, 'g', 17).arg(m_shownPresence, 0, 'g', 17);
+    m_tint.paint(painter, QPointF(0, 0), size(), key, [this](QPainter &tint) {
+        tint.setOpacity(m_shownPresence);
+        tint.fillRect(rect(), tintGradient(rect(), m_shownDepth));
+    });
 }
 
 } // namespace vr

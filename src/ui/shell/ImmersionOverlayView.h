@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/CachedPainting.h"
+
 #include <QColor>
 #include <QEasingCurve>
 #include <QPointer>
@@ -54,6 +56,7 @@ private:
     // The values a transition announced before the state changed.
     int m_pendingDurationMs = 0;
     QEasingCurve m_pendingCurve;
+    CachedPainting m_tint;
 };
 
 } // namespace vr

@@ -4,6 +4,7 @@
 #include "core/Palette.h"
 #include "core/Project.h"
 #include "core/Session.h"
+#include "ui/kit/CachedPainting.h"
 #include "ui/kit/CardTransition.h"
 #include "ui/shell/PomodoroTimerView.h"
 #include "ui/shell/ProjectBoard.h"
@@ -29,6 +30,8 @@ public:
         : QWidget(parent)
     {
         setObjectName(QStringLiteral("detailArea"));
+        // It covers itself whole: nothing beneath it needs painting first.
+        setAttribute(Qt::WA_OpaquePaintEvent);
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
@@ -38,17 +41,24 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.fillRect(rect(), Palette::bgBase());
-        const QPointF centre(width() * 0.5, height() * -0.2);
-        QRadialGradient glow(centre, MainSplitView::kGlowRadius);
-        QColor inner = Palette::brand();
-        inner.setAlphaF(0.08);
-        QColor outer = Palette::brand();
-        outer.setAlphaF(0.0);
-        glow.setColorAt(0.0, inner);
-        glow.setColorAt(1.0, outer);
-        p.fillRect(rect(), glow);
+        // Kept for its size: the overlays above it repaint small parts many times a
+        // second, and a gradient is costly to compute again and again.
+        m_background.paint(p, QPointF(0, 0), size(), QString(), [this](QPainter &area) {
+            area.fillRect(rect(), Palette::bgBase());
+            const QPointF centre(width() * 0.5, height() * -0.2);
+            QRadialGradient glow(centre, MainSplitView::kGlowRadius);
+            QColor inner = Palette::brand();
+            inner.setAlphaF(0.08);
+            QColor outer = Palette::brand();
+            outer.setAlphaF(0.0);
+            glow.setColorAt(0.0, inner);
+            glow.setColorAt(1.0, outer);
+            area.fillRect(rect(), glow);
+        });
     }
+
+private:
+    CachedPainting m_background{/*opaque=*/true};
 };
 
 } // namespace

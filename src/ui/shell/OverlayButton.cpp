@@ -61,20 +61,14 @@ void OverlayButton::paintEvent(QPaintEvent *)
         IconMap::paint(painter, target, m_symbol, m_color);
         return;
     }
-    // The symbol as a mask, filled with the brand gradient.
-    const qreal dpr = devicePixelRatioF();
-    QImage image(QSize(int(std::ceil(side * dpr)), int(std::ceil(side * dpr))),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
-    image.fill(Qt::transparent);
-    {
-        QPainter mask(&image);
+    // The symbol as a mask, filled with the brand gradient; made once per symbol.
+    const QSize size(int(std::ceil(side)), int(std::ceil(side)));
+    m_filled.paint(painter, target.topLeft(), size, m_symbol, [this, side](QPainter &mask) {
         mask.setRenderHint(QPainter::Antialiasing);
         IconMap::paint(mask, QRectF(0, 0, side, side), m_symbol, Qt::white);
         mask.setCompositionMode(QPainter::CompositionMode_SourceIn);
         mask.fillRect(QRectF(0, 0, side, side), Palette::brandGradient(QRectF(0, 0, side, side)));
-    }
-    painter.drawImage(target, image);
+    });
 }
 
 } // namespace vr

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/CachedPainting.h"
+
 #include <QAbstractButton>
 #include <QColor>
 
@@ -31,6 +33,7 @@ private:
     qreal m_symbolSize = 16;
     QColor m_color;
     bool m_gradient = false;
+    CachedPainting m_filled;
 };
 
 } // namespace vr

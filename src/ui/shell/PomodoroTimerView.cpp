@@ -6,10 +6,11 @@
 #include "services/TickSoundService.h"
 #include "ui/kit/AccessibleControl.h"
 #include "ui/kit/AppStyle.h"
+#include "ui/kit/CachedPainting.h"
+#include "ui/kit/CardShadow.h"
 #include "ui/kit/ElidedText.h"
 #include "ui/kit/GlowEffect.h"
 #include "ui/kit/IconMap.h"
-#include "ui/kit/LayeredShadowEffect.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/Shapes.h"
 #include "ui/shell/OverlayButton.h"
@@ -19,12 +20,27 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStaticText>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
 #include <cmath>
+#include <numbers>
 
 namespace vr {
+
+namespace {
+
+// Text laid out beforehand, centred in area as drawText() centres it.
+void drawCentred(QPainter &painter, const QRectF &area, const QStaticText &text)
+{
+    const QSizeF size = text.size();
+    painter.drawStaticText(QPointF(area.left() + (area.width() - size.width()) / 2.0,
+                                   area.top() + (area.height() - size.height()) / 2.0),
+                           text);
+}
+
+} // namespace
 
 // The phase pill: the phase's symbol and its raw value in capitals, on a capsule of
 // the state colour at 10 %.
@@ -108,16 +124,134 @@ protected:
         p.setFont(font());
         p.setPen(m_color);
         const QRectF area = QRectF(rect()).adjusted(8, 0, -8, 0);
-        const QString shown = ElidedText::line(m_text, font(), area.width());
-        p.drawText(area, Qt::AlignCenter, shown);
+        // Laid out once per text and width: the glow beneath repaints this often.
+        if (m_shownFor != qMakePair(m_text, int(area.width()))) {
+            m_shownFor = qMakePair(m_text, int(area.width()));
+            m_shown.setTextFormat(Qt::PlainText); // a task's title, as written
+            m_shown.setText(ElidedText::line(m_text, font(), area.width()));
+            m_shown.prepare(QTransform(), font());
+        }
+        drawCentred(p, area, m_shown);
     }
 
 private:
     QString m_text;
     QColor m_color;
+    QPair<QString, int> m_shownFor;
+    QStaticText m_shown;
+};
+
+// The track and the progress arc as one image, without stroking a path each time the
+// arc grows (stroking is costly enough to be handed to worker threads). The ring's
+// coverage and its gradient are drawn once per size and colour; for a progress, the
+// arc keeps the ring's pixels up to its angle, and the round caps at both ends,
+// drawn as small discs, cover the straight cut at the end as a stroke's caps do.
+class ProgressRingImage
+{
+public:
+    static constexpr qreal kStroke = 6;
+
+    const QImage &image(const QSize &size, qreal dpr, const QColor &color, double progress)
+    {
+        const QSize pixels(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr)));
+        if (pixels != m_band.size() || dpr != m_dpr) {
+            m_dpr = dpr;
+            m_band = QImage(pixels, QImage::Format_Alpha8);
+            m_band.fill(0);
+            QPainter band(&m_band);
+            band.setRenderHint(QPainter::Antialiasing);
+            band.scale(dpr, dpr);
+            band.setPen(QPen(Qt::black, kStroke));
+            band.drawEllipse(circle(size));
+            band.end();
+            // Each pixel's angle, clockwise from the top, as a part of the turn.
+            m_turns.resize(size_t(pixels.width()) * pixels.height());
+            const double cx = pixels.width() / 2.0, cy = pixels.height() / 2.0;
+            for (int y = 0; y < pixels.height(); ++y)
+                for (int x = 0; x < pixels.width(); ++x) {
+                    double a = std::atan2(x + 0.5 - cx, -(y + 0.5 - cy)) / (2.0 * std::numbers::pi);
+                    m_turns[size_t(y) * pixels.width() + x] = float(a < 0 ? a + 1.0 : a);
+                }
+            m_gradient = QImage();
+            m_progress = -1;
+        }
+        if (color != m_color || m_gradient.isNull()) {
+            m_color = color;
+            m_gradient = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            m_gradient.fill(Qt::transparent);
+            QPainter fill(&m_gradient);
+            fill.scale(dpr, dpr);
+            fill.fillRect(QRectF(QPointF(), QSizeF(size)), gradient(size, color));
+            m_progress = -1;
+        }
+        // The span a stroke of the arc would have, in 1/16 degree.
+        const int sixteenths = progress > 0.0 ? int(std::lround(progress * 360 * 16)) : 0;
+        if (sixteenths == m_progress && !m_result.isNull())
+            return m_result;
+        m_progress = sixteenths;
+        const float end = float(sixteenths / 5760.0);
+
+        QImage caps(pixels, QImage::Format_Alpha8);
+        caps.fill(0);
+        if (sixteenths > 0) {
+            QPainter cap(&caps);
+            cap.setRenderHint(QPainter::Antialiasing);
+            cap.scale(dpr, dpr);
+            cap.setPen(Qt::NoPen);
+            cap.setBrush(Qt::black);
+            const QRectF c = circle(size);
+            const qreal r = c.width() / 2.0;
+            for (double turn : {0.0, double(end)}) {
+                const double a = turn * 2.0 * std::numbers::pi;
+                const QPointF at(c.center().x() + r * std::sin(a), c.center().y() - r * std::cos(a));
+                cap.drawEllipse(at, kStroke / 2.0, kStroke / 2.0);
+            }
+        }
+
+        m_result = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_result.setDevicePixelRatio(dpr);
+        for (int y = 0; y < pixels.height(); ++y) {
+            const uchar *band = m_band.constScanLine(y);
+            const uchar *cap = caps.constScanLine(y);
+            const auto *colour = reinterpret_cast<const QRgb *>(m_gradient.constScanLine(y));
+            const float *turns = m_turns.data() + size_t(y) * pixels.width();
+            auto *out = reinterpret_cast<QRgb *>(m_result.scanLine(y));
+            for (int x = 0; x < pixels.width(); ++x) {
+                const uint inBand = (sixteenths > 0 && turns[x] <= end) ? band[x] : 0u;
+                const uint coverage = std::max(inBand, uint(cap[x]));
+                // The arc in its gradient, over the track (white at 6 %).
+                const QRgb c = colour[x];
+                auto part = [coverage](uint v) { return (v * coverage + 127) / 255; };
+                const uint a = part(qAlpha(c)), r = part(qRed(c)), g = part(qGreen(c)), b = part(qBlue(c));
+                const uint track = (15u * band[x] + 127) / 255;
+                const uint trackLeft = (track * (255 - a) + 127) / 255;
+                out[x] = qRgba(int(r + trackLeft), int(g + trackLeft), int(b + trackLeft), int(a + trackLeft));
+            }
+        }
+        return m_result;
+    }
+
+private:
+    static QRectF circle(const QSize &size) { return QRectF(QPointF(), QSizeF(size)).adjusted(3, 3, -3, -3); }
+    static QLinearGradient gradient(const QSize &size, const QColor &color)
+    {
+        QLinearGradient gradient(QPointF(0, 0), QPointF(size.width() - 1, size.height() - 1));
+        gradient.setColorAt(0, color);
+        gradient.setColorAt(1, withAlpha(color, 0.5));
+        return gradient;
+    }
+
+    QImage m_band;
+    std::vector<float> m_turns;
+    QImage m_gradient;
+    QImage m_result;
+    QColor m_color;
+    qreal m_dpr = 0;
+    int m_progress = -1;
 };
 
 // The progress ring with the remaining time and the state caption in its centre.
+// Its glow takes the shape of whatever it shows, so every change is announced to it.
 class PomodoroTimerView::Ring final : public QWidget
 {
 public:
@@ -130,17 +264,24 @@ public:
     }
     void setProgress(double progress)
     {
+        if (progress == m_progress)
+            return;
         m_progress = progress;
-        update();
+        changed();
     }
     void set(const QString &time, const QColor &timeColor, const QString &caption, const QColor &color)
     {
+        if (time == m_time && timeColor == m_timeColor && caption == m_caption && color == m_color)
+            return;
         m_time = time;
         m_timeColor = timeColor;
         m_caption = caption;
         m_color = color;
-        update();
+        changed();
     }
+    // How long the arc is, in pixels, for a progress: the circle through the middle of
+    // the 6 px stroke.
+    static double arcLength(double progress) { return progress * 2.0 * std::numbers::pi * 47.0; }
     QString time() const { return m_time; }
     QString caption() const { return m_caption; }
 
@@ -148,35 +289,47 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
+        // The track and the arc (from the top, clockwise), from an image made once
+        // per change: the glow beneath repaints the ring many times a second.
+        p.drawImage(QPointF(0, 0), m_ring.image(size(), devicePixelRatioF(), m_color, m_progress));
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF circle = QRectF(rect()).adjusted(3, 3, -3, -3); // the stroke's middle
-        p.setPen(QPen(QColor(255, 255, 255, 15), 6));
-        p.drawEllipse(circle);
-        if (m_progress > 0.0) {
-            QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-            gradient.setColorAt(0, m_color);
-            gradient.setColorAt(1, withAlpha(m_color, 0.5));
-            p.setPen(QPen(QBrush(gradient), 6, Qt::SolidLine, Qt::RoundCap));
-            // From the top, clockwise.
-            p.drawArc(circle, 90 * 16, -int(std::lround(m_progress * 360 * 16)));
-        }
         const QFont timeFont = appFont(22, QFont::Bold, FontDesign::monospaced);
         QFont captionFont = appFont(9, QFont::Medium, FontDesign::rounded);
         captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
         const qreal timeHeight = QFontMetricsF(timeFont).height();
         const qreal captionHeight = QFontMetricsF(captionFont).height();
         const qreal top = (height() - timeHeight - 2 - captionHeight) / 2.0;
+        // Laid out once per change, not on every frame of the glow beneath.
+        if (m_timeText.text() != m_time) {
+            m_timeText.setTextFormat(Qt::PlainText);
+            m_timeText.setText(m_time);
+            m_timeText.prepare(QTransform(), timeFont);
+        }
+        if (m_captionText.text() != m_caption.toUpper()) {
+            m_captionText.setTextFormat(Qt::PlainText);
+            m_captionText.setText(m_caption.toUpper());
+            m_captionText.prepare(QTransform(), captionFont);
+        }
         p.setFont(timeFont);
         p.setPen(m_timeColor);
-        p.drawText(QRectF(0, top, width(), timeHeight), Qt::AlignCenter, m_time);
+        drawCentred(p, QRectF(0, top, width(), timeHeight), m_timeText);
         p.setFont(captionFont);
         p.setPen(Palette::textMuted());
-        p.drawText(QRectF(0, top + timeHeight + 2, width(), captionHeight), Qt::AlignCenter,
-                   m_caption.toUpper());
+        drawCentred(p, QRectF(0, top + timeHeight + 2, width(), captionHeight), m_captionText);
     }
 
 private:
+    void changed()
+    {
+        update();
+        if (GlowEffect *glow = GlowEffect::of(this))
+            glow->contentChanged();
+    }
+
     double m_progress = 0.0;
+    ProgressRingImage m_ring;
+    QStaticText m_timeText;
+    QStaticText m_captionText;
     QString m_time;
     QColor m_timeColor;
     QString m_caption;
@@ -194,10 +347,14 @@ PomodoroTimerView::PomodoroTimerView(PomodoroTimerService &timer, TickSoundServi
     , m_ring(new Ring(this))
     , m_mainButton(new OverlayButton(QStringLiteral("play.circle.fill"), 22, this))
     , m_stopButton(new OverlayButton(QStringLiteral("xmark.circle.fill"), 22, this))
+    , m_shadow(new CardShadow(this, [this](const QSizeF &size) {
+        return Shapes::continuousRoundedRect(QRectF(QPointF(), size), 20 * m_scale);
+    }))
     , m_hoverAnimation(new SpringAnimation(Spring{0.3, 0.7}, this))
     , m_progressAnimation(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("miniTimer"));
+    m_shadow->setObjectName(QStringLiteral("miniTimerShadow"));
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
     m_tickButton->setObjectName(QStringLiteral("tickButton"));
@@ -400,6 +557,11 @@ QString PomodoroTimerView::titleText() const
     return m_title->text();
 }
 
+QWidget *PomodoroTimerView::ring() const
+{
+    return m_ring;
+}
+
 QString PomodoroTimerView::pillText() const
 {
     return m_pill->text();
@@ -432,11 +594,10 @@ void PomodoroTimerView::refresh()
         GlowEffect::apply(m_ring, glowColor, running ? 16 : 0, running);
     }
 
-    if (auto *effect = LayeredShadowEffect::of(this)) {
-        const QPainterPath shape = Shapes::continuousRoundedRect(QRectF(rect()), 20 * m_scale);
-        effect->setLayer(QStringLiteral("drop"), {QColor(0, 0, 0, 102), 20, QPointF(0, 8), shape});
-        effect->setLayer(QStringLiteral("state"), {withAlpha(color, running ? 0.2 : 0.0), 20, QPointF(), shape});
-    }
+    // Two shadows, drawn beneath the card: black below it, and its state colour
+    // all round while running.
+    m_shadow->setLayer(QStringLiteral("drop"), {QColor(0, 0, 0, 102), 20, QPointF(0, 8)});
+    m_shadow->setLayer(QStringLiteral("state"), {withAlpha(color, running ? 0.2 : 0.0), 20, QPointF()});
     refreshTick();
     refreshTime();
     update();
@@ -451,9 +612,14 @@ void PomodoroTimerView::refreshTime()
                 state == TimerState::running ? Palette::textPrimary() : Palette::textSecondary(),
                 stateLabel(state, phase), stateColor(state, phase));
     const double target = progress(state, remaining, m_timer.initialDuration());
+    if (target == m_shownProgress && m_progressAnimation->state() != QAbstractAnimation::Running)
+        return;
     m_progressAnimation->stop();
     const int ms = Motion::duration(500);
-    if (ms <= 0 || !isVisible()) {
+    // A second of a long phase moves the arc by a fraction of a pixel: sliding it
+    // there over half a second would draw 30 frames nobody can tell apart.
+    const bool seen = std::abs(Ring::arcLength(target) - Ring::arcLength(m_shownProgress)) >= 1.0;
+    if (ms <= 0 || !isVisible() || !seen) {
         m_shownProgress = target;
         m_ring->setProgress(target);
         return;
@@ -499,15 +665,18 @@ void PomodoroTimerView::reposition()
 void PomodoroTimerView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const QColor color = stateColor(m_timer.state(), m_timer.phase());
-    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QPainterPath shape = Shapes::continuousRoundedRect(card, 20);
-    p.fillPath(shape, withAlpha(Palette::bgSurface(), 0.92));
-    // The frosted layer: a faint light wash over the surface.
-    p.fillPath(shape, QColor(255, 255, 255, 8));
-    p.setPen(QPen(withAlpha(color, 0.25), 1));
-    p.drawPath(shape);
+    // Drawn again only for another size or state colour: the ring and its glow
+    // repaint over it many times a second.
+    m_background.paint(p, QPointF(0, 0), size(), color.name(QColor::HexArgb), [this, &color](QPainter &card) {
+        card.setRenderHint(QPainter::Antialiasing);
+        const QPainterPath shape = Shapes::continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20);
+        card.fillPath(shape, withAlpha(Palette::bgSurface(), 0.92));
+        // The frosted layer: a faint light wash over the surface.
+        card.fillPath(shape, QColor(255, 255, 255, 8));
+        card.setPen(QPen(withAlpha(color, 0.25), 1));
+        card.drawPath(shape);
+    });
 }
 
 bool PomodoroTimerView::handlePress(const QPointF &globalPos)

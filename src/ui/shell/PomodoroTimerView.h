@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/PomodoroTimerService.h"
+#include "ui/kit/CachedPainting.h"
 
 #include <QColor>
 #include <QPointer>
@@ -12,6 +13,7 @@ class QVariantAnimation;
 
 namespace vr {
 
+class CardShadow;
 class SpringAnimation;
 class OverlayButton;
 class TickSoundService;
@@ -67,6 +69,8 @@ public:
     OverlayButton *mainButton() const { return m_mainButton; }
     OverlayButton *stopButton() const { return m_stopButton; }
     OverlayButton *tickButton() const { return m_tickButton; }
+    QWidget *ring() const;
+    CardShadow *shadow() const { return m_shadow; }
     QString titleText() const;
     QString pillText() const;
 
@@ -111,6 +115,8 @@ private:
     Ring *m_ring = nullptr;
     OverlayButton *m_mainButton = nullptr;
     OverlayButton *m_stopButton = nullptr;
+    CardShadow *m_shadow = nullptr;
+    CachedPainting m_background;
     SpringAnimation *m_hoverAnimation = nullptr;
     QVariantAnimation *m_progressAnimation = nullptr;
 };

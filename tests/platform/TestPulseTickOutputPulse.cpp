@@ -1,8 +1,9 @@
 // The tick output against a real sound server: a private PulseAudio daemon with a
-// null sink, started by this test. Ticks played through the tick service are
-// recorded from the sink's monitor: each arrives as one burst at its pitch, in
-// order, a tick apart, with silence between them.
-#include "platform/linux/AudioSinkOutput.h"
+// null sink, started by this test. No stream is open before the first tick; ticks
+// played through the tick service are recorded from the sink's monitor: each
+// arrives as one burst at its pitch, in order, a tick apart, with silence between
+// them, the first one too; a few seconds after the last one the stream is closed.
+#include "platform/linux/PulseTickOutput.h"
 #include "services/TickSoundService.h"
 #include "support/PrivateSoundServer.h"
 #include "support/TestEnvironment.h"
@@ -17,7 +18,7 @@ constexpr int kRate = 44100;
 constexpr int kThreshold = 300; // of 32767: well above the resampler's noise
 } // namespace
 
-class TestAudioSinkOutputPulse : public QObject
+class TestPulseTickOutputPulse : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -29,23 +30,24 @@ private:
     vr::test::PrivateSoundServer m_server;
 };
 
-void TestAudioSinkOutputPulse::initTestCase()
+void TestPulseTickOutputPulse::initTestCase()
 {
     QString why;
     if (!m_server.start(QStringLiteral("vr_ticks"), kRate, 1, &why))
         QSKIP(qPrintable(why));
 }
 
-void TestAudioSinkOutputPulse::ticksReachTheSpeaker()
+void TestPulseTickOutputPulse::ticksReachTheSpeaker()
 {
     QVERIFY(m_server.startRecording(m_dir.filePath("ticks.raw"), kRate));
 
     vr::test::TestEnvironment env;
     env.preferences().setTickSoundVolume(1.0);
-    vr::AudioSinkOutput output;
+    vr::PulseTickOutput output;
     vr::TickSoundService ticks(env.preferences(), output); // clock: 1100 Hz, then 860 Hz
-    QVERIFY(output.isRunning());
-    QTest::qWait(300); // as in the application, the engine runs well before the first tick
+    QTest::qWait(300);
+    QVERIFY(!output.isRunning());
+    QCOMPARE(m_server.playbackStreamCount(), 0); // idle: nothing streams
     for (int i = 0; i < 3; ++i) {
         ticks.playTick();
         QTest::qWait(400);
@@ -54,6 +56,7 @@ void TestAudioSinkOutputPulse::ticksReachTheSpeaker()
     const QList<int> x = m_server.stopRecording();
     const int n = int(x.size());
     QVERIFY(output.isRunning());
+    QCOMPARE(m_server.playbackStreamCount(), 1); // the ticks' stream
 
     // Bursts: stretches of sound separated by at least 100 ms of silence.
     struct Burst { int from; int to; };
@@ -91,7 +94,11 @@ void TestAudioSinkOutputPulse::ticksReachTheSpeaker()
             QVERIFY2(gapMs > 250 && gapMs < 750, qPrintable(QStringLiteral("ticks %1 ms apart").arg(gapMs)));
         }
     }
+
+    // A few seconds after the last tick the stream is gone.
+    QTRY_VERIFY_WITH_TIMEOUT(!output.isRunning(), vr::TickSoundService::kCloseAfterMs + 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.playbackStreamCount(), 0, 3000);
 }
 
-QTEST_GUILESS_MAIN(TestAudioSinkOutputPulse)
-#include "TestAudioSinkOutputPulse.moc"
+QTEST_GUILESS_MAIN(TestPulseTickOutputPulse)
+#include "TestPulseTickOutputPulse.moc"

@@ -1,0 +1,84 @@
+#include "ui/kit/BreathingPulse.h"
+
+#include "ui/kit/Motion.h"
+#include "ui/kit/ScreenPresence.h"
+
+#include <QTimer>
+
+#include <cmath>
+
+namespace vr {
+
+BreathingPulse::BreathingPulse(ScreenPresence *presence, int swingMs, std::function<void(qreal phase)> apply)
+    : QObject(presence)
+    , m_swingMs(qMax(1, swingMs))
+    , m_apply(std::move(apply))
+{
+    if (Motion::instant()) {
+        m_phase = 1.0;
+        m_apply(m_phase);
+        return;
+    }
+    m_timer = new QTimer(this);
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &BreathingPulse::frame);
+    m_presence = presence;
+    connect(m_presence, &ScreenPresence::onScreenChanged, this, &BreathingPulse::follow);
+    follow(m_presence->isOnScreen());
+}
+
+bool BreathingPulse::isRunning() const
+{
+    return m_timer && m_timer->isActive();
+}
+
+int BreathingPulse::frameIntervalMs() const
+{
+    return 1000 / kFramesPerSecond;
+}
+
+qreal BreathingPulse::phaseAt(qint64 elapsedMs, int swingMs)
+{
+    swingMs = qMax(1, swingMs);
+    const qreal t = qreal(elapsedMs % (2 * qint64(swingMs))) / swingMs; // 0 to 2
+    const QEasingCurve ease = Motion::easeInOut();
+    return t <= 1.0 ? ease.valueForProgress(t) : ease.valueForProgress(2.0 - t);
+}
+
+void BreathingPulse::follow(bool onScreen)
+{
+    if (onScreen == isRunning())
+        return;
+    if (onScreen) {
+        m_clock.start();
+        frame();
+    } else {
+        m_elapsedBefore += m_clock.elapsed();
+        m_timer->stop();
+    }
+}
+
+void BreathingPulse::setMinimumStep(qreal step)
+{
+    m_step = qMax<qreal>(0.0, step);
+}
+
+void BreathingPulse::frame()
+{
+    const qint64 now = m_elapsedBefore + m_clock.elapsed();
+    const qreal phase = phaseAt(now, m_swingMs);
+    if (phase != m_phase && std::abs(phase - m_phase) >= m_step) {
+        m_phase = phase;
+        m_apply(phase);
+    }
+    // The next frame that would show something new: the swing is known ahead, so
+    // the frames in between are never woken for.
+    const int interval = frameIntervalMs();
+    const int longest = 2 * m_swingMs / interval + 1;
+    int frames = 1;
+    while (m_step > 0.0 && frames < longest && std::abs(phaseAt(now + qint64(frames) * interval, m_swingMs) - m_phase) < m_step)
+        ++frames;
+    m_timer->start(frames * interval);
+}
+
+} // namespace vr

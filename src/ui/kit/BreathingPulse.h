@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QTimer;
+
+namespace vr {
+
+class ScreenPresence;
+
+// A breath for as long as a widget lives: a phase going from 0 to 1 over swingMs
+// with an ease in and out, then back to 0 the same way, and again. Frames come at a
+// rate the eye needs for so slow a swing, and only while the widget can be seen
+// (ScreenPresence): hidden, minimised or covered it costs nothing, and it carries on
+// from where it was. While animations are instant the phase is 1 at once and nothing
+// runs.
+class BreathingPulse final : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kFramesPerSecond = 30;
+
+    // Starts breathing at once, for as long as presence's widget can be seen; apply
+    // gets every new phase. The pulse belongs to presence.
+    BreathingPulse(ScreenPresence *presence, int swingMs, std::function<void(qreal phase)> apply);
+
+    qreal phase() const { return m_phase; }
+    // Frames are drawn only once the phase has moved this far from the last one
+    // drawn (0, the default: at every frame); the frames in between are not woken for.
+    void setMinimumStep(qreal step);
+    // Frames are coming now.
+    bool isRunning() const;
+    int frameIntervalMs() const;
+
+    // The phase after elapsedMs of breathing with this swing.
+    static qreal phaseAt(qint64 elapsedMs, int swingMs);
+
+private:
+    void follow(bool onScreen);
+    void frame();
+
+    int m_swingMs;
+    std::function<void(qreal)> m_apply;
+    ScreenPresence *m_presence = nullptr;
+    QTimer *m_timer = nullptr;
+    QElapsedTimer m_clock; // runs while frames come
+    qint64 m_elapsedBefore = 0; // breathing time of the earlier runs
+    qreal m_phase = 0.0;
+    qreal m_step = 0.0;
+};
+
+} // namespace vr

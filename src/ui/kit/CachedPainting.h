@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QImage>
+#include <QPointF>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+
+class QPainter;
+
+namespace vr {
+
+// A drawing kept as an image and painted again from it while what it shows stays
+// the same. A widget that repaints often but changes seldom (a card beneath a
+// breathing glow, a ring whose time changes once a second) then draws one image
+// instead of its antialiased paths and gradients, which the raster engine hands to
+// worker threads when they are large.
+class CachedPainting final
+{
+public:
+    // An opaque drawing (one that covers its whole size) is kept without an alpha
+    // channel, so it is copied rather than blended.
+    explicit CachedPainting(bool opaque = false)
+        : m_opaque(opaque)
+    {
+    }
+
+    // Paints the drawing of size (logical pixels) at origin; draw() paints it anew,
+    // from (0, 0), only when key, size or the device pixel ratio changed.
+    void paint(QPainter &painter, const QPointF &origin, const QSize &size, const QString &key,
+               const std::function<void(QPainter &)> &draw);
+    // The next paint draws anew.
+    void invalidate() { m_key.clear(); m_image = QImage(); }
+    // How many times the drawing was drawn anew.
+    int draws() const { return m_draws; }
+
+private:
+    bool m_opaque = false;
+    QImage m_image;
+    QString m_key;
+    int m_draws = 0;
+};
+
+} // namespace vr

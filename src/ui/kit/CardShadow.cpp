@@ -1,0 +1,135 @@
+#include "ui/kit/CardShadow.h"
+
+#include "ui/kit/Shadows.h"
+
+#include <QPainter>
+#include <QPaintEvent>
+
+#include <cmath>
+
+namespace vr {
+
+namespace {
+constexpr auto kCardProperty = "vr_cardShadow";
+} // namespace
+
+CardShadow::CardShadow(QWidget *card, Shape shape)
+    : Underlay(card)
+    , m_shape(std::move(shape))
+{
+    setObjectName(card->objectName() + QStringLiteral("Shadow"));
+    card->setProperty(kCardProperty, QVariant::fromValue(static_cast<QObject *>(this)));
+    follow();
+}
+
+CardShadow *CardShadow::of(const QWidget *card)
+{
+    if (!card)
+        return nullptr;
+    return qobject_cast<CardShadow *>(card->property(kCardProperty).value<QObject *>());
+}
+
+void CardShadow::setLayer(const QString &name, const Layer &layer)
+{
+    for (auto &entry : m_layers) {
+        if (entry.first == name) {
+            if (entry.second.color == layer.color && entry.second.radius == layer.radius
+                && entry.second.offset == layer.offset)
+                return;
+            entry.second = layer;
+            m_images.clear();
+            follow();
+            update();
+            return;
+        }
+    }
+    m_layers.append({name, layer});
+    m_images.clear();
+    follow();
+    update();
+}
+
+std::optional<CardShadow::Layer> CardShadow::layer(const QString &name) const
+{
+    for (const auto &entry : m_layers)
+        if (entry.first == name)
+            return entry.second;
+    return std::nullopt;
+}
+
+void CardShadow::setPresentation(const Presentation &presentation)
+{
+    m_presentation = presentation;
+    follow();
+    update();
+}
+
+int CardShadow::reach() const
+{
+    qreal reach = 0;
+    for (const auto &[name, layer] : m_layers) {
+        const qreal offset = std::max(std::abs(layer.offset.x()), std::abs(layer.offset.y()));
+        reach = std::max(reach, std::ceil(Shadows::extent(layer.radius)) + 1 + std::ceil(offset));
+    }
+    return int(reach);
+}
+
+// The card and the shadows' reach, also where a scaled or moved card is drawn on its
+// way in or out.
+QRect CardShadow::areaFor(const QRect &cardGeometry) const
+{
+    const int r = reach();
+    const QRectF card(cardGeometry);
+    QRectF area = card.adjusted(-r, -r, r, r);
+    if (!m_presentation.isIdentity()) {
+        const QPointF anchor(card.left() + m_presentation.anchor.x() * card.width(),
+                             card.top() + m_presentation.anchor.y() * card.height());
+        const qreal s = m_presentation.scale;
+        area |= QRectF(anchor + (area.topLeft() - anchor) * s, area.size() * s).translated(m_presentation.translation);
+    }
+    return area.toAlignedRect();
+}
+
+void CardShadow::paintEvent(QPaintEvent *event)
+{
+    QWidget *card = subject();
+    if (!card || m_presentation.opacity <= 0.0)
+        return;
+    QPainter p(this);
+    p.setClipRegion(event->region());
+    // In the card's own coordinates.
+    p.translate(subjectOffset());
+    const QSizeF size = card->size();
+    if (!m_presentation.isIdentity()) {
+        const QPointF anchor(m_presentation.anchor.x() * size.width(), m_presentation.anchor.y() * size.height());
+        p.setOpacity(m_presentation.opacity);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.translate(anchor + m_presentation.translation);
+        p.scale(m_presentation.scale, m_presentation.scale);
+        p.translate(-anchor);
+    }
+    // The images of the layers, taken from the shadow cache once for each size.
+    const qreal dpr = devicePixelRatioF();
+    if (m_images.size() != m_layers.size() || m_imagesFor != size || m_imagesRatio != dpr) {
+        m_images.clear();
+        const QPainterPath shape = m_shape(size);
+        for (const auto &[name, layer] : std::as_const(m_layers)) {
+            if (layer.color.alpha() == 0 || shape.isEmpty()) {
+                m_images.append(Shadows::Mask{});
+                continue;
+            }
+            Shadows::Mask shadow = Shadows::shadowImage(shape, layer.color, layer.radius, dpr);
+            shadow.topLeft += layer.offset;
+            m_images.append(shadow);
+        }
+        m_imagesFor = size;
+        m_imagesRatio = dpr;
+    }
+    for (const Shadows::Mask &shadow : std::as_const(m_images)) {
+        if (shadow.image.isNull())
+            continue;
+        p.drawImage(QRectF(shadow.topLeft, QSizeF(shadow.image.size()) / dpr), shadow.image);
+    }
+}
+
+} // namespace vr
