@@ -1,5 +1,6 @@
 #include "ui/screens/ScreenCatalog.h"
 
+#include "ui/deepwork/DeepWorkView.h"
 #include "ui/shell/CoachOverlayView.h"
 #include "ui/shell/PomodoroTimerView.h"
 #include "ui/shell/SidebarView.h"
@@ -12,6 +13,7 @@ ScreenFactory screenCatalog(const ScreenServices &s)
     f.sidebar = [s](NavigationSelectionModel &selection, QWidget *parent) -> QWidget * {
         return SidebarView::boundTo(selection, *s.context, *s.clock, parent);
     };
+    f.deepWork = [s](QWidget *parent) -> QWidget * { return new DeepWorkView(s, parent); };
     // The mini timer measures the area it floats in itself.
     f.miniTimer = [s](QSize, QWidget *parent) -> QWidget * {
         return new PomodoroTimerView(*s.timer, s.tickSounds, parent);

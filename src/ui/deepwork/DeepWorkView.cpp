@@ -1,0 +1,291 @@
+#include "ui/deepwork/DeepWorkView.h"
+
+#include "core/ModelContext.h"
+#include "core/Palette.h"
+#include "core/TaskItem.h"
+#include "services/ImmersionService.h"
+#include "ui/deepwork/DurationChoice.h"
+#include "ui/deepwork/EntranceTransition.h"
+#include "ui/deepwork/PhaseControls.h"
+#include "ui/deepwork/SessionStart.h"
+#include "ui/deepwork/StartRow.h"
+#include "ui/deepwork/TimerRing.h"
+#include "ui/shell/PomodoroTimerView.h"
+
+#include <QHBoxLayout>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+namespace vr {
+
+namespace {
+
+constexpr int kSideMargin = 40;
+constexpr qreal kGlowRadius = 500;
+
+// A box around a block with the given margins.
+QWidget *padded(QWidget *content, int left, int top, int right, int bottom, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(left, top, right, bottom);
+    layout->setSpacing(0);
+    content->setParent(box);
+    layout->addWidget(content);
+    return box;
+}
+
+} // namespace
+
+DeepWorkView::Arrangement DeepWorkView::arrangementFor(TimerState state, PomodoroPhase phase)
+{
+    Arrangement a;
+    if (state == TimerState::idle) {
+        a.setupBlock = true;
+        return a;
+    }
+    a.controls = true;
+    if (state == TimerState::completed && phase == PomodoroPhase::work)
+        a.cardSlot = CardSlot::summaryCard;
+    else if (phase != PomodoroPhase::breakTime)
+        a.cardSlot = CardSlot::activeTaskCard;
+    a.taskSection = phase == PomodoroPhase::rearming;
+    return a;
+}
+
+bool DeepWorkView::isActive(TimerState state)
+{
+    return state == TimerState::running || state == TimerState::paused;
+}
+
+double DeepWorkView::progress(TimerState state, int timeRemaining, int initialDuration)
+{
+    return PomodoroTimerView::progress(state, timeRemaining, initialDuration);
+}
+
+QColor DeepWorkView::stateColor(TimerState state, PomodoroPhase phase)
+{
+    switch (state) {
+    case TimerState::idle:
+        return Palette::brandLight();
+    case TimerState::running:
+        switch (phase) {
+        case PomodoroPhase::work:
+            return Palette::brand();
+        case PomodoroPhase::breakTime:
+            return Palette::accentCyan();
+        case PomodoroPhase::rearming:
+            return Palette::indigo();
+        }
+        break;
+    case TimerState::paused:
+        return Palette::warning();
+    case TimerState::completed:
+        return Palette::success();
+    }
+    return Palette::brandLight();
+}
+
+DeepWorkView::ImmersionChange DeepWorkView::immersionChange(TimerState oldState, PomodoroPhase oldPhase,
+                                                            TimerState newState, PomodoroPhase newPhase)
+{
+    if (oldState == newState && oldPhase == newPhase)
+        return ImmersionChange::none;
+    if (newState == TimerState::running && newPhase == PomodoroPhase::work)
+        return ImmersionChange::dive;
+    if (!isActive(oldState))
+        return ImmersionChange::none;
+    if (newState == TimerState::idle || newState == TimerState::completed)
+        return ImmersionChange::surface;
+    if (oldPhase == PomodoroPhase::work && newPhase != PomodoroPhase::work)
+        return ImmersionChange::surface;
+    return ImmersionChange::none;
+}
+
+DeepWorkView::DeepWorkView(const ScreenServices &services, QWidget *parent)
+    : QWidget(parent)
+    , m_services(services)
+    , m_timer(*services.timer)
+    , m_lastState(services.timer->state())
+    , m_lastPhase(services.timer->phase())
+{
+    setObjectName(QStringLiteral("deepWorkScreen"));
+    // The background is painted whole here; nothing beneath needs drawing.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+
+    // 1. The header (its row is filled by the header's own element).
+    m_header = new QWidget(this);
+    m_header->setObjectName(QStringLiteral("header"));
+    auto *headerRow = new QHBoxLayout(m_header);
+    headerRow->setContentsMargins(kSideMargin, 16, kSideMargin, 0);
+    m_column->addWidget(m_header);
+    m_column->addStretch(1);
+
+    // 2. The timer ring.
+    m_ring = new TimerRing(m_timer, [this] { startSession(); }, this);
+    m_column->addWidget(m_ring, 0, Qt::AlignHCenter);
+
+    // 3. The setup block, while idle.
+    m_setupBlock = new QWidget(this);
+    m_setupBlock->setObjectName(QStringLiteral("setupBlock"));
+    auto *setup = new QVBoxLayout(m_setupBlock);
+    setup->setContentsMargins(kSideMargin, 16, kSideMargin, 0);
+    setup->setSpacing(24);
+    m_durations = new DurationChoice(m_timer, m_setupBlock);
+    setup->addWidget(m_durations, 0, Qt::AlignHCenter);
+    m_startRow = new StartRow(m_timer, [this] { startSession(); }, m_setupBlock);
+    setup->addWidget(m_startRow, 0, Qt::AlignHCenter);
+    m_sounds = new QWidget(m_setupBlock);
+    m_sounds->setObjectName(QStringLiteral("soundsPicker"));
+    auto *soundsColumn = new QVBoxLayout(m_sounds);
+    soundsColumn->setContentsMargins(0, 0, 0, 0);
+    soundsColumn->setSpacing(14);
+    setup->addWidget(m_sounds);
+    m_column->addWidget(m_setupBlock);
+
+    // 4. The session block, while a phase exists: the card slot between two
+    // flexible spaces, then the controls.
+    m_cardSpacerAbove = new QSpacerItem(0, 2, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    m_column->addSpacerItem(m_cardSpacerAbove);
+    m_cardSlot = new QWidget(this);
+    m_cardSlot->setObjectName(QStringLiteral("cardSlot"));
+    auto *cardColumn = new QVBoxLayout(m_cardSlot);
+    cardColumn->setContentsMargins(kSideMargin, 4, kSideMargin, 4);
+    cardColumn->setSpacing(0);
+    m_column->addWidget(m_cardSlot);
+    m_cardSpacerBelow = new QSpacerItem(0, 6, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    m_column->addSpacerItem(m_cardSpacerBelow);
+    m_controls = new PhaseControls(m_timer);
+    m_controlsBox = padded(m_controls, kSideMargin, 0, kSideMargin, 12, this);
+    m_controlsBox->setObjectName(QStringLiteral("controlsBlock"));
+    m_column->addWidget(m_controlsBox);
+    m_column->addStretch(1);
+
+    connect(&m_timer, &PomodoroTimerService::stateChanged, this, &DeepWorkView::timerChanged);
+    connect(&m_timer, &PomodoroTimerService::phaseChanged, this, &DeepWorkView::timerChanged);
+    connect(&m_timer, &PomodoroTimerService::activeTaskChanged, this, &DeepWorkView::activeTaskChanged);
+    applyArrangement(false);
+}
+
+DeepWorkView::~DeepWorkView() = default;
+
+void DeepWorkView::startSession()
+{
+    if (m_timer.taskQueue().isEmpty())
+        return;
+    SessionStart::startWorkPhase(m_timer);
+}
+
+void DeepWorkView::timerChanged()
+{
+    const TimerState state = m_timer.state();
+    const PomodoroPhase phase = m_timer.phase();
+    if (m_services.immersion) {
+        switch (immersionChange(m_lastState, m_lastPhase, state, phase)) {
+        case ImmersionChange::dive:
+            m_services.immersion->enterDeepDive();
+            break;
+        case ImmersionChange::surface:
+            m_services.immersion->surface();
+            break;
+        case ImmersionChange::none:
+            break;
+        }
+    }
+    m_lastState = state;
+    m_lastPhase = phase;
+    applyArrangement(true);
+    update();
+}
+
+void DeepWorkView::activeTaskChanged()
+{
+    TaskItem *task = m_timer.activeTask();
+    if (!task || task->status() != TaskStatus::todo)
+        return;
+    task->setStatus(TaskStatus::inProgress);
+    // A failed save keeps the change in memory and pending.
+    if (ModelContext *context = task->context())
+        context->save();
+}
+
+void DeepWorkView::setSpacer(QSpacerItem *spacer, int minimum, bool shown)
+{
+    if (shown)
+        spacer->changeSize(0, minimum, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    else
+        spacer->changeSize(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+}
+
+void DeepWorkView::applyArrangement(bool animated)
+{
+    const Arrangement next = arrangementFor(m_timer.state(), m_timer.phase());
+    const Arrangement previous = m_arrangement;
+    const bool first = !m_arranged;
+    m_arranged = true;
+    m_arrangement = next;
+    auto place = [&](QWidget *block, bool shown, bool wasShown, EntranceTransition::Edge edge) {
+        if (!shown) {
+            block->hide();
+        } else if (animated && (!wasShown || first)) {
+            EntranceTransition::enter(block, edge);
+        } else {
+            block->show();
+        }
+    };
+    place(m_setupBlock, next.setupBlock, previous.setupBlock && !first, EntranceTransition::Edge::top);
+    const bool session = !next.setupBlock;
+    setSpacer(m_cardSpacerAbove, 2, session);
+    setSpacer(m_cardSpacerBelow, 6, session);
+    place(m_cardSlot, next.cardSlot != CardSlot::nothing,
+          previous.cardSlot == next.cardSlot && !first, EntranceTransition::Edge::bottom);
+    place(m_controlsBox, next.controls, previous.controls && !first, EntranceTransition::Edge::bottom);
+    m_column->invalidate();
+}
+
+void DeepWorkView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_background = QPixmap();
+}
+
+void DeepWorkView::paintEvent(QPaintEvent *event)
+{
+    const TimerState state = m_timer.state();
+    const QColor color = stateColor(state, m_timer.phase());
+    const bool active = isActive(state);
+    const qreal dpr = devicePixelRatioF();
+    if (m_background.isNull() || color != m_backgroundColor || active != m_backgroundActive
+        || m_background.devicePixelRatio() != dpr) {
+        m_backgroundColor = color;
+        m_backgroundActive = active;
+        m_background = QPixmap((QSizeF(size()) * dpr).toSize());
+        m_background.setDevicePixelRatio(dpr);
+        QPainter p(&m_background);
+        const QRectF area(rect());
+        p.fillRect(area, Palette::bgBase());
+        // The glow: the state colour at the centre (12 % while a phase runs or is
+        // paused, else 5 %), fading to clear over 500 px.
+        QRadialGradient glow(area.center(), kGlowRadius);
+        glow.setColorAt(0, withAlpha(color, active ? 0.12 : 0.05));
+        glow.setColorAt(1, withAlpha(color, 0.0));
+        p.fillRect(area, glow);
+        // The wash from the top edge down to the middle.
+        QLinearGradient wash(QPointF(0, 0), QPointF(0, area.height() / 2));
+        wash.setColorAt(0, withAlpha(color, 0.04));
+        wash.setColorAt(1, withAlpha(color, 0.0));
+        p.fillRect(area, wash);
+    }
+    QPainter p(this);
+    for (const QRect &r : event->region())
+        p.drawPixmap(r, m_background, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
+}
+
+} // namespace vr

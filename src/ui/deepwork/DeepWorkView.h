@@ -1,0 +1,123 @@
+#pragma once
+
+#include "services/PomodoroTimerService.h"
+#include "ui/shell/ScreenServices.h"
+
+#include <QColor>
+#include <QPixmap>
+#include <QWidget>
+
+class QSpacerItem;
+class QVBoxLayout;
+
+namespace vr {
+
+class DurationChoice;
+class PhaseControls;
+class StartRow;
+class TimerRing;
+
+// The screen from which focus sessions are prepared, run and closed. Every fact
+// about the session lives in the timer service; the screen shows it and hands the
+// user's actions to it.
+//
+// Top to bottom: the header and the timer ring, always; then, while the timer is
+// idle, the setup block (duration choice, start row, sounds, quick add, task
+// section), otherwise the session block (the card slot, the task section again
+// during rearming, the phase controls). Behind everything a dark background with a
+// soft glow in the state colour.
+//
+// It sets a task that becomes active in progress (and saves), and moves the
+// immersion state with the session: a running work phase dives, a work phase that
+// ends, stops or gives way to a break or rearming phase surfaces.
+class DeepWorkView final : public QWidget
+{
+    Q_OBJECT
+public:
+    using TimerState = PomodoroTimerService::TimerState;
+    using PomodoroPhase = PomodoroTimerService::PomodoroPhase;
+
+    enum class CardSlot { nothing, summaryCard, activeTaskCard };
+    // Which blocks show for a state and phase.
+    struct Arrangement
+    {
+        bool setupBlock = false;
+        CardSlot cardSlot = CardSlot::nothing;
+        bool taskSection = false; // the task section of the session block
+        bool controls = false;
+        bool operator==(const Arrangement &) const = default;
+    };
+    static Arrangement arrangementFor(TimerState state, PomodoroPhase phase);
+
+    // Running or paused.
+    static bool isActive(TimerState state);
+    // 0 while idle; else the part of the phase already run, 0 to 1 (a phase of no
+    // length counts as one second long).
+    static double progress(TimerState state, int timeRemaining, int initialDuration);
+    // The accent of the ring, the status badge and the background.
+    static QColor stateColor(TimerState state, PomodoroPhase phase);
+
+    enum class ImmersionChange { none, dive, surface };
+    // How the immersion state follows a change of the timer's state or phase: a
+    // running work phase dives (also on resuming, and when a work phase replaces a
+    // running rearming phase); a running or paused phase that goes idle or completes
+    // surfaces, and so does a work phase replaced by a break or rearming phase.
+    static ImmersionChange immersionChange(TimerState oldState, PomodoroPhase oldPhase, TimerState newState,
+                                           PomodoroPhase newPhase);
+
+    explicit DeepWorkView(const ScreenServices &services, QWidget *parent = nullptr);
+    ~DeepWorkView() override;
+
+    // Starts a work phase of the selected length on the first open queued task (none
+    // when every queued task is done); nothing with an empty queue.
+    void startSession();
+
+    // The arrangement shown now.
+    Arrangement arrangement() const { return m_arrangement; }
+
+    // The parts, for the screen's later elements and for tests.
+    QWidget *header() const { return m_header; }
+    TimerRing *mainTimer() const { return m_ring; }
+    QWidget *setupBlock() const { return m_setupBlock; }
+    DurationChoice *durationPicker() const { return m_durations; }
+    StartRow *startRow() const { return m_startRow; }
+    QWidget *soundsPicker() const { return m_sounds; }
+    QWidget *cardSlot() const { return m_cardSlot; }
+    PhaseControls *controls() const { return m_controls; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void timerChanged();
+    void activeTaskChanged();
+    void applyArrangement(bool animated);
+    void setSpacer(QSpacerItem *spacer, int minimum, bool shown);
+
+    ScreenServices m_services;
+    PomodoroTimerService &m_timer;
+    TimerState m_lastState;
+    PomodoroPhase m_lastPhase;
+    Arrangement m_arrangement;
+    bool m_arranged = false;
+
+    QVBoxLayout *m_column = nullptr;
+    QWidget *m_header = nullptr;
+    TimerRing *m_ring = nullptr;
+    QWidget *m_setupBlock = nullptr;
+    DurationChoice *m_durations = nullptr;
+    StartRow *m_startRow = nullptr;
+    QWidget *m_sounds = nullptr;
+    QSpacerItem *m_cardSpacerAbove = nullptr;
+    QWidget *m_cardSlot = nullptr;
+    QSpacerItem *m_cardSpacerBelow = nullptr;
+    QWidget *m_controlsBox = nullptr;
+    PhaseControls *m_controls = nullptr;
+
+    QPixmap m_background;
+    QColor m_backgroundColor;
+    bool m_backgroundActive = false;
+};
+
+} // namespace vr

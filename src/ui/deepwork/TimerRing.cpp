@@ -1,0 +1,620 @@
+#include "ui/deepwork/TimerRing.h"
+
+#include "core/Localizer.h"
+#include "core/Palette.h"
+#include "ui/deepwork/DeepWorkView.h"
+#include "ui/kit/AppStyle.h"
+#include "ui/kit/IconMap.h"
+#include "ui/kit/Motion.h"
+#include "ui/kit/ScoreBadge.h"
+#include "ui/kit/Shadows.h"
+#include "ui/shell/MenuBarView.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QVariantAnimation>
+#include <QWindow>
+
+#include <cmath>
+
+namespace vr {
+
+namespace {
+
+constexpr int kGlowSwingMs = 1800;
+constexpr int kDiscSwingMs = 2000;
+constexpr int kPlaySwingMs = 1500;
+constexpr qreal kGlowRadius = 30;
+constexpr qreal kDiscDiameter = 200;
+constexpr qreal kDiscBlur = 15;
+constexpr int kArcAnimationMs = 500;
+// Arc moves smaller than this (about a degree) are drawn at once: a 25-minute phase
+// moves a quarter of a degree a second, which no animation would make visible.
+constexpr double kSmallestAnimatedArc = 1.0 / 360.0;
+
+qreal eased(qreal t)
+{
+    static const QEasingCurve ease = Motion::easeInOut();
+    return ease.valueForProgress(std::clamp(t, 0.0, 1.0));
+}
+
+qreal devicePixelRatioOf(const QWidget *widget)
+{
+    return widget ? widget->devicePixelRatioF() : 1.0;
+}
+
+} // namespace
+
+// --- Breath -------------------------------------------------------------------------
+
+Breath::Breath(QWidget *widget, int swingMs, std::function<void(qreal)> apply)
+    : QObject(widget)
+    , m_widget(widget)
+    , m_swingMs(swingMs)
+    , m_apply(std::move(apply))
+    , m_timer(new QTimer(this))
+{
+    m_timer->setInterval(1000 / kFramesPerSecond);
+    m_timer->setTimerType(Qt::CoarseTimer);
+    connect(m_timer, &QTimer::timeout, this, &Breath::frame);
+    widget->installEventFilter(this);
+}
+
+qreal Breath::phaseAt(qint64 elapsedMs, int swingMs)
+{
+    if (swingMs <= 0)
+        return 1.0;
+    const qint64 cycle = 2 * qint64(swingMs);
+    const qint64 t = elapsedMs % cycle;
+    const qreal half = t <= swingMs ? qreal(t) / swingMs : qreal(cycle - t) / swingMs;
+    return eased(half);
+}
+
+void Breath::setWanted(bool wanted)
+{
+    if (wanted == m_wanted)
+        return;
+    m_wanted = wanted;
+    if (!wanted) {
+        m_elapsedBefore = 0;
+        m_phase = 0;
+        m_apply(0);
+    }
+    follow();
+}
+
+bool Breath::isRunning() const
+{
+    return m_timer->isActive();
+}
+
+bool Breath::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::WindowStateChange:
+    case QEvent::ParentChange:
+        follow();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void Breath::follow()
+{
+    if (!m_widget)
+        return;
+    QWidget *window = m_widget->window();
+    if (window != m_window) {
+        if (m_window)
+            m_window->removeEventFilter(this);
+        m_window = window;
+        if (window && window != m_widget)
+            window->installEventFilter(this);
+    }
+    if (m_wanted && Motion::instant()) {
+        m_phase = 1.0;
+        m_apply(1.0);
+        return;
+    }
+    const bool seen = m_widget->isVisible() && window && !window->isMinimized();
+    const bool run = m_wanted && seen;
+    if (run == m_timer->isActive())
+        return;
+    if (run) {
+        m_clock.start();
+        m_timer->start();
+    } else {
+        m_elapsedBefore += m_clock.isValid() ? m_clock.elapsed() : 0;
+        m_clock.invalidate();
+        m_timer->stop();
+    }
+}
+
+void Breath::frame()
+{
+    m_phase = phaseAt(m_elapsedBefore + m_clock.elapsed(), m_swingMs);
+    m_apply(m_phase);
+}
+
+// --- play button ----------------------------------------------------------------------
+
+RingPlayButton::RingPlayButton(QWidget *parent)
+    : DeepWorkButton(parent)
+{
+    setObjectName(QStringLiteral("playButton"));
+    setFixedSize(sizeHint());
+    m_breath = new Breath(this, kPlaySwingMs, [this](qreal phase) {
+        m_pulse = phase;
+        update();
+    });
+}
+
+void RingPlayButton::setQueueEmpty(bool empty)
+{
+    if (empty == m_queueEmpty && !m_image.isNull())
+        return;
+    m_queueEmpty = empty;
+    setEnabled(!empty);
+    m_image = QImage();
+    // It breathes only with something to start.
+    m_breath->setWanted(!empty);
+    update();
+}
+
+qreal RingPlayButton::symbolScale() const
+{
+    return m_queueEmpty ? 1.0 : 1.0 + 0.05 * m_pulse;
+}
+
+QPainterPath RingPlayButton::outline() const
+{
+    QPainterPath path;
+    const qreal side = kSymbolSize + 12;
+    path.addEllipse(QRectF(rect()).center(), side / 2, side / 2);
+    return path;
+}
+
+void RingPlayButton::render()
+{
+    const qreal dpr = devicePixelRatioF();
+    m_imageRatio = dpr;
+    m_image = QImage((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    m_image.setDevicePixelRatio(dpr);
+    m_image.fill(Qt::transparent);
+    const QRectF box(rect());
+    const QRectF symbolRect(box.center().x() - kSymbolSize / 2, box.center().y() - kSymbolSize / 2, kSymbolSize,
+                            kSymbolSize);
+    // The symbol filled with its gradient: painted in white, then coloured in place.
+    QImage symbol = m_image;
+    symbol.fill(Qt::transparent);
+    {
+        QPainter p(&symbol);
+        p.setRenderHint(QPainter::Antialiasing);
+        IconMap::paint(p, symbolRect, QStringLiteral("play.fill"), Qt::white);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        if (m_queueEmpty)
+            p.fillRect(box, withAlpha(Palette::textMuted(), 0.3));
+        else
+            p.fillRect(box, Palette::brandGradient(symbolRect));
+    }
+    QPainter p(&m_image);
+    if (!m_queueEmpty) {
+        // Its shadow: brand at 30 %, radius 10, 5 px lower.
+        QImage shadow = symbol;
+        Shadows::blurAlpha(shadow, 10 / 2.0 * dpr);
+        shadow = Shadows::tinted(shadow, withAlpha(Palette::brand(), 0.3));
+        shadow.setDevicePixelRatio(dpr);
+        p.drawImage(QPointF(0, 5), shadow);
+    }
+    p.drawImage(QPointF(0, 0), symbol);
+}
+
+void RingPlayButton::paintEvent(QPaintEvent *)
+{
+    if (m_image.isNull() || !qFuzzyCompare(m_imageRatio, devicePixelRatioF()))
+        render();
+    QPainter p(this);
+    const QPointF centre = QRectF(rect()).center();
+    const qreal scale = symbolScale();
+    p.translate(centre);
+    p.scale(scale, scale);
+    p.translate(-centre);
+    p.drawImage(QPointF(0, 0), m_image);
+    p.resetTransform();
+    paintFocusRing(p);
+}
+
+// --- the layer beneath ----------------------------------------------------------------
+
+// Draws the breathing disc and the glow around the ring, beneath it, over an area
+// that reaches kReach beyond the ring on every side.
+class TimerRing::Halo final : public QWidget
+{
+public:
+    static constexpr int kReach = 70;
+
+    explicit Halo(TimerRing *ring)
+        : QWidget(ring->parentWidget())
+        , m_ring(ring)
+    {
+        setObjectName(QStringLiteral("timerRingHalo"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_TranslucentBackground);
+        setFocusPolicy(Qt::NoFocus);
+        m_breath = new Breath(this, kGlowSwingMs, [this](qreal) { update(); });
+        ring->installEventFilter(this);
+        follow();
+    }
+
+    // The state changed: what is drawn and whether it breathes.
+    void restyle(const QColor &color, bool active, bool running)
+    {
+        const bool colorChanged = color != m_color;
+        m_color = color;
+        m_active = active;
+        m_running = running;
+        if (colorChanged)
+            m_disc = QImage();
+        m_glowDirty = true;
+        // The disc breathes while it can be seen (active); the glow pulses while running.
+        m_breath->setWanted(active);
+        follow();
+        update();
+    }
+
+    // The ring's picture changed: the glow takes its new shape at the next frame.
+    void contentChanged()
+    {
+        m_glowDirty = true;
+        if (m_active)
+            update();
+    }
+
+    bool isBreathing() const { return m_breath->isRunning(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_ring) {
+            switch (event->type()) {
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Show:
+            case QEvent::Hide:
+                follow();
+                break;
+            default:
+                break;
+            }
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_active || !m_ring)
+            return;
+        QPainter p(this);
+        const qint64 elapsed = m_breathClockMs();
+        const QPointF centre = QRectF(rect()).center();
+        // 1. The disc: brand-tinted at 6 %, blurred, breathing between 1.0 and 1.05.
+        if (m_disc.isNull())
+            makeDisc();
+        const qreal discScale = 1.0 + 0.05 * Breath::phaseAt(elapsed, kDiscSwingMs);
+        p.save();
+        p.translate(centre);
+        p.scale(discScale, discScale);
+        p.translate(-centre);
+        p.drawImage(m_discOrigin, m_disc);
+        p.restore();
+        // 2. The glow of the ring's picture: steady at 40 % while paused, pulsing from
+        // 30 % at radius 30 to 70 % at radius 45 while running.
+        if (m_glowDirty)
+            makeGlow();
+        if (m_running) {
+            const qreal phase = Breath::phaseAt(elapsed, kGlowSwingMs);
+            const qreal opacity = 0.3 + 0.4 * phase;
+            p.setOpacity(opacity * (1.0 - phase));
+            p.drawImage(QPointF(0, 0), m_near);
+            p.setOpacity(opacity * phase);
+            p.drawImage(QPointF(0, 0), m_far);
+        } else {
+            p.setOpacity(0.4);
+            p.drawImage(QPointF(0, 0), m_near);
+        }
+    }
+
+private:
+    qint64 m_breathClockMs() const
+    {
+        // Both breaths read one clock, so one frame serves the two.
+        if (!m_sinceStart.isValid())
+            m_sinceStart.start();
+        return m_sinceStart.elapsed();
+    }
+
+    void follow()
+    {
+        if (!m_ring)
+            return;
+        const QRect area = m_ring->geometry().adjusted(-kReach, -kReach, kReach, kReach);
+        if (geometry() != area)
+            setGeometry(area);
+        const bool show = m_ring->isVisibleTo(parentWidget()) && m_active;
+        if (show != isVisibleTo(parentWidget()))
+            setVisible(show);
+        if (show)
+            stackUnder(m_ring);
+    }
+
+    void makeDisc()
+    {
+        const qreal dpr = devicePixelRatioOf(this);
+        QPainterPath circle;
+        const QPointF centre = QRectF(rect()).center();
+        circle.addEllipse(centre, kDiscDiameter / 2, kDiscDiameter / 2);
+        const Shadows::Mask mask = Shadows::shapeMask(circle, kDiscBlur, dpr);
+        m_disc = Shadows::tinted(mask.image, withAlpha(m_color, 0.06));
+        m_disc.setDevicePixelRatio(dpr);
+        m_discOrigin = mask.topLeft;
+    }
+
+    void makeGlow()
+    {
+        m_glowDirty = false;
+        const qreal dpr = devicePixelRatioOf(this);
+        QImage content((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        content.setDevicePixelRatio(dpr);
+        content.fill(Qt::transparent);
+        {
+            QPainter p(&content);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(kReach, kReach);
+            m_ring->paintRing(p);
+        }
+        m_near = content;
+        Shadows::blurAlpha(m_near, kGlowRadius / 2.0 * dpr);
+        m_near = Shadows::tinted(m_near, m_color);
+        m_near.setDevicePixelRatio(dpr);
+        if (m_running) {
+            m_far = content;
+            Shadows::blurAlpha(m_far, kGlowRadius * 1.5 / 2.0 * dpr);
+            m_far = Shadows::tinted(m_far, m_color);
+            m_far.setDevicePixelRatio(dpr);
+        } else {
+            m_far = QImage();
+        }
+    }
+
+    QPointer<TimerRing> m_ring;
+    Breath *m_breath = nullptr;
+    mutable QElapsedTimer m_sinceStart;
+    QColor m_color;
+    bool m_active = false;
+    bool m_running = false;
+    bool m_glowDirty = true;
+    QImage m_disc;
+    QPointF m_discOrigin;
+    QImage m_near;
+    QImage m_far;
+};
+
+// --- the ring -------------------------------------------------------------------------
+
+TimerRing::Centre TimerRing::centreFor(TimerState state, PomodoroPhase phase)
+{
+    if (state == TimerState::idle)
+        return Centre::playButton;
+    if (state == TimerState::completed && phase == PomodoroPhase::work)
+        return Centre::scoreBadge;
+    return Centre::remainingTime;
+}
+
+QString TimerRing::timerStateLabelKey(TimerState state, PomodoroPhase phase)
+{
+    switch (state) {
+    case TimerState::idle:
+        return VR_KEY("ready");
+    case TimerState::completed:
+        return VR_KEY("completed_check");
+    case TimerState::running:
+    case TimerState::paused:
+        break;
+    }
+    // A running or paused phase reads as on the tray panel.
+    return MenuBarView::statusKey(state, phase);
+}
+
+double TimerRing::arcEnd(TimerState state, double progress)
+{
+    return state == TimerState::idle ? 0.0 : progress;
+}
+
+TimerRing::TimerRing(PomodoroTimerService &timer, std::function<void()> start, QWidget *parent)
+    : QWidget(parent)
+    , m_timer(timer)
+    , m_arcAnimation(new QVariantAnimation(this))
+    , m_play(new RingPlayButton(this))
+{
+    setObjectName(QStringLiteral("mainTimer"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedSize(kSide, kSide);
+    m_play->move((kSide - m_play->width()) / 2, (kSide - m_play->height()) / 2);
+    connect(m_play, &QAbstractButton::clicked, this, std::move(start));
+    if (parent)
+        m_halo = new Halo(this);
+
+    m_arcAnimation->setEasingCurve(QEasingCurve::Linear);
+    connect(m_arcAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_shownArc = v.toDouble();
+        m_pictureValid = false;
+        update();
+        if (m_halo)
+            m_halo->contentChanged();
+    });
+
+    connect(&m_timer, &PomodoroTimerService::stateChanged, this, &TimerRing::refresh);
+    connect(&m_timer, &PomodoroTimerService::phaseChanged, this, &TimerRing::refresh);
+    connect(&m_timer, &PomodoroTimerService::taskQueueChanged, this, &TimerRing::refresh);
+    connect(&m_timer, &PomodoroTimerService::timeRemainingChanged, this, &TimerRing::refreshTime);
+    connect(&m_timer, &PomodoroTimerService::initialDurationChanged, this, &TimerRing::refreshTime);
+    connect(&Localizer::instance(), &Localizer::languageChanged, this, &TimerRing::refresh);
+    refresh();
+}
+
+TimerRing::~TimerRing()
+{
+    delete m_halo.data();
+}
+
+QWidget *TimerRing::halo() const
+{
+    return m_halo;
+}
+
+void TimerRing::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ParentChange && !m_halo && parentWidget())
+        m_halo = new Halo(this);
+}
+
+void TimerRing::refresh()
+{
+    const TimerState state = m_timer.state();
+    const PomodoroPhase phase = m_timer.phase();
+    const Centre centre = centreFor(state, phase);
+    const QColor color = DeepWorkView::stateColor(state, phase);
+    const QString label = localized(timerStateLabelKey(state, phase));
+
+    m_play->setQueueEmpty(m_timer.taskQueue().isEmpty());
+    m_play->setToolTip(localized(m_play->isQueueEmpty() ? VR_KEY("add_tasks_to_start_help")
+                                                        : VR_KEY("start_session_help")));
+    m_play->setText(localized(QStringLiteral("start_session_help")));
+    m_play->setVisible(centre == Centre::playButton);
+
+    if (centre == Centre::scoreBadge) {
+        // The score of the phase just ended (the service keeps its figures until the
+        // next phase starts).
+        if (!m_badge || m_centre != Centre::scoreBadge) {
+            delete m_badge.data();
+            m_badge = new ScoreBadge(m_timer.calculateCurrentScore(), 64, this);
+            m_badge->setObjectName(QStringLiteral("ringScoreBadge"));
+            m_badge->move((kSide - m_badge->width()) / 2, (kSide - m_badge->height()) / 2);
+            m_badge->show();
+        }
+    } else if (m_badge) {
+        delete m_badge.data();
+    }
+
+    if (centre != m_centre || color != m_color || label != m_label)
+        m_pictureValid = false;
+    m_centre = centre;
+    m_color = color;
+    m_label = label;
+    setAccessibleName(centre == Centre::remainingTime ? m_time + QLatin1Char(' ') + m_label : QString());
+    if (m_halo)
+        m_halo->restyle(color, DeepWorkView::isActive(state), state == TimerState::running);
+    refreshTime();
+    update();
+}
+
+void TimerRing::refreshTime()
+{
+    const QString time = m_timer.timeRemainingString();
+    if (time != m_time) {
+        m_time = time;
+        m_pictureValid = false;
+        if (m_centre == Centre::remainingTime)
+            setAccessibleName(m_time + QLatin1Char(' ') + m_label);
+    }
+    const TimerState state = m_timer.state();
+    setArc(arcEnd(state, DeepWorkView::progress(state, m_timer.timeRemaining(), m_timer.initialDuration())));
+    if (!m_pictureValid) {
+        update(ringRect().adjusted(-kLineWidth, -kLineWidth, kLineWidth, kLineWidth).toAlignedRect());
+        if (m_halo)
+            m_halo->contentChanged();
+    }
+}
+
+void TimerRing::setArc(double end)
+{
+    if (end == m_targetArc && (m_arcAnimation->state() == QAbstractAnimation::Running || end == m_shownArc))
+        return;
+    m_targetArc = end;
+    m_arcAnimation->stop();
+    const int ms = Motion::duration(kArcAnimationMs);
+    if (ms <= 0 || !isVisible() || std::abs(end - m_shownArc) < kSmallestAnimatedArc) {
+        m_shownArc = end;
+        m_pictureValid = false;
+        return;
+    }
+    m_arcAnimation->setStartValue(m_shownArc);
+    m_arcAnimation->setEndValue(end);
+    m_arcAnimation->setDuration(ms);
+    m_arcAnimation->start();
+}
+
+QRectF TimerRing::ringRect() const
+{
+    const qreal inset = (kSide - kRingDiameter) / 2.0;
+    return QRectF(inset, inset, kRingDiameter, kRingDiameter);
+}
+
+void TimerRing::paintRing(QPainter &p) const
+{
+    const bool active = DeepWorkView::isActive(m_timer.state());
+    const QRectF circle = ringRect().adjusted(kLineWidth / 2, kLineWidth / 2, -kLineWidth / 2, -kLineWidth / 2);
+    // The track.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(withAlpha(Qt::white, 0.05), kLineWidth, Qt::SolidLine, Qt::FlatCap));
+    p.drawEllipse(circle);
+    // The arc, from twelve o'clock clockwise.
+    if (m_shownArc > 0) {
+        QLinearGradient gradient(ringRect().topLeft(), ringRect().bottomRight());
+        gradient.setColorAt(0, active ? m_color : withAlpha(m_color, 0.3));
+        gradient.setColorAt(1, withAlpha(m_color, active ? 0.4 : 0.1));
+        p.setPen(QPen(QBrush(gradient), kLineWidth, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(circle, 90 * 16, -int(std::lround(std::min(m_shownArc, 1.0) * 360 * 16)));
+    }
+    if (m_centre != Centre::remainingTime)
+        return;
+    // The time over the state label.
+    const QFont timeFont = appFont(36, QFont::Bold, FontDesign::monospaced);
+    QFont labelFont = appFont(11, QFont::Bold, FontDesign::rounded);
+    labelFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+    const qreal timeHeight = QFontMetricsF(timeFont).height();
+    const qreal labelHeight = QFontMetricsF(labelFont).height();
+    const QRectF box(0, 0, kSide, kSide);
+    const qreal top = box.center().y() - (timeHeight + 4 + labelHeight) / 2.0;
+    const TimerState state = m_timer.state();
+    p.setFont(timeFont);
+    p.setPen(state == TimerState::running ? Palette::textPrimary() : Palette::textSecondary());
+    p.drawText(QRectF(0, top, kSide, timeHeight), Qt::AlignCenter, m_time);
+    p.setFont(labelFont);
+    p.setPen(state == TimerState::paused ? Palette::warning() : Palette::textMuted());
+    p.drawText(QRectF(0, top + timeHeight + 4, kSide, labelHeight), Qt::AlignCenter, m_label.toUpper());
+}
+
+void TimerRing::paintEvent(QPaintEvent *)
+{
+    const qreal dpr = devicePixelRatioF();
+    if (!m_pictureValid || m_picture.devicePixelRatio() != dpr) {
+        m_picture = QPixmap((QSizeF(size()) * dpr).toSize());
+        m_picture.setDevicePixelRatio(dpr);
+        m_picture.fill(Qt::transparent);
+        QPainter p(&m_picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintRing(p);
+        m_pictureValid = true;
+    }
+    QPainter p(this);
+    p.drawPixmap(0, 0, m_picture);
+}
+
+} // namespace vr

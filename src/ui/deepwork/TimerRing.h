@@ -1,0 +1,160 @@
+#pragma once
+
+#include "services/PomodoroTimerService.h"
+#include "ui/deepwork/DeepWorkButton.h"
+#include "ui/kit/ScoreBadge.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QTimer;
+class QVariantAnimation;
+
+namespace vr {
+
+// A few frames a second for a slow breath, only while a widget can be seen: the
+// phase goes from 0 to 1 and back over twice swingMs with an ease in and out. It
+// rests (costing nothing) while the widget is hidden or its window minimised, and
+// carries on from where it was. While animations are instant the phase is 1.
+class Breath final : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kFramesPerSecond = 30;
+
+    Breath(QWidget *widget, int swingMs, std::function<void(qreal phase)> apply);
+
+    // Breathing is wanted (it still rests while the widget cannot be seen).
+    void setWanted(bool wanted);
+    bool isRunning() const;
+    qreal phase() const { return m_phase; }
+    static qreal phaseAt(qint64 elapsedMs, int swingMs);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void follow();
+    void frame();
+
+    QPointer<QWidget> m_widget;
+    QPointer<QWidget> m_window;
+    int m_swingMs;
+    std::function<void(qreal)> m_apply;
+    QTimer *m_timer = nullptr;
+    QElapsedTimer m_clock;
+    qint64 m_elapsedBefore = 0;
+    qreal m_phase = 0;
+    bool m_wanted = false;
+};
+
+// The play button in the centre of the idle ring: a large play symbol in the brand
+// gradient with a soft brand shadow, breathing (1.0 to 1.05, 1.5 s each way) while
+// the queue holds a task; muted, still and disabled while it is empty.
+class RingPlayButton final : public DeepWorkButton
+{
+    Q_OBJECT
+public:
+    static constexpr qreal kSymbolSize = 54;
+
+    explicit RingPlayButton(QWidget *parent = nullptr);
+
+    void setQueueEmpty(bool empty);
+    bool isQueueEmpty() const { return m_queueEmpty; }
+    qreal symbolScale() const;
+    bool isBreathing() const { return m_breath->isRunning(); }
+
+    QSize sizeHint() const override { return {100, 100}; }
+
+protected:
+    QPainterPath outline() const override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void render();
+
+    bool m_queueEmpty = true;
+    qreal m_pulse = 0;
+    Breath *m_breath = nullptr;
+    QImage m_image; // the symbol with its shadow, at rest size
+    qreal m_imageRatio = 0;
+};
+
+// The timer ring of the deep work screen: a track and an arc that fills as the phase
+// runs, in the screen's state colour, and in its centre the play button (idle), the
+// phase's focus score (a completed work phase) or the remaining time over the state
+// label. Behind it a soft disc breathes and, while a phase runs or is paused, the
+// ring glows (pulsing while it runs); both are drawn by a layer beneath the ring that
+// reaches beyond it, so the ring keeps its 200 x 200 place in the layout.
+//
+// Each second repaints the ring (a cached picture of it is redrawn only when its
+// time, progress or colour changed) and the glow; the breath frames redraw only the
+// layer beneath, from images made once per look.
+class TimerRing final : public QWidget
+{
+    Q_OBJECT
+public:
+    using TimerState = PomodoroTimerService::TimerState;
+    using PomodoroPhase = PomodoroTimerService::PomodoroPhase;
+
+    static constexpr int kSide = 200;
+    static constexpr qreal kRingDiameter = 170;
+    static constexpr qreal kLineWidth = 10;
+
+    enum class Centre { playButton, scoreBadge, remainingTime };
+    static Centre centreFor(TimerState state, PomodoroPhase phase);
+    // The key of the label under the time.
+    static QString timerStateLabelKey(TimerState state, PomodoroPhase phase);
+    // How far the arc reaches: the progress while a phase exists, nothing while idle.
+    static double arcEnd(TimerState state, double progress);
+
+    TimerRing(PomodoroTimerService &timer, std::function<void()> start, QWidget *parent = nullptr);
+    ~TimerRing() override;
+
+    Centre centre() const { return m_centre; }
+    QString timeText() const { return m_time; }
+    QString stateLabelText() const { return m_label; }
+    // The arc as drawn now (it runs linearly to a new progress over 0.5 s).
+    double shownArcEnd() const { return m_shownArc; }
+    QColor color() const { return m_color; }
+    RingPlayButton *playButton() const { return m_play; }
+    ScoreBadge *scoreBadge() const { return m_badge; }
+    QWidget *halo() const;
+
+    QSize sizeHint() const override { return {kSide, kSide}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    class Halo;
+    friend class Halo;
+
+    void refresh();
+    void refreshTime();
+    void setArc(double end);
+    QRectF ringRect() const;
+    void paintRing(QPainter &p) const;
+
+    PomodoroTimerService &m_timer;
+    Centre m_centre = Centre::playButton;
+    QString m_time;
+    QString m_label;
+    QColor m_color;
+    double m_targetArc = 0;
+    double m_shownArc = 0;
+    QVariantAnimation *m_arcAnimation = nullptr;
+    RingPlayButton *m_play = nullptr;
+    QPointer<ScoreBadge> m_badge;
+    QPointer<Halo> m_halo;
+    QPixmap m_picture;
+    bool m_pictureValid = false;
+};
+
+} // namespace vr

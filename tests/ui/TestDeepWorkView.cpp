@@ -1,0 +1,563 @@
+// The deep work screen: its arrangement by state and phase, the ring, the duration
+// choice, the start row, the phase controls, the immersion state and the active task.
+#include "core/Localizer.h"
+#include "core/Palette.h"
+#include "support/DeepWorkFixture.h"
+#include "ui/deepwork/CapsuleButton.h"
+#include "ui/deepwork/DeepWorkView.h"
+#include "ui/deepwork/DurationChoice.h"
+#include "ui/deepwork/PhaseControls.h"
+#include "ui/deepwork/SessionStart.h"
+#include "ui/deepwork/StartRow.h"
+#include "ui/deepwork/TimerRing.h"
+#include "ui/kit/Motion.h"
+#include "ui/kit/ScoreBadge.h"
+
+#include <QtTest>
+
+using namespace vr;
+using State = PomodoroTimerService::TimerState;
+using Phase = PomodoroTimerService::PomodoroPhase;
+using Slot = DeepWorkView::CardSlot;
+using Control = PhaseControls::Control;
+using Change = DeepWorkView::ImmersionChange;
+
+Q_DECLARE_METATYPE(Slot)
+Q_DECLARE_METATYPE(Change)
+
+namespace {
+
+QList<Control> controls(std::initializer_list<Control> list)
+{
+    return QList<Control>(list);
+}
+
+} // namespace
+
+class TestDeepWorkView : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { Motion::setInstant(true); }
+    void cleanup() { Motion::setInstant(false); }
+
+    void arrangement_data()
+    {
+        QTest::addColumn<State>("state");
+        QTest::addColumn<Phase>("phase");
+        QTest::addColumn<bool>("setup");
+        QTest::addColumn<Slot>("card");
+        QTest::addColumn<bool>("taskSection");
+        QTest::addColumn<bool>("controls");
+        for (Phase p : {Phase::work, Phase::breakTime, Phase::rearming})
+            QTest::addRow("idle %s", qPrintable(PomodoroTimerService::rawValue(p)))
+                << State::idle << p << true << Slot::nothing << false << false;
+        for (State s : {State::running, State::paused}) {
+            const char *name = s == State::running ? "running" : "paused";
+            QTest::addRow("%s work", name) << s << Phase::work << false << Slot::activeTaskCard << false << true;
+            QTest::addRow("%s break", name) << s << Phase::breakTime << false << Slot::nothing << false << true;
+            QTest::addRow("%s rearming", name)
+                << s << Phase::rearming << false << Slot::activeTaskCard << true << true;
+        }
+        QTest::newRow("completed work") << State::completed << Phase::work << false << Slot::summaryCard << false
+                                        << true;
+        QTest::newRow("completed break") << State::completed << Phase::breakTime << false << Slot::nothing << false
+                                         << true;
+        QTest::newRow("completed rearming") << State::completed << Phase::rearming << false << Slot::activeTaskCard
+                                            << true << true;
+    }
+    void arrangement()
+    {
+        QFETCH(State, state);
+        QFETCH(Phase, phase);
+        QFETCH(bool, setup);
+        QFETCH(Slot, card);
+        QFETCH(bool, taskSection);
+        QFETCH(bool, controls);
+        const DeepWorkView::Arrangement a = DeepWorkView::arrangementFor(state, phase);
+        QCOMPARE(a.setupBlock, setup);
+        QCOMPARE(a.cardSlot, card);
+        QCOMPARE(a.taskSection, taskSection);
+        QCOMPARE(a.controls, controls);
+    }
+
+    // The screen shows the blocks of the arrangement as the session moves.
+    void blocksFollowTheSession()
+    {
+        test::DeepWorkFixture f;
+        DeepWorkView view(f.services);
+        view.resize(1000, 820);
+        view.show();
+        QVERIFY(view.setupBlock()->isVisible());
+        QVERIFY(!view.controls()->isVisible());
+        QVERIFY(!view.cardSlot()->isVisible());
+
+        f.timer.addTaskToQueue(f.newTask(QStringLiteral("Write")));
+        view.startSession();
+        QCOMPARE(f.timer.state(), State::running);
+        QVERIFY(!view.setupBlock()->isVisible());
+        QVERIFY(view.controls()->isVisible());
+        QVERIFY(view.cardSlot()->isVisible());
+
+        f.timer.startSession(nullptr, Phase::breakTime, std::nullopt);
+        QVERIFY(!view.cardSlot()->isVisible());
+        QVERIFY(view.controls()->isVisible());
+
+        // A stop during rearming shows the setup again, whatever the phase.
+        f.timer.startSession(nullptr, Phase::rearming, std::nullopt);
+        f.timer.stopSession();
+        QVERIFY(view.setupBlock()->isVisible());
+        QVERIFY(!view.controls()->isVisible());
+        QCOMPARE(view.arrangement(), DeepWorkView::arrangementFor(State::idle, Phase::rearming));
+    }
+
+    void progress_data()
+    {
+        QTest::addColumn<State>("state");
+        QTest::addColumn<int>("remaining");
+        QTest::addColumn<int>("initial");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("idle") << State::idle << 100 << 1500 << 0.0;
+        QTest::newRow("completed, no time left") << State::completed << 0 << 1500 << 1.0;
+        QTest::newRow("running, a third") << State::running << 1000 << 1500 << 1.0 / 3.0;
+        QTest::newRow("no length: a divisor of 1") << State::running << 0 << 0 << 1.0;
+        QTest::newRow("more left than the length") << State::paused << 90 << 60 << 0.0;
+    }
+    void progress()
+    {
+        QFETCH(State, state);
+        QFETCH(int, remaining);
+        QFETCH(int, initial);
+        QFETCH(double, expected);
+        QCOMPARE(DeepWorkView::progress(state, remaining, initial), expected);
+    }
+
+    void stateColors_data()
+    {
+        QTest::addColumn<State>("state");
+        QTest::addColumn<Phase>("phase");
+        QTest::addColumn<QColor>("color");
+        QTest::newRow("idle") << State::idle << Phase::breakTime << Palette::brandLight();
+        QTest::newRow("running work") << State::running << Phase::work << Palette::brand();
+        QTest::newRow("running break") << State::running << Phase::breakTime << Palette::accentCyan();
+        QTest::newRow("running rearming") << State::running << Phase::rearming << Palette::indigo();
+        QTest::newRow("paused") << State::paused << Phase::breakTime << Palette::warning();
+        QTest::newRow("completed") << State::completed << Phase::rearming << Palette::success();
+    }
+    void stateColors()
+    {
+        QFETCH(State, state);
+        QFETCH(Phase, phase);
+        QFETCH(QColor, color);
+        QCOMPARE(DeepWorkView::stateColor(state, phase), color);
+    }
+
+    void ringTexts_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("3599") << 3599 << QStringLiteral("59:59");
+        QTest::newRow("3600") << 3600 << QStringLiteral("60:00");
+        QTest::newRow("5400, minutes not capped") << 5400 << QStringLiteral("90:00");
+    }
+    void ringTexts()
+    {
+        QFETCH(int, seconds);
+        QFETCH(QString, text);
+        test::DeepWorkFixture f;
+        QWidget parent;
+        TimerRing ring(f.timer, [] {}, &parent);
+        f.timer.startSession(nullptr, Phase::rearming, seconds);
+        QCOMPARE(ring.centre(), TimerRing::Centre::remainingTime);
+        QCOMPARE(ring.timeText(), text);
+        QCOMPARE(ring.stateLabelText(), localized(QStringLiteral("rearming")));
+    }
+
+    // The centre by state: the play button, the remaining time with its label, the
+    // score after a work phase; the arc is empty while idle.
+    void ringCentre()
+    {
+        test::DeepWorkFixture f;
+        QWidget parent;
+        TimerRing ring(f.timer, [] {}, &parent);
+        parent.show();
+        QCOMPARE(ring.centre(), TimerRing::Centre::playButton);
+        QVERIFY(ring.playButton()->isVisible());
+        QVERIFY(!ring.playButton()->isEnabled());
+        QCOMPARE(ring.playButton()->toolTip(), localized(QStringLiteral("add_tasks_to_start_help")));
+        QCOMPARE(ring.shownArcEnd(), 0.0);
+
+        f.timer.addTaskToQueue(f.newTask(QStringLiteral("Read")));
+        QVERIFY(ring.playButton()->isEnabled());
+        QCOMPARE(ring.playButton()->toolTip(), localized(QStringLiteral("start_session_help")));
+
+        f.timer.startSession(nullptr, Phase::work, 600);
+        f.runSeconds(150);
+        QVERIFY(!ring.playButton()->isVisible());
+        QCOMPARE(ring.timeText(), QStringLiteral("07:30"));
+        QCOMPARE(ring.stateLabelText(), localized(QStringLiteral("rarar")));
+        QCOMPARE(ring.shownArcEnd(), 0.25);
+        QCOMPARE(ring.color(), Palette::brand());
+        f.timer.pauseSession();
+        QCOMPARE(ring.stateLabelText(), localized(QStringLiteral("suspended")));
+        QCOMPARE(ring.color(), Palette::warning());
+        f.timer.resumeSession();
+        f.runSeconds(451);
+        QCOMPARE(f.timer.state(), State::completed);
+        QCOMPARE(ring.centre(), TimerRing::Centre::scoreBadge);
+        QVERIFY(ring.scoreBadge());
+        QCOMPARE(ring.scoreBadge()->badgeSize(), 64.0);
+        QCOMPARE(ring.scoreBadge()->score(), f.timer.calculateCurrentScore());
+
+        f.timer.startSession(nullptr, Phase::breakTime, 20);
+        f.runSeconds(21);
+        QCOMPARE(ring.centre(), TimerRing::Centre::remainingTime);
+        QVERIFY(!ring.scoreBadge());
+        QCOMPARE(ring.timeText(), QStringLiteral("00:00"));
+        QCOMPARE(ring.stateLabelText(), localized(QStringLiteral("completed_check")));
+
+        f.timer.stopSession();
+        QCOMPARE(ring.centre(), TimerRing::Centre::playButton);
+        QCOMPARE(ring.shownArcEnd(), 0.0);
+    }
+
+    void firstOpenTask()
+    {
+        test::TimerFixture f;
+        TaskItem *done = f.newTask(QStringLiteral("done"));
+        done->setStatus(TaskStatus::done);
+        TaskItem *doing = f.newTask(QStringLiteral("doing"));
+        doing->setStatus(TaskStatus::inProgress);
+        TaskItem *odd = f.newTask(QStringLiteral("odd"));
+        odd->setStatusValue(QStringLiteral("Blocked"));
+        QCOMPARE(SessionStart::firstOpenTask({}), nullptr);
+        QCOMPARE(SessionStart::firstOpenTask({done, doing}), doing);
+        QCOMPARE(SessionStart::firstOpenTask({done, odd, doing}), odd);
+        QCOMPARE(SessionStart::firstOpenTask({done}), nullptr);
+    }
+
+    // The screen's start: nothing on an empty queue; else the first open task, the
+    // selected length; a queue of done tasks starts without a task.
+    void startSession()
+    {
+        test::DeepWorkFixture f;
+        DeepWorkView view(f.services);
+        view.startSession();
+        QCOMPARE(f.timer.state(), State::idle);
+
+        TaskItem *done = f.newTask(QStringLiteral("done"));
+        done->setStatus(TaskStatus::done);
+        TaskItem *next = f.newTask(QStringLiteral("next"));
+        f.timer.addTaskToQueue(done);
+        f.timer.addTaskToQueue(next);
+        f.timer.setSelectedDuration(45);
+        view.startRow()->startButton()->click();
+        QCOMPARE(f.timer.state(), State::running);
+        QCOMPARE(f.timer.phase(), Phase::work);
+        QCOMPARE(f.timer.activeTask(), next);
+        QCOMPARE(f.timer.initialDuration(), 45 * 60);
+
+        f.timer.stopSession();
+        next->setStatus(TaskStatus::done);
+        view.mainTimer()->playButton()->click();
+        QCOMPARE(f.timer.state(), State::running);
+        QCOMPARE(f.timer.activeTask(), nullptr);
+    }
+
+    // The start button: dimmed and disabled with an empty queue, with the hint under
+    // it; a queued task (even a done one) enables it and takes the hint away.
+    void startRowFollowsTheQueue()
+    {
+        test::DeepWorkFixture f;
+        DeepWorkView view(f.services);
+        view.show();
+        CapsuleButton *start = view.startRow()->startButton();
+        QVERIFY(!start->isEnabled());
+        QVERIFY(view.startRow()->hint()->isVisible());
+        QCOMPARE(start->look().fillColor, withAlpha(Qt::white, 0.05));
+        QVERIFY(!start->look().shadow.isValid());
+        TaskItem *done = f.newTask(QStringLiteral("done"));
+        done->setStatus(TaskStatus::done);
+        f.timer.addTaskToQueue(done);
+        QVERIFY(start->isEnabled());
+        QVERIFY(!view.startRow()->hint()->isVisible());
+        QCOMPARE(start->look().fillColor, Palette::brand());
+        f.timer.setTaskQueue({});
+        QVERIFY(view.startRow()->hint()->isVisible());
+        QCOMPARE(view.startRow()->hint()->text(), localized(QStringLiteral("add_tasks_to_start")));
+    }
+
+    // The chips follow the selected duration wherever it is set; a chip sets it.
+    void durationChips()
+    {
+        test::DeepWorkFixture f;
+        DurationChoice choice(f.timer);
+        auto selected = [&] {
+            QList<int> out;
+            for (DurationChip *chip : choice.chips())
+                if (chip->isSelected())
+                    out << chip->duration();
+            return out;
+        };
+        QCOMPARE(choice.chips().size(), 4);
+        QCOMPARE(selected(), QList<int>{25});
+        choice.chips()[2]->click();
+        QCOMPARE(f.timer.selectedDuration(), 45);
+        QCOMPARE(selected(), QList<int>{45});
+        choice.chips()[2]->click(); // the chosen chip again: still chosen
+        QCOMPARE(selected(), QList<int>{45});
+        f.timer.setSelectedDuration(50);
+        QCOMPARE(selected(), QList<int>{});
+        QCOMPARE(choice.chips()[0]->text(), QStringLiteral("15 min"));
+        QCOMPARE(choice.captionText(), localized(QStringLiteral("session_duration")).toUpper());
+    }
+
+    void controlSets_data()
+    {
+        QTest::addColumn<State>("state");
+        QTest::addColumn<Phase>("phase");
+        QTest::addColumn<QList<Control>>("expected");
+        QTest::newRow("idle") << State::idle << Phase::work << QList<Control>();
+        QTest::newRow("running work") << State::running << Phase::work << controls({Control::pause, Control::stop});
+        QTest::newRow("running break") << State::running << Phase::breakTime
+                                       << controls({Control::pause, Control::stop, Control::passToRearming});
+        QTest::newRow("running rearming") << State::running << Phase::rearming
+                                          << controls({Control::pause, Control::stop, Control::resumeWork});
+        for (Phase p : {Phase::work, Phase::breakTime, Phase::rearming}) {
+            QTest::addRow("paused %s", qPrintable(PomodoroTimerService::rawValue(p)))
+                << State::paused << p << controls({Control::resume, Control::stop});
+            QTest::addRow("completed %s", qPrintable(PomodoroTimerService::rawValue(p)))
+                << State::completed << p << controls({Control::nextPhase, Control::finish});
+        }
+    }
+    void controlSets()
+    {
+        QFETCH(State, state);
+        QFETCH(Phase, phase);
+        QFETCH(QList<Control>, expected);
+        QCOMPARE(PhaseControls::controlsFor(state, phase), expected);
+    }
+
+    void nextPhase()
+    {
+        const PhaseControls::NextPhase afterWork = PhaseControls::nextPhaseAfter(Phase::work);
+        QCOMPARE(afterWork.phase, Phase::breakTime);
+        QCOMPARE(afterWork.textKey, QStringLiteral("take_a_break"));
+        QCOMPARE(afterWork.symbol, QStringLiteral("cup.and.saucer.fill"));
+        QCOMPARE(afterWork.color, Palette::accentCyan());
+        const PhaseControls::NextPhase afterBreak = PhaseControls::nextPhaseAfter(Phase::breakTime);
+        QCOMPARE(afterBreak.phase, Phase::rearming);
+        QCOMPARE(afterBreak.textKey, QStringLiteral("rearming"));
+        QCOMPARE(afterBreak.symbol, QStringLiteral("arrow.clockwise"));
+        QCOMPARE(afterBreak.color, Palette::indigo());
+        const PhaseControls::NextPhase afterRearming = PhaseControls::nextPhaseAfter(Phase::rearming);
+        QCOMPARE(afterRearming.phase, Phase::work);
+        QCOMPARE(afterRearming.textKey, QStringLiteral("resume_work"));
+        QCOMPARE(afterRearming.symbol, QStringLiteral("brain.head.profile"));
+        QCOMPARE(afterRearming.color, Palette::brand());
+    }
+
+    // A whole cycle through the row's buttons: work, break, rearming cut short into
+    // work, and finish; the row shows the buttons of each state.
+    void controlsRunTheCycle()
+    {
+        test::DeepWorkFixture f;
+        PhaseControls row(f.timer);
+        TaskItem *first = f.newTask(QStringLiteral("first"));
+        f.timer.addTaskToQueue(first);
+        f.timer.setSelectedDuration(15);
+        f.timer.startSession(first, Phase::work, 60);
+        QCOMPARE(row.shownControls(), controls({Control::pause, Control::stop}));
+        row.button(Control::pause)->click();
+        QCOMPARE(f.timer.state(), State::paused);
+        row.button(Control::resume)->click();
+        QCOMPARE(f.timer.state(), State::running);
+        f.runSeconds(61);
+        QCOMPARE(f.timer.state(), State::completed);
+        QCOMPARE(row.button(Control::nextPhase)->text(), localized(QStringLiteral("take_a_break")));
+        row.button(Control::nextPhase)->click();
+        QCOMPARE(f.timer.phase(), Phase::breakTime);
+        QCOMPARE(f.timer.initialDuration(), 300);
+        QCOMPARE(f.timer.activeTask(), nullptr);
+
+        // Pass to rearming: the break is replaced, not completed.
+        QCoreApplication::processEvents(); // the sounds played so far
+        f.player.clear();
+        f.notifier.posted.clear();
+        row.button(Control::passToRearming)->click();
+        QCOMPARE(f.timer.phase(), Phase::rearming);
+        QCOMPARE(f.timer.state(), State::running);
+        QCOMPARE(f.timer.initialDuration(), 120);
+        QCOMPARE(f.timer.activeTask(), nullptr);
+        QTRY_COMPARE(f.player.names, QStringList{QStringLiteral("Ping")});
+        QVERIFY(f.notifier.posted.isEmpty());
+
+        // Resume work: the first open task, the selected length.
+        f.timer.setSelectedDuration(15);
+        row.button(Control::resumeWork)->click();
+        QCOMPARE(f.timer.phase(), Phase::work);
+        QCOMPARE(f.timer.activeTask(), first);
+        QCOMPARE(f.timer.initialDuration(), 15 * 60);
+
+        // Finish after a completion counts no interruption.
+        f.runSeconds(15 * 60 + 1);
+        QCOMPARE(f.timer.state(), State::completed);
+        row.button(Control::finish)->click();
+        QCOMPARE(f.timer.state(), State::idle);
+        QCOMPARE(f.timer.interruptionCount(), 0);
+        QVERIFY(row.shownControls().isEmpty());
+    }
+
+    // The work start of the controls runs on an empty queue too, then without a task.
+    void workStartWithoutTasks_data()
+    {
+        QTest::addColumn<bool>("completed");
+        QTest::addColumn<bool>("doneTaskQueued");
+        QTest::newRow("resume work, empty queue") << false << false;
+        QTest::newRow("resume work, done tasks only") << false << true;
+        QTest::newRow("next phase, empty queue") << true << false;
+    }
+    void workStartWithoutTasks()
+    {
+        QFETCH(bool, completed);
+        QFETCH(bool, doneTaskQueued);
+        test::DeepWorkFixture f;
+        if (doneTaskQueued) {
+            TaskItem *done = f.newTask(QStringLiteral("done"));
+            done->setStatus(TaskStatus::done);
+            f.timer.addTaskToQueue(done);
+        }
+        f.timer.setSelectedDuration(45);
+        f.timer.startSession(nullptr, Phase::rearming, std::nullopt);
+        if (completed)
+            f.runSeconds(121);
+        PhaseControls::perform(completed ? Control::nextPhase : Control::resumeWork, f.timer);
+        QCOMPARE(f.timer.state(), State::running);
+        QCOMPARE(f.timer.phase(), Phase::work);
+        QCOMPARE(f.timer.activeTask(), nullptr);
+        QCOMPARE(f.timer.initialDuration(), 45 * 60);
+    }
+
+    void immersionChanges_data()
+    {
+        QTest::addColumn<State>("oldState");
+        QTest::addColumn<Phase>("oldPhase");
+        QTest::addColumn<State>("newState");
+        QTest::addColumn<Phase>("newPhase");
+        QTest::addColumn<Change>("change");
+        QTest::newRow("work starts") << State::idle << Phase::work << State::running << Phase::work << Change::dive;
+        QTest::newRow("work pauses") << State::running << Phase::work << State::paused << Phase::work << Change::none;
+        QTest::newRow("work resumes") << State::paused << Phase::work << State::running << Phase::work
+                                      << Change::dive;
+        QTest::newRow("paused work stops") << State::paused << Phase::work << State::idle << Phase::work
+                                           << Change::surface;
+        QTest::newRow("work completes") << State::running << Phase::work << State::completed << Phase::work
+                                        << Change::surface;
+        QTest::newRow("break after a completed work phase")
+            << State::completed << Phase::work << State::completed << Phase::breakTime << Change::none;
+        QTest::newRow("the break runs") << State::completed << Phase::breakTime << State::running
+                                        << Phase::breakTime << Change::none;
+        QTest::newRow("break stops") << State::running << Phase::breakTime << State::idle << Phase::breakTime
+                                     << Change::surface;
+        QTest::newRow("work replaces a running rearming phase")
+            << State::running << Phase::rearming << State::running << Phase::work << Change::dive;
+        QTest::newRow("a break replaces a running work phase")
+            << State::running << Phase::work << State::running << Phase::breakTime << Change::surface;
+        QTest::newRow("rearming replaces a paused work phase")
+            << State::paused << Phase::work << State::paused << Phase::rearming << Change::surface;
+        QTest::newRow("rearming replaces a running break")
+            << State::running << Phase::breakTime << State::running << Phase::rearming << Change::none;
+        QTest::newRow("idle, another phase") << State::idle << Phase::work << State::idle << Phase::rearming
+                                             << Change::none;
+    }
+    void immersionChanges()
+    {
+        QFETCH(State, oldState);
+        QFETCH(Phase, oldPhase);
+        QFETCH(State, newState);
+        QFETCH(Phase, newPhase);
+        QFETCH(Change, change);
+        QCOMPARE(DeepWorkView::immersionChange(oldState, oldPhase, newState, newPhase), change);
+    }
+
+    // Through the screen and the real service: the phase counts, not only the state.
+    void immersionFollowsTheSession()
+    {
+        test::DeepWorkFixture f;
+        DeepWorkView view(f.services);
+        f.timer.startSession(nullptr, Phase::work, 600);
+        QVERIFY(f.immersion.isSubmerged());
+        f.timer.pauseSession();
+        QVERIFY(f.immersion.isSubmerged());
+        f.timer.stopSession();
+        QVERIFY(!f.immersion.isSubmerged());
+
+        // Rearming running, then work started from the controls: dives.
+        f.timer.startSession(nullptr, Phase::rearming, std::nullopt);
+        QVERIFY(!f.immersion.isSubmerged());
+        view.controls()->button(Control::resumeWork)->click();
+        QCOMPARE(f.timer.phase(), Phase::work);
+        QVERIFY(f.immersion.isSubmerged());
+        QCOMPARE(f.immersion.immersionDepth(), 1.0);
+
+        // A break started over the running work phase (the all-done panel): surfaces.
+        f.timer.startSession(nullptr, Phase::breakTime, std::nullopt);
+        QVERIFY(!f.immersion.isSubmerged());
+        QCOMPARE(f.immersion.immersionDepth(), 0.0);
+
+        // Work completes: surfaces; the break after it stays at the surface.
+        f.timer.startSession(nullptr, Phase::work, 30);
+        QVERIFY(f.immersion.isSubmerged());
+        f.runSeconds(31);
+        QVERIFY(!f.immersion.isSubmerged());
+        f.timer.startSession(nullptr, Phase::breakTime, std::nullopt);
+        QVERIFY(!f.immersion.isSubmerged());
+    }
+
+    void activeTaskSetInProgress_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("to do") << QStringLiteral("To Do") << QStringLiteral("In Progress");
+        QTest::newRow("unknown text") << QStringLiteral("Someday") << QStringLiteral("In Progress");
+        QTest::newRow("in progress") << QStringLiteral("In Progress") << QStringLiteral("In Progress");
+        QTest::newRow("done") << QStringLiteral("Done") << QStringLiteral("Done");
+    }
+    void activeTaskSetInProgress()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        test::DeepWorkFixture f;
+        DeepWorkView view(f.services);
+        TaskItem *task = f.newTask(QStringLiteral("Focus"));
+        task->setStatusValue(before);
+        QVERIFY(f.store->save());
+        const QUuid id = task->id();
+        f.timer.setActiveTask(task);
+        QCOMPARE(task->statusValue(), after);
+        f.timer.setActiveTask(nullptr); // no task: nothing happens
+        // Saved at once, not left to the autosave.
+        QVERIFY(!f.store->hasChanges());
+        f.store.reopen();
+        QCOMPARE(f.store->find<TaskItem>(id)->statusValue(), after);
+    }
+
+    // Every control of the screen carries a name in the interface language.
+    void controlsAreNamed()
+    {
+        test::DeepWorkFixture f;
+        DeepWorkView view(f.services);
+        f.timer.addTaskToQueue(f.newTask(QStringLiteral("Task")));
+        for (QAbstractButton *b : view.findChildren<QAbstractButton *>())
+            QVERIFY2(!b->text().isEmpty(), qPrintable(b->objectName()));
+        f.timer.startSession(nullptr, Phase::breakTime, std::nullopt);
+        QCOMPARE(view.controls()->button(Control::passToRearming)->text(),
+                 localized(QStringLiteral("pass_to_rearming")));
+        f.env.preferences().setAppLanguage(QStringLiteral("en"));
+        QCOMPARE(view.controls()->button(Control::pause)->text(), QStringLiteral("Pause"));
+        QCOMPARE(view.controls()->button(Control::passToRearming)->text(), QStringLiteral("Skip to rearming"));
+    }
+};
+
+QTEST_MAIN(TestDeepWorkView)
+#include "TestDeepWorkView.moc"
