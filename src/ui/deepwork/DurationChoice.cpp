@@ -96,16 +96,7 @@ void DurationChip::paintEvent(QPaintEvent *)
     const qreal numberHeight = QFontMetricsF(numberFont).height();
     const qreal unitHeight = QFontMetricsF(unitFont).height();
     const qreal top = tile.center().y() - (numberHeight + 2 + unitHeight) / 2.0;
-    QColor numberColor = Palette::textMuted();
-    if (selected) {
-        numberColor = Qt::white;
-    } else if (hover > 0) {
-        const QColor a = Palette::textMuted();
-        const QColor b = Palette::textSecondary();
-        numberColor = QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * hover),
-                                       float(a.greenF() + (b.greenF() - a.greenF()) * hover),
-                                       float(a.blueF() + (b.blueF() - a.blueF()) * hover));
-    }
+    const QColor numberColor = selected ? QColor(Qt::white) : mixed(Palette::textMuted(), Palette::textSecondary(), hover);
     p.setFont(numberFont);
     p.setPen(numberColor);
     p.drawText(QRectF(tile.left(), top, tile.width(), numberHeight), Qt::AlignCenter, QString::number(m_duration));
@@ -136,9 +127,7 @@ DurationChoice::DurationChoice(PomodoroTimerService &timer, QWidget *parent)
     QFont captionFont = appFont(10, QFont::Bold, FontDesign::rounded);
     captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
     m_caption->setFont(captionFont);
-    QPalette captionPalette = m_caption->palette();
-    captionPalette.setColor(QPalette::WindowText, Palette::textMuted());
-    m_caption->setPalette(captionPalette);
+    setTextColor(m_caption, Palette::textMuted());
     m_caption->setAlignment(Qt::AlignCenter);
     column->addWidget(m_caption, 0, Qt::AlignHCenter);
 
