@@ -989,7 +989,11 @@ void ModelContext::deleteRecord(PersistentModel *record)
     ids.reserve(doomed.size());
     for (PersistentModel *r : std::as_const(doomed))
         ids.append(r->id());
+    for (PersistentModel *r : std::as_const(doomed))
+        m_leaving.insert(r);
     Q_EMIT objectsAboutToBeDeleted(ids);
+    for (PersistentModel *r : std::as_const(doomed))
+        m_leaving.remove(r);
 
     // A holder may have deleted some of them already in answer to the announcement.
     doomed.removeIf([](PersistentModel *r) { return r->m_deleted || !r->m_context; });

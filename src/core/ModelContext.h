@@ -135,8 +135,11 @@ public:
         const QList<PersistentModel *> &list = m_records[slot(T::staticKind)];
         QList<T *> out;
         out.reserve(list.size());
-        for (PersistentModel *r : list)
+        for (PersistentModel *r : list) {
+            if (!m_leaving.isEmpty() && m_leaving.contains(r))
+                continue;
             out.append(static_cast<T *>(r));
+        }
         return out;
     }
     template<class T>
@@ -232,6 +235,10 @@ private:
     std::unique_ptr<Statements> m_statements;
 
     QList<PersistentModel *> m_records[5];
+    // Records announced for deletion and not yet gone: a list read by a holder in
+    // answer to the announcement (a screen opened by it) must not take them, or it
+    // would keep a pointer to a freed record.
+    QSet<const PersistentModel *> m_leaving;
     QHash<QUuid, PersistentModel *> m_index[5];
 
     QSet<PersistentModel *> m_pendingUpserts;

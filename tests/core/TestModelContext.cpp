@@ -28,6 +28,8 @@
 #include <QProcess>
 #include <QScopeGuard>
 
+#include <memory>
+
 #include <unistd.h>
 
 using namespace vr;
@@ -1181,6 +1183,18 @@ void TestModelContext::liveQueryFollowsChanges()
     // A deleted record leaves the results before it goes, not a turn later.
     store->deleteRecord(a);
     QVERIFY(open.results().isEmpty());
+
+    // A query made in answer to the announcement (a screen the deletion opens)
+    // never takes the record that is going, which would be freed under it.
+    std::unique_ptr<LiveQuery<TaskItem>> late;
+    auto opener = connect(&store.context(), &ModelContext::objectsAboutToBeDeleted, this,
+                          [&] { late = std::make_unique<LiveQuery<TaskItem>>(&store.context()); });
+    TaskItem *leaving = make(QStringLiteral("leaving"), TaskStatus::todo);
+    store->deleteRecord(leaving);
+    disconnect(opener);
+    QVERIFY(late);
+    QVERIFY(!late->results().contains(leaving));
+    QCOMPARE(late->count(), 2); // b and "done", which stay
 
     // Changes of other kinds do not re-run it.
     QCoreApplication::processEvents();
