@@ -47,12 +47,20 @@ class TestLongText : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void oneLine_data();
     void oneLine();
     void severalLines_data();
     void severalLines();
     void projectNameOfAMegabyte();
 };
+
+void TestLongText::initTestCase()
+{
+    // The first measure of a font loads it: that is start-up, not the cost of a
+    // cut, so it is paid before anything is timed.
+    ElidedText::line(QStringLiteral("warm"), appFont(13, QFont::Medium), 180);
+}
 
 void TestLongText::oneLine_data()
 {
