@@ -15,6 +15,8 @@
 #include "ui/kit/Motion.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
@@ -80,6 +82,18 @@ Project *addProject(ModelContext &context, const QString &name, const QStringLis
                                          .describedAs(QStringLiteral("About"))
                                          .coloured(QStringLiteral("#10b981"))
                                          .withEmoji(QStringLiteral("🚀")));
+}
+
+// Whether the whole control shows: no scroll area around it hides a part of it.
+bool fullyInView(QWidget *control)
+{
+    for (QWidget *w = control->parentWidget(); w && !w->isWindow(); w = w->parentWidget()) {
+        auto *area = qobject_cast<QAbstractScrollArea *>(w->parentWidget());
+        if (area && area->viewport() == w
+            && !w->rect().contains(QRect(control->mapTo(w, QPoint(0, 0)), control->size())))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -402,6 +416,42 @@ private Q_SLOTS:
         QCOMPARE(project->name(), QStringLiteral("Site"));
         QCOMPARE(project->colorHex(), QStringLiteral("#10b981"));
         QCOMPARE(test::phaseNamesOf(project), (QStringList{"A", "B"}));
+    }
+
+    // Tab goes through the sheet as it is drawn, the phases in their order before the
+    // new phase's field, and each control it reaches is scrolled into view, the name
+    // field too when Tab comes round to it from the header's close button.
+    void tabGoesThroughTheSheetAsDrawnAndShowsEachStop()
+    {
+        ManualClock clock;
+        TemporaryStore store(clock);
+        test::TestEnvironment env;
+        env.preferences().setAppLanguage(QStringLiteral("fr"));
+        Project *project = addProject(store.context(), QStringLiteral("Site"), {"A", "B"});
+        Journal journal;
+        QScopedPointer<ProjectSheet> sheet(makeSheet(store.context(), project, journal));
+        sheet->open();
+        QVERIFY(QTest::qWaitForWindowExposed(sheet.data()));
+        sheet->setNewPhaseName(QStringLiteral("C"));
+        sheet->addPhase(); // a chip made after the sheet was built takes its place too
+        // Laid out in the strip, after the second one.
+        const QList<QWidget *> chips = sheet->findChildren<QWidget *>(QStringLiteral("phaseChip"));
+        QCOMPARE(chips.size(), 3);
+        QTRY_VERIFY(chips.last()->isVisible() && chips.last()->x() > chips.at(1)->x());
+        sheet->findChild<MacTextField *>(QStringLiteral("nameField"))->setFocus(Qt::TabFocusReason);
+
+        QStringList order;
+        for (int i = 0; i < 17; ++i) {
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            order << QAccessible::queryAccessibleInterface(focus)->text(QAccessible::Name);
+            QVERIFY2(fullyInView(focus), qPrintable(order.last()));
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        QCOMPARE(order, (QStringList{"Nom", "Description", "🚀", "Émeraude", "Nom de la phase 1",
+                                     "Retirer la phase 1", "Nom de la phase 2", "Retirer la phase 2",
+                                     "Nom de la phase 3", "Retirer la phase 3", "Nouvelle phase", "Annuler",
+                                     "Enregistrer", "Fermer", "Nom", "Description", "🚀"}));
     }
 
     void aProjectDeletedWhileItsSheetIsOpenClosesIt()

@@ -1,5 +1,6 @@
 #include "ui/kit/QuietScrollArea.h"
 
+#include <QApplication>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -16,8 +17,14 @@ QuietScrollArea::QuietScrollArea(Qt::Orientation orientation, QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
     // Without scroll bars there is nothing to do with the keyboard here: the content
-    // scrolls to the control that takes the focus.
+    // scrolls to the control that takes the focus, however it came there (Tab from
+    // outside the area, a sheet's first field, a focus request), but not under a
+    // click, which would move what the pointer is on.
     setFocusPolicy(Qt::NoFocus);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && widget() && widget()->isAncestorOf(now) && QGuiApplication::mouseButtons() == Qt::NoButton)
+            showWhole(now);
+    });
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     QPalette p = palette();
@@ -25,6 +32,16 @@ QuietScrollArea::QuietScrollArea(Qt::Orientation orientation, QWidget *parent)
     p.setColor(QPalette::Base, Qt::transparent);
     setPalette(p);
     viewport()->setPalette(p);
+}
+
+void QuietScrollArea::showWhole(QWidget *control)
+{
+    // The whole control, not only its caret as ensureWidgetVisible does for a text
+    // input; centred when it is larger than the area.
+    const QRect rect(control->mapTo(widget(), QPoint(0, 0)), control->size());
+    const int xMargin = qMin(rect.width() / 2 + kFocusMargin, viewport()->width() / 2);
+    const int yMargin = qMin(rect.height() / 2 + kFocusMargin, viewport()->height() / 2);
+    ensureVisible(rect.center().x(), rect.center().y(), xMargin, yMargin);
 }
 
 void QuietScrollArea::wheelEvent(QWheelEvent *event)

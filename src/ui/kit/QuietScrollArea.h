@@ -7,11 +7,15 @@ namespace vr {
 // The scroll area of the design: no frame, no scroll bars, a clear background (the
 // content and what lies behind show through), content as wide (or as high) as the
 // area. A horizontal one also scrolls with the ordinary vertical wheel, which is the
-// only one most mice have.
+// only one most mice have. A control of the content that takes the keyboard focus
+// is scrolled into view.
 class QuietScrollArea final : public QScrollArea
 {
     Q_OBJECT
 public:
+    // The room kept around a control scrolled into view, for its focus ring.
+    static constexpr int kFocusMargin = 8;
+
     explicit QuietScrollArea(Qt::Orientation orientation = Qt::Vertical, QWidget *parent = nullptr);
 
     Qt::Orientation orientation() const { return m_orientation; }
@@ -20,6 +24,8 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    void showWhole(QWidget *control);
+
     Qt::Orientation m_orientation;
 };
 

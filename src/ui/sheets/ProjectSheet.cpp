@@ -586,6 +586,19 @@ void ProjectSheet::syncChips()
     }
     for (ProjectSheetPhaseChip *chip : std::as_const(m_chips))
         chip->field->refresh();
+    // Tab goes along the strip as drawn: each phase and its remove button in order,
+    // then the new phase's field and its add button.
+    QWidget *before = nullptr;
+    for (ProjectSheetPhaseChip *chip : std::as_const(m_chips)) {
+        if (before)
+            setTabOrder(before, chip->field);
+        setTabOrder(chip->field, chip->removeButton);
+        before = chip->removeButton;
+    }
+    if (before && m_newPhaseField && m_addPhaseButton) {
+        setTabOrder(before, m_newPhaseField);
+        setTabOrder(m_newPhaseField, m_addPhaseButton);
+    }
 }
 
 void ProjectSheet::updateHeader()
