@@ -7,6 +7,7 @@
 
 #include "core/Localizer.h"
 #include "core/Project.h"
+#include "services/PomodoroTimerService.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/ConfirmationDialog.h"
 #include "ui/kit/Motion.h"
@@ -334,26 +335,29 @@ void TestAccessibleApp::cleanupTestCase()
 void TestAccessibleApp::everyControlIsNamedOnTheBus_data()
 {
     QTest::addColumn<QString>("surface");
-    QTest::addColumn<QStringList>("names"); // names the surface must show, with their role
-    QTest::addColumn<QString>("selected");  // the name of the element in the selected state
+    QTest::addColumn<QStringList>("names");  // controls the surface must show by these names
+    QTest::addColumn<QStringList>("chosen"); // those of them selected or checked
     QTest::newRow("main window") << QStringLiteral("main window")
                                  << QStringList{"Nouveau projet", "Agenda du jour", "Jardin"}
-                                 << QStringLiteral("Jardin");
+                                 << QStringList{"Jardin"};
+    QTest::newRow("mini timer") << QStringLiteral("mini timer")
+                                << QStringList{"Pause", "Arrêter", "Son du tic-tac", "Jardin"}
+                                << QStringList{"Son du tic-tac", "Jardin"};
     QTest::newRow("tray panel") << QStringLiteral("tray panel")
                                 << QStringList{"Démarrer une session de 25 minutes", "Ouvrir Vosken Rarar", "Quitter"}
-                                << QString();
+                                << QStringList();
     QTest::newRow("project sheet") << QStringLiteral("project sheet")
                                    << QStringList{"Fermer", "Nom", "Créer le projet", "Ajouter la phase"}
-                                   << QString();
+                                   << QStringList();
     QTest::newRow("confirmation") << QStringLiteral("confirmation") << QStringList{"Annuler", "Supprimer"}
-                                  << QString();
+                                  << QStringList();
 }
 
 void TestAccessibleApp::everyControlIsNamedOnTheBus()
 {
     QFETCH(QString, surface);
     QFETCH(QStringList, names);
-    QFETCH(QString, selected);
+    QFETCH(QStringList, chosen);
     test::AppFixture f;
     f.env.preferences().setAppLanguage(QStringLiteral("fr"));
     Project *garden = f.addProject(QStringLiteral("Jardin"));
@@ -365,7 +369,11 @@ void TestAccessibleApp::everyControlIsNamedOnTheBus()
     QVERIFY(sidebar);
 
     QWidget *shown = &window;
-    if (surface == QLatin1String("tray panel")) {
+    if (surface == QLatin1String("mini timer")) {
+        // A phase running while another screen shows: the timer floats over it.
+        f.app->timerService().startSession(nullptr, PomodoroTimerService::PomodoroPhase::work, 60);
+        QTRY_VERIFY(f.shell().floatingTimer() && f.shell().floatingTimer()->isVisible());
+    } else if (surface == QLatin1String("tray panel")) {
         f.app->tray()->showPanel(QRect(window.geometry().topLeft(), QSize(1, 1)));
         shown = f.app->tray()->panel();
     } else if (surface == QLatin1String("project sheet")) {
@@ -393,7 +401,7 @@ void TestAccessibleApp::everyControlIsNamedOnTheBus()
     for (const QString &name : names) {
         const BusNode *node = namedControl(read.nodes, name);
         QVERIFY2(node, qPrintable(name));
-        QCOMPARE(node->has(kStateSelected) || node->has(kStateChecked), name == selected);
+        QCOMPARE(node->has(kStateSelected) || node->has(kStateChecked), chosen.contains(name));
     }
 }
 
