@@ -1,5 +1,6 @@
 #include "core/ModelContext.h"
 
+#include "core/AppUsageRangeReader.h"
 #include "core/Clock.h"
 #include "core/Localizer.h"
 #include "core/Log.h"
@@ -336,10 +337,7 @@ struct ModelContext::Statements
             *error = describe(insertUsage.lastError());
             return false;
         }
-        if (!readUsage.prepare(QStringLiteral(
-                "SELECT id, bundle_id, app_name, start_time, end_time, duration_seconds, category "
-                "FROM app_usage_session WHERE start_time >= ? AND start_time < ? "
-                "ORDER BY start_time DESC, rowid DESC"))) {
+        if (!readUsage.prepare(AppUsageRangeReader::rangeSql())) {
             *error = describe(readUsage.lastError());
             return false;
         }
@@ -1031,48 +1029,19 @@ void ModelContext::insert(const AppUsageSession &usage)
 QList<AppUsageSession> ModelContext::appUsageSessions(const std::optional<QDateTime> &from,
                                                       const std::optional<QDateTime> &to) const
 {
-    const qint64 lo = from ? from->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
-    const qint64 hi = to ? to->toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
-    QList<AppUsageSession> out;
-    if (hi <= lo)
-        return out;
-
-    // Pending ones are newer than anything stored only by the order of appending;
-    // merge by start time below.
-    for (const AppUsageSession &u : m_pendingUsage) {
-        const qint64 t = u.startTime.toMSecsSinceEpoch();
-        if (u.startTime.isValid() && t >= lo && t < hi)
-            out.append(u);
-    }
-
-    if (m_statements) {
-        QSqlQuery &q = m_statements->readUsage;
-        q.bindValue(0, lo);
-        q.bindValue(1, hi);
-        if (q.exec()) {
-            while (q.next()) {
-                AppUsageSession u;
-                u.id = uuidFrom(q, 0);
-                if (m_pendingUsageIds.contains(u.id))
-                    continue;
-                u.bundleID = q.value(1).toString();
-                u.appName = q.value(2).toString();
-                u.startTime = dateFrom(q, 3);
-                u.endTime = dateFrom(q, 4);
-                u.durationSeconds = q.value(5).toLongLong();
-                u.category = q.value(6).toString();
-                out.append(u);
-            }
-        }
-        // A damaged page met on the way is said, never passed over in silence.
-        if (q.lastError().isValid() && isDamage(sqliteCode(q.lastError())))
-            const_cast<ModelContext *>(this)->noteStoreError(q.lastError());
-        q.finish();
-    }
-    std::stable_sort(out.begin(), out.end(), [](const AppUsageSession &a, const AppUsageSession &b) {
-        return a.startTime > b.startTime;
-    });
+    QSqlError error;
+    QList<AppUsageSession> out = AppUsageRangeReader::collect(m_statements ? &m_statements->readUsage : nullptr,
+                                                              m_pendingUsage, m_pendingUsageIds, from, to,
+                                                              Qt::LocalTime, &error);
+    // A damaged page met on the way is said, never passed over in silence.
+    if (error.isValid() && isDamage(sqliteCode(error)))
+        const_cast<ModelContext *>(this)->noteStoreError(error);
     return out;
+}
+
+AppUsageRangeReader ModelContext::usageRangeReader() const
+{
+    return AppUsageRangeReader(m_statements ? m_path : QString(), m_options.busyTimeoutMs, m_pendingUsage);
 }
 
 bool ModelContext::hasChanges() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AppUsageRangeReader.h"
 #include "core/AppUsageSession.h"
 #include "core/PersistentModel.h"
 
@@ -166,6 +167,8 @@ public:
     // saved included; an open bound does not limit.
     QList<AppUsageSession> appUsageSessions(const std::optional<QDateTime> &from,
                                             const std::optional<QDateTime> &to) const;
+    // The same read for another thread, with the records not yet saved as they are now.
+    AppUsageRangeReader usageRangeReader() const;
 
     bool hasChanges() const;
     // Writes every pending change in one transaction. On failure nothing is lost:
