@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/LiveQuery.h"
+#include "core/StatsTab.h"
 
 #include <QSize>
 #include <QUuid>
@@ -16,9 +17,6 @@ class NavigationSelectionModel;
 class Project;
 class ProjectBoard;
 class Session;
-
-// The statistics screen's tabs.
-enum class StatsTab { today, history };
 
 // What the statistics screen is built with, afresh on every entry.
 struct StatisticsScreenInputs
