@@ -1,0 +1,189 @@
+// Times the statistics over five years of records (10,000 session records, 500,000
+// usage records): one full rebuild of each tab, as the screen makes it (the session
+// records copied on the GUI thread, the figures built on a worker that reads the
+// period's usage records through the store's time-range read), against one plain
+// pass over the same records (the same copy and read, and one sum over each).
+//
+//   BenchStatistics [folder]   (a temporary folder by default; a folder given keeps
+//                               its store for the next run)
+#include "core/Clock.h"
+#include "core/HistoryFigures.h"
+#include "core/HistoryStats.h"
+#include "core/ModelContext.h"
+#include "core/Session.h"
+#include "core/SessionRecord.h"
+#include "core/TaskItem.h"
+#include "core/TodayFigures.h"
+#include "core/TodayStats.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtConcurrent>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace vr;
+
+namespace {
+
+constexpr int kYears = 5;
+constexpr int kTasks = 200;
+constexpr int kSessions = 10000;
+constexpr int kUsageRecords = 500000;
+
+const QStringList kCategories = {
+    "category_productivity", "category_development", "category_communication", "category_navigation",
+    "category_social",       "category_entertainment", "category_system",      "category_design",
+    "category_other"};
+
+// Five years of work up to today: sessions on most days between 8:00 and 20:00, and
+// the usage stretches of those days.
+void build(const QString &folder)
+{
+    auto result = ModelContext::open(folder, Clock::system());
+    if (!result.ok())
+        qFatal("cannot open %s: %s", qPrintable(folder), qPrintable(result.errorText));
+    ModelContext &context = *result.context;
+    QRandomGenerator random(29);
+    const QDate last = QDate::currentDate();
+    const QDate first = last.addYears(-kYears);
+    const qint64 days = first.daysTo(last) + 1;
+
+    QList<TaskItem *> tasks;
+    for (int t = 0; t < kTasks; ++t) {
+        auto *task = new TaskItem(QUuid::createUuid(), QStringLiteral("Task %1 of a usual length").arg(t), QString(),
+                                  TaskStatus(t % 3), TaskPriority(t % 3), std::nullopt, std::nullopt,
+                                  first.startOfDay());
+        context.insert(task);
+        tasks.append(task);
+    }
+    for (int s = 0; s < kSessions; ++s) {
+        const QDate day = first.addDays(qint64(s) * days / kSessions);
+        const QDateTime start(day, QTime(8 + random.bounded(12), random.bounded(60)));
+        context.insert(new Session(QUuid::createUuid(), start, 15 + random.bounded(46), s % 50 != 0,
+                                   s % 6 == 0 ? nullptr : tasks.at(random.bounded(kTasks)),
+                                   s % 7 == 0 ? std::nullopt : std::optional<double>(random.bounded(10.0)),
+                                   random.bounded(3), random.bounded(2), random.bounded(2), 1200, 300));
+    }
+    const qint64 span = days * 24 * 3600;
+    const QDateTime origin = first.startOfDay();
+    for (int u = 0; u < kUsageRecords; ++u) {
+        const QDateTime start = origin.addSecs(span * u / kUsageRecords);
+        const int length = 1 + random.bounded(600);
+        const int app = random.bounded(40);
+        context.insert(AppUsageSession{QUuid::createUuid(), QStringLiteral("org.example.app%1").arg(app),
+                                       QStringLiteral("Application %1").arg(app), start, start.addSecs(length), length,
+                                       kCategories.at(app % kCategories.size())});
+        if (u % 50000 == 49999 && !context.save())
+            qFatal("cannot save the fixture: %s", qPrintable(context.lastSaveError()));
+    }
+    if (!context.save())
+        qFatal("cannot save the fixture: %s", qPrintable(context.lastSaveError()));
+}
+
+double best(int times, const std::function<void()> &body)
+{
+    double out = 1e300;
+    for (int i = 0; i < times; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        body();
+        out = std::min(out, double(timer.nsecsElapsed()) / 1e6);
+    }
+    return out;
+}
+
+struct Measure
+{
+    const char *name;
+    std::optional<StatsPeriod> period; // none: the Today tab
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir temporary;
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
+    if (!QFileInfo::exists(QDir(folder).filePath(ModelContext::storeFileName()))) {
+        QElapsedTimer timer;
+        timer.start();
+        build(folder);
+        std::printf("built %d session records and %d usage records over %d years in %.1f s\n", kSessions,
+                    kUsageRecords, kYears, double(timer.elapsed()) / 1000.0);
+    }
+    auto opened = ModelContext::open(folder, Clock::system());
+    if (!opened.ok())
+        qFatal("cannot open the store");
+    ModelContext &context = *opened.context;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale(QStringLiteral("fr"));
+
+    std::printf("%-14s %8s %8s %12s %12s %7s\n", "tab", "sessions", "usage", "plain ms", "rebuild ms", "ratio");
+    const QList<Measure> measures = {{"today", std::nullopt},
+                                     {"history week", StatsPeriod::week},
+                                     {"history month", StatsPeriod::month},
+                                     {"history year", StatsPeriod::year},
+                                     {"history all", StatsPeriod::all}};
+    double worst = 0;
+    for (const Measure &m : measures) {
+        const std::optional<QDateTime> from =
+            m.period ? HistoryFigures::lowerBound(*m.period, now) : TodayFigures::startOfDay(now);
+        const std::optional<QDateTime> to = m.period ? std::nullopt : std::optional(TodayFigures::startOfNextDay(now));
+        const int runs = m.period == StatsPeriod::all || m.period == StatsPeriod::year ? 3 : 9;
+
+        // The plain pass: the same copy of the session records and the same read of
+        // the usage records, with one sum over each.
+        qint64 sessionsSeen = 0, usageSeen = 0, sink = 0;
+        const double plain = best(runs, [&] {
+            const QList<SessionRecord> sessions = SessionRecord::of(context.sessions());
+            const AppUsageRangeReader reader = context.usageRangeReader();
+            sink += QtConcurrent::run([&] {
+                        qint64 sum = 0;
+                        sessionsSeen = 0;
+                        const QDate first = from ? from->date() : QDate();
+                        for (const SessionRecord &s : sessions) {
+                            if (s.completed && (!from || s.startTime.date() >= first)) {
+                                sum += s.durationMinutes;
+                                ++sessionsSeen;
+                            }
+                        }
+                        const QList<AppUsageSession> usages = reader.read(from, to);
+                        for (const AppUsageSession &u : usages)
+                            sum += u.durationSeconds;
+                        usageSeen = usages.size();
+                        return sum;
+                    }).result();
+        });
+        // The rebuild, as the screen makes it.
+        const double rebuild = best(runs, [&] {
+            const QList<SessionRecord> sessions = SessionRecord::of(context.sessions());
+            const AppUsageRangeReader reader = context.usageRangeReader();
+            const UsageRangeRead read = [&reader](const std::optional<QDateTime> &f,
+                                                  const std::optional<QDateTime> &t) { return reader.read(f, t); };
+            if (m.period) {
+                sink += QtConcurrent::run([&] {
+                            return HistoryStats::build(sessions, read, *m.period, now, locale).usage.seconds;
+                        }).result();
+            } else {
+                sink += QtConcurrent::run([&] { return TodayStats::build(sessions, read, now).usage.seconds; }).result();
+            }
+        });
+        const double ratio = rebuild / plain;
+        worst = std::max(worst, ratio);
+        std::printf("%-14s %8lld %8lld %12.2f %12.2f %7.2f\n", m.name, static_cast<long long>(sessionsSeen),
+                    static_cast<long long>(usageSeen), plain, rebuild, ratio);
+        if (sink == 42)
+            std::printf(" ");
+    }
+    std::printf("largest ratio of a rebuild to its plain pass: %.2f (target: at most 3)\n", worst);
+    return 0;
+}
