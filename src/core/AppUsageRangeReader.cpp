@@ -105,7 +105,7 @@ QList<AppUsageSession> AppUsageRangeReader::collect(QSqlQuery *rangeQuery, const
 }
 
 QList<AppUsageSession> AppUsageRangeReader::read(const std::optional<QDateTime> &from,
-                                                 const std::optional<QDateTime> &to) const
+                                                 const std::optional<QDateTime> &to, QSqlError *error) const
 {
     if (m_storePath.isEmpty())
         return collect(nullptr, m_pending, m_pendingIds, from, to, Qt::UTC);
@@ -120,8 +120,13 @@ QList<AppUsageSession> AppUsageRangeReader::read(const std::optional<QDateTime> 
         if (db.open()) {
             QSqlQuery q(db);
             q.setForwardOnly(true);
-            out = collect(q.prepare(rangeSql()) ? &q : nullptr, m_pending, m_pendingIds, from, to, Qt::UTC);
+            const bool prepared = q.prepare(rangeSql());
+            if (!prepared && error)
+                *error = q.lastError();
+            out = collect(prepared ? &q : nullptr, m_pending, m_pendingIds, from, to, Qt::UTC, error);
         } else {
+            if (error)
+                *error = db.lastError();
             out = collect(nullptr, m_pending, m_pendingIds, from, to, Qt::UTC);
         }
         db.close();

@@ -39,8 +39,10 @@ public:
     AppUsageRangeReader(const QString &storePath, int busyTimeoutMs, const QList<AppUsageSession> &pending);
 
     // The usage records with from <= startTime < to, newest first; an open bound
-    // does not limit. A store that cannot be read gives only the unsaved records.
-    QList<AppUsageSession> read(const std::optional<QDateTime> &from, const std::optional<QDateTime> &to) const;
+    // does not limit. A store that cannot be read gives only the unsaved records;
+    // the query's error, if any, goes to error (for ModelContext::noteReadError()).
+    QList<AppUsageSession> read(const std::optional<QDateTime> &from, const std::optional<QDateTime> &to,
+                                QSqlError *error = nullptr) const;
 
     // The range query of both readers, with the bounds in milliseconds since the epoch.
     static QString rangeSql();

@@ -1033,10 +1033,15 @@ QList<AppUsageSession> ModelContext::appUsageSessions(const std::optional<QDateT
     QList<AppUsageSession> out = AppUsageRangeReader::collect(m_statements ? &m_statements->readUsage : nullptr,
                                                               m_pendingUsage, m_pendingUsageIds, from, to,
                                                               Qt::LocalTime, &error);
+    const_cast<ModelContext *>(this)->noteReadError(error);
+    return out;
+}
+
+void ModelContext::noteReadError(const QSqlError &error)
+{
     // A damaged page met on the way is said, never passed over in silence.
     if (error.isValid() && isDamage(sqliteCode(error)))
-        const_cast<ModelContext *>(this)->noteStoreError(error);
-    return out;
+        noteStoreError(error);
 }
 
 AppUsageRangeReader ModelContext::usageRangeReader() const

@@ -169,6 +169,8 @@ public:
                                             const std::optional<QDateTime> &to) const;
     // The same read for another thread, with the records not yet saved as they are now.
     AppUsageRangeReader usageRangeReader() const;
+    // A reader's read met this error: damage is said as the store's own reads say it.
+    void noteReadError(const QSqlError &error);
 
     bool hasChanges() const;
     // Writes every pending change in one transaction. On failure nothing is lost:

@@ -6,7 +6,12 @@
 #include "support/StatsFixtures.h"
 #include "support/TemporaryStore.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QtConcurrent>
 #include <QtTest>
 
@@ -23,6 +28,7 @@ private Q_SLOTS:
     void readsLikeTheStoreOnAnotherThread();
     void unsavedRecordsAsWhenMade();
     void storeGoneGivesUnsavedOnly();
+    void damageMetOnAnotherThreadIsSaid();
 };
 
 namespace {
@@ -108,6 +114,53 @@ void TestAppUsageRangeReader::storeGoneGivesUnsavedOnly()
     QCOMPARE(readOnPool(reader, std::nullopt, std::nullopt), Usages{unsaved});
     QVERIFY(!QFileInfo::exists(path));
     QCOMPARE(AppUsageRangeReader().read(std::nullopt, std::nullopt), Usages{});
+}
+
+void TestAppUsageRangeReader::damageMetOnAnotherThreadIsSaid()
+{
+    ManualClock clock(at(2026, 3, 16, 12));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(ModelContext::storeFileName());
+    {
+        auto result = ModelContext::open(dir.path(), clock);
+        QVERIFY(result.ok());
+        for (int i = 0; i < 300; ++i)
+            result.context->insert(usageAt(clock.now().addSecs(i), 5, QString(200, QLatin1Char('a')) + QString::number(i)));
+        QVERIFY(result.context->save());
+    }
+    // The usage table's first page overwritten.
+    int root = 0, pageSize = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'app_usage_session'")) && q.next());
+        root = q.value(0).toInt();
+        QVERIFY(q.exec(QStringLiteral("PRAGMA page_size")) && q.next());
+        pageSize = q.value(0).toInt();
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    QVERIFY(root > 1);
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(qint64(root - 1) * pageSize));
+        f.write(QByteArray(pageSize, char(0x5a)));
+    }
+
+    auto result = ModelContext::open(dir.path(), clock);
+    QVERIFY(result.ok());
+    ModelContext &context = *result.context;
+    const AppUsageRangeReader reader = context.usageRangeReader();
+    QSqlError error;
+    QtConcurrent::run([&] { reader.read(std::nullopt, std::nullopt, &error); }).waitForFinished();
+    QVERIFY(error.isValid());
+    QVERIFY(!context.saveProblem());
+    context.noteReadError(error);
+    QVERIFY(context.saveProblem() && context.saveProblem()->damaged);
 }
 
 QTEST_GUILESS_MAIN(TestAppUsageRangeReader)
