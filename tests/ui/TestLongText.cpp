@@ -4,6 +4,7 @@
 #include "support/ManualClock.h"
 #include "support/TemporaryStore.h"
 #include "support/TestEnvironment.h"
+#include "support/TimeBudget.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/ElidedText.h"
 #include "ui/shell/ScreenPlaceholder.h"
@@ -85,7 +86,7 @@ void TestLongText::oneLine()
     QElapsedTimer timer;
     timer.start();
     const QString shown = ElidedText::line(text, font, width);
-    QVERIFY2(timer.elapsed() < 250, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < vr::test::timeBudgetMs(250), qPrintable(QString::number(timer.elapsed())));
     QVERIFY(QFontMetricsF(font).horizontalAdvance(shown) <= width + 0.5);
     QVERIFY(!shown.contains(QLatin1Char('\n')) && !shown.contains(QLatin1Char('\t')));
     QVERIFY(isWhole(shown));
@@ -117,7 +118,7 @@ void TestLongText::severalLines()
     QElapsedTimer timer;
     timer.start();
     const QString shown = ElidedText::lines(text, font, width, 3);
-    QVERIFY2(timer.elapsed() < 250, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < vr::test::timeBudgetMs(250), qPrintable(QString::number(timer.elapsed())));
     const QStringList shownLines = shown.split(QLatin1Char('\n'));
     QCOMPARE(shownLines.size(), lines);
     for (const QString &line : shownLines)
@@ -143,7 +144,7 @@ void TestLongText::projectNameOfAMegabyte()
     board.show();
     QVERIFY(QTest::qWaitForWindowExposed(&board));
     board.grab();
-    QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < vr::test::timeBudgetMs(3000), qPrintable(QString::number(timer.elapsed())));
     const QStringList lines = board.text().split(QLatin1Char('\n'));
     QVERIFY(lines.size() <= ProjectBoardPlaceholder::kMaxLines);
     QVERIFY(lines.first().startsWith(QStringLiteral("📚 lorem ipsum")));
