@@ -1,8 +1,9 @@
 // The application as a person without a mouse meets it. A screen reader reads it
 // over the accessibility bus (started for this test): every button, row and field
-// that shows in the main window, the tray panel, the project sheet and the
-// confirmation of a deletion has a name, and the names and states are those on
-// screen. The keyboard alone creates a project, selects it and deletes it.
+// that shows in the main window, the deep work screen, the mini timer, the tray
+// panel, the project sheet and the confirmation of a deletion has a name, and the
+// names and states are those on screen. The keyboard alone creates a project,
+// selects it and deletes it.
 #include "AppFixture.h"
 
 #include "core/Localizer.h"
@@ -340,6 +341,9 @@ void TestAccessibleApp::everyControlIsNamedOnTheBus_data()
     QTest::newRow("main window") << QStringLiteral("main window")
                                  << QStringList{"Nouveau projet", "Agenda du jour", "Jardin"}
                                  << QStringList{"Jardin"};
+    QTest::newRow("deep work screen") << QStringLiteral("deep work screen")
+                                      << QStringList{"Deep Work", "Démarrer la session", "Commencer"}
+                                      << QStringList{"Deep Work"};
     QTest::newRow("mini timer") << QStringLiteral("mini timer")
                                 << QStringList{"Pause", "Arrêter", "Son du tic-tac", "Jardin"}
                                 << QStringList{"Son du tic-tac", "Jardin"};
@@ -369,7 +373,9 @@ void TestAccessibleApp::everyControlIsNamedOnTheBus()
     QVERIFY(sidebar);
 
     QWidget *shown = &window;
-    if (surface == QLatin1String("mini timer")) {
+    if (surface == QLatin1String("deep work screen")) {
+        f.selection().select(NavigationItem::deepWork());
+    } else if (surface == QLatin1String("mini timer")) {
         // A phase running while another screen shows: the timer floats over it.
         f.app->timerService().startSession(nullptr, PomodoroTimerService::PomodoroPhase::work, 60);
         QTRY_VERIFY(f.shell().floatingTimer() && f.shell().floatingTimer()->isVisible());
