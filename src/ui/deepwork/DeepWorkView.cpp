@@ -1,14 +1,22 @@
 #include "ui/deepwork/DeepWorkView.h"
 
+#include "core/Clock.h"
+#include "core/DayList.h"
+#include "core/LiveQuery.h"
 #include "core/ModelContext.h"
 #include "core/Palette.h"
 #include "core/TaskItem.h"
+#include "core/Trimming.h"
 #include "services/ImmersionService.h"
+#include "services/SoundService.h"
+#include "ui/deepwork/ActiveTaskCard.h"
 #include "ui/deepwork/DurationChoice.h"
 #include "ui/deepwork/EntranceTransition.h"
 #include "ui/deepwork/PhaseControls.h"
+#include "ui/deepwork/QuickAddRow.h"
 #include "ui/deepwork/SessionStart.h"
 #include "ui/deepwork/StartRow.h"
+#include "ui/deepwork/TaskSection.h"
 #include "ui/deepwork/TimerRing.h"
 #include "ui/shell/PomodoroTimerView.h"
 
@@ -148,6 +156,16 @@ DeepWorkView::DeepWorkView(const ScreenServices &services, QWidget *parent)
     soundsColumn->setContentsMargins(0, 0, 0, 0);
     soundsColumn->setSpacing(14);
     setup->addWidget(m_sounds);
+    m_quickAdd = new QuickAddRow([this] { return m_quickTaskTitle; },
+                                 [this](const QString &text) { m_quickTaskTitle = text; }, [this] { quickAdd(); },
+                                 m_setupBlock);
+    setup->addWidget(m_quickAdd, 0, Qt::AlignHCenter);
+    auto openPicker = [this] { Q_EMIT taskPickerRequested(); };
+    auto sync = [this] { syncQueueWithAgenda(); };
+    m_taskSection = new TaskSection(m_timer, openPicker, sync);
+    auto *sectionBox = padded(m_taskSection, 0, 8, 0, 0, m_setupBlock);
+    sectionBox->layout()->setAlignment(m_taskSection, Qt::AlignHCenter);
+    setup->addWidget(sectionBox);
     m_column->addWidget(m_setupBlock);
 
     // 4. The session block, while a phase exists: the card slot between two
@@ -159,9 +177,17 @@ DeepWorkView::DeepWorkView(const ScreenServices &services, QWidget *parent)
     auto *cardColumn = new QVBoxLayout(m_cardSlot);
     cardColumn->setContentsMargins(kSideMargin, 4, kSideMargin, 4);
     cardColumn->setSpacing(0);
+    m_cardSlot->setMaximumHeight(180 + 8);
+    m_activeTaskCard = new ActiveTaskCard(m_timer, services.sounds, services.context, m_cardSlot);
+    cardColumn->addWidget(m_activeTaskCard);
     m_column->addWidget(m_cardSlot);
     m_cardSpacerBelow = new QSpacerItem(0, 6, QSizePolicy::Minimum, QSizePolicy::Expanding);
     m_column->addSpacerItem(m_cardSpacerBelow);
+    m_rearmingSection = new TaskSection(m_timer, openPicker, sync);
+    m_rearmingBox = padded(m_rearmingSection, kSideMargin, 0, kSideMargin, 16, this);
+    m_rearmingBox->setObjectName(QStringLiteral("rearmingTaskSection"));
+    m_rearmingBox->layout()->setAlignment(m_rearmingSection, Qt::AlignHCenter);
+    m_column->addWidget(m_rearmingBox);
     m_controls = new PhaseControls(m_timer);
     m_controlsBox = padded(m_controls, kSideMargin, 0, kSideMargin, 12, this);
     m_controlsBox->setObjectName(QStringLiteral("controlsBlock"));
@@ -172,6 +198,17 @@ DeepWorkView::DeepWorkView(const ScreenServices &services, QWidget *parent)
     connect(&m_timer, &PomodoroTimerService::phaseChanged, this, &DeepWorkView::timerChanged);
     connect(&m_timer, &PomodoroTimerService::activeTaskChanged, this, &DeepWorkView::activeTaskChanged);
     applyArrangement(false);
+
+    if (m_services.context) {
+        m_tasks = std::make_unique<LiveQuery<TaskItem>>(
+            m_services.context, LiveQuery<TaskItem>::Predicate(),
+            [](const TaskItem &a, const TaskItem &b) { return a.title() < b.title(); });
+        for (TaskItem *t : m_tasks->results())
+            m_seenTasks.append(t);
+        connect(m_tasks.get(), &LiveQueryBase::resultsChanged, this, &DeepWorkView::tasksChanged);
+    }
+    // The queue follows today's list as soon as the screen shows.
+    syncQueueWithAgenda();
 }
 
 DeepWorkView::~DeepWorkView() = default;
@@ -181,6 +218,63 @@ void DeepWorkView::startSession()
     if (m_timer.taskQueue().isEmpty())
         return;
     SessionStart::startWorkPhase(m_timer);
+}
+
+void DeepWorkView::syncQueueWithAgenda()
+{
+    if (!m_tasks)
+        return;
+    const QDate today = m_services.clock ? m_services.clock->now().date() : QDate::currentDate();
+    const QList<TaskItem *> todays = DayList::tasksOn(m_tasks->results(), DayList::boundsOf(today));
+    const DayList::QueueFollow follow = DayList::followDayList(m_timer.taskQueue(), todays, m_timer.activeTask());
+    // Queueing plans the task for today (a task only due today becomes planned).
+    for (TaskItem *task : follow.added)
+        m_timer.addTaskToQueue(task);
+    // The removal edits the queue directly: the tasks that leave keep their plans.
+    if (m_timer.taskQueue() != follow.queue)
+        m_timer.setTaskQueue(follow.queue);
+}
+
+void DeepWorkView::tasksChanged()
+{
+    // Only an insertion, a deletion or a change of the title order counts; an edit
+    // of a task's fields re-runs the query without changing its list.
+    const QList<TaskItem *> &now = m_tasks->results();
+    bool same = now.size() == m_seenTasks.size();
+    for (qsizetype i = 0; same && i < now.size(); ++i)
+        same = m_seenTasks[i] == now[i];
+    if (same)
+        return;
+    m_seenTasks.clear();
+    for (TaskItem *t : now)
+        m_seenTasks.append(t);
+    syncQueueWithAgenda();
+}
+
+void DeepWorkView::setQuickTaskTitle(const QString &title)
+{
+    m_quickTaskTitle = title;
+    m_quickAdd->refresh();
+}
+
+void DeepWorkView::quickAdd()
+{
+    if (trimmedWhitespaces(m_quickTaskTitle).isEmpty() || !m_services.context)
+        return;
+    const QDateTime now = m_services.clock ? m_services.clock->now() : QDateTime::currentDateTime();
+    // The title is kept exactly as typed; trimming only decides whether to add.
+    auto *task = new TaskItem(QUuid::createUuid(), m_quickTaskTitle, QString(), TaskStatus::todo,
+                              TaskPriority::medium, std::nullopt, now.date().startOfDay(), now);
+    if (!m_services.context->insert(task)) {
+        delete task;
+        return;
+    }
+    // A failed save keeps the task in memory, pending.
+    m_services.context->save();
+    m_timer.addTaskToQueue(task);
+    setQuickTaskTitle(QString());
+    if (m_services.sounds)
+        m_services.sounds->play(SoundService::Effect::pop(), 1.0);
 }
 
 void DeepWorkView::timerChanged()
@@ -244,8 +338,10 @@ void DeepWorkView::applyArrangement(bool animated)
     const bool session = !next.setupBlock;
     setSpacer(m_cardSpacerAbove, 2, session);
     setSpacer(m_cardSpacerBelow, 6, session);
+    m_activeTaskCard->setVisible(next.cardSlot == CardSlot::activeTaskCard);
     place(m_cardSlot, next.cardSlot != CardSlot::nothing,
           previous.cardSlot == next.cardSlot && !first, EntranceTransition::Edge::bottom);
+    place(m_rearmingBox, next.taskSection, previous.taskSection && !first, EntranceTransition::Edge::bottom);
     place(m_controlsBox, next.controls, previous.controls && !first, EntranceTransition::Edge::bottom);
     m_column->invalidate();
 }

@@ -5,14 +5,22 @@
 
 #include <QColor>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
+
+#include <memory>
 
 class QSpacerItem;
 class QVBoxLayout;
 
 namespace vr {
 
+class ActiveTaskCard;
 class DurationChoice;
+template<class T>
+class LiveQuery;
+class QuickAddRow;
+class TaskSection;
 class PhaseControls;
 class StartRow;
 class TimerRing;
@@ -72,6 +80,17 @@ public:
     // when every queued task is done); nothing with an empty queue.
     void startSession();
 
+    // Makes the queue follow today's list: queues (and so plans for today) each task
+    // of the list not queued yet, then takes out every queued task that is neither on
+    // the list nor the active task, leaving its planned date as it is.
+    void syncQueueWithAgenda();
+
+    // The text of the quick-add field, and the add: a task titled as typed, medium
+    // priority, planned for today, stored and queued; a blank title adds nothing.
+    QString quickTaskTitle() const { return m_quickTaskTitle; }
+    void setQuickTaskTitle(const QString &title);
+    void quickAdd();
+
     // The arrangement shown now.
     Arrangement arrangement() const { return m_arrangement; }
 
@@ -82,8 +101,18 @@ public:
     DurationChoice *durationPicker() const { return m_durations; }
     StartRow *startRow() const { return m_startRow; }
     QWidget *soundsPicker() const { return m_sounds; }
+    QuickAddRow *quickAddRow() const { return m_quickAdd; }
+    // The task section of the setup block, and its second place above the controls
+    // during a rearming phase.
+    TaskSection *taskPicker() const { return m_taskSection; }
+    TaskSection *rearmingTaskPicker() const { return m_rearmingSection; }
     QWidget *cardSlot() const { return m_cardSlot; }
+    ActiveTaskCard *activeTaskCard() const { return m_activeTaskCard; }
     PhaseControls *controls() const { return m_controls; }
+
+Q_SIGNALS:
+    // The task section asks for the task picker.
+    void taskPickerRequested();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -94,6 +123,7 @@ private:
     void activeTaskChanged();
     void applyArrangement(bool animated);
     void setSpacer(QSpacerItem *spacer, int minimum, bool shown);
+    void tasksChanged();
 
     ScreenServices m_services;
     PomodoroTimerService &m_timer;
@@ -109,11 +139,21 @@ private:
     DurationChoice *m_durations = nullptr;
     StartRow *m_startRow = nullptr;
     QWidget *m_sounds = nullptr;
+    QuickAddRow *m_quickAdd = nullptr;
+    TaskSection *m_taskSection = nullptr;
     QSpacerItem *m_cardSpacerAbove = nullptr;
     QWidget *m_cardSlot = nullptr;
+    ActiveTaskCard *m_activeTaskCard = nullptr;
     QSpacerItem *m_cardSpacerBelow = nullptr;
+    QWidget *m_rearmingBox = nullptr;
+    TaskSection *m_rearmingSection = nullptr;
     QWidget *m_controlsBox = nullptr;
     PhaseControls *m_controls = nullptr;
+
+    // Every task, by title: the source of today's list.
+    std::unique_ptr<LiveQuery<TaskItem>> m_tasks;
+    QList<QPointer<TaskItem>> m_seenTasks;
+    QString m_quickTaskTitle;
 
     QPixmap m_background;
     QColor m_backgroundColor;

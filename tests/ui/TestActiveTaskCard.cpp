@@ -1,0 +1,231 @@
+// The active task card: its blocks and subtasks, the all-done panel, the check-off
+// with its status rules, and how the active task moves on.
+#include "core/Session.h"
+#include "support/DeepWorkFixture.h"
+#include "support/Records.h"
+#include "ui/deepwork/ActiveTaskCard.h"
+#include "ui/deepwork/CapsuleButton.h"
+#include "ui/kit/Motion.h"
+
+#include <QtTest>
+
+using namespace vr;
+using test::addTask;
+using State = PomodoroTimerService::TimerState;
+using Phase = PomodoroTimerService::PomodoroPhase;
+using Content = ActiveTaskCard::Content;
+
+Q_DECLARE_METATYPE(Content)
+
+namespace {
+
+QStringList titles(const QList<TaskItem *> &tasks)
+{
+    QStringList out;
+    for (const TaskItem *t : tasks)
+        out << t->title();
+    return out;
+}
+
+QStringList rowTitles(const QList<TaskCheckRow *> &rows)
+{
+    QStringList out;
+    for (const TaskCheckRow *r : rows)
+        out << r->task()->title();
+    return out;
+}
+
+struct CardFixture : test::DeepWorkFixture
+{
+    TaskItem *queued(const QString &title, const QString &status = QStringLiteral("To Do"))
+    {
+        TaskItem *t = newTask(title);
+        t->setStatusValue(status);
+        timer.addTaskToQueue(t);
+        return t;
+    }
+    TaskItem *subtask(TaskItem *parent, const QString &title, int minutesAgo)
+    {
+        TaskItem *s = addTask(store.context(), {.title = title, .parent = parent});
+        s->setCreatedAt(clock.now().addSecs(-60 * minutesAgo));
+        return s;
+    }
+};
+
+} // namespace
+
+class TestActiveTaskCard : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { Motion::setInstant(true); }
+    void cleanup() { Motion::setInstant(false); }
+
+    void content_data()
+    {
+        QTest::addColumn<QStringList>("statuses");
+        QTest::addColumn<State>("state");
+        QTest::addColumn<Content>("content");
+        QTest::newRow("empty, idle") << QStringList() << State::idle << Content::nothing;
+        QTest::newRow("empty, running") << QStringList() << State::running << Content::allDone;
+        QTest::newRow("all done, paused") << QStringList({"Done", "Done"}) << State::paused << Content::allDone;
+        QTest::newRow("all done, idle") << QStringList({"Done"}) << State::idle << Content::nothing;
+        QTest::newRow("unknown status is open") << QStringList({"Done", "Blocked"}) << State::idle << Content::list;
+        QTest::newRow("open, completed") << QStringList({"In Progress"}) << State::completed << Content::list;
+    }
+    void content()
+    {
+        QFETCH(QStringList, statuses);
+        QFETCH(State, state);
+        QFETCH(Content, content);
+        CardFixture f;
+        QList<TaskItem *> tasks;
+        for (const QString &s : statuses) {
+            tasks << f.newTask(s);
+            tasks.last()->setStatusValue(s);
+        }
+        QCOMPARE(ActiveTaskCard::contentFor(tasks, state), content);
+    }
+
+    // Five open tasks show three blocks; checking the current one off makes the next
+    // one current and active and brings the fourth in.
+    void fiveOpenTasks()
+    {
+        CardFixture f;
+        TaskItem *done = f.queued(QStringLiteral("done"), QStringLiteral("Done"));
+        QList<TaskItem *> open;
+        for (int i = 1; i <= 5; ++i)
+            open << f.queued(QStringLiteral("t%1").arg(i));
+        f.timer.startSession(open[0], Phase::work, 1500);
+        ActiveTaskCard card(f.timer, &f.soundService, &f.store.context());
+        card.show();
+        QCOMPARE(card.content(), Content::list);
+        QCOMPARE(titles(card.blockTasks()), QStringList({"t1", "t2", "t3"}));
+
+        card.rowsOf(open[0]).first()->click();
+        QCOMPARE(open[0]->status(), TaskStatus::done);
+        QCOMPARE(f.timer.activeTask(), open[1]);
+        QCOMPARE(titles(card.blockTasks()), QStringList({"t2", "t3", "t4"}));
+        QCOMPARE(f.timer.completedTasksCount(), 1);
+        QVERIFY(!f.store->hasChanges());
+        QTRY_COMPARE(f.player.names.count(QStringLiteral("Pop")), 1);
+
+        // Checking off a task that is not the active one leaves the active task.
+        card.rowsOf(open[2]).first()->click();
+        QCOMPARE(f.timer.activeTask(), open[1]);
+        QCOMPARE(titles(card.blockTasks()), QStringList({"t2", "t4", "t5"}));
+        Q_UNUSED(done);
+    }
+
+    // The current block shows its two oldest open subtasks; the last one closes the
+    // task with one completion (of a subtask) and the next open task becomes active.
+    void subtasksOfTheCurrentBlock()
+    {
+        CardFixture f;
+        TaskItem *task = f.queued(QStringLiteral("task"));
+        TaskItem *next = f.queued(QStringLiteral("next"));
+        TaskItem *s3 = f.subtask(task, QStringLiteral("s3"), 10);
+        TaskItem *s1 = f.subtask(task, QStringLiteral("s1"), 30);
+        TaskItem *closed = f.subtask(task, QStringLiteral("closed"), 40);
+        closed->setStatus(TaskStatus::done);
+        TaskItem *s2 = f.subtask(task, QStringLiteral("s2"), 20);
+        f.subtask(next, QStringLiteral("never shown"), 50);
+        f.timer.startSession(task, Phase::work, 1500);
+        ActiveTaskCard card(f.timer, &f.soundService, &f.store.context());
+        card.show();
+        QCOMPARE(rowTitles(card.rowsOf(task)), QStringList({"task", "s1", "s2"}));
+        QCOMPARE(rowTitles(card.rowsOf(next)), QStringList({"next"}));
+
+        card.rowsOf(task)[1]->click();
+        QCOMPARE(s1->status(), TaskStatus::done);
+        QCOMPARE(rowTitles(card.rowsOf(task)), QStringList({"task", "s2", "s3"}));
+        card.toggleTask(s2);
+        QCOMPARE(task->status(), TaskStatus::todo);
+        QCOMPARE(f.timer.completedSubtasksCount(), 2);
+
+        card.toggleTask(s3);
+        QCOMPARE(task->status(), TaskStatus::done);
+        QCOMPARE(f.timer.completedSubtasksCount(), 3);
+        QCOMPARE(f.timer.completedTasksCount(), 0);
+        QCOMPARE(f.timer.activeTask(), next);
+        QCOMPARE(titles(card.blockTasks()), QStringList({"next"}));
+        QCOMPARE(f.timer.state(), State::running);
+    }
+
+    // Reopening a subtask reopens its parent.
+    void reopeningASubtask()
+    {
+        CardFixture f;
+        TaskItem *task = f.queued(QStringLiteral("task"));
+        TaskItem *sub = f.subtask(task, QStringLiteral("sub"), 5);
+        task->setStatus(TaskStatus::done);
+        QCOMPARE(sub->status(), TaskStatus::done);
+        ActiveTaskCard::toggleTask(sub, f.timer, &f.soundService, &f.store.context());
+        QCOMPARE(sub->status(), TaskStatus::todo);
+        QCOMPARE(task->status(), TaskStatus::todo);
+        QCOMPARE(f.timer.activeTask(), task);
+        QVERIFY(f.player.names.isEmpty());
+    }
+
+    // The last open task of a running work phase ends it (the record is written),
+    // and the card shows the all-done panel; in a work phase its break button
+    // starts a 300 s break without a task.
+    void lastOpenTaskEndsTheWorkPhase()
+    {
+        CardFixture f;
+        TaskItem *only = f.queued(QStringLiteral("only"));
+        f.timer.startSession(only, Phase::work, 1500);
+        f.runSeconds(60);
+        ActiveTaskCard card(f.timer, &f.soundService, &f.store.context());
+        card.show();
+        card.rowsOf(only).first()->click();
+        QCOMPARE(f.timer.state(), State::completed);
+        QCOMPARE(f.timer.activeTask(), nullptr);
+        QCOMPARE(f.store->all<Session>().size(), 1);
+        QCOMPARE(card.content(), Content::allDone);
+        QVERIFY(card.allDonePanel()->isVisible());
+        QVERIFY(card.breakButton()->isVisible());
+
+        f.timer.startSession(nullptr, Phase::rearming);
+        QCoreApplication::processEvents();
+        QVERIFY(!card.breakButton()->isVisible());
+        f.timer.startSession(nullptr, Phase::work, 600);
+        QCoreApplication::processEvents();
+        card.breakButton()->click();
+        QCOMPARE(f.timer.phase(), Phase::breakTime);
+        QCOMPARE(f.timer.initialDuration(), 300);
+        QCOMPARE(f.timer.activeTask(), nullptr);
+    }
+
+    // Rows react only during a work phase; outside it they are drawn faded.
+    void rowsOnlyActInAWorkPhase()
+    {
+        CardFixture f;
+        TaskItem *t = f.queued(QStringLiteral("t"));
+        f.timer.startSession(nullptr, Phase::rearming);
+        ActiveTaskCard card(f.timer, &f.soundService, &f.store.context());
+        card.show();
+        TaskCheckRow *row = card.rowsOf(t).first();
+        QVERIFY(!row->isInteractive());
+        row->click();
+        QCOMPARE(t->status(), TaskStatus::todo);
+        QVERIFY(!row->isChecked());
+        QVERIFY(!f.store->hasChanges() || t->statusValue() == QStringLiteral("To Do"));
+    }
+
+    // A newly shown current block makes its task active while a phase runs.
+    void currentBlockBecomesActive()
+    {
+        CardFixture f;
+        f.timer.startSession(nullptr, Phase::work, 1500);
+        ActiveTaskCard card(f.timer, &f.soundService, &f.store.context());
+        card.show();
+        QCOMPARE(card.content(), Content::allDone);
+        TaskItem *t = f.queued(QStringLiteral("t"));
+        QTRY_COMPARE(f.timer.activeTask(), t);
+        QCOMPARE(card.content(), Content::list);
+    }
+};
+
+QTEST_MAIN(TestActiveTaskCard)
+#include "TestActiveTaskCard.moc"
