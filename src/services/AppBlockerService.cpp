@@ -165,6 +165,13 @@ void AppBlockerService::removeAppFromWhitelist(const QString &bundleID)
     saveToDefaults();
 }
 
+void AppBlockerService::removeAppFromBlocklist(const QString &bundleID)
+{
+    if (m_blockedAppBundleIDs.remove(bundleID))
+        Q_EMIT blockedAppBundleIDsChanged();
+    saveToDefaults();
+}
+
 bool AppBlockerService::hasSiteConfiguration(const QString &browserBundleID) const
 {
     return !m_browserWhitelistedSites.value(browserBundleID).isEmpty()

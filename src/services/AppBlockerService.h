@@ -52,6 +52,9 @@ public:
     void addAppToBlocklist(const QString &bundleID);
     void addAppToWhitelist(const QString &bundleID);
     void removeAppFromWhitelist(const QString &bundleID);
+    // Off the blocked list, then saved; the legitimate list and every site list stay
+    // (a browser put back on the legitimate list finds its sites again).
+    void removeAppFromBlocklist(const QString &bundleID);
 
     bool hasSiteConfiguration(const QString &browserBundleID) const;
     QSet<QString> getWhitelistedSites(const QString &browserBundleID) const;

@@ -186,6 +186,15 @@ void TestAppBlockerService::appListsStayDisjoint()
     service->setBlockedAppBundleIDs(ids);
     service->saveToDefaults();
     QCOMPARE(Preferences(m_path).blockedApps().value(), QStringList{});
+
+    // Taken off the blocked list in one step: saved at once, its sites kept.
+    service->addAppToBlocklist("firefox");
+    service->addSiteToBlocklist("firefox", "news.example.org");
+    service->removeAppFromBlocklist("firefox");
+    QVERIFY(!service->blockedAppBundleIDs().contains("firefox"));
+    QCOMPARE(service->getBlockedSites("firefox"), QSet<QString>{"news.example.org"});
+    QCOMPARE(Preferences(m_path).blockedApps().value(), QStringList{});
+    QCOMPARE(Preferences(m_path).browserBlockedSites().value().value("firefox"), QStringList{"news.example.org"});
 }
 
 void TestAppBlockerService::removingBrowserDropsItsSites()
