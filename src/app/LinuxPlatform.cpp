@@ -51,6 +51,7 @@ VoskenRararApp::Platform LinuxPlatform::platform() const
     p.accessibility = m_accessibility.get();
     p.updates = m_updates.get();
     p.occlusion = m_occlusion.get();
+    p.appCatalog = m_catalog.get();
     return p;
 }
 

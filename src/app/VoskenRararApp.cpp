@@ -75,6 +75,8 @@ VoskenRararApp::VoskenRararApp(const Platform &platform, std::unique_ptr<ModelCo
     services.usage = m_usageService.get();
     services.sounds = m_soundService.get();
     services.updater = m_updater.get();
+    services.appCatalog = m_platform.appCatalog;
+    services.workspace = m_platform.workspace;
     m_content = new MainSplitView(m_context.get(), *m_timerService, screenCatalog(services));
     m_window = std::make_unique<MainWindow>(m_content, *m_updater);
     m_window->setImmersionOverlay(new ImmersionOverlayView(*m_immersionService));

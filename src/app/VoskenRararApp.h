@@ -13,6 +13,7 @@ class Accessibility;
 class AICoachService;
 class AmbientPlayerFactory;
 class AmbientSoundService;
+class AppCatalog;
 class AppBlockerService;
 class AppUsageService;
 class BrowserAlertService;
@@ -66,6 +67,8 @@ public:
         UpdateBackend *updates = nullptr;
         // May be null: no window is then ever thought covered by others.
         WindowOcclusion *occlusion = nullptr;
+        // May be null: the block-list screen then knows no installed application.
+        AppCatalog *appCatalog = nullptr;
     };
 
     VoskenRararApp(const Platform &platform, std::unique_ptr<ModelContext> context, QObject *parent = nullptr);

@@ -1,6 +1,7 @@
 #include "ui/screens/ScreenCatalog.h"
 
 #include "ui/deepwork/DeepWorkView.h"
+#include "ui/settings/BlockListSettingsView.h"
 #include "ui/shell/CoachOverlayView.h"
 #include "ui/shell/PomodoroTimerView.h"
 #include "ui/shell/SidebarView.h"
@@ -17,6 +18,10 @@ ScreenFactory screenCatalog(const ScreenServices &s)
     // The mini timer measures the area it floats in itself.
     f.miniTimer = [s](QSize, QWidget *parent) -> QWidget * {
         return new PomodoroTimerView(*s.timer, s.tickSounds, parent);
+    };
+    f.settings = [s](QWidget *parent) -> QWidget * {
+        return new BlockListSettingsView(*s.blocker, appLookupIn(s.appCatalog), appScanIn(s.appCatalog, s.workspace),
+                                         parent);
     };
     f.coachOverlay = [s](QWidget *parent) -> QWidget * { return new CoachOverlayView(*s.coach, parent); };
     return f;

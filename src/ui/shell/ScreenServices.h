@@ -3,6 +3,7 @@
 namespace vr {
 
 class AICoachService;
+class AppCatalog;
 class AmbientSoundService;
 class AppBlockerService;
 class AppUsageService;
@@ -14,6 +15,7 @@ class Preferences;
 class SoundService;
 class TickSoundService;
 class UpdaterService;
+class Workspace;
 
 // Everything a screen of the main window may use, handed to every screen builder.
 // The composition root fills it once; each service lives for the whole run. A
@@ -32,6 +34,10 @@ struct ScreenServices
     AppUsageService *usage = nullptr;
     SoundService *sounds = nullptr;
     UpdaterService *updater = nullptr;
+    // The installed applications (none: the block-list screen finds no names or
+    // icons and its picker lists nothing) and the running ones.
+    AppCatalog *appCatalog = nullptr;
+    Workspace *workspace = nullptr;
 };
 
 } // namespace vr

@@ -1,0 +1,195 @@
+// The installed-application picker: the scan of a fixture catalogue, the search,
+// the two toggles and the footer.
+#include "core/Preferences.h"
+#include "platform/AppCatalog.h"
+#include "services/AppBlockerService.h"
+#include "support/FakeWorkspace.h"
+#include "support/TestEnvironment.h"
+#include "ui/kit/AppStyle.h"
+#include "ui/kit/Motion.h"
+#include "ui/kit/SymbolButton.h"
+#include "ui/settings/InstalledAppPickerSheet.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPromise>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vr;
+
+namespace {
+
+void writeDesktop(const QString &folder, const QString &id, const QString &name)
+{
+    QFile f(folder + QLatin1Char('/') + id + QStringLiteral(".desktop"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[Desktop Entry]\nType=Application\nName=" + name.toUtf8() + "\nExec=/usr/bin/true\n");
+}
+
+QStringList idsOf(const QList<AppPickerRow *> &rows)
+{
+    QStringList out;
+    for (const AppPickerRow *row : rows)
+        out << row->app().bundleID;
+    return out;
+}
+
+AppPickerRow *rowOf(const InstalledAppPickerSheet &sheet, const QString &id)
+{
+    for (AppPickerRow *row : sheet.visibleRows())
+        if (row->app().bundleID == id)
+            return row;
+    return nullptr;
+}
+
+struct Fixture
+{
+    Fixture()
+    {
+        env.preferences().setWhitelistedApps({});
+        env.preferences().setBlockedApps({QStringLiteral("not-installed")});
+        writeDesktop(apps.path(), QStringLiteral("firefox"), QStringLiteral("Firefox"));
+        writeDesktop(apps.path(), QStringLiteral("org.gnome.Calculator"), QStringLiteral("Calculator"));
+        writeDesktop(apps.path(), QStringLiteral("com.slack.Slack"), QStringLiteral("Slack"));
+        writeDesktop(apps.path(), QStringLiteral("chromium"), QStringLiteral("Chromium"));
+        writeDesktop(apps.path(), QStringLiteral("org.kde.okular"), QStringLiteral("Okular Reader"));
+        blocker = std::make_unique<AppBlockerService>(env.preferences(), workspace, QStringLiteral("vosken-rarar"));
+        catalog = std::make_unique<AppCatalog>(QStringList{apps.path()});
+    }
+
+    std::unique_ptr<InstalledAppPickerSheet> openSheet()
+    {
+        auto sheet = std::make_unique<InstalledAppPickerSheet>(*blocker, appScanIn(catalog.get(), nullptr));
+        if (sheet->isLoading()) {
+            QSignalSpy loaded(sheet.get(), &InstalledAppPickerSheet::appsLoaded);
+            loaded.wait(5000);
+        }
+        return sheet;
+    }
+
+    test::TestEnvironment env;
+    QTemporaryDir apps;
+    test::FakeWorkspace workspace;
+    std::unique_ptr<AppBlockerService> blocker;
+    std::unique_ptr<AppCatalog> catalog;
+};
+
+} // namespace
+
+class TestInstalledAppPicker : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Motion::setInstant(true);
+        applyAppStyle(*qApp);
+    }
+
+    void loadingThenListedByName()
+    {
+        Fixture f;
+        QPromise<QList<AppInfo>> promise;
+        promise.start();
+        InstalledAppPickerSheet sheet(*f.blocker, [&] { return promise.future(); });
+        sheet.show();
+        sheet.setSearchText(QStringLiteral("fire"));
+        // While the scan runs the list area shows the loading state, search or not.
+        QVERIFY(sheet.isLoading());
+        QVERIFY(sheet.findChild<QWidget *>(QStringLiteral("loadingText"))->isVisible());
+        QVERIFY(!sheet.findChild<QWidget *>(QStringLiteral("noAppsFound"))->isVisible());
+        promise.addResult(QList<AppInfo>{{QStringLiteral("firefox"), QStringLiteral("Firefox"), {}}});
+        promise.finish();
+        QTRY_VERIFY(!sheet.isLoading());
+        QCOMPARE(idsOf(sheet.visibleRows()), QStringList{"firefox"});
+
+        std::unique_ptr<InstalledAppPickerSheet> scanned = f.openSheet();
+        QCOMPARE(idsOf(scanned->visibleRows()),
+                 (QStringList{"org.gnome.Calculator", "chromium", "firefox", "org.kde.okular", "com.slack.Slack"}));
+        // Listed or not, the footer counts the whole lists.
+        QCOMPARE(scanned->footerCounts(), (QPair<int, int>(0, 1)));
+    }
+
+    void search_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("empty lists all") << QString()
+                                         << QStringList{"org.gnome.Calculator", "chromium", "firefox", "org.kde.okular",
+                                                        "com.slack.Slack"};
+        QTest::newRow("name, lower case") << "firefox" << QStringList{"firefox"};
+        QTest::newRow("id, any case") << "ORG." << QStringList{"org.gnome.Calculator", "org.kde.okular"};
+        QTest::newRow("name or id") << "sla" << QStringList{"com.slack.Slack"};
+        QTest::newRow("inner space of a name") << " reader" << QStringList{"org.kde.okular"};
+        QTest::newRow("leading space matches no id") << " fire" << QStringList();
+        QTest::newRow("nothing") << "zzz" << QStringList();
+    }
+
+    void search()
+    {
+        QFETCH(QString, search);
+        QFETCH(QStringList, expected);
+        Fixture f;
+        auto sheet = f.openSheet();
+        sheet->show();
+        sheet->setSearchText(search);
+        QCOMPARE(idsOf(sheet->visibleRows()), expected);
+        QCOMPARE(sheet->findChild<QWidget *>(QStringLiteral("noAppsFound"))->isVisible(), expected.isEmpty());
+        QCOMPARE(sheet->findChild<QWidget *>(QStringLiteral("clearSearchButton"))->isVisible(), !search.isEmpty());
+        if (!search.isEmpty()) {
+            sheet->findChild<QAbstractButton *>(QStringLiteral("clearSearchButton"))->click();
+            QCOMPARE(sheet->searchText(), QString());
+            QCOMPARE(sheet->visibleRows().size(), 5);
+        }
+    }
+
+    void togglesMoveBetweenLists()
+    {
+        Fixture f;
+        auto sheet = f.openSheet();
+        AppPickerRow *calculator = rowOf(*sheet, QStringLiteral("org.gnome.Calculator"));
+        QCOMPARE(calculator->status(), AppPickerRow::Status::none);
+
+        calculator->legitimateButton()->click();
+        QCOMPARE(calculator->status(), AppPickerRow::Status::whitelisted);
+        QVERIFY(calculator->legitimateButton()->property("active").toBool());
+        QCOMPARE(f.env.preferences().whitelistedApps().value(), QStringList{"org.gnome.Calculator"});
+        QCOMPARE(sheet->footerCounts(), (QPair<int, int>(1, 1)));
+
+        // The other button moves it.
+        calculator->blockedButton()->click();
+        QCOMPARE(calculator->status(), AppPickerRow::Status::blocked);
+        QVERIFY(!calculator->legitimateButton()->property("active").toBool());
+        QVERIFY(calculator->blockedButton()->property("active").toBool());
+        QCOMPARE(sheet->footerCounts(), (QPair<int, int>(0, 2)));
+
+        // The same button again takes it off both lists.
+        calculator->blockedButton()->click();
+        QCOMPARE(calculator->status(), AppPickerRow::Status::none);
+        QVERIFY(!f.blocker->blockedAppBundleIDs().contains(QStringLiteral("org.gnome.Calculator")));
+        QCOMPARE(f.env.preferences().blockedApps().value(), QStringList{"not-installed"});
+    }
+
+    void browserSitesFollowTheToggles()
+    {
+        Fixture f;
+        auto sheet = f.openSheet();
+        AppPickerRow *firefox = rowOf(*sheet, QStringLiteral("firefox"));
+        firefox->legitimateButton()->click();
+        f.blocker->addSiteToWhitelist(QStringLiteral("firefox"), QStringLiteral("docs.example.org"));
+        // Moved to the blocked list, its sites stay, and come back with it.
+        firefox->blockedButton()->click();
+        QVERIFY(f.blocker->hasSiteConfiguration(QStringLiteral("firefox")));
+        firefox->legitimateButton()->click();
+        QCOMPARE(f.blocker->getWhitelistedSites(QStringLiteral("firefox")), QSet<QString>{"docs.example.org"});
+        // Taken off the legitimate list, they go.
+        firefox->legitimateButton()->click();
+        QCOMPARE(firefox->status(), AppPickerRow::Status::none);
+        QVERIFY(!f.blocker->hasSiteConfiguration(QStringLiteral("firefox")));
+    }
+};
+
+QTEST_MAIN(TestInstalledAppPicker)
+#include "TestInstalledAppPicker.moc"
