@@ -53,9 +53,13 @@ void CapsuleButton::applyShadow()
             effect->removeLayer(QStringLiteral("shadow"));
         return;
     }
+    // The shadow of the capsule's shape, not of the painted content: a shape's
+    // shadow is blurred once and kept, so repainting the button (under a breathing
+    // glow, thirty times a second) does not blur it again.
     if (auto *effect = LayeredShadowEffect::of(this))
         effect->setLayer(QStringLiteral("shadow"),
-                         {m_look.shadow, m_look.shadowRadius, QPointF(0, 4), std::nullopt});
+                         {m_look.shadow, m_look.shadowRadius, QPointF(0, 4),
+                          Shapes::capsule(QRectF(rect()).adjusted(0, m_look.topInset, 0, 0))});
 }
 
 QSize CapsuleButton::sizeHint() const
@@ -72,6 +76,12 @@ QSize CapsuleButton::sizeHint() const
 QPainterPath CapsuleButton::outline() const
 {
     return Shapes::capsule(QRectF(rect()).adjusted(1, 1 + m_look.topInset, -1, -1));
+}
+
+void CapsuleButton::resizeEvent(QResizeEvent *event)
+{
+    DeepWorkButton::resizeEvent(event);
+    applyShadow();
 }
 
 void CapsuleButton::changeEvent(QEvent *event)

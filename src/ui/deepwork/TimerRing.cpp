@@ -454,6 +454,11 @@ TimerRing::TimerRing(PomodoroTimerService &timer, std::function<void()> start, Q
         m_shownArc = v.toDouble();
         m_pictureValid = false;
         update();
+    });
+    // The glow is blurred from the ring's picture: it takes the arc's new reach once
+    // the arc has run there, not on each of its frames (two blurs a frame would cost
+    // a running break or rearming phase, whose arc moves every second, a third of a core).
+    connect(m_arcAnimation, &QAbstractAnimation::finished, this, [this] {
         if (m_halo)
             m_halo->contentChanged();
     });
