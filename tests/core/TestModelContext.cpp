@@ -446,9 +446,16 @@ void TestModelContext::storeThatIsNoRegularFileIsRefused()
         QVERIFY(QFile::link(QStringLiteral("/dev/null"), path + QStringLiteral("-journal")));
     }
     const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    // SQLite put its journal beside the device the link pointed to (as root, in /dev).
+    const QString deviceJournal = QStringLiteral("/dev/null-journal");
+    const bool deviceJournalBefore = QFileInfo::exists(deviceJournal);
 
     LogCapture log;
     auto result = ModelContext::open(dir.path(), clock);
+    if (!deviceJournalBefore && QFileInfo::exists(deviceJournal)) {
+        QFile::remove(deviceJournal);
+        QFAIL("a journal was made beside /dev/null");
+    }
     QCOMPARE(result.outcome, ModelContext::OpenOutcome::storeUnavailable);
     QCOMPARE(result.causeKey, QStringLiteral("store_cause_not_a_file"));
     QCOMPARE(log.lines().size(), 1);
