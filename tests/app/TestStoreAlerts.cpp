@@ -10,6 +10,7 @@
 #include "support/NoRoomToWrite.h"
 #include "support/TemporaryStore.h"
 #include "support/TestEnvironment.h"
+#include "support/TimeBudget.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -71,11 +72,13 @@ void TestStoreAlerts::openFailureSaysWhyAndEndsOnTermination()
         text = box->text();
         details = box->detailedText();
         ::raise(SIGTERM); // the box is all there is: it goes like the application would
+        // A box that swallows the request would wait for a click for ever.
+        QTimer::singleShot(test::timeBudgetMs(8000), box, &QDialog::reject);
     });
     QElapsedTimer timer;
     timer.start();
     StoreAlerts::showOpenFailure(result, &termination);
-    QVERIFY(timer.elapsed() < 10000);
+    QVERIFY2(timer.elapsed() < test::timeBudgetMs(4000), qPrintable(QString::number(timer.elapsed())));
     QVERIFY2(text.contains(localized(QStringLiteral("store_cause_disk_full"))), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("Les données")));
     QVERIFY(!text.contains(QStringLiteral("database or disk is full")));
@@ -115,10 +118,17 @@ void TestStoreAlerts::unsavedChangesAtQuit()
             box->findChild<QPushButton *>(QStringLiteral("quitWithoutSavingButton"))->click();
         } else {
             ::raise(SIGTERM);
+            // A box that swallows the request would wait for a click for ever.
+            QTimer::singleShot(test::timeBudgetMs(8000), box, [box] {
+                box->findChild<QPushButton *>(QStringLiteral("quitWithoutSavingButton"))->click();
+            });
         }
     });
     LogCapture log;
+    QElapsedTimer timer;
+    timer.start();
     QCOMPARE(StoreAlerts::saveBeforeExit(store.context(), &termination), saved);
+    QVERIFY2(timer.elapsed() < test::timeBudgetMs(4000), qPrintable(QString::number(timer.elapsed())));
     full.reset();
     QVERIFY(!cause.isEmpty());
     QVERIFY2(text.contains(localized(cause)), qPrintable(text));
