@@ -2,15 +2,29 @@
 // fits, and showing it lays out only what fits: nothing freezes.
 #include "core/Project.h"
 #include "support/ManualClock.h"
+#include "support/Records.h"
 #include "support/TemporaryStore.h"
 #include "support/TestEnvironment.h"
 #include "support/TimeBudget.h"
+#include "support/TimerFixture.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/ElidedText.h"
+#include "ui/kit/MacTextEditor.h"
+#include "ui/kit/Motion.h"
+#include "ui/shell/MenuBarView.h"
+#include "ui/shell/PomodoroTimerView.h"
 #include "ui/shell/ScreenPlaceholder.h"
+#include "ui/sheets/ProjectSheet.h"
+#include "ui/shell/SidebarView.h"
 
 #include <QElapsedTimer>
 #include <QFontMetricsF>
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace vr;
@@ -54,6 +68,9 @@ private Q_SLOTS:
     void severalLines_data();
     void severalLines();
     void projectNameOfAMegabyte();
+    void everyPlaceShowingATitle_data();
+    void everyPlaceShowingATitle();
+    void projectSheetEditsAMegabyte();
 };
 
 void TestLongText::initTestCase()
@@ -154,6 +171,126 @@ void TestLongText::projectNameOfAMegabyte()
     const QUuid id = project->id();
     store.reopen();
     QCOMPARE(store->find<Project>(id)->name(), name);
+}
+
+void TestLongText::everyPlaceShowingATitle_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::newRow("the sidebar's project row") << "sidebar";
+    QTest::newRow("the mini timer's task title") << "mini timer";
+    QTest::newRow("the panel's task row") << "panel";
+}
+
+void TestLongText::everyPlaceShowingATitle()
+{
+    // Each of these painted the whole text through Qt's elision, which shapes all
+    // of it first: a second or more at every paint, and a paint at every tick.
+    QFETCH(QString, place);
+    Motion::setInstant(true);
+    auto instant = qScopeGuard([] { Motion::setInstant(false); });
+    test::TimerFixture f;
+    const QString text = megabyteOf(QStringLiteral("lorem ipsum "));
+    QWidget window;
+    window.resize(1000, 800);
+    QWidget *view = nullptr;
+    std::unique_ptr<MenuBarView> panel; // a window of its own
+    if (place == QLatin1String("sidebar")) {
+        test::ProjectSpec spec;
+        spec.name = text;
+        test::addProject(f.store.context(), spec);
+        view = new SidebarView(f.store.context(), f.clock, &window);
+        view->setGeometry(0, 0, 228, 800);
+    } else {
+        f.timer.startSession(f.newTask(text), PomodoroTimerService::PomodoroPhase::work, 600);
+        if (place == QLatin1String("mini timer"))
+            view = new PomodoroTimerView(f.timer, &f.ticks, &window);
+        else
+            view = (panel = std::make_unique<MenuBarView>(f.timer, &window)).get();
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    view->show();
+
+    // Shown, then painted again a few times (hover, ticks): no paint lays it all out.
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 4; ++i) {
+        view->grab();
+        f.runSeconds(1);
+    }
+    QVERIFY2(timer.elapsed() < vr::test::timeBudgetMs(2000), qPrintable(QString::number(timer.elapsed())));
+    if (panel) {
+        QVERIFY(panel->showsTaskRow());
+        QVERIFY(panel->taskTitle().startsWith(QStringLiteral("lorem ipsum")));
+        QVERIFY(panel->taskTitle().endsWith(kEllipsis));
+        QVERIFY(panel->taskTitle().size() < 200);
+        // Its tooltip holds a few lines, not the megabyte.
+        const QLabel *title = panel->findChild<QLabel *>(QStringLiteral("taskTitle"));
+        QVERIFY(title);
+        QVERIFY(title->toolTip().startsWith(QStringLiteral("lorem ipsum")));
+        QVERIFY(title->toolTip().size() < 2000);
+    }
+}
+
+void TestLongText::projectSheetEditsAMegabyte()
+{
+    // The editor laid its whole paragraph out again at every key: two seconds to
+    // open the sheet on a description of a megabyte, more than one per key typed.
+    vr::test::TestEnvironment environment;
+    ManualClock clock;
+    TemporaryStore store(clock);
+    const QString name = megabyteOf(QStringLiteral("lorem ipsum ")).trimmed();
+    const QString description = megabyteOf(QStringLiteral("dolor sit amet ")).trimmed();
+    test::ProjectSpec spec;
+    spec.name = name;
+    spec.description = description;
+    Project *project = test::addProject(store.context(), spec);
+    QVERIFY(store->save());
+
+    QElapsedTimer timer;
+    timer.start();
+    auto sheet = std::make_unique<ProjectSheet>(store.context(), project, ProjectSheet::ProjectAction(),
+                                                ProjectSheet::ProjectAction());
+    sheet->show();
+    QVERIFY(QTest::qWaitForWindowExposed(sheet.get()));
+    sheet->grab();
+    QVERIFY2(timer.elapsed() < vr::test::timeBudgetMs(1500), qPrintable(QString::number(timer.elapsed())));
+    // Saved untouched, both stay whole.
+    sheet->findChild<QAbstractButton *>(QStringLiteral("saveButton"))->click();
+    QCOMPARE(project->name(), name);
+    QCOMPARE(project->projectDescription(), description);
+
+    // A new project: a megabyte pasted into each input, then typed after.
+    sheet = std::make_unique<ProjectSheet>(store.context(), nullptr, ProjectSheet::ProjectAction(),
+                                           ProjectSheet::ProjectAction());
+    sheet->show();
+    QVERIFY(QTest::qWaitForWindowExposed(sheet.get()));
+    auto *field = sheet->findChild<QLineEdit *>(QStringLiteral("nameField"));
+    auto *editor = sheet->findChild<MacTextEditor *>(QStringLiteral("descriptionEditor"));
+    QVERIFY(field && editor);
+    QGuiApplication::clipboard()->setText(description);
+    timer.restart();
+    field->setFocus();
+    field->paste();
+    editor->setFocus();
+    editor->paste();
+    sheet->grab();
+    QVERIFY2(timer.elapsed() < vr::test::timeBudgetMs(1500), qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(editor->toPlainText(), description.left(MacTextEditor::kMaxLength));
+    timer.restart();
+    QTest::keyClicks(editor, QStringLiteral("abc")); // no room left
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClicks(editor, QStringLiteral("xyz"));
+    sheet->grab();
+    QVERIFY2(timer.elapsed() < vr::test::timeBudgetMs(1500), qPrintable(QString::number(timer.elapsed())));
+    const QString typed = description.left(MacTextEditor::kMaxLength - 1) + QLatin1Char('x');
+    QCOMPARE(editor->toPlainText(), typed);
+    sheet->findChild<QAbstractButton *>(QStringLiteral("saveButton"))->click();
+    const QList<Project *> projects = store->projects();
+    QCOMPARE(projects.size(), 2);
+    Project *created = projects.first() == project ? projects.last() : projects.first();
+    QCOMPARE(created->name(), description.left(field->maxLength()));
+    QCOMPARE(created->projectDescription(), typed);
 }
 
 QTEST_MAIN(TestLongText)

@@ -2,7 +2,27 @@
 
 #include "core/Palette.h"
 
+#include <QMimeData>
+#include <QTextCursor>
+
+#include <algorithm>
+
 namespace vr {
+
+namespace {
+
+// The start of text, at most room characters, never half of a surrogate pair.
+QString cutTo(const QString &text, qsizetype room)
+{
+    if (text.size() <= room)
+        return text;
+    qsizetype cut = std::max<qsizetype>(0, room);
+    if (cut > 0 && text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut);
+}
+
+} // namespace
 
 MacTextEditor::MacTextEditor(const QString &placeholder, const QFont &font, QWidget *parent)
     : QPlainTextEdit(parent)
@@ -23,6 +43,11 @@ MacTextEditor::MacTextEditor(const QString &placeholder, const QFont &font, QWid
     setPalette(p);
     viewport()->setAutoFillBackground(false);
     document()->setDocumentMargin(0);
+    // Typing, input methods and undo: a character past the limit is taken back at
+    // once (pastes and drops are cut before they arrive).
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int added) {
+        keepWithinMaxLength(position, added);
+    });
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_writing && m_binding.set)
             m_binding.set(toPlainText());
@@ -40,9 +65,39 @@ void MacTextEditor::refresh()
     const std::optional<QString> value = m_binding.changedFrom(toPlainText());
     if (!value)
         return;
+    const QString shown = cutTo(*value, kMaxLength);
+    if (shown == toPlainText())
+        return; // a longer value already shows as far as it can
     m_writing = true;
-    setPlainText(*value);
+    setPlainText(shown);
     m_writing = false;
+}
+
+void MacTextEditor::insertFromMimeData(const QMimeData *source)
+{
+    if (!source || !source->hasText() || isReadOnly()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QTextCursor cursor = textCursor();
+    const qsizetype length = document()->characterCount() - 1;
+    const qsizetype room = kMaxLength - (length - (cursor.selectionEnd() - cursor.selectionStart()));
+    cursor.insertText(cutTo(source->text(), room));
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+void MacTextEditor::keepWithinMaxLength(int position, int added)
+{
+    const qsizetype over = document()->characterCount() - 1 - kMaxLength;
+    if (over <= 0 || added <= 0)
+        return;
+    // Whatever came in last goes first.
+    QTextCursor cursor(document());
+    const int end = position + added;
+    cursor.setPosition(int(std::max<qsizetype>(position, end - over)));
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
 }
 
 void MacTextEditor::setFocusRequested(bool focused)

@@ -11,11 +11,19 @@ namespace vr {
 // bar, in textPrimary. Every edit writes the whole text to its binding; refresh()
 // writes the bound value only when it differs. The placeholder is kept but not
 // drawn: screens lay their own placeholder over the editor.
+//
+// It holds at most kMaxLength characters, as a one-line field does by default: the
+// editor lays out a whole paragraph again at every key, which for a pasted
+// megabyte is a second's freeze per key. A paste or drop is cut to the room left
+// before it reaches the text; a longer bound value shows its start, and stays
+// whole in its binding until the text is edited.
 class MacTextEditor final : public QPlainTextEdit
 {
     Q_OBJECT
 public:
     MacTextEditor(const QString &placeholder, const QFont &font, QWidget *parent = nullptr);
+
+    static constexpr qsizetype kMaxLength = 32767;
 
     QString placeholder() const { return m_placeholder; }
 
@@ -28,7 +36,12 @@ public:
     void setFocusRequested(bool focused);
     bool isFocusScheduled() const { return m_focusRequest.isScheduled(); }
 
+protected:
+    void insertFromMimeData(const QMimeData *source) override;
+
 private:
+    void keepWithinMaxLength(int position, int added);
+
     const QString m_placeholder;
     TextBinding m_binding;
     bool m_writing = false;
