@@ -7,6 +7,7 @@
 #include "app/VoskenRararApp.h"
 #include "AppFixture.h"
 
+#include "core/Localizer.h"
 #include "core/Log.h"
 #include "core/ModelContext.h"
 #include "core/Palette.h"
@@ -35,6 +36,7 @@
 #include "support/FakeUpdateBackend.h"
 #include "support/FakeWorkspace.h"
 #include "support/ManualClock.h"
+#include "support/NoRoomToWrite.h"
 #include "support/RecordingAudioOutput.h"
 #include "support/RecordingEffectPlayer.h"
 #include "support/RecordingNotifier.h"
@@ -68,6 +70,7 @@ private Q_SLOTS:
     void eachSelectionBuildsItsScreen();
     void statisticsAfreshBoardKept();
     void deletedProjectLeavesSelection();
+    void projectMadeOnAFullDisk();
     void floatingTimerFollowsSelectionAndTimer();
     void overlayOrderAndClicks();
     void sessionOverlaysInTheWindow();
@@ -311,6 +314,38 @@ void TestVoskenRararApp::deletedProjectLeavesSelection()
     f.selection().select(NavigationItem::agenda());
     f.selection().select(stale);
     QCOMPARE(f.selection().selection(), NavigationSelection(NavigationItem::allProjects()));
+}
+
+void TestVoskenRararApp::projectMadeOnAFullDisk()
+{
+    // It showed in the sidebar, was never stored and was gone after quitting, with
+    // nothing in the window to say so.
+    Fixture f;
+    f.app->launch();
+    ModelContext &context = f.app->modelContext();
+    auto *notices = f.shell().detailArea()->findChild<StoreNoticeBar *>();
+    QVERIFY(notices);
+    QUuid id;
+    {
+        test::NoRoomToWrite full;
+        id = f.addProject(QStringLiteral("Thèse"))->id();
+        QVERIFY(!context.save());
+        QVERIFY(notices->isVisible());
+        QVERIFY(context.saveProblem());
+        QVERIFY2(notices->saveNoticeText().contains(localized(context.saveProblem()->causeKey)),
+                 qPrintable(notices->saveNoticeText()));
+        f.clock.advance(60 * 1000); // tried again meanwhile, in vain
+        QVERIFY(context.hasChanges());
+        QVERIFY(notices->isVisible());
+    }
+    // Room again: the next try stores it and the notice goes.
+    f.clock.advance(60 * 1000);
+    QVERIFY(!context.hasChanges());
+    QVERIFY(notices->isHidden());
+    f.app.reset();
+    auto reopened = ModelContext::open(f.storeDir.path(), f.clock);
+    QVERIFY(reopened.ok());
+    QVERIFY(reopened.context->find<Project>(id));
 }
 
 void TestVoskenRararApp::floatingTimerFollowsSelectionAndTimer()
