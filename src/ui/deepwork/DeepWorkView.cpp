@@ -231,7 +231,11 @@ void DeepWorkView::syncQueueWithAgenda()
     for (TaskItem *task : follow.added)
         m_timer.addTaskToQueue(task);
     // The removal edits the queue directly: the tasks that leave keep their plans.
-    if (m_timer.taskQueue() != follow.queue)
+    // (Two empty lists are equal without comparing them: Qt 6.4 would hand memcmp
+    // a null pointer, which the undefined-behaviour sanitizer rightly stops.)
+    const QList<TaskItem *> &queue = m_timer.taskQueue();
+    const bool same = queue.size() == follow.queue.size() && (queue.isEmpty() || queue == follow.queue);
+    if (!same)
         m_timer.setTaskQueue(follow.queue);
 }
 
