@@ -308,7 +308,8 @@ private Q_SLOTS:
         // SingleMainWindow came with version 1.5 of the desktop entry format; a
         // validator that knows only older versions takes it for an unknown key. That
         // one complaint is expected from such a validator, and nothing else.
-        const auto version = QRegularExpression(QStringLiteral("specification (\\d+)\\.(\\d+)"))
+        // The validator's help names the format version it checks ("Desktop Entry … 1.4").
+        const auto version = QRegularExpression(QStringLiteral("Desktop Entry \\w+ (\\d+)\\.(\\d+)"))
                                  .match(QString::fromUtf8(runTool(validator, {QStringLiteral("--help")}).out));
         const bool knowsSingleMainWindow = !version.hasMatch()
             || std::pair(version.captured(1).toInt(), version.captured(2).toInt()) >= std::pair(1, 5);
