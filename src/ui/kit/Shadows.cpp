@@ -116,22 +116,36 @@ void blurPlane(AlphaPlane &plane, qreal sigma)
         }
     }
     blur(small, hw, hh, sigma / 2.0);
+    // Back to full size. A pixel lies a quarter or three quarters of the way between
+    // two of the half-size ones (or on the edge), so weights in 256ths are exact and
+    // the sums round as the real numbers would.
+    struct Tap
+    {
+        int first;
+        int second;
+        int weight; // of the second, in 256ths
+    };
+    auto taps = [](int n, int halfN) {
+        std::vector<Tap> out(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const qreal f = std::clamp((i + 0.5) / 2.0 - 0.5, 0.0, qreal(halfN - 1));
+            const int first = int(f);
+            out[size_t(i)] = {first, std::min(first + 1, halfN - 1), int(std::lround((f - first) * 256))};
+        }
+        return out;
+    };
+    const std::vector<Tap> columns = taps(w, hw);
+    const std::vector<Tap> rows = taps(h, hh);
     for (int y = 0; y < h; ++y) {
-        const qreal fy = std::clamp((y + 0.5) / 2.0 - 0.5, 0.0, qreal(hh - 1));
-        const int y0 = int(fy);
-        const int y1 = std::min(y0 + 1, hh - 1);
-        const qreal ty = fy - y0;
-        const uchar *top = small.data() + size_t(y0) * hw;
-        const uchar *bottom = small.data() + size_t(y1) * hw;
+        const Tap row = rows[size_t(y)];
+        const uchar *top = small.data() + size_t(row.first) * hw;
+        const uchar *bottom = small.data() + size_t(row.second) * hw;
         uchar *out = alpha.data() + size_t(y) * w;
         for (int x = 0; x < w; ++x) {
-            const qreal fx = std::clamp((x + 0.5) / 2.0 - 0.5, 0.0, qreal(hw - 1));
-            const int x0 = int(fx);
-            const int x1 = std::min(x0 + 1, hw - 1);
-            const qreal tx = fx - x0;
-            const qreal upper = top[x0] * (1 - tx) + top[x1] * tx;
-            const qreal lower = bottom[x0] * (1 - tx) + bottom[x1] * tx;
-            out[x] = uchar(std::lround(upper * (1 - ty) + lower * ty));
+            const Tap column = columns[size_t(x)];
+            const int upper = top[column.first] * (256 - column.weight) + top[column.second] * column.weight;
+            const int lower = bottom[column.first] * (256 - column.weight) + bottom[column.second] * column.weight;
+            out[x] = uchar((upper * (256 - row.weight) + lower * row.weight + 32768) >> 16);
         }
     }
 }
@@ -161,15 +175,21 @@ void tintInto(const AlphaPlane &plane, const QColor &color, QImage &out)
     const QRgb premultiplied = color.rgba64().premultiplied().toArgb32();
     const uint r = qRed(premultiplied), g = qGreen(premultiplied), b = qBlue(premultiplied),
                a = qAlpha(premultiplied);
+    // One colour for each of the 256 levels of the mask, looked up per pixel: the
+    // glow of a ticking widget is tinted again every second.
+    std::array<QRgb, 256> levels;
+    for (uint m = 0; m < 256; ++m) {
+        // c * m / 255, rounded, without a division.
+        auto scale = [m](uint c) { const uint t = c * m + 128; return (t + (t >> 8)) >> 8; };
+        levels[m] = (scale(a) << 24) | (scale(r) << 16) | (scale(g) << 8) | scale(b);
+    }
+    uchar *bits = out.bits();
+    const qsizetype stride = out.bytesPerLine();
     for (int y = 0; y < plane.height; ++y) {
         const uchar *in = plane.values.data() + size_t(y) * plane.width;
-        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < plane.width; ++x) {
-            const uint m = in[x];
-            // c * m / 255, rounded, without a division.
-            auto scale = [m](uint c) { const uint t = c * m + 128; return (t + (t >> 8)) >> 8; };
-            line[x] = (scale(a) << 24) | (scale(r) << 16) | (scale(g) << 8) | scale(b);
-        }
+        auto *line = reinterpret_cast<QRgb *>(bits + y * stride);
+        for (int x = 0; x < plane.width; ++x)
+            line[x] = levels[in[x]];
     }
 }
 
