@@ -24,7 +24,7 @@ class ScreenPresence;
 // is blurred once for each look of the widget (at both ends of the swing when
 // animated), and each frame of the breath only mixes and fades those two images.
 // The breath is followed at up to 30 frames a second, a frame being drawn only once
-// some pixel would change by two levels of 255, and not at all while the widget
+// some pixel would change by three levels of 255, and not at all while the widget
 // cannot be seen (hidden, minimised or covered). A widget whose look changes says so
 // with contentChanged().
 class GlowEffect final : public QObject
