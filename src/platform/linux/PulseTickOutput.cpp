@@ -118,7 +118,9 @@ bool PulseTickOutput::waitUntilReady(QString *error)
     attributes.maxlength = uint32_t(-1);
     attributes.tlength = uint32_t(pa_usec_to_bytes(50 * 1000, &spec));
     attributes.prebuf = uint32_t(pa_frame_size(&spec) * kStartFrames);
-    attributes.minreq = uint32_t(-1);
+    // More is asked for only once the whole target has played: a tick is shorter,
+    // so the server writes to us about once per tick rather than every few ms.
+    attributes.minreq = attributes.tlength;
     attributes.fragsize = uint32_t(-1);
     if (pa_stream_connect_playback(m_stream, nullptr, &attributes, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0) {
         *error = QStringLiteral("the audio output device could not be opened (%1)")
