@@ -15,11 +15,12 @@
 #   --shots DIR    where the screenshots go (default: a new folder under /tmp)
 #
 # Scenarios, in this order, each measured over N seconds after a short settling time:
-#   idle, welcome screen   fresh start, nothing running (the logo breathes)
-#   idle, agenda           the agenda screen, nothing running
+#   idle                   fresh start on the first screen, nothing running
 #   running, mini timer    a 25-minute work phase started from the application menu's
 #                          panel, the agenda in front with the floating mini timer
-#   running, covered       the same, another window maximised in front of it
+#                          (then paused from the card, so the coach card shows, and
+#                          resumed: not measured, photographed)
+#   running, covered       the same, another window covering the whole screen
 #   running, minimised     the same, the main window minimised
 #   bare Qt window         the yardstick
 #
@@ -28,7 +29,7 @@
 # thread of /proc/PID/task, sampled each second so threads that come and go count.
 # Screenshots of the mini timer and of the coach card are saved on the way.
 #
-# Needs: xvfb-run, openbox, xdotool, dbus-run-session, pulseaudio (scripts/install-deps).
+# Needs: xvfb-run, openbox, xdotool, xwininfo, xterm, dbus-run-session, pulseaudio.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -42,7 +43,7 @@ while [ $# -gt 0 ]; do
     --seconds) seconds=$2; shift 2 ;;
     --shots) shots=$2; shift 2 ;;
     --inner) inner=1; shift ;;
-    -h|--help) sed -n '2,31p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,32p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "cpu-wakeups: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -56,7 +57,7 @@ for program in "$app" "$bare" "$grab"; do
     exit 1
   fi
 done
-for tool in xvfb-run openbox xdotool dbus-run-session pulseaudio; do
+for tool in xvfb-run openbox xdotool xwininfo xterm dbus-run-session pulseaudio; do
   if ! command -v "$tool" > /dev/null; then
     echo "cpu-wakeups: $tool is missing (scripts/install-deps installs it)" >&2
     exit 1
