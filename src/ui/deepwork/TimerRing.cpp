@@ -6,6 +6,7 @@
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/Motion.h"
+#include "ui/kit/ScreenPresence.h"
 #include "ui/kit/ScoreBadge.h"
 #include "ui/kit/Shadows.h"
 #include "ui/shell/MenuBarView.h"
@@ -51,10 +52,12 @@ qreal devicePixelRatioOf(const QWidget *widget)
 Breath::Breath(QWidget *widget, int swingMs, std::function<void(qreal)> apply)
     : QObject(widget)
     , m_widget(widget)
+    , m_presence(new ScreenPresence(widget, this))
     , m_swingMs(swingMs)
     , m_apply(std::move(apply))
     , m_timer(new QTimer(this))
 {
+    connect(m_presence, &ScreenPresence::onScreenChanged, this, &Breath::follow);
     m_timer->setInterval(1000 / kFramesPerSecond);
     m_timer->setTimerType(Qt::CoarseTimer);
     connect(m_timer, &QTimer::timeout, this, &Breath::frame);
@@ -121,7 +124,7 @@ void Breath::follow()
         m_apply(1.0);
         return;
     }
-    const bool seen = m_widget->isVisible() && window && !window->isMinimized();
+    const bool seen = m_widget->isVisible() && window && !window->isMinimized() && m_presence->isOnScreen();
     const bool run = m_wanted && seen;
     if (run == m_timer->isActive())
         return;

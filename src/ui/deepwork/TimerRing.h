@@ -17,10 +17,13 @@ class QVariantAnimation;
 
 namespace vr {
 
+class ScreenPresence;
+
 // A few frames a second for a slow breath, only while a widget can be seen: the
 // phase goes from 0 to 1 and back over twice swingMs with an ease in and out. It
-// rests (costing nothing) while the widget is hidden or its window minimised, and
-// carries on from where it was. While animations are instant the phase is 1.
+// rests (costing nothing) while the widget is hidden, its window minimised or covered
+// by other windows (ScreenPresence), and carries on from where it was. While
+// animations are instant the phase is 1.
 class Breath final : public QObject
 {
     Q_OBJECT
@@ -29,7 +32,8 @@ public:
 
     Breath(QWidget *widget, int swingMs, std::function<void(qreal phase)> apply);
 
-    // Breathing is wanted (it still rests while the widget cannot be seen).
+    // Breathing is wanted (it still rests while the widget cannot be seen: hidden,
+    // minimised or covered by other windows).
     void setWanted(bool wanted);
     bool isRunning() const;
     qreal phase() const { return m_phase; }
@@ -44,6 +48,7 @@ private:
 
     QPointer<QWidget> m_widget;
     QPointer<QWidget> m_window;
+    ScreenPresence *m_presence = nullptr;
     int m_swingMs;
     std::function<void(qreal)> m_apply;
     QTimer *m_timer = nullptr;
