@@ -2,6 +2,7 @@
 
 #include "ui/deepwork/DeepWorkView.h"
 #include "ui/settings/BlockListSettingsView.h"
+#include "ui/settings/ProfileView.h"
 #include "ui/shell/CoachOverlayView.h"
 #include "ui/shell/PomodoroTimerView.h"
 #include "ui/shell/SidebarView.h"
@@ -23,6 +24,7 @@ ScreenFactory screenCatalog(const ScreenServices &s)
         return new BlockListSettingsView(*s.blocker, appLookupIn(s.appCatalog), appScanIn(s.appCatalog, s.workspace),
                                          parent);
     };
+    f.profile = [s](QWidget *parent) -> QWidget * { return new ProfileView(*s.preferences, parent); };
     f.coachOverlay = [s](QWidget *parent) -> QWidget * { return new CoachOverlayView(*s.coach, parent); };
     return f;
 }
