@@ -2,6 +2,7 @@
 
 #include "ui/deepwork/DeepWorkView.h"
 #include "ui/settings/BlockListSettingsView.h"
+#include "ui/settings/FeedbackView.h"
 #include "ui/settings/ProfileView.h"
 #include "ui/shell/CoachOverlayView.h"
 #include "ui/shell/PomodoroTimerView.h"
@@ -25,6 +26,7 @@ ScreenFactory screenCatalog(const ScreenServices &s)
                                          parent);
     };
     f.profile = [s](QWidget *parent) -> QWidget * { return new ProfileView(*s.preferences, parent); };
+    f.feedback = [s](QWidget *parent) -> QWidget * { return new FeedbackView(*s.preferences, {}, parent); };
     f.coachOverlay = [s](QWidget *parent) -> QWidget * { return new CoachOverlayView(*s.coach, parent); };
     return f;
 }

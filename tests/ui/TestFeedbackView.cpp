@@ -1,0 +1,304 @@
+// The feedback form against a local HTTP server: what is sent, each kind of answer,
+// a server that never answers, and addresses that must not be sent to.
+#include "core/Preferences.h"
+#include "support/TestEnvironment.h"
+#include "ui/kit/AppStyle.h"
+#include "ui/kit/Motion.h"
+#include "ui/settings/FeedbackSubmission.h"
+#include "ui/settings/FeedbackView.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+using namespace vr;
+
+namespace {
+
+// Answers every request with one canned answer (or never, when silent), and keeps
+// what it was sent.
+class LocalServer final : public QObject
+{
+public:
+    LocalServer(int status, QByteArray contentType, QByteArray body, bool silent = false)
+        : m_answer("HTTP/1.1 " + QByteArray::number(status) + " Status\r\nContent-Type: " + contentType
+                   + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body)
+        , m_silent(silent)
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+        });
+    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    QByteArray head;
+    QByteArray body;
+    int requests = 0;
+
+private:
+    void read(QTcpSocket *socket)
+    {
+        m_buffer += socket->readAll();
+        const qsizetype end = m_buffer.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        const QByteArray headers = m_buffer.left(end);
+        qsizetype length = 0;
+        for (const QByteArray &line : headers.split('\n'))
+            if (line.toLower().startsWith("content-length:"))
+                length = line.mid(15).trimmed().toLongLong();
+        if (m_buffer.size() < end + 4 + length)
+            return;
+        head = headers;
+        body = m_buffer.mid(end + 4, length);
+        m_buffer.clear();
+        ++requests;
+        if (!m_silent)
+            socket->write(m_answer);
+    }
+
+    QTcpServer m_server;
+    QByteArray m_answer;
+    QByteArray m_buffer;
+    bool m_silent;
+};
+
+} // namespace
+
+class TestFeedbackView : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Motion::setInstant(true);
+        applyAppStyle(*qApp);
+    }
+
+    void answers_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<QString>("banner");
+        QTest::newRow("201, any body") << 201 << QByteArray("text/plain") << QByteArray("not json") << "fr" << true
+                                       << "Suggestion soumise avec succès ! Merci de votre contribution.";
+        QTest::newRow("201, English") << 201 << QByteArray("application/json") << QByteArray("{}") << "de" << true
+                                      << "Suggestion submitted successfully! Thank you for your contribution.";
+        QTest::newRow("200 is no success") << 200 << QByteArray("application/json") << QByteArray("{\"ok\":true}")
+                                           << "fr" << false << "Échec de l'envoi (Code 200)";
+        QTest::newRow("400 with a message") << 400 << QByteArray("application/json")
+                                            << QByteArray("{\"message\":\"Titel zu lang\"}") << "en" << false
+                                            << "Titel zu lang";
+        QTest::newRow("422, message not a text") << 422 << QByteArray("application/json")
+                                                 << QByteArray("{\"message\":42}") << "en" << false
+                                                 << "Submission failed (Code 422)";
+        QTest::newRow("500 in HTML") << 500 << QByteArray("text/html") << QByteArray("<html>oops</html>") << "en"
+                                     << false << "Submission failed (Code 500)";
+    }
+
+    void answers()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, language);
+        QFETCH(bool, success);
+        QFETCH(QString, banner);
+        test::TestEnvironment env;
+        env.preferences().setAppLanguage(language);
+        LocalServer server(status, contentType, answer);
+        env.preferences().setValue(QLatin1String(FeedbackSubmission::kBaseAddressKey), server.base());
+        FeedbackView view(env.preferences());
+        view.show();
+        // Blanks count as a title; both are sent as typed.
+        view.setTitle(QStringLiteral("   "));
+        view.setMessage(QStringLiteral("x\nsecond line"));
+        view.setCategory(QStringLiteral("bug"));
+        QVERIFY(view.canSubmit());
+        view.findChild<QAbstractButton *>(QStringLiteral("submitButton"))->click();
+        QVERIFY(view.isLoading());
+        QVERIFY(!view.findChild<QAbstractButton *>(QStringLiteral("submitButton"))->isEnabled());
+        // Typing while it runs: a success still empties both fields.
+        view.setTitle(QStringLiteral("more"));
+        QSignalSpy finished(&view, &FeedbackView::submissionFinished);
+        QVERIFY(finished.wait(10000));
+
+        QCOMPARE(server.requests, 1);
+        QVERIFY(server.head.startsWith("POST /api/feedbacks HTTP/1.1"));
+        QVERIFY(server.head.toLower().contains("content-type: application/json"));
+        const QJsonObject sent = QJsonDocument::fromJson(server.body).object();
+        QCOMPARE(sent.size(), 3);
+        QCOMPARE(sent.value("title").toString(), QStringLiteral("   "));
+        QCOMPARE(sent.value("message").toString(), QStringLiteral("x\nsecond line"));
+        QCOMPARE(sent.value("category").toString(), QStringLiteral("bug"));
+
+        QVERIFY(!view.isLoading());
+        QCOMPARE(view.category(), QStringLiteral("bug"));
+        if (success) {
+            QCOMPARE(view.successMessage(), std::optional<QString>(banner));
+            QCOMPARE(view.errorMessage(), std::nullopt);
+            QCOMPARE(view.title(), QString());
+            QCOMPARE(view.message(), QString());
+            QVERIFY(view.findChild<QWidget *>(QStringLiteral("successBanner"))->isVisible());
+            QVERIFY(!view.findChild<QAbstractButton *>(QStringLiteral("submitButton"))->isEnabled());
+        } else {
+            QCOMPARE(view.errorMessage(), std::optional<QString>(banner));
+            QCOMPARE(view.successMessage(), std::nullopt);
+            QCOMPARE(view.title(), QStringLiteral("more"));
+            QVERIFY(view.findChild<QWidget *>(QStringLiteral("errorBanner"))->isVisible());
+            QVERIFY(view.findChild<QAbstractButton *>(QStringLiteral("submitButton"))->isEnabled());
+        }
+    }
+
+    void serverThatNeverAnswers()
+    {
+        test::TestEnvironment env;
+        env.preferences().setAppLanguage(QStringLiteral("en"));
+        LocalServer server(201, "application/json", "{}", true);
+        env.preferences().setValue(QLatin1String(FeedbackSubmission::kBaseAddressKey), server.base());
+        FeedbackView view(env.preferences());
+        view.submission().setTimeoutMs(300);
+        view.setTitle(QStringLiteral("t"));
+        view.setMessage(QStringLiteral("m"));
+        view.submitFeedback();
+        QSignalSpy finished(&view, &FeedbackView::submissionFinished);
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(server.requests, 1);
+        QCOMPARE(view.errorMessage(), std::optional<QString>(QStringLiteral("The server did not answer in time.")));
+        QCOMPARE(view.title(), QStringLiteral("t"));
+        QVERIFY(!view.isLoading());
+    }
+
+    void addressesNotSentTo_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("banner");
+        QTest::newRow("none set") << QString()
+                                  << "Aucune adresse d'envoi n'est configurée : la suggestion ne peut pas être envoyée.";
+        QTest::newRow("blank") << "  " << "Aucune adresse d'envoi n'est configurée : la suggestion ne peut pas être envoyée.";
+        QTest::newRow("plain HTTP to another host") << "http://feedback.example.org"
+                                                    << "L'adresse d'envoi doit utiliser HTTPS : rien n'a été envoyé.";
+        QTest::newRow("not an address") << "https://exa mple.org" << "Invalid API URL";
+        QTest::newRow("no host") << "https://" << "Invalid API URL";
+        QTest::newRow("another scheme") << "ftp://example.org" << "Invalid API URL";
+    }
+
+    void addressesNotSentTo()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, banner);
+        test::TestEnvironment env;
+        env.preferences().setAppLanguage(QStringLiteral("fr"));
+        if (!address.isNull())
+            env.preferences().setValue(QLatin1String(FeedbackSubmission::kBaseAddressKey), address);
+        FeedbackView view(env.preferences());
+        view.setTitle(QStringLiteral("t"));
+        view.setMessage(QStringLiteral("m"));
+        view.submitFeedback();
+        QSignalSpy finished(&view, &FeedbackView::submissionFinished);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(view.errorMessage(), std::optional<QString>(banner));
+        QCOMPARE(view.successMessage(), std::nullopt);
+        QVERIFY(!view.isLoading());
+    }
+
+    void secureAndLoopbackAddressesAreUsable_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("endpoint");
+        QTest::newRow("https") << "https://api.example.org" << "https://api.example.org/api/feedbacks";
+        QTest::newRow("https, trailing slash") << "https://api.example.org/" << "https://api.example.org/api/feedbacks";
+        QTest::newRow("loopback v4") << "http://127.0.0.1:8080" << "http://127.0.0.1:8080/api/feedbacks";
+        QTest::newRow("loopback v6") << "http://[::1]:8080" << "http://[::1]:8080/api/feedbacks";
+        QTest::newRow("localhost") << "http://localhost" << "http://localhost/api/feedbacks";
+    }
+
+    void secureAndLoopbackAddressesAreUsable()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, endpoint);
+        QCOMPARE(FeedbackSubmission::refusalFor(address), std::nullopt);
+        QCOMPARE(FeedbackSubmission::endpointFor(address).toString(), endpoint);
+    }
+
+    void formNeedsBothTexts()
+    {
+        test::TestEnvironment env;
+        FeedbackView view(env.preferences());
+        auto *submit = view.findChild<QAbstractButton *>(QStringLiteral("submitButton"));
+        QVERIFY(!submit->isEnabled());
+        view.setTitle(QStringLiteral("t"));
+        QVERIFY(!submit->isEnabled());
+        view.setMessage(QStringLiteral("m"));
+        QVERIFY(submit->isEnabled());
+        view.setTitle(QString());
+        view.submitFeedback();
+        QVERIFY(!view.isLoading());
+        QCOMPARE(view.errorMessage(), std::nullopt);
+    }
+
+    void literalsFollowTheLocale_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("submit");
+        QTest::addColumn<QString>("firstCategory");
+        QTest::newRow("fr") << "fr" << "Soumettre ma suggestion" << "Amélioration";
+        for (const char *code : {"en", "es", "it", "pt", "de"})
+            QTest::newRow(code) << code << "Submit Suggestion" << "Improvement";
+    }
+
+    void literalsFollowTheLocale()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, submit);
+        QFETCH(QString, firstCategory);
+        test::TestEnvironment env;
+        env.preferences().setAppLanguage(language);
+        FeedbackView view(env.preferences());
+        QCOMPARE(view.findChild<QAbstractButton *>(QStringLiteral("submitButton"))->text(), submit);
+        QCOMPARE(view.findChildren<QAbstractButton *>(QStringLiteral("categorySegment")).first()->text(),
+                 firstCategory);
+        QCOMPARE(view.findChild<QLabel *>(QStringLiteral("feedbackTitle"))->text(), QStringLiteral("Suggestions & Bugs"));
+    }
+
+    void roadmapOpensOnlyAWebAddress_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("web page") << "https://example.org/roadmap" << "https://example.org/roadmap";
+        QTest::newRow("none set") << QString() << QString();
+        QTest::newRow("a file") << "file:///etc/passwd" << QString();
+        QTest::newRow("not an address") << "https://exa mple.org/roadmap" << QString();
+    }
+
+    void roadmapOpensOnlyAWebAddress()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, opened);
+        test::TestEnvironment env;
+        if (!address.isNull())
+            env.preferences().setValue(QLatin1String(FeedbackSubmission::kRoadmapAddressKey), address);
+        QStringList calls;
+        FeedbackView view(env.preferences(), [&](const QUrl &url) {
+            calls << url.toString();
+            return true;
+        });
+        auto *roadmap = view.findChild<QAbstractButton *>(QStringLiteral("roadmapButton"));
+        QVERIFY(roadmap->isEnabled());
+        roadmap->click();
+        QCOMPARE(calls, opened.isEmpty() ? QStringList() : QStringList{opened});
+    }
+};
+
+QTEST_MAIN(TestFeedbackView)
+#include "TestFeedbackView.moc"
