@@ -1,12 +1,44 @@
 #include "core/BrowserAddress.h"
 
+#include <QSet>
 #include <QStringList>
 
 namespace vr {
 
+namespace {
+
+// The browsers' own pages: new tab, settings, history, extensions, error pages.
+// "about:blank" would otherwise become the site "about".
+bool isBrowserPage(const QString &address)
+{
+    static const QSet<QString> schemes = {
+        QStringLiteral("about"),         QStringLiteral("chrome"),           QStringLiteral("chrome-extension"),
+        QStringLiteral("chrome-search"), QStringLiteral("chrome-untrusted"), QStringLiteral("chrome-error"),
+        QStringLiteral("devtools"),      QStringLiteral("edge"),             QStringLiteral("brave"),
+        QStringLiteral("opera"),         QStringLiteral("vivaldi"),          QStringLiteral("moz-extension"),
+        QStringLiteral("resource"),
+    };
+    const qsizetype colon = address.indexOf(QLatin1Char(':'));
+    if (colon <= 0 || !schemes.contains(address.left(colon)))
+        return false;
+    // "opera:8080/x" is a host named so with its port, not a page of the browser.
+    QStringView rest = QStringView(address).mid(colon + 1);
+    const qsizetype end = rest.indexOf(QLatin1Char('/'));
+    if (end >= 0)
+        rest = rest.left(end);
+    bool port = !rest.isEmpty();
+    for (const QChar c : rest)
+        port = port && c.isDigit();
+    return !port;
+}
+
+} // namespace
+
 std::optional<QString> BrowserAddress::extractDomain(const QString &text)
 {
     QString s = text.left(kMaxAddressLength).toLower().trimmed();
+    if (isBrowserPage(s))
+        return std::nullopt;
     const qsizetype scheme = s.indexOf(QLatin1String("://"));
     if (scheme >= 0)
         s = s.mid(scheme + 3);

@@ -18,7 +18,8 @@ public:
 
     // The host of an address: lower case, trimmed, without scheme, one leading
     // "www.", path, query, fragment and port. None for an empty result (or one
-    // longer than any host name, or holding white space or control characters). A
+    // longer than any host name, or holding white space or control characters), and
+    // none for the browser's own pages (about:…, chrome://…, an extension's page). A
     // text without a dot still gives a "domain".
     static std::optional<QString> extractDomain(const QString &text);
 

@@ -30,6 +30,18 @@ void TestBrowserAddress::extractDomain_data()
     QTest::newRow("www only at the start") << "https://docs.www.example.com" << "docs.www.example.com";
     QTest::newRow("first scheme marker") << "view-source:https://x.y/a://b" << "x.y";
     QTest::newRow("file address") << "file:///home/me/a.html" << "";
+    // The browsers' own pages are not sites.
+    QTest::newRow("blank page") << "about:blank" << "";
+    QTest::newRow("firefox new tab") << "about:newtab" << "";
+    QTest::newRow("firefox settings") << "About:Preferences#privacy" << "";
+    QTest::newRow("chromium new tab") << "chrome://new-tab-page-third-party/" << "";
+    QTest::newRow("chromium settings") << "chrome://settings/content" << "";
+    QTest::newRow("extension page") << "chrome-extension://abcdef/popup.html" << "";
+    QTest::newRow("firefox extension page") << "moz-extension://0f1e-2d3c/options.html" << "";
+    QTest::newRow("another browser's settings") << "brave://settings" << "";
+    QTest::newRow("a host named like a page, with its port") << "about:8080/x" << "about";
+    QTest::newRow("a site whose name begins so") << "https://about.example/chrome://x" << "about.example";
+    QTest::newRow("a site named so") << "about.com" << "about.com";
     QTest::newRow("empty") << "" << "";
     QTest::newRow("blank") << " \t\n" << "";
     QTest::newRow("only a scheme") << "https://" << "";
