@@ -2,6 +2,8 @@
 
 #include "core/AppIdentifiers.h"
 
+#include <QSet>
+
 #include <utility>
 #include <vector>
 
@@ -75,28 +77,43 @@ const QHash<QString, QString> &AppCategories::manualOverrides()
 
 std::optional<QString> AppCategories::mapDesktopCategories(const QStringList &categories)
 {
-    // Tried row by row, so a terminal listed as "Utility;TerminalEmulator;" is a
+    // Tried row by row, so a terminal listed as "System;TerminalEmulator;" is a
     // development tool rather than a system one.
     static const std::vector<std::pair<QString, QStringList>> rows = {
         {key(kProductivity), {"Office", "ProjectManagement", "Calendar"}},
         {key(kDevelopment), {"Development", "IDE", "TerminalEmulator"}},
         {key(kCommunication), {"Chat", "InstantMessaging", "Email", "IRCClient", "Telephony", "VideoConference"}},
         {key(kEntertainment), {"AudioVideo", "Audio", "Video", "Player", "Game"}},
-        {key(kSystem), {"System", "Settings", "Utility"}},
+        {key(kSystem), {"System", "Settings"}},
         // Graphics, Photography and the graphics kinds of the freedesktop menu categories.
         {key(kDesign),
          {"Graphics", "Photography", "2DGraphics", "3DGraphics", "VectorGraphics", "RasterGraphics", "Scanning",
           "OCR"}},
     };
 
-    bool any = false;
-    for (const QString &category : categories)
-        any = any || !category.trimmed().isEmpty();
-    if (!any)
+    // Categories that say which toolkit or desktop an application is written for,
+    // or only that it is an application, a network program or a utility, tell
+    // nothing of its use: an application that lists only these declares nothing,
+    // and the keyword lists decide. "X-" categories are a vendor's own.
+    static const QSet<QString> generic = {
+        QStringLiteral("Application"), QStringLiteral("Network"), QStringLiteral("Utility"),
+        QStringLiteral("GTK"),         QStringLiteral("Qt"),      QStringLiteral("KDE"),
+        QStringLiteral("GNOME"),       QStringLiteral("XFCE"),    QStringLiteral("DDE"),
+        QStringLiteral("LXQt"),        QStringLiteral("LXDE"),    QStringLiteral("MATE"),
+        QStringLiteral("Cinnamon"),    QStringLiteral("Pantheon"), QStringLiteral("Budgie"),
+        QStringLiteral("Motif"),       QStringLiteral("Java"),    QStringLiteral("ConsoleOnly"),
+    };
+    QStringList declared;
+    for (const QString &category : categories) {
+        const QString name = category.trimmed();
+        if (!name.isEmpty() && !generic.contains(name) && !name.startsWith(QLatin1String("X-")))
+            declared << name;
+    }
+    if (declared.isEmpty())
         return std::nullopt;
     for (const auto &[category, names] : rows)
         for (const QString &name : names)
-            if (categories.contains(name))
+            if (declared.contains(name))
                 return category;
     return key(kOther);
 }

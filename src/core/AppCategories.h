@@ -41,9 +41,11 @@ public:
     static QString resolveCategory(const QString &bundleID,
                                    const std::optional<QStringList> &declaredCategories = std::nullopt);
 
-    // A .desktop Categories list → key; none for an empty list, "category_other"
-    // for a list the table does not know. The table's rows are tried in order;
-    // the first row naming any listed category decides.
+    // A .desktop Categories list → key; none for a list that names only generic
+    // categories (toolkit, desktop, "Application", "Network", "Utility", "X-…")
+    // or nothing, "category_other" for a list the table does not know. The
+    // table's rows are tried in order; the first row naming any listed category
+    // decides.
     static std::optional<QString> mapDesktopCategories(const QStringList &categories);
 
     // An application-category value of the original platform → key; exact and

@@ -42,6 +42,19 @@ void TestAppCategories::resolves_data()
         << "org.example.spotify" << OptionalList(QStringList{"Education"}) << "category_other";
     QTest::newRow("empty declared list passes on") << "org.example.spotify" << OptionalList(QStringList{})
                                                    << "category_entertainment";
+    // Toolkit, desktop and catch-all categories declare nothing: the keywords decide.
+    QTest::newRow("only generic categories") << "us.zoom.Zoom" << OptionalList(QStringList{"Network", "Application"})
+                                             << "category_communication";
+    QTest::newRow("only toolkit and desktop") << "com.example.Spotify"
+                                              << OptionalList(QStringList{"GNOME", "GTK", "Qt", "KDE", "X-Vendor"})
+                                              << "category_entertainment";
+    QTest::newRow("only a utility") << "org.example.Obsidian" << OptionalList(QStringList{"Utility"})
+                                    << "category_productivity";
+    QTest::newRow("only generic, no keyword") << "org.example.Tool" << OptionalList(QStringList{"Utility", "GTK"})
+                                              << "category_other";
+    QTest::newRow("generic beside a real one") << "org.example.spotify"
+                                               << OptionalList(QStringList{"GTK", "Network", "Email"})
+                                               << "category_communication";
     QTest::newRow("notion helper") << "notion.id.NotionHelper" << none << "category_productivity";
     QTest::newRow("github") << "com.github.GitHubClient" << none << "category_development";
     QTest::newRow("communication before entertainment") << "org.music.slack" << none << "category_communication";
@@ -82,6 +95,8 @@ void TestAppCategories::desktopCategories_data()
     QTest::newRow("case matters") << QStringList{"office"} << "category_other";
     QTest::newRow("empty") << QStringList{} << "";
     QTest::newRow("only blanks") << QStringList{""} << "";
+    QTest::newRow("only generic") << QStringList{"GTK", "GNOME", "Network", "Utility", "Application"} << "";
+    QTest::newRow("generic and unknown") << QStringList{"Qt", "Education"} << "category_other";
 }
 
 void TestAppCategories::desktopCategories()
