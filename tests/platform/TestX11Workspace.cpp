@@ -63,6 +63,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void reportsEverySwitch();
     void hidesBlockedAppAndComesForward();
+    void windowClaimingOurPidIsFollowed();
 
 private:
     // An xterm of that class, or another program of that instance name.
@@ -114,6 +115,8 @@ void TestX11Workspace::initTestCase()
     write(system + "/org.example.Gamma.desktop",
           "[Desktop Entry]\nType=Application\nName=Gamma\nExec=/nonexistent/gamma\n");
     write(system + "/vr-term.desktop", "[Desktop Entry]\nType=Application\nName=Terminal fixture\nExec=xterm\n");
+    write(system + "/vr-impostor.desktop", "[Desktop Entry]\nType=Application\nName=Impostor\n"
+                                           "StartupWMClass=VrImpostor\nExec=/nonexistent/impostor\n");
     qputenv("XDG_DATA_DIRS", m_dir.filePath("share").toUtf8());
     qputenv("XDG_DATA_HOME", m_dir.filePath("home-share").toUtf8());
     QGuiApplication::setDesktopFileName("vosken-rarar");
@@ -123,7 +126,7 @@ void TestX11Workspace::initTestCase()
     m_workspace = std::make_unique<vr::X11Workspace>(*m_catalog);
     QVERIFY(m_workspace->isConnected());
 
-    for (const char *wmClass : {"VrAlpha", "VrBeta", "VrGamma", "VrUnmatched"})
+    for (const char *wmClass : {"VrAlpha", "VrBeta", "VrGamma", "VrUnmatched", "VrImpostor"})
         QVERIFY(startClient(wmClass) != 0);
     // Another program (so its executable matches no entry), named by its instance.
     QVERIFY(startClient("VrUnknown", "xmessage") != 0);
@@ -262,6 +265,46 @@ void TestX11Workspace::hidesBlockedAppAndComesForward()
     QTest::qWait(300);
     QCOMPARE(attempts.size(), 2);
     QVERIFY(!isIconic(alpha));
+}
+
+void TestX11Workspace::windowClaimingOurPidIsFollowed()
+{
+    // Another program's window whose _NET_WM_PID says it is ours.
+    const quint32 impostor = m_windows.value("VrImpostor");
+    run("xprop", {"-id", QString::number(impostor), "-f", "_NET_WM_PID", "32c", "-set", "_NET_WM_PID",
+                  QString::number(QCoreApplication::applicationPid())});
+    QTRY_VERIFY_WITH_TIMEOUT(run("xprop", {"-id", QString::number(impostor), "_NET_WM_PID"})
+                                 .endsWith(QString::number(QCoreApplication::applicationPid())),
+                             kTimeout);
+
+    QTemporaryDir dir;
+    vr::Preferences preferences(dir.filePath("preferences.json"));
+    preferences.setBlockedApps({"vr-impostor"});
+    preferences.setWhitelistedApps({});
+    vr::AppBlockerService blocker(preferences, *m_workspace, QStringLiteral("vosken-rarar"));
+    QSignalSpy attempts(&blocker, &vr::ApplicationBlocker::blockedAppAttempt);
+    const quint32 own = quint32(m_ownWindow->winId());
+    activate(own);
+    QTRY_VERIFY_WITH_TIMEOUT(m_workspace->frontmostApplication()->isOwnApplication, kTimeout);
+    blocker.startBlocking();
+
+    // Known for what it is (the server names its real process), and blocked as such.
+    QSignalSpy changes(m_workspace.get(), &vr::Workspace::frontApplicationChanged);
+    activate(impostor, false);
+    QTRY_VERIFY_WITH_TIMEOUT(!changes.isEmpty(), kTimeout);
+    const auto app = changes.first().at(0).value<AppIdentity>();
+    QVERIFY(!app.isOwnApplication);
+    QCOMPARE(app.desktopId, "vr-impostor");
+    QCOMPARE(app.name, "Impostor");
+    QCOMPARE(app.pid, m_pids.value("VrImpostor"));
+    QTRY_COMPARE_WITH_TIMEOUT(attempts.size(), 1, kTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(isIconic(impostor), kTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), own, kTimeout);
+    blocker.stopBlocking();
+
+    // Our own windows are still ours.
+    QTRY_VERIFY_WITH_TIMEOUT(m_workspace->frontmostApplication()->isOwnApplication, kTimeout);
+    QCOMPARE(m_workspace->frontmostApplication()->pid, QCoreApplication::applicationPid());
 }
 
 QTEST_MAIN(TestX11Workspace)

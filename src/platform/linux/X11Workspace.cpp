@@ -206,9 +206,19 @@ QList<quint32> X11Workspace::clientWindows() const
 
 qint64 X11Workspace::windowPid(quint32 window) const
 {
-    if (const quint32 pid = cardinal(window, m_atoms->netWmPid))
-        return pid;
-    // Without _NET_WM_PID, ask the server which local process owns the window.
+    const quint32 claimed = cardinal(window, m_atoms->netWmPid);
+    // _NET_WM_PID is whatever the window's client wrote; one that claims to be us
+    // is believed only when the server agrees (or when the window is one of ours).
+    if (claimed != 0 && qint64(claimed) != QCoreApplication::applicationPid())
+        return claimed;
+    if (claimed != 0 && isOwnWindow(window))
+        return claimed;
+    return serverPid(window);
+}
+
+qint64 X11Workspace::serverPid(quint32 window) const
+{
+    // The server knows which local process opened the connection that made the window.
     xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
     xcb_res_query_client_ids_reply_t *reply =
         xcb_res_query_client_ids_reply(m_connection, xcb_res_query_client_ids(m_connection, 1, &spec), nullptr);
@@ -224,6 +234,18 @@ qint64 X11Workspace::windowPid(quint32 window) const
     }
     std::free(reply);
     return pid;
+}
+
+bool X11Workspace::isOwnWindow(quint32 window) const
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return false;
+    for (QWindow *own : QGuiApplication::allWindows()) {
+        // Only windows that exist on the display: winId() would create the others.
+        if (own->handle() && quint32(own->winId()) == window)
+            return true;
+    }
+    return false;
 }
 
 bool X11Workspace::isRegularWindow(quint32 window) const
@@ -257,7 +279,8 @@ AppIdentity X11Workspace::identify(quint32 window) const
         return app;
     app.pid = windowPid(window);
 
-    if (app.pid == QCoreApplication::applicationPid()) {
+    if (isOwnWindow(window) || app.pid == QCoreApplication::applicationPid()) {
+        app.pid = QCoreApplication::applicationPid();
         app.isOwnApplication = true;
         const QString ownId = QGuiApplication::desktopFileName();
         app.desktopId = DesktopEntry::isValidId(ownId) ? ownId : QString();

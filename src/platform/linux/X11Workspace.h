@@ -51,7 +51,12 @@ private:
     QByteArray property(quint32 window, quint32 atom, int maxBytes) const;
     quint32 cardinal(quint32 window, quint32 atom) const;
     QList<quint32> clientWindows() const;
+    // The process of a window: its _NET_WM_PID, unless that claims to be ours
+    // for a window that is not; else the server's answer (0 when it has none).
     qint64 windowPid(quint32 window) const;
+    qint64 serverPid(quint32 window) const;
+    // A window of this program (known by its id, not by what it claims).
+    bool isOwnWindow(quint32 window) const;
     bool isRegularWindow(quint32 window) const;
     void sendToRoot(quint32 window, quint32 type, quint32 d0, quint32 d1 = 0, quint32 d2 = 0) const;
     void drainLater() const;
