@@ -40,8 +40,13 @@ void addIconSearchPaths(const QStringList &applicationFolders)
 AppCatalog::AppCatalog(QStringList folders, QObject *parent)
     : QObject(parent)
     , m_folders(std::move(folders))
-    , m_index(std::make_shared<const DesktopEntryIndex>(DesktopEntryIndex::scan(m_folders)))
 {
+    m_scans.setMaxThreadCount(1);
+    // Needed at once (windows are identified from the start), but built where the
+    // rescans will be, so that they reuse its memory.
+    const QStringList scanned = m_folders;
+    m_index = std::make_shared<const DesktopEntryIndex>(
+        QtConcurrent::run(&m_scans, [scanned] { return DesktopEntryIndex::scan(scanned); }).result());
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         addIconSearchPaths(m_folders);
     m_rebuildDelay.setSingleShot(true);
@@ -71,7 +76,7 @@ void AppCatalog::rebuildIndex()
     }
     m_rebuilding = true;
     const QStringList folders = m_folders;
-    QtConcurrent::run([folders] { return DesktopEntryIndex::scan(folders); })
+    QtConcurrent::run(&m_scans, [folders] { return DesktopEntryIndex::scan(folders); })
         .then(this, [this](const DesktopEntryIndex &index) {
             m_index = std::make_shared<const DesktopEntryIndex>(index);
             m_rebuilding = false;
@@ -159,7 +164,7 @@ QFuture<QList<AppInfo>> AppCatalog::installedApps(Workspace *workspace)
     const QStringList folders = m_folders;
     const QString localeName = Localizer::instance().appLocale().name();
     QPointer<Workspace> guarded(workspace);
-    return QtConcurrent::run([folders, localeName] { return scanInstalled(folders, localeName); })
+    return QtConcurrent::run(&m_scans, [folders, localeName] { return scanInstalled(folders, localeName); })
         .then(this, [guarded](const QList<Found> &found) {
             const QList<AppIdentity> running = guarded ? guarded->runningApplications() : QList<AppIdentity>();
             return finishInstalled(found, running);

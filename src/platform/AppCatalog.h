@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <memory>
@@ -72,6 +73,11 @@ private:
     QTimer m_rebuildDelay;
     bool m_rebuilding = false;
     bool m_rebuildAgain = false;
+    // Scans run here, one at a time, always on the same thread: the memory of the
+    // catalogue a rescan replaces is then reused by the next one, rather than kept
+    // by the allocator of whichever thread of a shared pool built it (one
+    // catalogue's worth per thread). Last member: it waits for a running scan.
+    QThreadPool m_scans;
 };
 
 } // namespace vr

@@ -7,6 +7,8 @@
 #include <QtTest>
 
 #include <QImage>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <sys/stat.h>
 
@@ -38,6 +40,18 @@ QStringList names(const QList<AppInfo> &apps)
     return out;
 }
 
+// Resident memory of this process, in kB.
+qint64 residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
 QStringList ids(const QList<AppInfo> &apps)
 {
     QStringList out;
@@ -60,6 +74,7 @@ private Q_SLOTS:
     void resolveOrder();
     void sessionFolders();
     void rebuildsWhenFolderChanges();
+    void rescansReplaceTheCatalogue();
 
 private:
     QTemporaryDir m_dir;
@@ -249,6 +264,51 @@ void TestAppCatalog::rebuildsWhenFolderChanges()
     QTRY_VERIFY_WITH_TIMEOUT(changed.size() >= 1, 10000);
     QVERIFY(catalog.index()->entry("org.example.New"));
     QVERIFY(!before->entry("org.example.New")); // a kept snapshot does not change
+}
+
+void TestAppCatalog::rescansReplaceTheCatalogue()
+{
+    // A desktop's worth of applications, each named in many languages.
+    const QString folder = m_dir.filePath("many/applications");
+    for (int i = 0; i < 300; ++i) {
+        QByteArray text = entry("Application " + QByteArray::number(i), "Exec=/nonexistent/app\nIcon=app\n");
+        for (int l = 0; l < 120; ++l)
+            text += "Name[l" + QByteArray::number(l) + "]=Application " + QByteArray::number(i) + " in language "
+                    + QByteArray::number(l) + "\n";
+        write(folder + QStringLiteral("/org.example.App%1.desktop").arg(i), text);
+    }
+    // The shared thread pool of a running application holds several idle threads.
+    QThreadPool::globalInstance()->setMaxThreadCount(8);
+    QSemaphore started;
+    QSemaphore release;
+    for (int i = 0; i < 8; ++i)
+        QThreadPool::globalInstance()->start([&] {
+            started.release();
+            release.acquire();
+        });
+    QVERIFY(started.tryAcquire(8, 10000));
+    release.release(8);
+    QTRY_COMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+
+    const qint64 beforeCatalogue = residentKb();
+    AppCatalog catalog({folder});
+    const qint64 oneCatalogue = residentKb() - beforeCatalogue;
+    QSignalSpy changed(&catalog, &AppCatalog::indexChanged);
+    auto rescan = [&](int i) {
+        const int before = changed.size();
+        write(folder + QStringLiteral("/org.example.Added%1.desktop").arg(i), entry("Added"));
+        return QTest::qWaitFor([&] { return changed.size() > before; }, 20000);
+    };
+    // While a rescan runs, the catalogue it replaces is still in use.
+    QVERIFY(rescan(0));
+    QVERIFY(rescan(1));
+    const qint64 settled = residentKb();
+    for (int i = 2; i < 10; ++i)
+        QVERIFY(rescan(i));
+    QVERIFY(catalog.index()->entry("org.example.Added9"));
+    const qint64 growth = residentKb() - settled;
+    qInfo("one catalogue %lld kB; eight more rescans grew the process by %lld kB", oneCatalogue, growth);
+    QVERIFY2(growth < oneCatalogue, qPrintable(QString::number(growth)));
 }
 
 QTEST_MAIN(TestAppCatalog)
