@@ -321,7 +321,17 @@ void AppUsageService::requestBrowserRead(bool isInitial)
     m_pendingReadIsInitial = isInitial || (m_readPending && m_pendingReadIsInitial);
     m_readPending = true;
     m_readSerial = m_stretchSerial;
-    m_browserTabs.readFrontTab(*m_currentApp);
+    m_browserTabs.readFrontTab(frontBrowser());
+}
+
+AppIdentity AppUsageService::frontBrowser() const
+{
+    // The browser's window in front may have changed since the browser came
+    // forward: the tab to read or close is that window's.
+    AppIdentity browser = *m_currentApp;
+    if (const auto front = m_workspace.frontmostApplication(); front && front->sameApplication(browser))
+        browser.window = front->window;
+    return browser;
 }
 
 void AppUsageService::browserTabRead(const AppIdentity &app, const BrowserTabRead &read)
@@ -408,7 +418,7 @@ void AppUsageService::evaluateBrowserState(const AppIdentity &app, const Browser
         Q_EMIT blockedSiteAttempt(d);
     }
     m_alert.show(d);
-    m_browserTabs.closeFrontTab(app);
+    m_browserTabs.closeFrontTab(frontBrowser());
 }
 
 void AppUsageService::clearEnforcement()

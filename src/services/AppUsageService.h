@@ -126,6 +126,7 @@ private:
     void startBrowserURLPolling(const AppIdentity &app);
     void pollBrowser();
     void requestBrowserRead(bool isInitial);
+    AppIdentity frontBrowser() const;
     void browserTabRead(const AppIdentity &app, const BrowserTabRead &read);
     void evaluateBrowserState(const AppIdentity &app, const BrowserURLReadResult &result, bool isInitial);
     void clearEnforcement();

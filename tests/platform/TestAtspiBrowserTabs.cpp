@@ -1,7 +1,10 @@
-// Browser tabs read and closed in a real browser (Firefox ESR) over the real
-// accessibility bus, under a virtual X server with a window manager and a private
-// session bus, on pages served from 127.0.0.1 by the test itself. The whole guard
-// runs too: the usage tracker with the X11 workspace closes a blocked site's tab.
+// Browser tabs read and closed in a real browser over the real accessibility bus,
+// under a virtual X server with a window manager and a private session bus, on
+// pages served by the test itself from loopback addresses. The program is built
+// once per browser (VOSKEN_TEST_BROWSER: "firefox-esr" or "chromium"). The whole
+// guard runs too: the usage tracker with the X11 workspace follows tabs and pages,
+// closes a blocked site's tab, and hides the browser rather than close the last tab
+// of a window.
 
 #include "core/Clock.h"
 #include "core/Log.h"
@@ -24,10 +27,13 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <QtTest>
 
 #include <algorithm>
 #include <cctype>
+
+#include <unistd.h>
 
 using namespace vr;
 
@@ -35,7 +41,10 @@ namespace {
 
 constexpr int kStartTimeout = 240000; // a cold browser start on a loaded machine
 constexpr int kTimeout = 60000;
-const QString kBrowserId = QStringLiteral("firefox-esr");
+const QString kBrowserId = QStringLiteral(VOSKEN_TEST_BROWSER);
+const bool kChromium = kBrowserId == QLatin1String("chromium");
+// The site every guard of this test blocks.
+const QString kBlockedHost = QStringLiteral("localhost");
 
 QString run(const QString &program, const QStringList &args, int timeoutMs = 15000)
 {
@@ -49,32 +58,104 @@ QString run(const QString &program, const QStringList &args, int timeoutMs = 150
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// One page per path, whose title names it.
-class PageServer final : public QTcpServer
+bool isIconic(const QString &window)
+{
+    return run("xprop", {"-id", window, "WM_STATE"}).contains("Iconic");
+}
+
+// Pages on three loopback addresses (and "localhost"), all titled alike so that a
+// change of page never shows in the window's title. A page under /follow/ asks the
+// server every 200 ms where to go next, which lets the test move that tab to
+// another site without touching the browser.
+class PageServer final : public QObject
 {
 public:
     PageServer()
     {
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-                    const QByteArray request = socket->readAll();
-                    // Only letters, digits and "/" of the path are echoed back.
-                    QByteArray path;
-                    for (const char c : request.split(' ').value(1, "/"))
-                        if (std::isalnum(static_cast<unsigned char>(c)) || c == '/')
-                            path += c;
-                    const QByteArray body = "<!DOCTYPE html><html><head><title>Page " + path
-                                            + "</title></head><body><h1>Page " + path
-                                            + "</h1><p>Nothing to see.</p></body></html>";
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "
-                                  + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-                    socket->disconnectFromHost();
-                });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
+        for (const char *address : {"127.0.0.1", "127.0.0.2", "127.0.0.3"}) {
+            auto *server = new QTcpServer(this);
+            connect(server, &QTcpServer::newConnection, this, [this, server] {
+                while (QTcpSocket *socket = server->nextPendingConnection())
+                    serve(socket);
+            });
+            m_servers.insert(QString::fromLatin1(address), server);
+        }
     }
+
+    bool listen()
+    {
+        for (auto it = m_servers.cbegin(); it != m_servers.cend(); ++it)
+            if (!it.value()->listen(QHostAddress(it.key())))
+                return false;
+        return true;
+    }
+
+    QString url(const QString &host, const QString &path) const
+    {
+        const QString address = host == QLatin1String("localhost") ? QStringLiteral("127.0.0.1") : host;
+        return QStringLiteral("http://%1:%2%3").arg(host).arg(m_servers.value(address)->serverPort()).arg(path);
+    }
+
+    // The next /follow/ page to ask goes there.
+    void navigateTo(const QString &url) { m_next = url.toUtf8(); }
+
+private:
+    void serve(QTcpSocket *socket)
+    {
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+            const QByteArray request = socket->readAll();
+            // Only letters, digits and "/" of the path are looked at.
+            QByteArray path;
+            for (const char c : request.split(' ').value(1, "/"))
+                if (std::isalnum(static_cast<unsigned char>(c)) || c == '/')
+                    path += c;
+            QByteArray type = "text/html; charset=utf-8";
+            QByteArray body;
+            if (path == "/next") {
+                type = "text/plain";
+                body = std::exchange(m_next, QByteArray());
+            } else {
+                const QByteArray script =
+                    path.startsWith("/follow/")
+                        ? "<script>setInterval(function () { fetch('/next', {cache: 'no-store'})"
+                          ".then(function (r) { return r.text(); })"
+                          ".then(function (t) { if (t) location.href = t; }); }, 200);</script>"
+                        : "";
+                body = "<!DOCTYPE html><html><head><title>Test page</title></head><body><h1>Page " + path
+                       + "</h1><p>Nothing to see.</p>" + script + "</body></html>";
+            }
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nCache-Control: no-store\r\nContent-Length: "
+                          + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+            socket->disconnectFromHost();
+        });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+
+    QHash<QString, QTcpServer *> m_servers;
+    QByteArray m_next;
+};
+
+// The guard as the application builds it, with the browser legitimate and one site blocked.
+struct Guard
+{
+    Guard(const QString &folder, Workspace &workspace, BrowserTabs &tabs)
+        : preferences(folder + "/preferences.json")
+        , blocker(preferences, workspace, QStringLiteral("vosken-rarar"))
+        , alert(workspace, &alertWindow)
+        , tracker(Clock::system(), blocker, workspace, tabs, alert, nullptr, QStringLiteral("vosken-rarar"))
+        , attempts(&tracker, &UsageTracker::blockedSiteAttempt)
+    {
+        blocker.addAppToWhitelist(kBrowserId);
+        blocker.addSiteToBlocklist(kBrowserId, kBlockedHost);
+    }
+    ~Guard() { tracker.stopTracking(); }
+
+    Preferences preferences;
+    AppBlockerService blocker;
+    BrowserAlertWindow alertWindow;
+    BrowserAlertService alert;
+    AppUsageService tracker;
+    QSignalSpy attempts;
 };
 
 } // namespace
@@ -86,22 +167,28 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void readsTheFrontTabDomain();
+    void followsTabsAndPages();
     void closesBlockedSiteTab();
+    void hidesBrowserRatherThanCloseLastTab();
 
 private:
     std::optional<BrowserTabRead> readOnce(const AppIdentity &app, qint64 *elapsedMs = nullptr,
                                            qint64 *callMs = nullptr);
     std::optional<QString> readDomain(const AppIdentity &app);
     std::optional<AppIdentity> browserInFront();
-    QString url(const QString &host, const QString &path) const
-    {
-        return QStringLiteral("http://%1:%2%3").arg(host).arg(m_server.serverPort()).arg(path);
-    }
+    // The browser's windows on the display (only those not hidden, when asked).
+    QStringList browserWindows(bool onlyVisible = true) const;
+    // Asks the running browser, as a second start of it would, to open url.
+    void open(const QString &url, bool newWindow);
+    QStringList browserArguments() const;
+    // Waits until the tracker follows a site; logs how long it took.
+    bool waitForSite(const AppUsageService &tracker, const QString &domain, const char *what);
 
     QTemporaryDir m_dir;
-    PageServer m_server;
+    PageServer m_pages;
     std::unique_ptr<QProcess> m_windowManager;
     std::unique_ptr<QProcess> m_browser;
+    std::unique_ptr<QWidget> m_ownWindow;
     std::unique_ptr<AppCatalog> m_catalog;
     std::unique_ptr<X11Workspace> m_workspace;
     std::unique_ptr<AtspiBrowserTabs> m_tabs;
@@ -111,15 +198,23 @@ void TestAtspiBrowserTabs::initTestCase()
 {
     QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server");
     QVERIFY2(QDBusConnection::sessionBus().isConnected(), "needs a session bus");
-    for (const char *tool : {"openbox", "xprop", "xdotool", "firefox-esr"})
-        QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(), tool);
-    QVERIFY(m_server.listen(QHostAddress::LocalHost));
+    for (const QString &tool : {QStringLiteral("openbox"), QStringLiteral("xprop"), QStringLiteral("xdotool"), kBrowserId})
+        QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(), qPrintable(tool));
+    QVERIFY(m_pages.listen());
 
     m_windowManager = std::make_unique<QProcess>();
     m_windowManager->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_windowManager->start("openbox", {"--sm-disable"});
     QVERIFY(m_windowManager->waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(run("xprop", {"-root"}).contains("_NET_CLIENT_LIST"), kTimeout);
+
+    // A window of ours, which comes forward when the browser is hidden.
+    QGuiApplication::setDesktopFileName("vosken-rarar");
+    m_ownWindow = std::make_unique<QWidget>();
+    m_ownWindow->setWindowTitle("Vosken test window");
+    m_ownWindow->resize(300, 200);
+    m_ownWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_ownWindow.get(), kTimeout));
 
     // The accessibility bus and its registry, started before the browser (a browser
     // registers its tree once, at start), and switched on as an assistive tool would.
@@ -147,29 +242,30 @@ void TestAtspiBrowserTabs::initTestCase()
     // A fresh profile that stays off the network and asks nothing.
     const QString profile = m_dir.filePath("profile");
     QVERIFY(QDir().mkpath(profile));
-    QFile prefs(profile + "/user.js");
-    QVERIFY(prefs.open(QIODevice::WriteOnly));
-    for (const char *line : {
-             "user_pref(\"browser.shell.checkDefaultBrowser\", false);",
-             "user_pref(\"browser.startup.homepage_override.mstone\", \"ignore\");",
-             "user_pref(\"browser.aboutwelcome.enabled\", false);",
-             "user_pref(\"datareporting.policy.dataSubmissionEnabled\", false);",
-             "user_pref(\"toolkit.telemetry.reportingpolicy.firstRun\", false);",
-             "user_pref(\"app.update.auto\", false);",
-             "user_pref(\"app.update.enabled\", false);",
-             "user_pref(\"extensions.update.enabled\", false);",
-             "user_pref(\"browser.safebrowsing.malware.enabled\", false);",
-             "user_pref(\"browser.safebrowsing.phishing.enabled\", false);",
-             "user_pref(\"browser.safebrowsing.downloads.enabled\", false);",
-             "user_pref(\"network.captive-portal-service.enabled\", false);",
-             "user_pref(\"network.connectivity-service.enabled\", false);",
-             "user_pref(\"network.proxy.type\", 0);",
-             "user_pref(\"browser.tabs.warnOnClose\", false);",
-             "user_pref(\"browser.sessionstore.resume_from_crash\", false);",
-             "user_pref(\"accessibility.force_disabled\", 0);",
-         })
-        prefs.write(QByteArray(line) + '\n');
-    prefs.close();
+    if (!kChromium) {
+        QFile prefs(profile + "/user.js");
+        QVERIFY(prefs.open(QIODevice::WriteOnly));
+        for (const char *line : {
+                 "user_pref(\"browser.shell.checkDefaultBrowser\", false);",
+                 "user_pref(\"browser.startup.homepage_override.mstone\", \"ignore\");",
+                 "user_pref(\"browser.aboutwelcome.enabled\", false);",
+                 "user_pref(\"datareporting.policy.dataSubmissionEnabled\", false);",
+                 "user_pref(\"toolkit.telemetry.reportingpolicy.firstRun\", false);",
+                 "user_pref(\"app.update.auto\", false);",
+                 "user_pref(\"app.update.enabled\", false);",
+                 "user_pref(\"extensions.update.enabled\", false);",
+                 "user_pref(\"browser.safebrowsing.malware.enabled\", false);",
+                 "user_pref(\"browser.safebrowsing.phishing.enabled\", false);",
+                 "user_pref(\"browser.safebrowsing.downloads.enabled\", false);",
+                 "user_pref(\"network.captive-portal-service.enabled\", false);",
+                 "user_pref(\"network.connectivity-service.enabled\", false);",
+                 "user_pref(\"network.proxy.type\", 0);",
+                 "user_pref(\"browser.tabs.warnOnClose\", false);",
+                 "user_pref(\"browser.sessionstore.resume_from_crash\", false);",
+                 "user_pref(\"accessibility.force_disabled\", 0);",
+             })
+            prefs.write(QByteArray(line) + '\n');
+    }
 
     m_browser = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -178,13 +274,20 @@ void TestAtspiBrowserTabs::initTestCase()
     m_browser->setProcessEnvironment(env);
     m_browser->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_browser->setStandardOutputFile(QProcess::nullDevice());
-    m_browser->start("firefox-esr", {"--profile", profile, url("127.0.0.1", "/allowed")});
+    m_browser->start(kBrowserId, browserArguments() << m_pages.url("127.0.0.1", "/one"));
     QVERIFY(m_browser->waitForStarted());
 
-    // In front, identified by its desktop entry, with its page loaded and exposed.
+    // In front, identified by its desktop entry, with its page loaded and exposed
+    // (the address bar shows the address before the page's document is there).
     QTRY_VERIFY_WITH_TIMEOUT(browserInFront().has_value(), kStartTimeout);
     const AppIdentity browser = *browserInFront();
-    QTRY_VERIFY_WITH_TIMEOUT(readDomain(browser) == QStringLiteral("127.0.0.1"), kStartTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const auto read = readOnce(browser);
+            return read && read->source == BrowserTabRead::Source::document
+                   && BrowserURLReadResult::fromRead(*read).domain == QStringLiteral("127.0.0.1");
+        }(),
+        kStartTimeout);
 }
 
 void TestAtspiBrowserTabs::cleanupTestCase()
@@ -202,15 +305,53 @@ void TestAtspiBrowserTabs::cleanupTestCase()
     }
 }
 
+QStringList TestAtspiBrowserTabs::browserArguments() const
+{
+    const QString profile = m_dir.filePath("profile");
+    if (!kChromium)
+        return {"--profile", profile};
+    QStringList args{"--user-data-dir=" + profile,
+                     "--no-first-run",
+                     "--no-default-browser-check",
+                     "--disable-background-networking",
+                     "--disable-component-update",
+                     "--disable-sync",
+                     "--password-store=basic",
+                     "--force-renderer-accessibility"};
+    // Its sandbox refuses to run as root.
+    if (::geteuid() == 0)
+        args << "--no-sandbox";
+    return args;
+}
+
+void TestAtspiBrowserTabs::open(const QString &url, bool newWindow)
+{
+    QStringList args = browserArguments();
+    if (newWindow)
+        args << "--new-window";
+    else if (!kChromium)
+        args << "--new-tab"; // Chromium opens a tab by itself
+    QProcess::startDetached(kBrowserId, args << url);
+}
+
+QStringList TestAtspiBrowserTabs::browserWindows(bool onlyVisible) const
+{
+    QStringList args{"search"};
+    if (onlyVisible)
+        args << "--onlyvisible";
+    args << "--class" << (kChromium ? "chromium" : "firefox");
+    return run("xdotool", args).split('\n', Qt::SkipEmptyParts);
+}
+
 std::optional<AppIdentity> TestAtspiBrowserTabs::browserInFront()
 {
     const auto front = m_workspace->frontmostApplication();
     if (front && front->desktopId == kBrowserId)
         return front;
     // Bring it forward when the window manager left it behind.
-    const QString window = run("xdotool", {"search", "--limit", "1", "--class", "firefox"}).section('\n', 0, 0);
-    if (!window.isEmpty())
-        run("xdotool", {"windowactivate", window});
+    const QStringList windows = browserWindows();
+    if (!windows.isEmpty())
+        run("xdotool", {"windowactivate", windows.first()});
     return std::nullopt;
 }
 
@@ -241,6 +382,15 @@ std::optional<QString> TestAtspiBrowserTabs::readDomain(const AppIdentity &app)
     return result.domain;
 }
 
+bool TestAtspiBrowserTabs::waitForSite(const AppUsageService &tracker, const QString &domain, const char *what)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const bool seen = QTest::qWaitFor([&] { return tracker.currentBrowserDomain() == domain; }, kTimeout);
+    qInfo("%s: %s seen after %lld ms", what, qPrintable(domain), timer.elapsed());
+    return seen;
+}
+
 void TestAtspiBrowserTabs::readsTheFrontTabDomain()
 {
     const auto browser = browserInFront();
@@ -249,13 +399,13 @@ void TestAtspiBrowserTabs::readsTheFrontTabDomain()
     // The first read after the window changed walks the tree; the next ones use the
     // document found.
     AppIdentity moved = *browser;
-    moved.window ^= 1; // another window: the kept document is not trusted
+    moved.window = 0; // another window than the one read before: the kept document is not trusted
     qint64 walkMs = 0;
     const auto walked = readOnce(moved, &walkMs);
     QVERIFY(walked);
     QCOMPARE(int(walked->outcome), int(BrowserTabRead::Outcome::address));
     QCOMPARE(int(walked->source), int(BrowserTabRead::Source::document));
-    QVERIFY2(walked->address.startsWith(url("127.0.0.1", "/allowed")), qPrintable(walked->address));
+    QVERIFY2(walked->address.startsWith(m_pages.url("127.0.0.1", "/one")), qPrintable(walked->address));
 
     QList<qint64> cached;
     qint64 longestCallUs = 0;
@@ -276,48 +426,109 @@ void TestAtspiBrowserTabs::readsTheFrontTabDomain()
     QVERIFY2(longestCallUs < 5000, qPrintable(QString::number(longestCallUs)));
 }
 
-void TestAtspiBrowserTabs::closesBlockedSiteTab()
+void TestAtspiBrowserTabs::followsTabsAndPages()
 {
-    const auto browser = browserInFront();
-    QVERIFY(browser);
-
-    // A second tab, on a site that will be blocked, opened by the running browser.
-    const QString blockedUrl = url("localhost", "/blocked");
-    QProcess::startDetached("firefox-esr", {"--profile", m_dir.filePath("profile"), "--new-tab", blockedUrl});
-    QTRY_VERIFY_WITH_TIMEOUT(browserInFront() && readDomain(*browserInFront()) == QStringLiteral("localhost"),
+    std::optional<AppIdentity> browser;
+    QTRY_VERIFY_WITH_TIMEOUT((browser = browserInFront()).has_value(), kTimeout);
+    // The read of the first tab is kept; a new tab must replace it.
+    QCOMPARE(readDomain(*browser), QStringLiteral("127.0.0.1"));
+    open(m_pages.url("127.0.0.2", "/follow/two"), false);
+    QTRY_VERIFY_WITH_TIMEOUT(browserInFront() && readDomain(*browserInFront()) == QStringLiteral("127.0.0.2"),
                              kTimeout);
 
-    // The guard, as the application builds it, with the browser legitimate and the site blocked.
-    Preferences preferences(m_dir.filePath("preferences.json"));
-    AppBlockerService blocker(preferences, *m_workspace, QStringLiteral("vosken-rarar"));
-    blocker.addAppToWhitelist(kBrowserId);
-    blocker.addSiteToBlocklist(kBrowserId, QStringLiteral("localhost"));
-    BrowserAlertWindow alertWindow;
-    BrowserAlertService alert(*m_workspace, &alertWindow);
-    AppUsageService tracker(Clock::system(), blocker, *m_workspace, *m_tabs, alert, nullptr,
-                            QStringLiteral("vosken-rarar"));
-    QSignalSpy attempts(&tracker, &UsageTracker::blockedSiteAttempt);
+    Guard guard(m_dir.path(), *m_workspace, *m_tabs);
+    guard.tracker.startTracking();
+    QVERIFY(waitForSite(guard.tracker, "127.0.0.2", "tracking starts"));
 
-    tracker.startTracking();
-    QTRY_COMPARE_WITH_TIMEOUT(attempts.size(), 1, kTimeout);
-    QCOMPARE(attempts.first().first().toString(), QStringLiteral("localhost"));
-    QVERIFY(alertWindow.window());
-    QVERIFY(alertWindow.window()->isVisible());
-    QCOMPARE(alertWindow.window()->shownDomain(), QStringLiteral("localhost"));
+    // From tab to tab, with the keyboard.
+    QTRY_VERIFY_WITH_TIMEOUT(browserInFront(), kTimeout);
+    run("xdotool", {"key", "ctrl+Prior"});
+    QVERIFY(waitForSite(guard.tracker, "127.0.0.1", "previous tab"));
+    QTRY_VERIFY_WITH_TIMEOUT(browserInFront(), kTimeout);
+    run("xdotool", {"key", "ctrl+Next"});
+    QVERIFY(waitForSite(guard.tracker, "127.0.0.2", "next tab"));
+
+    // The page goes to another site in the same tab.
+    m_pages.navigateTo(m_pages.url("127.0.0.3", "/three"));
+    QVERIFY(waitForSite(guard.tracker, "127.0.0.3", "navigation"));
+
+    QCOMPARE(guard.attempts.size(), 0);
+    QVERIFY(!guard.alert.isShown());
+    QCOMPARE(guard.tracker.currentActivityStatus().kind, CurrentActivityStatus::Kind::legitimate);
+    QCOMPARE(guard.tracker.sessionDistractedTime(), qint64(0));
+}
+
+void TestAtspiBrowserTabs::closesBlockedSiteTab()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(browserInFront(), kTimeout);
+    Guard guard(m_dir.path(), *m_workspace, *m_tabs);
+    guard.tracker.startTracking();
+    QVERIFY(waitForSite(guard.tracker, "127.0.0.3", "tracking starts"));
+    const int windowsBefore = browserWindows().size();
+
+    // A new tab on the blocked site, opened by the running browser.
+    open(m_pages.url(kBlockedHost, "/blocked"), false);
+    QTRY_COMPARE_WITH_TIMEOUT(guard.attempts.size(), 1, kTimeout);
+    QCOMPARE(guard.attempts.first().first().toString(), kBlockedHost);
+    QVERIFY(guard.alertWindow.window());
+    QVERIFY(guard.alertWindow.window()->isVisible());
+    QCOMPARE(guard.alertWindow.window()->shownDomain(), kBlockedHost);
     // Over the screen, letting everything through and never taking the focus.
-    QVERIFY(alertWindow.window()->windowFlags().testFlag(Qt::WindowTransparentForInput));
-    QVERIFY(alertWindow.window()->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
-    QVERIFY(!alertWindow.window()->mask().isEmpty());
-    QVERIFY(!alertWindow.window()->mask().contains(alertWindow.window()->rect().center() + QPoint(0, 400)));
+    QVERIFY(guard.alertWindow.window()->windowFlags().testFlag(Qt::WindowTransparentForInput));
+    QVERIFY(guard.alertWindow.window()->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    QVERIFY(!guard.alertWindow.window()->mask().isEmpty());
+    QVERIFY(!guard.alertWindow.window()->mask().contains(guard.alertWindow.window()->rect().center() + QPoint(0, 400)));
 
-    // The tab goes, the first one comes back to the front, the alert goes away, and
+    // The tab goes, another one comes back to the front, the alert goes away, and
     // the browser stays in front (it was not hidden).
-    QTRY_VERIFY_WITH_TIMEOUT(tracker.currentBrowserDomain() == QStringLiteral("127.0.0.1"), kTimeout);
-    QTRY_VERIFY_WITH_TIMEOUT(!alert.isShown(), kTimeout);
-    QCOMPARE(attempts.size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(guard.tracker.currentBrowserDomain().has_value()
+                                 && guard.tracker.currentBrowserDomain() != kBlockedHost,
+                             kTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!guard.alert.isShown(), kTimeout);
+    QCOMPARE(guard.attempts.size(), 1);
     QCOMPARE(m_workspace->frontmostApplication().value_or(AppIdentity()).desktopId, kBrowserId);
-    tracker.stopTracking();
-    QCOMPARE(readDomain(*browserInFront()), QStringLiteral("127.0.0.1"));
+    QCOMPARE(browserWindows().size(), windowsBefore);
+    guard.tracker.stopTracking();
+    const auto browser = browserInFront();
+    QVERIFY(browser);
+    QVERIFY(readDomain(*browser) != kBlockedHost);
+}
+
+void TestAtspiBrowserTabs::hidesBrowserRatherThanCloseLastTab()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(browserInFront(), kTimeout);
+    Guard guard(m_dir.path(), *m_workspace, *m_tabs);
+    guard.tracker.startTracking();
+    QVERIFY(guard.tracker.isBrowserPolling());
+    const QStringList before = browserWindows(false);
+
+    // A window of its own, whose only tab is on the blocked site.
+    open(m_pages.url(kBlockedHost, "/alone"), true);
+    QTRY_COMPARE_WITH_TIMEOUT(guard.attempts.size(), 1, kTimeout);
+    QString window;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            // The new window the window manager took on.
+            for (const QString &w : browserWindows(false))
+                if (!before.contains(w) && run("xprop", {"-id", w, "WM_STATE"}).contains("window state"))
+                    window = w;
+            return !window.isEmpty();
+        }(),
+        kTimeout);
+
+    // The tab is not closed: the browser is hidden and this program comes forward,
+    // which ends the browser's stretch and the alert.
+    QTRY_VERIFY_WITH_TIMEOUT(isIconic(window), kTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(m_workspace->frontmostApplication().value_or(AppIdentity()).isOwnApplication, kTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!guard.alert.isShown(), kTimeout);
+    QCOMPARE(guard.attempts.size(), 1);
+    QVERIFY(!guard.tracker.isBrowserPolling());
+
+    // The browser still runs, with the window and its page.
+    QTest::qWait(1000);
+    QCOMPARE(m_browser->state(), QProcess::Running);
+    QVERIFY(browserWindows(false).contains(window));
+    QVERIFY(isIconic(window));
 }
 
 QTEST_MAIN(TestAtspiBrowserTabs)

@@ -10,6 +10,11 @@ list(APPEND VOSKEN_CUSTOM_TESTS TestX11Workspace)
 vosken_add_test(TestX11Workspace SOURCES ${dir}/TestX11Workspace.cpp MODE xvfb TIMEOUT 240)
 list(APPEND VOSKEN_CUSTOM_TESTS TestCanberraEffectPlayerPulse)
 vosken_add_test(TestCanberraEffectPlayerPulse SOURCES ${dir}/TestCanberraEffectPlayerPulse.cpp TIMEOUT 120)
+# The browser tab test, built once against each real browser.
 list(APPEND VOSKEN_CUSTOM_TESTS TestAtspiBrowserTabs)
-vosken_add_test(TestAtspiBrowserTabs SOURCES ${dir}/TestAtspiBrowserTabs.cpp MODE xvfb-dbus TIMEOUT 600
+vosken_add_test(TestAtspiBrowserTabsFirefox SOURCES ${dir}/TestAtspiBrowserTabs.cpp MODE xvfb-dbus TIMEOUT 600
                 LIBS vosken_ui_shell)
+target_compile_definitions(TestAtspiBrowserTabsFirefox PRIVATE VOSKEN_TEST_BROWSER="firefox-esr")
+vosken_add_test(TestAtspiBrowserTabsChromium SOURCES ${dir}/TestAtspiBrowserTabs.cpp MODE xvfb-dbus TIMEOUT 600
+                LIBS vosken_ui_shell)
+target_compile_definitions(TestAtspiBrowserTabsChromium PRIVATE VOSKEN_TEST_BROWSER="chromium")

@@ -16,14 +16,16 @@ class AtspiTabWorker;
 // in flight at most; a read asked meanwhile waits for the one in flight, a repeated
 // close is dropped (the caller asks again on its next poll).
 //
-// A read finds the browser's accessible application by pid, its active frame and
-// the showing web document, and gives the document's address (DocURL in Firefox,
-// URI in Chromium), else the text of an address field. The document found is kept
-// and the tree is walked again only when the window or the tab changes. A close
-// presses the close button of the selected tab; when there is none, Ctrl+W is typed
-// through XTest, but only when another tab stays open and the browser's window is
-// still the active one (otherwise the whole window would go, or the keys would reach
-// another program).
+// A read finds the browser's accessible application by pid, the frame of its
+// window in front (by that window's title and place on the display, since a
+// browser may leave another frame marked active) and the showing web document,
+// and gives the document's address (DocURL in Firefox, URI in Chromium), else the
+// text of an address field. The document found is kept and the tree is walked
+// again when the window, its title or its tab changes (a document that left the
+// window's tree, or no longer shows). A close never closes a window's last tab
+// (the window, and perhaps the browser, would go with it): it presses the close
+// button of the selected tab, else types Ctrl+W through XTest when the browser's
+// window is still the active one (otherwise the keys would reach another program).
 class AtspiBrowserTabs final : public BrowserTabs
 {
     Q_OBJECT

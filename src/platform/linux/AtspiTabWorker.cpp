@@ -9,6 +9,11 @@
 #include <QDBusVariant>
 #include <QThread>
 
+#include <cstdlib>
+#include <limits>
+
+#include <xcb/xcb.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -59,6 +64,8 @@ AtspiTabWorker::~AtspiTabWorker()
     dropConnection();
     if (m_display)
         XCloseDisplay(m_display);
+    if (m_xcb)
+        xcb_disconnect(m_xcb);
 }
 
 bool AtspiTabWorker::accessibilityEnabled()
@@ -174,6 +181,16 @@ QString AtspiTabWorker::name(const Ref &ref)
     return reply.arguments().first().value<QDBusVariant>().variant().toString().left(256);
 }
 
+std::optional<int> AtspiTabWorker::indexInParent(const Ref &ref)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(ref.service, ref.path, kAccessible,
+                                                       QStringLiteral("GetIndexInParent"));
+    const QDBusMessage reply = m_a11y.call(call, QDBus::Block, kCallTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    return reply.arguments().first().toInt();
+}
+
 QString AtspiTabWorker::documentAddress(const Ref &document)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(document.service, document.path,
@@ -219,24 +236,99 @@ std::optional<AtspiTabWorker::Ref> AtspiTabWorker::applicationFor(qint64 pid)
     return std::nullopt;
 }
 
-std::optional<AtspiTabWorker::Ref> AtspiTabWorker::activeFrame(const Ref &application, const QList<Ref> &frames)
+std::optional<QRect> AtspiTabWorker::extents(const Ref &ref)
 {
-    Q_UNUSED(application)
-    std::optional<Ref> showing;
+    QDBusMessage call = QDBusMessage::createMethodCall(ref.service, ref.path, QStringLiteral("org.a11y.atspi.Component"),
+                                                       QStringLiteral("GetExtents"));
+    call << quint32(0); // screen coordinates
+    const QDBusMessage reply = m_a11y.call(call, QDBus::Block, kCallTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    const QDBusArgument arg = reply.arguments().first().value<QDBusArgument>();
+    int x = 0, y = 0, width = 0, height = 0;
+    arg.beginStructure();
+    arg >> x >> y >> width >> height;
+    arg.endStructure();
+    return QRect(x, y, width, height);
+}
+
+std::optional<AtspiTabWorker::WindowLook> AtspiTabWorker::windowLook(quint64 window)
+{
+    if (window == 0)
+        return std::nullopt;
+    if (m_xcb && xcb_connection_has_error(m_xcb)) {
+        xcb_disconnect(m_xcb);
+        m_xcb = nullptr;
+    }
+    if (!m_xcb) {
+        // A connection of this thread's own: xcb answers a window that is gone with
+        // an error reply, where Xlib would call the process's error handler.
+        m_xcb = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_xcb)) {
+            xcb_disconnect(m_xcb);
+            m_xcb = nullptr;
+            return std::nullopt;
+        }
+    }
+    const auto w = xcb_window_t(window);
+    xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(m_xcb, xcb_get_geometry(m_xcb, w), nullptr);
+    if (!geometry)
+        return std::nullopt;
+    WindowLook look;
+    look.rect = QRect(geometry->x, geometry->y, geometry->width, geometry->height);
+    xcb_translate_coordinates_reply_t *origin =
+        xcb_translate_coordinates_reply(m_xcb, xcb_translate_coordinates(m_xcb, w, geometry->root, 0, 0), nullptr);
+    std::free(geometry);
+    if (origin) {
+        look.rect.moveTo(origin->dst_x, origin->dst_y);
+        std::free(origin);
+    }
+    const char atomName[] = "_NET_WM_NAME";
+    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+        m_xcb, xcb_intern_atom(m_xcb, 0, sizeof(atomName) - 1, atomName), nullptr);
+    for (const xcb_atom_t name : {atom ? atom->atom : xcb_atom_t(XCB_NONE), xcb_atom_t(XCB_ATOM_WM_NAME)}) {
+        if (name == XCB_NONE || !look.title.isEmpty())
+            continue;
+        xcb_get_property_reply_t *title = xcb_get_property_reply(
+            m_xcb, xcb_get_property(m_xcb, 0, w, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
+        if (title) {
+            look.title = QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(title)),
+                                           xcb_get_property_value_length(title))
+                             .left(256);
+            std::free(title);
+        }
+    }
+    std::free(atom);
+    return look;
+}
+
+std::optional<AtspiTabWorker::Ref> AtspiTabWorker::frameOf(const QList<Ref> &frames, quint64 window)
+{
+    // The accessibility tree does not name a frame's X window, and a browser may
+    // leave its first window "active" there while another one has the focus: the
+    // frame is the one whose title and place are those of the window in front.
+    const std::optional<WindowLook> look = windowLook(window);
+    std::optional<Ref> best;
+    int bestScore = std::numeric_limits<int>::min();
     for (const Ref &frame : frames) {
         const auto s = states(frame);
         if (!s)
             continue;
-        if (has(*s, kStateActive))
-            return frame;
-        if (!showing && has(*s, kStateShowing))
-            showing = frame;
+        int score = has(*s, kStateActive) ? 1 : (has(*s, kStateShowing) ? 0 : -1);
+        if (look) {
+            if (!look->title.isEmpty() && name(frame) == look->title)
+                score += 4;
+            if (extents(frame) == look->rect)
+                score += 2;
+        }
+        if (score > bestScore) {
+            best = frame;
+            bestScore = score;
+        }
     }
-    if (showing)
-        return showing;
-    if (!frames.isEmpty())
+    if (!best && !frames.isEmpty())
         return frames.first();
-    return std::nullopt;
+    return best;
 }
 
 void AtspiTabWorker::walk(const Ref &ref, int depth, int &visited, std::optional<Ref> &document,
@@ -273,6 +365,31 @@ void AtspiTabWorker::walk(const Ref &ref, int depth, int &visited, std::optional
     }
 }
 
+std::optional<QString> AtspiTabWorker::keptAddress(const Found &kept)
+{
+    // Another window of the browser came forward.
+    const auto frameStates = states(kept.frame);
+    if (!frameStates || has(*frameStates, kStateDefunct) || (kept.frameActive && !has(*frameStates, kStateActive)))
+        return std::nullopt;
+    // Another tab or another page: the window's title follows the page's.
+    if (name(kept.frame) != kept.frameName)
+        return std::nullopt;
+    // A page left behind stays "showing" in some browsers; Chromium takes it out of
+    // the window's tree (no index in its parent) when the tab changes or the tab
+    // goes to another site, and Firefox stops showing a tab that is not selected.
+    const auto documentStates = states(kept.document);
+    if (!documentStates || !has(*documentStates, kStateShowing) || has(*documentStates, kStateDefunct))
+        return std::nullopt;
+    const auto index = indexInParent(kept.document);
+    if (!index || *index < 0)
+        return std::nullopt;
+    // Read every time: a page may move to another address without a new document.
+    const QString url = documentAddress(kept.document);
+    if (url.isEmpty())
+        return std::nullopt;
+    return url;
+}
+
 void AtspiTabWorker::read(const AppIdentity &app)
 {
     BrowserTabRead result;
@@ -284,22 +401,15 @@ void AtspiTabWorker::read(const AppIdentity &app)
         return;
     }
 
-    // The kept document, while its window is the same and it still shows.
-    auto kept = m_found.constFind(app.pid);
+    const auto kept = m_found.constFind(app.pid);
     if (kept != m_found.cend() && kept->window == app.window) {
-        const auto frameStates = states(kept->frame);
-        const auto documentStates = states(kept->document);
-        if (frameStates && documentStates && has(*documentStates, kStateShowing)
-            && !has(*documentStates, kStateDefunct)) {
-            const QString url = documentAddress(kept->document);
-            if (!url.isEmpty()) {
-                result.outcome = BrowserTabRead::Outcome::address;
-                result.source = BrowserTabRead::Source::document;
-                result.address = url;
-                result.windowCount = 1;
-                Q_EMIT readDone(app, result);
-                return;
-            }
+        if (const auto url = keptAddress(*kept)) {
+            result.outcome = BrowserTabRead::Outcome::address;
+            result.source = BrowserTabRead::Source::document;
+            result.address = *url;
+            result.windowCount = 1;
+            Q_EMIT readDone(app, result);
+            return;
         }
     }
     m_found.remove(app.pid);
@@ -320,7 +430,7 @@ void AtspiTabWorker::read(const AppIdentity &app)
     }
     const QList<Ref> frames = children(*application).value_or(QList<Ref>());
     result.windowCount = int(frames.size());
-    const auto frame = activeFrame(*application, frames);
+    const auto frame = frameOf(frames, app.window);
     if (!frame) {
         result.outcome = BrowserTabRead::Outcome::noAddress;
         Q_EMIT readDone(app, result);
@@ -331,7 +441,9 @@ void AtspiTabWorker::read(const AppIdentity &app)
     std::optional<QString> addressField;
     walk(*frame, 0, visited, document, addressField, true);
     if (document) {
-        m_found.insert(app.pid, Found{*application, *frame, *document, app.window});
+        const auto frameStates = states(*frame);
+        m_found.insert(app.pid, Found{*application, *frame, *document, app.window, name(*frame),
+                                      frameStates && has(*frameStates, kStateActive)});
         result.outcome = BrowserTabRead::Outcome::address;
         result.source = BrowserTabRead::Source::document;
         result.address = documentAddress(*document);
@@ -397,15 +509,15 @@ bool AtspiTabWorker::pressCloseOf(const Ref &tab)
            && reply.arguments().first().toBool();
 }
 
-bool AtspiTabWorker::typeCtrlW(quint64 window)
+QString AtspiTabWorker::typeCtrlW(quint64 window)
 {
     if (!m_display)
         m_display = XOpenDisplay(nullptr);
     if (!m_display)
-        return false;
+        return QStringLiteral("no display");
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(m_display, &eventBase, &errorBase, &major, &minor))
-        return false;
+        return QStringLiteral("no keyboard for the window");
     if (window != 0) {
         // The keys go to whichever window has the focus: only the browser's.
         const Atom active = XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False);
@@ -423,18 +535,18 @@ bool AtspiTabWorker::typeCtrlW(quint64 window)
             XFree(data);
         }
         if (activeWindow != window)
-            return false;
+            return QStringLiteral("window not active");
     }
     const KeyCode control = XKeysymToKeycode(m_display, XK_Control_L);
     const KeyCode w = XKeysymToKeycode(m_display, XK_w);
     if (!control || !w)
-        return false;
+        return QStringLiteral("no keyboard for the window");
     XTestFakeKeyEvent(m_display, control, True, 0);
     XTestFakeKeyEvent(m_display, w, True, 0);
     XTestFakeKeyEvent(m_display, w, False, 0);
     XTestFakeKeyEvent(m_display, control, False, 0);
     XFlush(m_display);
-    return true;
+    return {};
 }
 
 void AtspiTabWorker::close(const AppIdentity &app)
@@ -450,7 +562,7 @@ void AtspiTabWorker::close(const AppIdentity &app)
         return;
     }
     const QList<Ref> frames = children(*application).value_or(QList<Ref>());
-    const auto frame = activeFrame(*application, frames);
+    const auto frame = frameOf(frames, app.window);
     if (!frame) {
         Q_EMIT closeDone(app, false, QStringLiteral("no window"));
         return;
@@ -470,20 +582,23 @@ void AtspiTabWorker::close(const AppIdentity &app)
                 selected = child;
         }
     }
+    // Closing a window's last tab closes the window, and with it the browser when
+    // it was its only one: that tab stays, and the caller hides the browser.
+    if (tabs.size() < 2) {
+        Q_EMIT closeDone(app, false, QStringLiteral("last tab"));
+        return;
+    }
     if (selected && pressCloseOf(*selected)) {
         Q_EMIT closeDone(app, true, QStringLiteral("close button"));
         return;
     }
-    // Ctrl+W on the last tab would close the whole window.
+    // The keys go to whichever window has the focus: only the browser's. The display
+    // says which window that is; without the window's id, the tree has to.
     const auto frameStates = states(*frame);
-    const bool otherTabStays = tabs.size() >= 2;
-    const bool windowActive = frameStates && has(*frameStates, kStateActive);
-    if (!otherTabStays)
-        Q_EMIT closeDone(app, false, QStringLiteral("last tab"));
-    else if (!windowActive)
+    if (app.window == 0 && !(frameStates && has(*frameStates, kStateActive)))
         Q_EMIT closeDone(app, false, QStringLiteral("window not active"));
-    else if (!typeCtrlW(app.window))
-        Q_EMIT closeDone(app, false, QStringLiteral("no keyboard for the window"));
+    else if (const QString refused = typeCtrlW(app.window); !refused.isEmpty())
+        Q_EMIT closeDone(app, false, refused);
     else
         Q_EMIT closeDone(app, true, QStringLiteral("Ctrl+W"));
 }

@@ -5,11 +5,13 @@
 #include <QDBusConnection>
 #include <QHash>
 #include <QObject>
+#include <QRect>
 #include <QString>
 
 #include <optional>
 
 struct _XDisplay;
+struct xcb_connection_t;
 
 namespace vr {
 
@@ -49,15 +51,25 @@ private:
         bool isNull() const { return service.isEmpty() || path.isEmpty(); }
         friend bool operator==(const Ref &, const Ref &) = default;
     };
-    // What one application's walk found, kept until its window or tab changes.
+    // What one application's walk found, kept while the window shows the same
+    // page: the same X window, the browser's window still active when it was,
+    // the same window title, and the document still in the window's tree.
     struct Found
     {
         Ref application;
         Ref frame;
         Ref document;
         quint64 window = 0;
+        QString frameName;
+        bool frameActive = false;
     };
     enum class Connect { ok, failed };
+    // What the display says of the browser's window in front.
+    struct WindowLook
+    {
+        QString title;
+        QRect rect;
+    };
 
     Connect ensureConnected(QString *error);
     void dropConnection();
@@ -66,20 +78,26 @@ private:
     std::optional<quint32> role(const Ref &ref);
     std::optional<quint64> states(const Ref &ref);
     QString name(const Ref &ref);
+    std::optional<int> indexInParent(const Ref &ref);
+    std::optional<QString> keptAddress(const Found &kept);
     QString documentAddress(const Ref &document);
     QString text(const Ref &ref);
-    std::optional<Ref> activeFrame(const Ref &application, const QList<Ref> &frames);
+    std::optional<QRect> extents(const Ref &ref);
+    std::optional<WindowLook> windowLook(quint64 window);
+    std::optional<Ref> frameOf(const QList<Ref> &frames, quint64 window);
     void walk(const Ref &ref, int depth, int &visited, std::optional<Ref> &document,
               std::optional<QString> &addressField, bool wantDocument);
     std::optional<Ref> findRole(const Ref &from, quint32 wanted, int depth, int &visited);
     bool pressCloseOf(const Ref &tab);
-    bool typeCtrlW(quint64 window);
+    // Types Ctrl+W into window, when it is the active one; why not, else empty.
+    QString typeCtrlW(quint64 window);
 
     QDBusConnection m_a11y;
     bool m_connected = false;
     std::optional<bool> m_enabled;
     QHash<qint64, Found> m_found;
     _XDisplay *m_display = nullptr;
+    xcb_connection_t *m_xcb = nullptr;
 };
 
 } // namespace vr
