@@ -23,6 +23,7 @@
 #include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -202,19 +203,24 @@ void TestAtspiBrowserTabs::initTestCase()
         QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(), qPrintable(tool));
     QVERIFY(m_pages.listen());
 
-    m_windowManager = std::make_unique<QProcess>();
-    m_windowManager->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_windowManager->start("openbox", {"--sm-disable"});
-    QVERIFY(m_windowManager->waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(run("xprop", {"-root"}).contains("_NET_CLIENT_LIST"), kTimeout);
-
-    // A window of ours, which comes forward when the browser is hidden.
+    // A window of ours, which comes forward when the browser is hidden. It is up
+    // before the window manager starts, which takes it over as it does every window
+    // it finds at start-up (a window mapped while it is still starting may be lost).
     QGuiApplication::setDesktopFileName("vosken-rarar");
     m_ownWindow = std::make_unique<QWidget>();
     m_ownWindow->setWindowTitle("Vosken test window");
     m_ownWindow->resize(300, 200);
     m_ownWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_ownWindow.get(), kTimeout));
+
+    m_windowManager = std::make_unique<QProcess>();
+    m_windowManager->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_windowManager->start("openbox", {"--sm-disable"});
+    QVERIFY(m_windowManager->waitForStarted());
+    // Running once it lists our window among its clients.
+    const QString ownId = QStringLiteral("0x%1").arg(m_ownWindow->winId(), 0, 16);
+    const QRegularExpression listed(QRegularExpression::escape(ownId) + "\\b");
+    QTRY_VERIFY_WITH_TIMEOUT(run("xprop", {"-root", "_NET_CLIENT_LIST"}).contains(listed), kTimeout);
 
     // The accessibility bus and its registry, started before the browser (a browser
     // registers its tree once, at start), and switched on as an assistive tool would.
