@@ -8,6 +8,7 @@
 #include "services/SoundService.h"
 #include "ui/deepwork/CapsuleButton.h"
 #include "ui/deepwork/EntranceTransition.h"
+#include "ui/deepwork/PickerRows.h"
 #include "ui/kit/AccessibleControl.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/IconMap.h"
@@ -48,19 +49,6 @@ QFont titleFont(bool isParent)
 QFont projectFont()
 {
     return appFont(10, QFont::Bold, FontDesign::rounded);
-}
-
-QColor priorityColor(TaskPriority priority)
-{
-    switch (priority) {
-    case TaskPriority::low:
-        return Palette::success();
-    case TaskPriority::medium:
-        return Palette::warning();
-    case TaskPriority::high:
-        return Palette::error();
-    }
-    return Palette::warning();
 }
 
 bool isDone(const TaskItem *task)

@@ -41,7 +41,7 @@ void CapsuleButton::setLook(const Look &look)
 
 void CapsuleButton::retranslate()
 {
-    setText(m_look.textKey.isEmpty() ? QString() : localized(m_look.textKey));
+    setText(!m_look.text.isEmpty() ? m_look.text : m_look.textKey.isEmpty() ? QString() : localized(m_look.textKey));
     updateGeometry();
     update();
 }

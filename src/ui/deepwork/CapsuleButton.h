@@ -29,6 +29,8 @@ public:
     {
         QString symbol;
         QString textKey;
+        // A text already in the interface language, shown in place of textKey's.
+        QString text;
         bool symbolFirst = true;
         QFont font;
         // The symbol's own size; 0 takes the font's size.

@@ -13,9 +13,11 @@
 #include "ui/deepwork/DurationChoice.h"
 #include "ui/deepwork/EntranceTransition.h"
 #include "ui/deepwork/PhaseControls.h"
+#include "ui/deepwork/QueueMenu.h"
 #include "ui/deepwork/QuickAddRow.h"
 #include "ui/deepwork/SessionStart.h"
 #include "ui/deepwork/StartRow.h"
+#include "ui/deepwork/TaskPickerSheet.h"
 #include "ui/deepwork/TaskSection.h"
 #include "ui/deepwork/TimerRing.h"
 #include "ui/shell/PomodoroTimerView.h"
@@ -160,9 +162,11 @@ DeepWorkView::DeepWorkView(const ScreenServices &services, QWidget *parent)
                                  [this](const QString &text) { m_quickTaskTitle = text; }, [this] { quickAdd(); },
                                  m_setupBlock);
     setup->addWidget(m_quickAdd, 0, Qt::AlignHCenter);
-    auto openPicker = [this] { Q_EMIT taskPickerRequested(); };
+    auto openPicker = [this] { openTaskPicker(); };
+    auto openQueue = [this] { openQueueSheet(); };
     auto sync = [this] { syncQueueWithAgenda(); };
     m_taskSection = new TaskSection(m_timer, openPicker, sync);
+    addQueueMenu(m_taskSection, openQueue);
     auto *sectionBox = padded(m_taskSection, 0, 8, 0, 0, m_setupBlock);
     sectionBox->layout()->setAlignment(m_taskSection, Qt::AlignHCenter);
     setup->addWidget(sectionBox);
@@ -179,11 +183,13 @@ DeepWorkView::DeepWorkView(const ScreenServices &services, QWidget *parent)
     cardColumn->setSpacing(0);
     m_cardSlot->setMaximumHeight(180 + 8);
     m_activeTaskCard = new ActiveTaskCard(m_timer, services.sounds, services.context, m_cardSlot);
+    addQueueMenu(m_activeTaskCard, openQueue);
     cardColumn->addWidget(m_activeTaskCard);
     m_column->addWidget(m_cardSlot);
     m_cardSpacerBelow = new QSpacerItem(0, 6, QSizePolicy::Minimum, QSizePolicy::Expanding);
     m_column->addSpacerItem(m_cardSpacerBelow);
     m_rearmingSection = new TaskSection(m_timer, openPicker, sync);
+    addQueueMenu(m_rearmingSection, openQueue);
     m_rearmingBox = padded(m_rearmingSection, kSideMargin, 0, kSideMargin, 16, this);
     m_rearmingBox->setObjectName(QStringLiteral("rearmingTaskSection"));
     m_rearmingBox->layout()->setAlignment(m_rearmingSection, Qt::AlignHCenter);
@@ -218,6 +224,42 @@ void DeepWorkView::startSession()
     if (m_timer.taskQueue().isEmpty())
         return;
     SessionStart::startWorkPhase(m_timer);
+}
+
+void DeepWorkView::openTaskPicker()
+{
+    Q_EMIT taskPickerRequested();
+    if (m_pickerSheet) {
+        m_pickerSheet->raise();
+        return;
+    }
+    if (!m_services.context)
+        return;
+    // A new sheet each time: it starts on its first page.
+    m_pickerSheet = new TaskPickerSheet(m_timer, *m_services.context, this);
+    m_pickerSheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_pickerSheet->open();
+}
+
+TaskPickerSheet *DeepWorkView::taskPickerSheet() const
+{
+    return m_pickerSheet;
+}
+
+TaskQueueSheet *DeepWorkView::queueSheet() const
+{
+    return m_queueSheet;
+}
+
+void DeepWorkView::openQueueSheet()
+{
+    if (m_queueSheet) {
+        m_queueSheet->raise();
+        return;
+    }
+    m_queueSheet = new TaskQueueSheet(m_timer, this);
+    m_queueSheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_queueSheet->open();
 }
 
 void DeepWorkView::syncQueueWithAgenda()

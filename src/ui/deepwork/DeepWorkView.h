@@ -20,6 +20,8 @@ class DurationChoice;
 template<class T>
 class LiveQuery;
 class QuickAddRow;
+class TaskPickerSheet;
+class TaskQueueSheet;
 class TaskSection;
 class PhaseControls;
 class StartRow;
@@ -91,6 +93,14 @@ public:
     void setQuickTaskTitle(const QString &title);
     void quickAdd();
 
+    // Opens the task picker sheet (the task sections' click), or the task queue sheet
+    // (the context menu of the task sections and the active task card); an open one is
+    // raised, not opened twice.
+    void openTaskPicker();
+    void openQueueSheet();
+    TaskPickerSheet *taskPickerSheet() const;
+    TaskQueueSheet *queueSheet() const;
+
     // The arrangement shown now.
     Arrangement arrangement() const { return m_arrangement; }
 
@@ -154,6 +164,8 @@ private:
     std::unique_ptr<LiveQuery<TaskItem>> m_tasks;
     QList<QPointer<TaskItem>> m_seenTasks;
     QString m_quickTaskTitle;
+    QPointer<TaskPickerSheet> m_pickerSheet;
+    QPointer<TaskQueueSheet> m_queueSheet;
 
     QPixmap m_background;
     QColor m_backgroundColor;
