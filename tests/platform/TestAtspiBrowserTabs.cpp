@@ -17,6 +17,7 @@
 #include "services/BrowserAlertService.h"
 #include "ui/shell/BrowserAlertOverlay.h"
 #include "ui/shell/BrowserAlertWindow.h"
+#include "support/TimeBudget.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -428,8 +429,8 @@ void TestAtspiBrowserTabs::readsTheFrontTabDomain()
     qInfo("browser tab read: first (tree walk) %lld ms; cached median %lld ms, min %lld ms, max %lld ms; "
           "longest time on the calling thread %lld us",
           walkMs, median, cached.first(), cached.last(), longestCallUs);
-    QVERIFY2(median < 50, qPrintable(QString::number(median)));
-    QVERIFY2(longestCallUs < 5000, qPrintable(QString::number(longestCallUs)));
+    QVERIFY2(median < vr::test::timeBudgetMs(50), qPrintable(QString::number(median)));
+    QVERIFY2(longestCallUs < vr::test::timeBudgetMs(5) * 1000, qPrintable(QString::number(longestCallUs)));
 }
 
 void TestAtspiBrowserTabs::followsTabsAndPages()
