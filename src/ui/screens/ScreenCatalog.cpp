@@ -1,14 +1,32 @@
 #include "ui/screens/ScreenCatalog.h"
 
+#include "platform/AppCatalog.h"
 #include "ui/deepwork/DeepWorkView.h"
 #include "ui/settings/BlockListSettingsView.h"
 #include "ui/settings/FeedbackView.h"
 #include "ui/settings/ProfileView.h"
+#include "ui/settings/SettingsParts.h"
 #include "ui/shell/CoachOverlayView.h"
 #include "ui/shell/PomodoroTimerView.h"
 #include "ui/shell/SidebarView.h"
+#include "ui/stats/StatisticsView.h"
 
 namespace vr {
+
+namespace {
+
+// An installed application's icon, looked up as the block-list screen looks it up.
+AppIconLookup appIconLookup(AppCatalog *apps)
+{
+    if (!apps)
+        return {};
+    return [lookup = appLookupIn(apps)](const QString &bundleID) {
+        const std::optional<AppInfo> app = lookup(bundleID);
+        return app ? app->icon : QIcon();
+    };
+}
+
+} // namespace
 
 ScreenFactory screenCatalog(const ScreenServices &s)
 {
@@ -28,6 +46,9 @@ ScreenFactory screenCatalog(const ScreenServices &s)
     f.profile = [s](QWidget *parent) -> QWidget * { return new ProfileView(*s.preferences, parent); };
     f.feedback = [s](QWidget *parent) -> QWidget * { return new FeedbackView(*s.preferences, {}, parent); };
     f.coachOverlay = [s](QWidget *parent) -> QWidget * { return new CoachOverlayView(*s.coach, parent); };
+    f.statistics = [s](const StatisticsScreenInputs &inputs, QWidget *parent) -> QWidget * {
+        return new StatisticsView(inputs.sessions, inputs.context, *s.timer, *s.clock, appIconLookup(s.appCatalog), parent);
+    };
     return f;
 }
 

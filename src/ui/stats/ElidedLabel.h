@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+namespace vr {
+
+// One line of plain text in a font and colour, cut with an ellipsis when narrower
+// than its text; it asks for its whole text's width but takes less.
+class ElidedLabel final : public QWidget
+{
+    Q_OBJECT
+public:
+    ElidedLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    // The text as drawn at the current width.
+    QString shownText() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_text;
+    QColor m_color;
+};
+
+} // namespace vr

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+namespace vr {
+
+// The placeholder of a statistics section without data: a faint symbol over a
+// muted, centred message, on a glass card at least 120 high and as wide as offered.
+class EmptyStateBlock final : public QWidget
+{
+    Q_OBJECT
+public:
+    EmptyStateBlock(const QString &icon, const QString &message, QWidget *parent = nullptr);
+
+    QString icon() const { return m_icon; }
+    QString message() const { return m_message; }
+    void setMessage(const QString &message);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QRectF messageRect(qreal width) const;
+
+    QString m_icon;
+    QString m_message;
+};
+
+} // namespace vr

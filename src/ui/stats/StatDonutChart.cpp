@@ -1,0 +1,42 @@
+#include "ui/stats/StatDonutChart.h"
+
+#include "core/Localizer.h"
+#include "core/Palette.h"
+
+#include <QPieSeries>
+#include <QPieSlice>
+
+namespace vr {
+
+const QList<QColor> &StatDonutChart::colors()
+{
+    static const QList<QColor> list = {Palette::brand(),   Palette::accentCyan(), Palette::indigo(),
+                                       Palette::success(), Palette::warning(),    Palette::error()};
+    return list;
+}
+
+StatDonutChart::StatDonutChart(const QList<CategoryTotal> &data, QWidget *parent)
+    : StatsChartView(parent)
+{
+    setObjectName(QStringLiteral("donutChart"));
+    auto *series = new QPieSeries;
+    series->setHoleSize(0.55 * 0.92);
+    series->setPieSize(0.92);
+    for (const CategoryTotal &entry : data) {
+        if (m_slices == kMaxSlices)
+            break;
+        auto *slice = series->append(localized(entry.category), double(entry.duration));
+        slice->setColor(colors().at(m_slices));
+        // The gap between two slices: a stroke in the card's own shade.
+        QPen gap(Palette::bgElevated(), 2);
+        gap.setJoinStyle(Qt::RoundJoin);
+        slice->setPen(gap);
+        slice->setLabelVisible(false);
+        ++m_slices;
+    }
+    chart()->addSeries(series);
+    setAccessibleName(localized(QStringLiteral("chart_category")) + QStringLiteral(" / ")
+                      + localized(QStringLiteral("chart_duration")));
+}
+
+} // namespace vr

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/HistoryStats.h"
+#include "core/SessionRecord.h"
+#include "core/StatsPeriod.h"
+#include "core/TodayStats.h"
+
+#include <QFutureWatcher>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QSqlError;
+
+namespace vr {
+
+class Clock;
+class ModelContext;
+
+// Builds the statistics tabs' figures away from the GUI thread, so the window never
+// waits on five years of records: the session records are copied here, and a
+// worker reads the period's usage records through the store's time-range read and
+// computes every figure. One build of each tab runs at a time; a request made while
+// one runs waits for it to end, and only the last such request is kept. Results
+// come back on the GUI thread.
+class StatsBuilds final : public QObject
+{
+    Q_OBJECT
+public:
+    // The session records of the moment (any order).
+    using SessionSource = std::function<QList<SessionRecord>()>;
+
+    StatsBuilds(ModelContext *context, SessionSource sessions, Clock &clock, QObject *parent = nullptr);
+    ~StatsBuilds() override;
+
+    void requestToday();
+    void requestHistory(StatsPeriod period);
+
+    bool isBuilding() const;
+
+Q_SIGNALS:
+    void todayReady(const vr::TodayStats &stats);
+    void historyReady(const vr::HistoryStats &stats);
+
+private:
+    void startToday();
+    void startHistory(StatsPeriod period);
+    // The store's read for a build; what it met goes to *error, for the context to
+    // hear of once the build ends.
+    UsageRangeRead usageRead(const std::shared_ptr<QSqlError> &error) const;
+    void reportReadError(const std::shared_ptr<QSqlError> &error);
+
+    QPointer<ModelContext> m_context;
+    SessionSource m_sessions;
+    Clock &m_clock;
+    QFutureWatcher<TodayStats> m_today;
+    QFutureWatcher<HistoryStats> m_history;
+    std::shared_ptr<QSqlError> m_todayError;
+    std::shared_ptr<QSqlError> m_historyError;
+    bool m_todayWaiting = false;
+    std::optional<StatsPeriod> m_historyWaiting;
+};
+
+} // namespace vr

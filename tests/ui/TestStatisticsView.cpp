@@ -1,0 +1,312 @@
+// The statistics screen over a real store and the session timer on a manual clock:
+// both tabs' empty states, a day with a session, the renewal on every save (the
+// History tab back on its week), a running work phase moving the figures second by
+// second, and the History tab's lists cut to their lengths.
+#include "core/Session.h"
+#include "support/StatsFixtures.h"
+#include "support/TimerFixture.h"
+#include "ui/kit/Motion.h"
+#include "ui/stats/AppProgressRow.h"
+#include "ui/stats/ChoiceCapsule.h"
+#include "ui/stats/EmptyStateBlock.h"
+#include "ui/stats/FocusEvolutionChart.h"
+#include "ui/stats/HistorySessionRow.h"
+#include "ui/stats/HistoryStatsView.h"
+#include "ui/stats/HourlyBarChart.h"
+#include "ui/stats/KPIHeroCard.h"
+#include "ui/stats/ScoreLineChart.h"
+#include "ui/stats/StatisticsView.h"
+#include "ui/stats/StatsSection.h"
+#include "ui/stats/TimelineSessionRow.h"
+#include "ui/stats/TodayStatsView.h"
+#include "ui/kit/HorizontalRule.h"
+#include "ui/kit/ScoreBadge.h"
+#include "ui/stats/WeekdayBar.h"
+
+#include <QLabel>
+#include <QtTest>
+
+using namespace vr;
+using namespace vr::test;
+using Phase = PomodoroTimerService::PomodoroPhase;
+
+namespace {
+
+struct Screen : TimerFixture
+{
+    Screen()
+    {
+        env.preferences().setValue(QStringLiteral("app_language"), QStringLiteral("en"));
+        clock.setNow(at(2026, 3, 10, 16, 0));
+    }
+
+    StatisticsView &open()
+    {
+        view = std::make_unique<StatisticsView>(new LiveQuery<Session>(&store.context()), &store.context(), timer,
+                                                clock, AppIconLookup());
+        view->resize(1100, 900);
+        view->show();
+        return *view;
+    }
+
+    Session *addSession(const QDateTime &start, qint64 minutes, std::optional<double> score = std::nullopt,
+                        TaskItem *task = nullptr)
+    {
+        auto *s = new Session(QUuid::createUuid(), start, minutes, true, task, score, 0, 0, 0, 0, 0);
+        store.context().insert(s);
+        return s;
+    }
+
+    void save() { QVERIFY(store.context().save()); }
+
+    TodayStatsView *today() const { return view->todayView(); }
+    HistoryStatsView *history() const { return view->historyView(); }
+
+    std::unique_ptr<StatisticsView> view;
+};
+
+template<class T>
+T *bodyOf(StatsSection *section)
+{
+    if (!section || !section->body())
+        return nullptr;
+    if (auto *direct = qobject_cast<T *>(section->body()))
+        return direct;
+    return section->body()->findChild<T *>();
+}
+
+QStringList cardValues(const QList<KPIHeroCard *> &cards)
+{
+    QStringList out;
+    for (const KPIHeroCard *c : cards)
+        out << c->value();
+    return out;
+}
+
+QList<KPIHeroCard *> cardsOf(QWidget *tab, int count)
+{
+    QList<KPIHeroCard *> out;
+    for (int i = 0; i < count; ++i) {
+        if (auto *t = qobject_cast<TodayStatsView *>(tab))
+            out << t->card(i);
+        else if (auto *h = qobject_cast<HistoryStatsView *>(tab))
+            out << h->card(i);
+    }
+    return out;
+}
+
+} // namespace
+
+class TestStatisticsView : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { Motion::setInstant(true); }
+    void emptyStore();
+    void oneSessionToday();
+    void everySaveRenewsTheHistoryTab();
+    void headerTimeFollowsRebuilds();
+    void runningWorkPhase();
+    void historyListsAreCut();
+    void periodChangeRegrowsTheCurve();
+};
+
+void TestStatisticsView::emptyStore()
+{
+    Screen f;
+    StatisticsView &view = f.open();
+    QCOMPARE(view.selectedTab(), StatsTab::today);
+    QTRY_VERIFY(f.today()->hasStats() && f.today()->isUpToDate());
+    QCOMPARE(cardValues(cardsOf(f.today(), 5)), (QStringList{"0", "0 min", "0.0", "0 d", "0 min"}));
+    QVERIFY(bodyOf<EmptyStateBlock>(f.today()->hourlySection()));
+    QVERIFY(bodyOf<EmptyStateBlock>(f.today()->scoreSection()));
+    QVERIFY(bodyOf<EmptyStateBlock>(f.today()->usageSection()));
+    QVERIFY(!f.today()->sessionsSection());
+
+    // Choosing the tab shown keeps it as it is.
+    TodayStatsView *shown = f.today();
+    view.findChild<ChoiceCapsule *>(QStringLiteral("tab_today"))->click();
+    QCOMPARE(f.today(), shown);
+
+    QTest::mouseClick(view.findChild<ChoiceCapsule *>(QStringLiteral("tab_history")), Qt::LeftButton);
+    QCOMPARE(view.selectedTab(), StatsTab::history);
+    QTRY_VERIFY(f.history() && f.history()->hasStats() && f.history()->isUpToDate());
+    QVERIFY(!f.today());
+    QCOMPARE(f.history()->selectedPeriod(), StatsPeriod::week);
+    QCOMPARE(cardValues(cardsOf(f.history(), 4)), (QStringList{"0", "0 min", "0.0", "0 min"}));
+    QVERIFY(bodyOf<EmptyStateBlock>(f.history()->evolutionSection()));
+    QVERIFY(bodyOf<EmptyStateBlock>(f.history()->weekdaySection()));
+    QVERIFY(bodyOf<EmptyStateBlock>(f.history()->usageSection()));
+    QVERIFY(!f.history()->recentSessionsSection());
+    QCOMPARE(view.findChild<QLabel *>(QStringLiteral("statsTitle"))->text(), QStringLiteral("Statistics"));
+}
+
+void TestStatisticsView::oneSessionToday()
+{
+    Screen f;
+    TaskItem *task = f.newTask(QStringLiteral("Draft the plan"));
+    f.addSession(at(2026, 3, 10, 14, 10), 25, 8.0, task);
+    f.addSession(at(2026, 3, 9, 11, 0), 40, 6.0); // yesterday: the streak, not the day
+    f.save();
+    f.store.context().insert(usageAt(at(2026, 3, 10, 14, 12), 600, QStringLiteral("code"), QStringLiteral("category_development"), QStringLiteral("Code")));
+    f.store.context().insert(usageAt(at(2026, 3, 10, 14, 30), 300, QStringLiteral("firefox"), QStringLiteral("category_navigation"), QStringLiteral("Firefox")));
+    f.save();
+    f.open();
+    QTRY_VERIFY(f.today()->hasStats() && f.today()->isUpToDate());
+    QCOMPARE(cardValues(cardsOf(f.today(), 5)), (QStringList{"1", "25 min", "8.0", "2 d", "15 min"}));
+
+    auto *hourly = bodyOf<HourlyBarChart>(f.today()->hourlySection());
+    QVERIFY(hourly);
+    QCOMPARE(HourlyBarChart::flameHours(f.today()->stats()->hourly), QList<int>{14});
+    auto *score = bodyOf<ScoreLineChart>(f.today()->scoreSection());
+    QVERIFY(score);
+    QCOMPARE(score->pointCount(), 1);
+    const QList<AppProgressRow *> apps = f.today()->usageSection()->findChildren<AppProgressRow *>();
+    QCOMPARE(apps.size(), 2);
+    QCOMPARE(apps.first()->appName(), QStringLiteral("Code"));
+    QCOMPARE(apps.first()->totalDuration(), qint64(900));
+    QVERIFY(f.today()->sessionsSection());
+    const QList<TimelineSessionRow *> rows = f.today()->sessionsSection()->findChildren<TimelineSessionRow *>();
+    QCOMPARE(rows.size(), 1);
+    QVERIFY(rows.first()->isLast());
+    QCOMPARE(rows.first()->taskText(), QStringLiteral("Draft the plan"));
+}
+
+void TestStatisticsView::everySaveRenewsTheHistoryTab()
+{
+    Screen f;
+    f.addSession(at(2026, 2, 20, 9, 0), 50, 7.0);
+    f.save();
+    StatisticsView &view = f.open();
+    view.selectTab(StatsTab::history);
+    QTRY_VERIFY(f.history()->hasStats() && f.history()->isUpToDate());
+    QVERIFY(bodyOf<EmptyStateBlock>(f.history()->evolutionSection()));
+
+    QTest::mouseClick(f.history()->chip(StatsPeriod::month), Qt::LeftButton);
+    QCOMPARE(f.history()->selectedPeriod(), StatsPeriod::month);
+    // One chip chosen at a time: the week's lets go, drawn as resting.
+    QVERIFY(!f.history()->chip(StatsPeriod::week)->isChecked());
+    QCOMPARE(f.history()->chip(StatsPeriod::week)->chosenAmount(), 0.0);
+    QTRY_COMPARE(f.history()->stats()->period, StatsPeriod::month);
+    QTRY_VERIFY(f.history()->isUpToDate());
+    QVERIFY(bodyOf<FocusEvolutionChart>(f.history()->evolutionSection()));
+    QCOMPARE(f.history()->card(0)->value(), QStringLiteral("1"));
+
+    // A usage stretch closed and saved during a work phase: back on the week.
+    HistoryStatsView *tab = f.history();
+    f.store.context().insert(usageAt(at(2026, 3, 10, 15, 0), 90, QStringLiteral("code")));
+    f.save();
+    QCOMPARE(f.history(), tab);
+    QCOMPARE(tab->selectedPeriod(), StatsPeriod::week);
+    QVERIFY(tab->chip(StatsPeriod::week)->isChecked());
+    QVERIFY(!tab->chip(StatsPeriod::month)->isChecked());
+    QTRY_COMPARE(tab->stats()->period, StatsPeriod::week);
+    QTRY_VERIFY(bodyOf<AppProgressRow>(tab->usageSection()));
+
+    // The refresh button does the same.
+    QTest::mouseClick(tab->chip(StatsPeriod::year), Qt::LeftButton);
+    QTRY_COMPARE(tab->stats()->period, StatsPeriod::year);
+    view.findChild<QAbstractButton *>(QStringLiteral("refreshButton"))->click();
+    QCOMPARE(tab->selectedPeriod(), StatsPeriod::week);
+    QTRY_COMPARE(tab->stats()->period, StatsPeriod::week);
+}
+
+void TestStatisticsView::headerTimeFollowsRebuilds()
+{
+    Screen f;
+    StatisticsView &view = f.open();
+    auto *updated = view.findChild<QLabel *>(QStringLiteral("lastUpdated"));
+    QCOMPARE(updated->text(), QStringLiteral("Updated at 4:00 PM"));
+    f.clock.advance(5 * 60 * 1000);
+    QTest::qWait(20);
+    QCOMPARE(updated->text(), QStringLiteral("Updated at 4:00 PM"));
+    f.addSession(at(2026, 3, 10, 15, 0), 25);
+    f.save();
+    QTRY_COMPARE(updated->text(), QStringLiteral("Updated at 4:05 PM"));
+    f.env.preferences().setValue(QStringLiteral("app_language"), QStringLiteral("fr"));
+    QCOMPARE(updated->text(), QStringLiteral("Mis à jour à 16:05"));
+    QCOMPARE(view.findChild<QLabel *>(QStringLiteral("statsTitle"))->text(), QStringLiteral("Statistiques"));
+}
+
+void TestStatisticsView::runningWorkPhase()
+{
+    Screen f;
+    f.open();
+    QTRY_VERIFY(f.today()->hasStats() && f.today()->isUpToDate());
+    f.timer.startSession(nullptr, Phase::work, 1500);
+    f.runSeconds(61);
+    QCOMPARE(f.today()->card(1)->value(), QStringLiteral("2 min"));
+    QCOMPARE(f.today()->card(2)->value(), ScoreBadge::textFor(f.timer.calculateCurrentScore()));
+    QVERIFY(bodyOf<EmptyStateBlock>(f.today()->hourlySection()));
+    QVERIFY(bodyOf<EmptyStateBlock>(f.today()->scoreSection()));
+    f.runSeconds(60);
+    QCOMPARE(f.today()->card(1)->value(), QStringLiteral("3 min"));
+
+    f.view->selectTab(StatsTab::history);
+    QTRY_VERIFY(f.history()->hasStats() && f.history()->isUpToDate());
+    QCOMPARE(f.history()->card(1)->value(), QStringLiteral("3 min"));
+    // No stored session: the curve's section stays empty, no recent sessions.
+    QVERIFY(bodyOf<EmptyStateBlock>(f.history()->evolutionSection()));
+    QVERIFY(!f.history()->recentSessionsSection());
+    f.timer.pauseSession();
+    QCOMPARE(f.history()->card(1)->value(), QStringLiteral("0 min"));
+    QCOMPARE(f.history()->card(2)->value(), QStringLiteral("0.0"));
+}
+
+void TestStatisticsView::historyListsAreCut()
+{
+    Screen f;
+    for (int i = 0; i < 14; ++i)
+        f.addSession(at(2026, 3, 10, 8, 0).addSecs(-i * 4 * 3600), 30, 5.0 + i % 5);
+    for (int i = 0; i < 12; ++i)
+        f.store.context().insert(usageAt(at(2026, 3, 9, 8, 0).addSecs(i * 600), 100 + i,
+                                         QStringLiteral("org.example.app%1").arg(i)));
+    f.save();
+    StatisticsView &view = f.open();
+    view.selectTab(StatsTab::history);
+    QTRY_VERIFY(f.history()->hasStats() && f.history()->isUpToDate());
+    StatsSection *recent = f.history()->recentSessionsSection();
+    QVERIFY(recent);
+    QCOMPARE(recent->findChildren<HistorySessionRow *>().size(), 10);
+    QCOMPARE(recent->findChildren<HorizontalRule *>().size(), 9);
+    const QList<AppProgressRow *> apps = f.history()->usageSection()->findChildren<AppProgressRow *>();
+    QCOMPARE(apps.size(), 8);
+    QCOMPARE(apps.first()->rank(), 1);
+    QCOMPARE(apps.first()->appName(), QStringLiteral("org.example.app11"));
+    const qint64 total = 12 * 100 + (11 * 12) / 2;
+    for (const AppProgressRow *row : apps)
+        QCOMPARE(row->totalDuration(), total);
+    bool titled = false;
+    for (const QLabel *label : f.history()->usageSection()->findChildren<QLabel *>())
+        titled = titled || label->text() == QStringLiteral("Top 8 apps");
+    QVERIFY(titled);
+}
+
+void TestStatisticsView::periodChangeRegrowsTheCurve()
+{
+    Screen f;
+    f.addSession(at(2026, 3, 9, 9, 0), 30);
+    f.addSession(at(2025, 12, 9, 9, 0), 45);
+    f.save();
+    f.open().selectTab(StatsTab::history);
+    QTRY_VERIFY(f.history()->hasStats() && f.history()->isUpToDate());
+    QTRY_VERIFY(f.history()->animateChart());
+    auto *chart = f.history()->evolutionChart();
+    QVERIFY(chart);
+    QTRY_COMPARE(chart->growth(), 1.0);
+
+    f.history()->choosePeriod(StatsPeriod::year);
+    QVERIFY(!f.history()->animateChart());
+    QCOMPARE(chart->growth(), 0.0); // the old curve drops to the baseline at once
+    QTRY_COMPARE(f.history()->stats()->period, StatsPeriod::year);
+    QTRY_VERIFY(f.history()->animateChart());
+    QVERIFY(f.history()->evolutionChart() != chart);
+    QTRY_COMPARE(f.history()->evolutionChart()->growth(), 1.0);
+    QCOMPARE(f.history()->stats()->chart.size(), 12);
+    QCOMPARE(f.history()->card(0)->value(), QStringLiteral("2"));
+    for (WeekdayBar *bar : f.history()->weekdayBars())
+        QVERIFY(bar->animate());
+}
+
+QTEST_MAIN(TestStatisticsView)
+#include "TestStatisticsView.moc"

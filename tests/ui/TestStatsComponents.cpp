@@ -1,0 +1,244 @@
+// The statistics' pieces: weekday bars (heights, maximum, texts, stagger), the
+// application rows (share, growth delay, placeholder icon), the key-figure card's
+// entry, the donut's slices and colours, the charts' helpers, and the two session
+// rows with and without a task or a score.
+#include "core/Palette.h"
+#include "support/StatsFixtures.h"
+#include "support/TestEnvironment.h"
+#include "ui/kit/IconMap.h"
+#include "ui/kit/Motion.h"
+#include "ui/kit/ScoreBadge.h"
+#include "ui/stats/AppProgressRow.h"
+#include "ui/stats/CategoryBarChart.h"
+#include "ui/stats/DurationCapsule.h"
+#include "ui/stats/ElidedLabel.h"
+#include "ui/stats/FocusEvolutionChart.h"
+#include "ui/stats/HistorySessionRow.h"
+#include "ui/stats/HourlyBarChart.h"
+#include "ui/stats/KPIHeroCard.h"
+#include "ui/stats/ScoreLineChart.h"
+#include "ui/stats/StatDonutChart.h"
+#include "ui/stats/TimelineSessionRow.h"
+#include "ui/stats/WeekdayBar.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+using namespace vr;
+using namespace vr::test;
+
+class TestStatsComponents : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void weekdayBar_data();
+    void weekdayBar();
+    void weekdayBarGrowsWhenAnimated();
+    void appRowShare_data();
+    void appRowShare();
+    void appRowIconAndGrowth();
+    void kpiCardEntry();
+    void donutSlices();
+    void chartHelpers();
+    void sessionRows();
+
+private:
+    std::unique_ptr<TestEnvironment> m_environment;
+};
+
+void TestStatsComponents::initTestCase()
+{
+    m_environment = std::make_unique<TestEnvironment>();
+    m_environment->preferences().setValue(QStringLiteral("app_language"), QStringLiteral("en"));
+    Motion::setInstant(true);
+}
+
+void TestStatsComponents::weekdayBar_data()
+{
+    QTest::addColumn<qint64>("minutes");
+    QTest::addColumn<qint64>("max");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<bool>("maximum");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("nothing") << qint64(0) << qint64(600) << 0.0 << false << "–";
+    QTest::newRow("1 of 600: floor") << qint64(1) << qint64(600) << 0.06 << false << "1m";
+    QTest::newRow("59") << qint64(59) << qint64(600) << 59.0 / 600 << false << "59m";
+    QTest::newRow("60") << qint64(60) << qint64(600) << 0.1 << false << "1h";
+    QTest::newRow("119") << qint64(119) << qint64(119) << 1.0 << true << "1h";
+    QTest::newRow("125") << qint64(125) << qint64(125) << 1.0 << true << "2h";
+    QTest::newRow("max 0") << qint64(0) << qint64(0) << 0.0 << false << "–";
+    QTest::newRow("minutes over a max below 1") << qint64(5) << qint64(0) << 0.06 << false << "5m";
+}
+
+void TestStatsComponents::weekdayBar()
+{
+    QFETCH(qint64, minutes);
+    QFETCH(qint64, max);
+    QFETCH(double, ratio);
+    QFETCH(bool, maximum);
+    QFETCH(QString, value);
+    QCOMPARE(WeekdayBar::ratio(minutes, max), ratio);
+    QCOMPARE(WeekdayBar::isMaximum(minutes, max), maximum);
+    QCOMPARE(WeekdayBar::valueText(minutes), value);
+}
+
+void TestStatsComponents::weekdayBarGrowsWhenAnimated()
+{
+    // The stagger follows the French short names exactly; any other text starts at once.
+    QCOMPARE(WeekdayBar::growDelayMs(QStringLiteral("Lun")), 0);
+    QCOMPARE(WeekdayBar::growDelayMs(QStringLiteral("Mer")), 100);
+    QCOMPARE(WeekdayBar::growDelayMs(QStringLiteral("Dim")), 300);
+    for (const char *other : {"Wed", "mer", "Mer.", ""})
+        QCOMPARE(WeekdayBar::growDelayMs(QString::fromUtf8(other)), 0);
+
+    Motion::setInstant(false);
+    WeekdayBar bar(QStringLiteral("Mer"), 30, 60, false);
+    bar.resize(40, 100);
+    QCOMPARE(bar.shownRatio(), 0.0);
+    QElapsedTimer clock;
+    clock.start();
+    bar.setAnimate(true);
+    QTRY_VERIFY(bar.shownRatio() > 0.0);
+    QVERIFY2(clock.elapsed() >= 90, "the Wednesday bar waits for its place in the week");
+    QTRY_COMPARE(bar.shownRatio(), 0.5);
+    bar.setAnimate(false);
+    QTRY_COMPARE(bar.shownRatio(), 0.0);
+    Motion::setInstant(true);
+}
+
+void TestStatsComponents::appRowShare_data()
+{
+    QTest::addColumn<qint64>("duration");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<double>("share");
+    QTest::newRow("half") << qint64(30) << qint64(60) << 0.5;
+    QTest::newRow("no total") << qint64(30) << qint64(0) << 0.0;
+    QTest::newRow("over its total") << qint64(90) << qint64(60) << 1.5;
+}
+
+void TestStatsComponents::appRowShare()
+{
+    QFETCH(qint64, duration);
+    QFETCH(qint64, total);
+    QFETCH(double, share);
+    QCOMPARE(AppProgressRow::shareOf(duration, total), share);
+    AppProgressRow row(1, QStringLiteral("org.example.app"), QStringLiteral("App"), duration, total,
+                       QStringLiteral("category_other"), {});
+    row.show();
+    QTRY_COMPARE(row.barWidth(), share);
+}
+
+void TestStatsComponents::appRowIconAndGrowth()
+{
+    QCOMPARE(AppProgressRow::growDelayMs(1), 50);
+    QCOMPARE(AppProgressRow::growDelayMs(3), 150);
+    // Unknown to the catalogue: the placeholder square, the name and time all the same.
+    QStringList asked;
+    const AppIconLookup lookup = [&asked](const QString &id) {
+        asked << id;
+        return id == QStringLiteral("known") ? IconMap::icon(QStringLiteral("timer"), Qt::white) : QIcon();
+    };
+    AppProgressRow unknown(2, QStringLiteral("gone"), QStringLiteral("Gone App"), 120, 600,
+                           QStringLiteral("category_other"), lookup);
+    unknown.show();
+    QVERIFY(!unknown.hasIcon());
+    QCOMPARE(unknown.accessibleName(), QStringLiteral("2. Gone App: 2 min"));
+    AppProgressRow known(1, QStringLiteral("known"), QStringLiteral("Known"), 60, 600, QStringLiteral("category_other"),
+                         lookup);
+    known.show();
+    QVERIFY(known.hasIcon());
+    // Looked up again each time the row shows.
+    known.hide();
+    known.show();
+    QCOMPARE(asked, (QStringList{"gone", "known", "known"}));
+}
+
+void TestStatsComponents::kpiCardEntry()
+{
+    Motion::setInstant(false);
+    KPIHeroCard card(QStringLiteral("timer"), QStringLiteral("Focus"), QStringLiteral("25 min"),
+                     QStringLiteral("total"), Palette::brand());
+    QCOMPARE(card.appearance(), 0.0);
+    card.show();
+    QTest::qWait(50);
+    QCOMPARE(card.appearance(), 0.0); // held 0.1 s
+    QTRY_COMPARE(card.appearance(), 1.0);
+    card.setValue(QStringLiteral("26 min"));
+    QCOMPARE(card.appearance(), 1.0); // a moving figure does not replay
+    QCOMPARE(card.accessibleName(), QStringLiteral("Focus: 26 min"));
+    card.replayEntry();
+    QCOMPARE(card.appearance(), 0.0);
+    QTRY_COMPARE(card.appearance(), 1.0);
+    Motion::setInstant(true);
+}
+
+void TestStatsComponents::donutSlices()
+{
+    QList<CategoryTotal> nine;
+    for (int i = 0; i < 9; ++i)
+        nine.append({QStringLiteral("category_%1").arg(i), 100 - i});
+    StatDonutChart full(nine);
+    QCOMPARE(full.sliceCount(), 6);
+    QCOMPARE(StatDonutChart::colors().first(), Palette::brand());
+    QCOMPARE(StatDonutChart::colors().at(1), Palette::accentCyan());
+    StatDonutChart empty({});
+    QCOMPARE(empty.sliceCount(), 0);
+}
+
+void TestStatsComponents::chartHelpers()
+{
+    QCOMPARE(CategoryBarChart::heightFor(1), 120);
+    QCOMPARE(CategoryBarChart::heightFor(5), 210);
+    // Two hours tie for the peak: both carry a flame; an empty day none.
+    QList<HourlyPoint> hours;
+    for (int h = 0; h < 24; ++h)
+        hours.append({h, h == 9 || h == 15 ? 40 : h == 11 ? 10 : 0});
+    QCOMPARE(HourlyBarChart::flameHours(hours), (QList<int>{9, 15}));
+    for (HourlyPoint &h : hours)
+        h.minutes = 0;
+    QCOMPARE(HourlyBarChart::flameHours(hours), QList<int>{});
+    QCOMPARE(FocusEvolutionChart::peakOf({}), qint64(1));
+    QCOMPARE(FocusEvolutionChart::peakOf({{at(2026, 3, 1), 0}, {at(2026, 3, 2), 0}}), qint64(0));
+    QCOMPARE(FocusEvolutionChart::markStride(StatsPeriod::month), 5);
+    QCOMPARE(FocusEvolutionChart::markStride(StatsPeriod::year), 1);
+    QCOMPARE(FocusEvolutionChart::minuteMarks(0), (QList<qint64>{0, 1}));
+    QCOMPARE(FocusEvolutionChart::minuteMarks(55), (QList<qint64>{0, 15, 30, 45, 60}));
+    const QList<qint64> big = FocusEvolutionChart::minuteMarks(5000);
+    QVERIFY(big.size() <= 6 && big.last() >= 5000);
+    // The score chart spans whole four-hour marks around the sessions.
+    const auto span = ScoreLineChart::timeSpan({sessionAt(at(2026, 3, 10, 9, 10), 25), sessionAt(at(2026, 3, 10, 14, 50), 25)});
+    QCOMPARE(span.first, at(2026, 3, 10, 8, 0));
+    QCOMPARE(span.second, at(2026, 3, 10, 16, 0));
+    QCOMPARE(ScoreLineChart::timeSpan({sessionAt(at(2026, 3, 10, 22, 0), 25)}).second, at(2026, 3, 11, 0, 0));
+}
+
+void TestStatsComponents::sessionRows()
+{
+    // No task: the timeline says it was a free session; the history row has no second line.
+    const SessionRecord free = sessionAt(at(2026, 3, 10, 14, 5), 60);
+    TimelineSessionRow timeline(free, true);
+    QCOMPARE(timeline.timeText(), QStringLiteral("2:05 PM"));
+    QCOMPARE(timeline.taskText(), QStringLiteral("Free session"));
+    QVERIFY(timeline.findChildren<ScoreBadge *>().isEmpty());
+    QCOMPARE(timeline.findChild<DurationCapsule *>()->text(), QStringLiteral("1 h"));
+    HistorySessionRow history(free);
+    QCOMPARE(history.findChildren<ElidedLabel *>().size(), 5); // day, month, weekday, dot, time
+
+    // A score of 0 is a score: it shows a badge.
+    const SessionRecord scored = sessionAt(at(2026, 3, 10, 9, 0), 61, 0.0, true, QStringLiteral("Write the report"));
+    TimelineSessionRow withTask(scored, false);
+    QCOMPARE(withTask.taskText(), QStringLiteral("Write the report"));
+    QCOMPARE(withTask.findChildren<ScoreBadge *>().size(), 1);
+    QCOMPARE(withTask.findChild<DurationCapsule *>()->text(), QStringLiteral("1 h 1 min"));
+    HistorySessionRow historyWithTask(scored);
+    QStringList texts;
+    for (const ElidedLabel *label : historyWithTask.findChildren<ElidedLabel *>())
+        texts << label->text();
+    QCOMPARE(texts, (QStringList{"10", "Mar", "Tuesday", "·", "9:00 AM", "Write the report"}));
+    QCOMPARE(historyWithTask.findChildren<ScoreBadge *>().size(), 1);
+}
+
+QTEST_MAIN(TestStatsComponents)
+#include "TestStatsComponents.moc"
