@@ -2,7 +2,9 @@
 // usage records): one full rebuild of each tab, as the screen makes it (the session
 // records copied on the GUI thread, the figures built on a worker that reads the
 // period's usage records through the store's time-range read), against one plain
-// pass over the same records (the same copy and read, and one sum over each).
+// pass over the same records (the same copy and read, and one sum over each). Then
+// the statistics screen itself, offscreen: the longest the GUI thread is held while
+// it opens, switches tabs and periods, and renews on a save and on a refresh.
 //
 //   BenchStatistics [folder]   (a temporary folder by default; a folder given keeps
 //                               its store for the next run)
@@ -15,6 +17,16 @@
 #include "core/TaskItem.h"
 #include "core/TodayFigures.h"
 #include "core/TodayStats.h"
+#include "platform/EffectPlayer.h"
+#include "platform/Notifier.h"
+#include "services/PomodoroTimerService.h"
+#include "services/SessionGuards.h"
+#include "services/SoundService.h"
+#include "ui/kit/Motion.h"
+#include "ui/stats/HistoryStatsView.h"
+#include "ui/stats/StatisticsView.h"
+#include "ui/stats/StatsBuilds.h"
+#include "ui/stats/TodayStatsView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -98,6 +110,75 @@ double best(int times, const std::function<void()> &body)
     return out;
 }
 
+// The application, timing every event it delivers on the GUI thread.
+class TimedApplication final : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (m_depth++ > 0) {
+            const bool handled = QApplication::notify(receiver, event);
+            --m_depth;
+            return handled;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        const bool handled = QApplication::notify(receiver, event);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        if (ms > longest) {
+            longest = ms;
+            longestWhat = QStringLiteral("%1 to %2").arg(int(event->type())).arg(QString::fromLatin1(receiver->metaObject()->className()));
+        }
+        --m_depth;
+        return handled;
+    }
+
+    double longest = 0;
+    QString longestWhat;
+
+private:
+    int m_depth = 0;
+};
+
+// A timer service with nothing behind it: the screen only reads its state.
+struct QuietEffects final : EffectPlayer
+{
+    void play(const QString &, double) override {}
+};
+struct QuietNotifier final : Notifier
+{
+    bool isServerAvailable() const override { return false; }
+    void notify(const QString &, const QString &) override {}
+};
+struct QuietBlocker final : ApplicationBlocker
+{
+    void startBlocking() override {}
+    void stopBlocking() override {}
+};
+struct QuietTracker final : UsageTracker
+{
+    void startTracking() override {}
+    void resumeTracking() override {}
+    void stopTracking() override {}
+    UsageMetrics getCurrentMetrics() const override { return {}; }
+};
+struct QuietMonitor final : InactivityMonitor
+{
+    void startMonitoring() override {}
+    void stopMonitoring() override {}
+};
+
+// Runs the event loop until done() holds (or 60 s pass).
+void waitFor(const std::function<bool()> &done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 struct Measure
 {
     const char *name;
@@ -110,7 +191,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     QTemporaryDir temporary;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
     if (!QFileInfo::exists(QDir(folder).filePath(ModelContext::storeFileName()))) {
@@ -185,5 +266,59 @@ int main(int argc, char **argv)
             std::printf(" ");
     }
     std::printf("largest ratio of a rebuild to its plain pass: %.2f (target: at most 3)\n", worst);
+
+    // The screen, built as the window builds it, with its tabs and periods.
+    Motion::setInstant(true);
+    QuietEffects effects;
+    SoundService sounds(effects);
+    QuietNotifier notifier;
+    QuietBlocker blocker;
+    QuietTracker tracker;
+    QuietMonitor monitor;
+    PomodoroTimerService timer(Clock::system(), sounds, notifier, blocker, tracker, monitor);
+    double longestCall = 0;
+    QString longestCallWhat;
+    auto timed = [&](const char *what, const std::function<void()> &call) {
+        QElapsedTimer t;
+        t.start();
+        call();
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        std::printf("  %-24s %8.2f ms\n", what, ms);
+        if (ms > longestCall) {
+            longestCall = ms;
+            longestCallWhat = QString::fromLatin1(what);
+        }
+    };
+    app.longest = 0;
+    std::unique_ptr<StatisticsView> view;
+    timed("opening the screen", [&] {
+        auto *sessions = new LiveQuery<Session>(&context, {}, [](const Session &a, const Session &b) {
+            return a.startTime() > b.startTime();
+        });
+        view = std::make_unique<StatisticsView>(sessions, &context, timer, Clock::system(), AppIconLookup());
+        view->resize(1200, 900);
+        view->show();
+    });
+    waitFor([&] { return view->todayView() && view->todayView()->hasStats(); });
+    timed("switching to History", [&] { view->selectTab(StatsTab::history); });
+    waitFor([&] { return view->historyView() && view->historyView()->hasStats(); });
+    for (StatsPeriod period : {StatsPeriod::month, StatsPeriod::year, StatsPeriod::all}) {
+        timed("choosing a period", [&] { view->historyView()->choosePeriod(period); });
+        waitFor([&] { return view->historyView()->stats()->period == period; });
+    }
+    timed("saving a usage stretch", [&] {
+        const QDateTime start = QDateTime::currentDateTime().addSecs(-30);
+        context.insert(AppUsageSession{QUuid::createUuid(), QStringLiteral("org.example.app1"),
+                                       QStringLiteral("Application 1"), start, start.addSecs(20), 20,
+                                       QStringLiteral("category_development")});
+        context.save();
+    });
+    waitFor([&] { return !view->builds()->isBuilding(); });
+    timed("refreshing", [&] { view->refresh(); });
+    waitFor([&] { return !view->builds()->isBuilding(); });
+    timed("switching to Today", [&] { view->selectTab(StatsTab::today); });
+    waitFor([&] { return view->todayView() && view->todayView()->hasStats() && !view->builds()->isBuilding(); });
+    std::printf("longest GUI-thread event: %.2f ms (%s)\n", app.longest, qPrintable(app.longestWhat));
+    std::printf("longest GUI-thread call: %.2f ms (%s)\n", longestCall, qPrintable(longestCallWhat));
     return 0;
 }
