@@ -10,6 +10,7 @@
 #include "ui/kit/IconMap.h"
 #include "ui/kit/MacTextField.h"
 #include "ui/kit/PillBadge.h"
+#include "ui/kit/QuietScrollArea.h"
 #include "ui/kit/Shapes.h"
 #include "ui/kit/SymbolButton.h"
 
@@ -23,6 +24,15 @@
 #include <cmath>
 
 namespace vr {
+
+QScrollArea *pickerScrollArea(QWidget *content, QWidget *parent)
+{
+    auto *area = new QuietScrollArea(Qt::Vertical, parent);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    content->setAttribute(Qt::WA_TranslucentBackground);
+    area->setWidget(content);
+    return area;
+}
 
 QColor priorityColor(TaskPriority priority)
 {

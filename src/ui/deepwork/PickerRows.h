@@ -12,11 +12,16 @@
 #include <functional>
 
 class QLabel;
+class QScrollArea;
 
 namespace vr {
 
 class MacTextField;
 class PillBadge;
+
+// The scroll area of the picker's lists: clear, no frame, a vertical scroll bar when
+// the content is higher than the area.
+QScrollArea *pickerScrollArea(QWidget *content, QWidget *parent);
 
 // The colour of a priority's badge: low success, medium warning, high error.
 QColor priorityColor(TaskPriority priority);

@@ -6,6 +6,7 @@
 #include "core/TaskItem.h"
 #include "services/PomodoroTimerService.h"
 #include "ui/deepwork/TaskPicking.h"
+#include "ui/kit/AccessibleControl.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/SymbolButton.h"
@@ -44,6 +45,7 @@ QueueRow::QueueRow(TaskItem *task, Style style, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    AccessibleControl::setRole(this, QAccessible::ListItem);
     setAccessibleName(task ? task->title() : QString());
     m_trash = new SymbolButton(QStringLiteral("trash"), 12, withAlpha(Palette::error(), 0.7), QSize(24, 24), this);
     m_trash->setObjectName(QStringLiteral("trashButton"));
@@ -167,8 +169,13 @@ void QueueList::rebuild()
     for (QueueRow *r : std::as_const(m_rows))
         if (r == focused)
             focusedTask = r->task();
-    for (QueueRow *r : std::as_const(m_rows))
-        delete r;
+    // The rows go later: the queue can change from inside a row's own key or button
+    // handler (a move, a trash click).
+    for (QueueRow *r : std::as_const(m_rows)) {
+        m_column->removeWidget(r);
+        r->hide();
+        r->deleteLater();
+    }
     m_rows.clear();
     for (TaskItem *task : m_timer.taskQueue()) {
         auto *row = new QueueRow(task, m_style, this);

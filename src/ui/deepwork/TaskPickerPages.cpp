@@ -83,19 +83,6 @@ QWidget *trayPlaceholder(const QString &text, QWidget *parent)
     return box;
 }
 
-QScrollArea *scrollArea(QWidget *content, QWidget *parent)
-{
-    auto *area = new QScrollArea(parent);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->viewport()->setAutoFillBackground(false);
-    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    content->setAttribute(Qt::WA_TranslucentBackground);
-    area->setWidget(content);
-    return area;
-}
-
 void clearLayout(QVBoxLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
@@ -279,7 +266,7 @@ TaskPickerBrowserView::TaskPickerBrowserView(PomodoroTimerService &timer, ModelC
     m_list->setContentsMargins(0, 0, 0, 0);
     contentColumn->addWidget(m_listHost);
     contentColumn->addStretch(1);
-    auto *area = scrollArea(content, this);
+    auto *area = pickerScrollArea(content, this);
     column->addWidget(area, 1);
 
     m_validation = new ValidationBar(this);
@@ -462,7 +449,7 @@ ProjectTaskListView::ProjectTaskListView(Project *project, PomodoroTimerService 
     m_list = new QVBoxLayout(content);
     m_list->setContentsMargins(0, 8, 0, 8);
     m_list->setSpacing(0);
-    column->addWidget(scrollArea(content, this), 1);
+    column->addWidget(pickerScrollArea(content, this), 1);
 
     m_validation = new ValidationBar(this);
     connect(m_validation, &ValidationBar::validated, this, &ProjectTaskListView::validated);

@@ -10,6 +10,7 @@
 #include "services/PomodoroTimerService.h"
 #include "ui/deepwork/CapsuleButton.h"
 #include "ui/deepwork/DeepWorkButton.h"
+#include "ui/deepwork/PickerRows.h"
 #include "ui/deepwork/QueueList.h"
 #include "ui/deepwork/TaskPickerPages.h"
 #include "ui/kit/AppStyle.h"
@@ -219,13 +220,7 @@ TaskPickerSheet::TaskPickerSheet(PomodoroTimerService &timer, ModelContext &cont
     listColumn->setContentsMargins(0, 0, 0, 0);
     listColumn->setSpacing(0);
     m_queueList = new QueueList(m_timer, QueueRow::Style::picker);
-    auto *area = new QScrollArea(m_listBlock);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    area->viewport()->setAutoFillBackground(false);
-    area->setWidget(m_queueList);
+    auto *area = pickerScrollArea(m_queueList, m_listBlock);
     listColumn->addWidget(area, 1);
     listColumn->addWidget(divider(m_listBlock));
     m_addMore = new TextButton(QStringLiteral("plus"), VR_KEY("add_more_tasks"),
@@ -406,13 +401,7 @@ TaskQueueSheet::TaskQueueSheet(PomodoroTimerService &timer, QWidget *parent)
     column->addWidget(m_empty, 1);
 
     m_list = new QueueList(m_timer, QueueRow::Style::queueSheet);
-    auto *area = new QScrollArea(this);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    area->viewport()->setAutoFillBackground(false);
-    area->setWidget(m_list);
+    auto *area = pickerScrollArea(m_list, this);
     m_listArea = area;
     column->addWidget(area, 1);
 
