@@ -16,6 +16,7 @@
 #include "ui/stats/KPIHeroCard.h"
 #include "ui/stats/ScoreLineChart.h"
 #include "ui/stats/StatisticsView.h"
+#include "ui/stats/StatsBuilds.h"
 #include "ui/stats/StatsSection.h"
 #include "ui/stats/TimelineSessionRow.h"
 #include "ui/stats/TodayStatsView.h"
@@ -109,6 +110,7 @@ private Q_SLOTS:
     void runningWorkPhase();
     void historyListsAreCut();
     void periodChangeRegrowsTheCurve();
+    void replacedFiguresAreFreedOffTheGuiThread();
 };
 
 void TestStatisticsView::emptyStore()
@@ -306,6 +308,27 @@ void TestStatisticsView::periodChangeRegrowsTheCurve()
     QCOMPARE(f.history()->card(0)->value(), QStringLiteral("2"));
     for (WeekdayBar *bar : f.history()->weekdayBars())
         QVERIFY(bar->animate());
+}
+
+// The figures a holder lets go of are freed on a worker, never on the GUI thread;
+// nothing is freed while another copy still holds them.
+void TestStatisticsView::replacedFiguresAreFreedOffTheGuiThread()
+{
+    std::atomic<QThread *> freedOn = nullptr;
+    auto payload = std::shared_ptr<int>(new int(1), [&freedOn](int *p) {
+        freedOn = QThread::currentThread();
+        delete p;
+    });
+    std::optional<std::shared_ptr<int>> held = payload;
+    StatsBuilds::letGo(std::exchange(held, std::nullopt));
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
+    QCOMPARE(freedOn.load(), nullptr); // `payload` still holds it
+
+    std::optional<std::shared_ptr<int>> last = std::move(payload);
+    StatsBuilds::letGo(std::move(last));
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
+    QVERIFY(freedOn.load() != nullptr);
+    QVERIFY(freedOn.load() != QThread::currentThread());
 }
 
 QTEST_MAIN(TestStatisticsView)

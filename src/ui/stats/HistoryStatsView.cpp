@@ -15,6 +15,7 @@
 #include "ui/stats/HistorySessionRow.h"
 #include "ui/stats/KPIHeroCard.h"
 #include "ui/stats/SectionLabel.h"
+#include "ui/stats/StatsBuilds.h"
 #include "ui/stats/StatsSection.h"
 #include "ui/stats/WeekdayBar.h"
 
@@ -192,7 +193,7 @@ void HistoryStatsView::setStats(const HistoryStats &stats, bool fresh)
     if (stats.period != m_period)
         return;
     const bool first = !m_stats.has_value();
-    m_stats = stats;
+    StatsBuilds::letGo(std::exchange(m_stats, stats));
     render(first);
     if (fresh)
         replayCards();

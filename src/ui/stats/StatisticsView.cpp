@@ -208,13 +208,12 @@ StatisticsView::StatisticsView(LiveQuery<Session> *sessions, ModelContext *conte
     m_column->addWidget(m_tabArea, 1);
 
     connect(m_builds, &StatsBuilds::todayReady, this, [this](const TodayStats &stats) {
-        m_lastToday = stats;
-        if (m_today) {
+        StatsBuilds::letGo(std::exchange(m_lastToday, stats));
+        if (m_today)
             m_today->setStats(stats, std::exchange(m_freshPending, false));
-        }
     });
     connect(m_builds, &StatsBuilds::historyReady, this, [this](const HistoryStats &stats) {
-        m_lastHistory = stats;
+        StatsBuilds::letGo(std::exchange(m_lastHistory, stats));
         if (m_history && stats.period == m_history->selectedPeriod())
             m_history->setStats(stats, std::exchange(m_freshPending, false));
     });
@@ -240,7 +239,13 @@ StatisticsView::StatisticsView(LiveQuery<Session> *sessions, ModelContext *conte
     buildTab(false);
 }
 
-StatisticsView::~StatisticsView() = default;
+StatisticsView::~StatisticsView()
+{
+    // The tabs drop their copies first, so the last figures are freed on a worker.
+    delete m_tabArea;
+    StatsBuilds::letGo(std::move(m_lastToday));
+    StatsBuilds::letGo(std::move(m_lastHistory));
+}
 
 TodayStatsView *StatisticsView::todayView() const
 {

@@ -8,6 +8,7 @@
 #include <QFutureWatcher>
 #include <QObject>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <functional>
 #include <memory>
@@ -40,6 +41,17 @@ public:
     void requestHistory(StatsPeriod period);
 
     bool isBuilding() const;
+
+    // Lets go of figures on a worker thread. Freeing five years of session records
+    // takes the GUI thread tens of milliseconds while a build allocates on another
+    // thread, so the holders of figures hand the ones they replace to this: the
+    // last reference, wherever it is dropped, is then never the GUI thread's.
+    template <class Stats>
+    static void letGo(Stats &&stats)
+    {
+        if (stats)
+            QThreadPool::globalInstance()->start([held = std::forward<Stats>(stats)]() mutable { held.reset(); });
+    }
 
 Q_SIGNALS:
     void todayReady(const vr::TodayStats &stats);

@@ -12,6 +12,7 @@
 #include "ui/stats/ScoreLineChart.h"
 #include "ui/stats/SectionLabel.h"
 #include "ui/stats/StatDonutChart.h"
+#include "ui/stats/StatsBuilds.h"
 #include "ui/stats/StatsSection.h"
 #include "ui/stats/TimelineSessionRow.h"
 
@@ -86,7 +87,7 @@ TodayStatsView::TodayStatsView(AppIconLookup iconLookup, QWidget *parent)
 void TodayStatsView::setStats(const TodayStats &stats, bool fresh)
 {
     const bool first = !m_stats.has_value();
-    m_stats = stats;
+    StatsBuilds::letGo(std::exchange(m_stats, stats));
     render(fresh, first);
 }
 
