@@ -127,6 +127,8 @@ public:
         timer.start();
         const bool handled = QApplication::notify(receiver, event);
         const double ms = double(timer.nsecsElapsed()) / 1e6;
+        if (ms > 8 && qEnvironmentVariableIsSet("BENCH_TRACE"))
+            std::fprintf(stderr, "event %d to %s (%s): %.2f ms\n", int(event->type()), receiver->metaObject()->className(), qPrintable(receiver->objectName()), ms);
         if (ms > longest) {
             longest = ms;
             longestWhat = QStringLiteral("%1 to %2").arg(int(event->type())).arg(QString::fromLatin1(receiver->metaObject()->className()));
@@ -291,10 +293,14 @@ int main(int argc, char **argv)
     };
     app.longest = 0;
     std::unique_ptr<StatisticsView> view;
-    timed("opening the screen", [&] {
-        auto *sessions = new LiveQuery<Session>(&context, {}, [](const Session &a, const Session &b) {
+    LiveQuery<Session> *sessions = nullptr;
+    timed("querying the sessions", [&] {
+        sessions = new LiveQuery<Session>(&context, {}, [](const Session &a, const Session &b) {
             return a.startTime() > b.startTime();
         });
+    });
+    timed("copying the sessions", [&] { (void)SessionRecord::of(sessions->results()); });
+    timed("opening the screen", [&] {
         view = std::make_unique<StatisticsView>(sessions, &context, timer, Clock::system(), AppIconLookup());
         view->resize(1200, 900);
         view->show();
