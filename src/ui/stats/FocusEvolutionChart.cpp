@@ -22,6 +22,9 @@ FocusEvolutionChart::FocusEvolutionChart(const QList<ChartPoint> &points, StatsP
     m_line = new QLineSeries;
     m_upper = new QLineSeries;
     auto *area = new QAreaSeries(m_upper);
+    // The area draws along its upper line but does not own it; the chart owns
+    // the area, and the area the line.
+    m_upper->setParent(area);
     QLinearGradient areaFill(0, 0, 0, 1);
     areaFill.setCoordinateMode(QGradient::ObjectBoundingMode);
     areaFill.setColorAt(0, withAlpha(Palette::brand(), 0.35));

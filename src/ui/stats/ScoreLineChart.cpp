@@ -86,6 +86,9 @@ ScoreLineChart::ScoreLineChart(const QList<SessionRecord> &sessions, QWidget *pa
         upper->append(point);
     }
     auto *area = new QAreaSeries(upper);
+    // The area draws along its upper line but does not own it; the chart owns
+    // the area, and the area the line.
+    upper->setParent(area);
     QLinearGradient areaFill(0, 0, 0, 1);
     areaFill.setCoordinateMode(QGradient::ObjectBoundingMode);
     areaFill.setColorAt(0, withAlpha(Palette::success(), 0.15));

@@ -13,7 +13,9 @@ namespace vr {
 StatsChartView::StatsChartView(QWidget *parent)
     : QChartView(parent)
 {
-    auto *chart = new QChart;
+    // The view comes with a chart of its own; handing it another would release
+    // the first one to nobody.
+    QChart *chart = this->chart();
     chart->setBackgroundVisible(false);
     chart->setPlotAreaBackgroundVisible(false);
     chart->setBackgroundRoundness(0);
@@ -21,7 +23,6 @@ StatsChartView::StatsChartView(QWidget *parent)
     chart->layout()->setContentsMargins(0, 0, 0, 0);
     chart->legend()->hide();
     chart->setAnimationOptions(QChart::NoAnimation);
-    setChart(chart);
     setRenderHint(QPainter::Antialiasing);
     setFrameShape(QFrame::NoFrame);
     setBackgroundBrush(Qt::transparent);
