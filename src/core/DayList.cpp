@@ -64,4 +64,21 @@ QueueFollow followDayList(const QList<TaskItem *> &queue, const QList<TaskItem *
     return result;
 }
 
+QList<TaskItem *> plannedOffList(const QList<TaskItem *> &queue, const QList<TaskItem *> &dayList,
+                                 const Bounds &day)
+{
+    QSet<QUuid> listed;
+    for (const TaskItem *task : dayList)
+        listed.insert(task->id());
+    QList<TaskItem *> off;
+    for (TaskItem *task : queue) {
+        if (!task || listed.contains(task->id()))
+            continue;
+        const std::optional<QDateTime> planned = task->plannedDate();
+        if (planned && *planned >= day.start && *planned < day.end)
+            off.append(task);
+    }
+    return off;
+}
+
 } // namespace vr::DayList

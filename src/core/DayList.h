@@ -45,6 +45,13 @@ struct QueueFollow
 QueueFollow followDayList(const QList<TaskItem *> &queue, const QList<TaskItem *> &dayList,
                           const TaskItem *activeTask);
 
+// The queued tasks planned within the day that are not on its list (a task done, or
+// moved to another day, while it stays queued), in queue order. The agenda takes
+// them out of the queue when its list of today changes; queued tasks without a plan,
+// or planned on another day, are not among them.
+QList<TaskItem *> plannedOffList(const QList<TaskItem *> &queue, const QList<TaskItem *> &dayList,
+                                 const Bounds &day);
+
 } // namespace DayList
 
 } // namespace vr

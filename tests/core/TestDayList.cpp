@@ -124,6 +124,24 @@ private Q_SLOTS:
                  QStringList({"kept", "fresh 1", "fresh 2"}));
     }
 
+    // Only queued tasks planned within the day and off its list leave; one without a
+    // plan, planned on another day, or still listed stays.
+    void plannedOffTheList()
+    {
+        auto listed = task(QStringLiteral("listed"), 1, at(0, 9));
+        auto doneToday = task(QStringLiteral("done today"), 1, at(0, 10));
+        doneToday->setStatusValue(QStringLiteral("Done"));
+        auto lateToday = task(QStringLiteral("late today"), 1, at(0, 23, 59));
+        auto unplanned = task(QStringLiteral("unplanned"), 1, std::nullopt, at(0, 9));
+        auto tomorrow = task(QStringLiteral("tomorrow"), 1, at(1, 0));
+        auto yesterday = task(QStringLiteral("yesterday"), 1, at(-1, 23, 59));
+        const QList<TaskItem *> queue{tomorrow.get(), doneToday.get(), listed.get(), unplanned.get(),
+                                      yesterday.get(), lateToday.get()};
+        const QList<TaskItem *> list{listed.get()};
+        QCOMPARE(titles(DayList::plannedOffList(queue, list, DayList::boundsOf(kToday))),
+                 QStringList({"done today", "late today"}));
+    }
+
     void dayBoundsFollowTheCalendar()
     {
         const DayList::Bounds day = DayList::boundsOf(kToday);
