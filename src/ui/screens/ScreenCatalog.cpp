@@ -1,6 +1,7 @@
 #include "ui/screens/ScreenCatalog.h"
 
 #include "platform/AppCatalog.h"
+#include "ui/agenda/DailyAgendaView.h"
 #include "ui/deepwork/DeepWorkView.h"
 #include "ui/settings/BlockListSettingsView.h"
 #include "ui/settings/FeedbackView.h"
@@ -35,6 +36,7 @@ ScreenFactory screenCatalog(const ScreenServices &s)
         return SidebarView::boundTo(selection, *s.context, *s.clock, parent);
     };
     f.deepWork = [s](QWidget *parent) -> QWidget * { return new DeepWorkView(s, parent); };
+    f.agenda = [s](QWidget *parent) -> QWidget * { return new DailyAgendaView(s, parent); };
     // The mini timer measures the area it floats in itself.
     f.miniTimer = [s](QSize, QWidget *parent) -> QWidget * {
         return new PomodoroTimerView(*s.timer, s.tickSounds, parent);

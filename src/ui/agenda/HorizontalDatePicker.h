@@ -1,0 +1,81 @@
+#pragma once
+
+#include "ui/kit/DateBinding.h"
+
+#include <QAbstractButton>
+#include <QDate>
+#include <QList>
+#include <QWidget>
+
+namespace vr {
+
+class QuietScrollArea;
+
+// One day of the strip: the weekday (or "today_short"), the day number and the
+// month, on the brand gradient when it is the chosen day, outlined in brand when it
+// is today.
+class DateCard final : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    DateCard(const QDate &date, bool isToday, QWidget *parent = nullptr);
+
+    QDate date() const { return m_date; }
+    bool isToday() const { return m_isToday; }
+    bool isSelected() const { return m_selected; }
+    void setSelected(bool selected);
+
+    // The three lines: the weekday in capitals without full stops ("today_short"
+    // for today), the day of the month, the month with its words capitalised and
+    // without full stops; in the interface language.
+    static QString weekdayLine(const QDate &date, bool isToday);
+    static QString dayLine(const QDate &date);
+    static QString monthLine(const QDate &date);
+
+    QSize sizeHint() const override { return {54, 74}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void retranslate();
+
+    const QDate m_date;
+    const bool m_isToday;
+    bool m_selected = false;
+};
+
+// The strip of the agenda's header: thirty day cards from today, the card of the
+// agenda's chosen day highlighted. A click makes the card's day the chosen one.
+// When it first comes on screen it scrolls the chosen card to the centre; later
+// choices change the highlight only. A chosen day outside the thirty highlights none.
+class HorizontalDatePicker final : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kDays = 30;
+
+    HorizontalDatePicker(const DateBinding &selectedDate, const QDate &today, QWidget *parent = nullptr);
+
+    // today and the next 29 days.
+    static QList<QDate> datesFrom(const QDate &today);
+    const QList<DateCard *> &cards() const { return m_cards; }
+    QuietScrollArea *scrollArea() const { return m_scroll; }
+
+    // Highlights the card of the bound date again (after a choice made elsewhere).
+    void refresh();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void scrollToSelected();
+
+    DateBinding m_selectedDate;
+    QuietScrollArea *m_scroll = nullptr;
+    QList<DateCard *> m_cards;
+    bool m_scrolledOnce = false;
+};
+
+} // namespace vr

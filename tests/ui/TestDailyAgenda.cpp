@@ -1,0 +1,585 @@
+// The daily agenda on a manual clock: the day list around midnight, the session
+// queue kept in step with a non-empty list of today, quick add, unscheduling, the
+// planning sheet and its picker, the strip of days and the calendar button.
+#include "core/Localizer.h"
+#include "core/Project.h"
+#include "support/DeepWorkFixture.h"
+#include "support/NoRoomToWrite.h"
+#include "support/Records.h"
+#include "ui/agenda/AgendaActionButton.h"
+#include "ui/agenda/AgendaComponents.h"
+#include "ui/agenda/AgendaPlanningSheet.h"
+#include "ui/agenda/AgendaTaskCard.h"
+#include "ui/agenda/DailyAgendaView.h"
+#include "ui/agenda/EmptyAgendaView.h"
+#include "ui/agenda/FilteredTaskList.h"
+#include "ui/agenda/HorizontalDatePicker.h"
+#include "ui/agenda/TaskPlannerPickerContent.h"
+#include "ui/kit/AgendaCalendarPopover.h"
+#include "ui/kit/ConfirmationDialog.h"
+#include "ui/kit/MacTextField.h"
+#include "ui/kit/Motion.h"
+#include "ui/kit/PopoverFrame.h"
+#include "ui/kit/SymbolButton.h"
+
+#include <QtTest>
+
+using namespace vr;
+using test::addProject;
+using test::addTask;
+
+namespace {
+
+QStringList titles(const QList<TaskItem *> &tasks)
+{
+    QStringList out;
+    for (const TaskItem *t : tasks)
+        out << t->title();
+    return out;
+}
+
+// Lets the store deliver its coalesced change (the live queries run again).
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+void typeInto(QWidget *field, const QString &text)
+{
+    QTest::keyClicks(field, text);
+}
+
+} // namespace
+
+class TestDailyAgenda : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { Motion::setInstant(true); }
+    void cleanup() { Motion::setInstant(false); }
+
+    // The list of a day: planned within it (23:59 in, 00:00 of the next day out), or
+    // due in it without a plan; open top-level tasks only; highest priority first.
+    void dayListAroundMidnight()
+    {
+        test::DeepWorkFixture f;
+        f.clock.setNow(QDateTime(QDate(2026, 3, 10), QTime(23, 59)));
+        ModelContext &c = f.store.context();
+        const QDateTime today = f.clock.startOfToday();
+        const QDateTime tomorrow = today.addDays(1);
+        addTask(c, {.title = "late", .priority = TaskPriority::low, .plannedDate = today.addSecs(23 * 3600 + 59 * 60)});
+        addTask(c, {.title = "midnight", .plannedDate = tomorrow});
+        addTask(c, {.title = "due 23:30", .priority = TaskPriority::high, .dueDate = today.addSecs(23 * 3600 + 1800)});
+        addTask(c, {.title = "due 00:00", .dueDate = tomorrow});
+        addTask(c, {.title = "planned tomorrow, due today", .dueDate = today.addSecs(3600), .plannedDate = tomorrow});
+        addTask(c, {.title = "medium", .plannedDate = today});
+        addTask(c, {.title = "done", .status = TaskStatus::done, .plannedDate = today});
+        TaskItem *parent = addTask(c, {.title = "parent", .plannedDate = tomorrow.addDays(3)});
+        addTask(c, {.title = "sub", .plannedDate = today, .parent = parent});
+
+        FilteredTaskList list(f.services, today.date());
+        QCOMPARE(titles(list.filteredTasks()), QStringList({"due 23:30", "medium", "late"}));
+        QCOMPARE(list.cards().size(), 3);
+        list.setSelectedDate(tomorrow.date());
+        QCOMPARE(titles(list.filteredTasks()), QStringList({"midnight", "due 00:00", "planned tomorrow, due today"}));
+    }
+
+    // The queue moves only on changes of a non-empty list while today is shown:
+    // not on the first content, not for a task arriving in an empty list.
+    void queueFollowsChangesOfTodaysList()
+    {
+        test::DeepWorkFixture f;
+        ModelContext &c = f.store.context();
+        const QDateTime today = f.clock.startOfToday();
+        TaskItem *a = addTask(c, {.title = "A", .priority = TaskPriority::high, .plannedDate = today});
+        TaskItem *b = addTask(c, {.title = "B", .plannedDate = today});
+        TaskItem *elsewhere = addTask(c, {.title = "tomorrow", .plannedDate = today.addDays(1)});
+        TaskItem *unplanned = addTask(c, {.title = "unplanned"});
+        f.timer.addTaskToQueue(elsewhere);
+        elsewhere->setPlannedDate(today.addDays(1));
+        f.timer.addTaskToQueue(unplanned);
+        unplanned->setPlannedDate(std::nullopt);
+        settle();
+
+        FilteredTaskList list(f.services, today.date());
+        // Opening on today queues nothing.
+        QCOMPARE(titles(f.timer.taskQueue()), QStringList({"tomorrow", "unplanned"}));
+
+        // A task due today joins the list: the list's tasks are queued, and the
+        // one only due today becomes planned for today.
+        TaskItem *due = addTask(c, {.title = "due", .priority = TaskPriority::low, .dueDate = today.addSecs(3600)});
+        settle();
+        QCOMPARE(titles(f.timer.taskQueue()), QStringList({"tomorrow", "unplanned", "A", "B", "due"}));
+        QCOMPARE(due->plannedDate(), std::optional<QDateTime>(today));
+
+        // B done: it leaves the queue and its plan; the others stay, including the
+        // queued tasks planned for another day or for none.
+        b->setStatus(TaskStatus::done);
+        settle();
+        QCOMPARE(titles(f.timer.taskQueue()), QStringList({"tomorrow", "unplanned", "A", "due"}));
+        QCOMPARE(b->plannedDate(), std::nullopt);
+        QCOMPARE(a->plannedDate(), std::optional<QDateTime>(today));
+    }
+
+    void queueUntouchedByEmptyListsAndOtherDays()
+    {
+        test::DeepWorkFixture f;
+        ModelContext &c = f.store.context();
+        const QDateTime today = f.clock.startOfToday();
+        FilteredTaskList list(f.services, today.date());
+        QVERIFY(list.filteredTasks().isEmpty());
+
+        // The first task of an empty today is not queued by the list.
+        TaskItem *first = addTask(c, {.title = "first", .plannedDate = today});
+        settle();
+        QCOMPARE(list.filteredTasks().size(), 1);
+        QVERIFY(f.timer.taskQueue().isEmpty());
+
+        // Changes on another day never move the queue.
+        list.setSelectedDate(today.date().addDays(2));
+        addTask(c, {.title = "later 1", .plannedDate = today.addDays(2)});
+        settle();
+        addTask(c, {.title = "later 2", .plannedDate = today.addDays(2)});
+        settle();
+        QVERIFY(f.timer.taskQueue().isEmpty());
+
+        // Moving from a day with tasks to today with tasks queues today's list.
+        list.setSelectedDate(today.date());
+        QCOMPARE(titles(f.timer.taskQueue()), QStringList({"first"}));
+
+        // Moving to today from an empty day queues nothing.
+        f.timer.removeTaskFromQueue(first);
+        first->setPlannedDate(today);
+        settle();
+        list.setSelectedDate(today.date().addDays(5));
+        QVERIFY(list.filteredTasks().isEmpty());
+        list.setSelectedDate(today.date());
+        QVERIFY(f.timer.taskQueue().isEmpty());
+    }
+
+    // Quick add: a blank title does nothing; the title is stored as typed, planned on
+    // the shown day, queued only on today; a failed save adds nothing and keeps the text.
+    void quickAdd()
+    {
+        test::DeepWorkFixture f;
+        ModelContext &c = f.store.context();
+        const QDateTime today = f.clock.startOfToday();
+        FilteredTaskList list(f.services, today.date());
+
+        list.setQuickTaskTitle(QStringLiteral(" \t "));
+        list.createQuickTaskWithoutProject();
+        QVERIFY(c.tasks().isEmpty());
+        QCOMPARE(list.quickTaskTitle(), QStringLiteral(" \t "));
+
+        list.setQuickTaskTitle(QString());
+        typeInto(list.quickAddField(), QStringLiteral("  Write report "));
+        QVERIFY(list.quickAddReturn()->isVisibleTo(&list));
+        QTest::keyClick(list.quickAddField(), Qt::Key_Return);
+        QCOMPARE(c.tasks().size(), 1);
+        TaskItem *added = c.tasks().first();
+        QCOMPARE(added->title(), QStringLiteral("  Write report "));
+        QCOMPARE(added->plannedDate(), std::optional<QDateTime>(today));
+        QCOMPARE(added->priority(), TaskPriority::medium);
+        QCOMPARE(added->status(), TaskStatus::todo);
+        QVERIFY(!added->project());
+        QCOMPARE(titles(f.timer.taskQueue()), QStringList({"  Write report "}));
+        QVERIFY(list.quickTaskTitle().isEmpty());
+        QVERIFY(!c.hasChanges());
+        QTRY_COMPARE(f.player.names, QStringList({"Pop"}));
+
+        // Another day: planned there, not queued.
+        list.setSelectedDate(today.date().addDays(1));
+        list.setQuickTaskTitle(QStringLiteral("Tomorrow"));
+        list.createQuickTaskWithoutProject();
+        QCOMPARE(c.tasks().size(), 2);
+        QCOMPARE(f.timer.taskQueue().size(), 1);
+
+        // No room on the disk: nothing added, nothing queued, the text stays.
+        list.setSelectedDate(today.date());
+        list.setQuickTaskTitle(QStringLiteral("Lost"));
+        {
+            test::NoRoomToWrite full;
+            list.createQuickTaskWithoutProject();
+        }
+        settle();
+        QCOMPARE(c.tasks().size(), 2);
+        QCOMPARE(f.timer.taskQueue().size(), 1);
+        QCOMPARE(list.quickTaskTitle(), QStringLiteral("Lost"));
+    }
+
+    // Unscheduling a task of a project clears its plan and deadline without asking;
+    // one without a project is deleted once confirmed; cancelling changes nothing.
+    void unschedule()
+    {
+        test::DeepWorkFixture f;
+        ModelContext &c = f.store.context();
+        const QDateTime today = f.clock.startOfToday();
+        Project *project = addProject(c);
+        TaskItem *inProject = addTask(c, {.title = "project task", .dueDate = today.addDays(3), .plannedDate = today,
+                                          .project = project});
+        TaskItem *loose = addTask(c, {.title = "loose", .plannedDate = today});
+        addTask(c, {.title = "kept", .plannedDate = today});
+        f.timer.addTaskToQueue(inProject);
+        f.timer.addTaskToQueue(loose);
+        c.save();
+        settle();
+        FilteredTaskList list(f.services, today.date());
+        QCOMPARE(list.filteredTasks().size(), 3);
+
+        list.requestUnschedule(inProject);
+        QVERIFY(!list.unscheduleDialog());
+        QCOMPARE(inProject->plannedDate(), std::nullopt);
+        QCOMPARE(inProject->dueDate(), std::nullopt);
+        QVERIFY(!inProject->isDeleted());
+        QCOMPARE(titles(f.timer.taskQueue()), QStringList({"loose"}));
+        QVERIFY(!c.hasChanges());
+
+        list.requestUnschedule(loose);
+        QVERIFY(list.unscheduleDialog());
+        QCOMPARE(list.taskToUnschedule(), loose);
+        list.unscheduleDialog()->cancelButton()->click();
+        QVERIFY(!list.taskToUnschedule());
+        QVERIFY(!loose->isDeleted());
+        QCOMPARE(loose->plannedDate(), std::optional<QDateTime>(today));
+        QCOMPARE(titles(f.timer.taskQueue()), QStringList({"loose"}));
+
+        // The card's context menu and hover button ask the same.
+        settle();
+        list.requestUnschedule(loose);
+        QVERIFY(list.unscheduleDialog()->message().contains(localized(QStringLiteral("confirm_unschedule_task_message"))));
+        const QUuid id = loose->id();
+        list.unscheduleDialog()->confirmButton()->click();
+        QVERIFY(!c.find<TaskItem>(id));
+        // "kept" joined the queue when the project task left the list.
+        QCOMPARE(titles(f.timer.taskQueue()), QStringList({"kept"}));
+        QVERIFY(!c.hasChanges());
+        settle();
+        QCOMPARE(titles(list.filteredTasks()), QStringList({"kept"}));
+    }
+
+    void unscheduleFailingToSaveKeepsThePlan()
+    {
+        test::DeepWorkFixture f;
+        ModelContext &c = f.store.context();
+        const QDateTime today = f.clock.startOfToday();
+        Project *project = addProject(c);
+        TaskItem *task = addTask(c, {.title = "t", .dueDate = today, .plannedDate = today, .project = project});
+        f.timer.addTaskToQueue(task);
+        c.save();
+        FilteredTaskList list(f.services, today.date());
+        {
+            test::NoRoomToWrite full;
+            list.unschedule(task);
+        }
+        QCOMPARE(task->plannedDate(), std::optional<QDateTime>(today));
+        QCOMPARE(task->dueDate(), std::optional<QDateTime>(today));
+        QCOMPARE(f.timer.taskQueue().size(), 1);
+    }
+
+    // The card: project line, both late marks, the priority of an odd stored number,
+    // and the hover button.
+    void card()
+    {
+        test::DeepWorkFixture f;
+        ModelContext &c = f.store.context();
+        const QDateTime today = f.clock.startOfToday();
+        Project *project = addProject(c, test::ProjectSpec().named("Site"));
+        TaskItem *late = addTask(c, {.title = "late", .dueDate = today.addDays(-1), .plannedDate = today.addDays(-1),
+                                     .project = project});
+        TaskItem *odd = addTask(c, {.title = "odd", .plannedDate = today});
+        odd->setPriorityValue(9);
+
+        const AgendaTaskCard::Look lateLook = AgendaTaskCard::lookOf(*late, f.clock);
+        QCOMPARE(lateLook.projectName, std::optional<QString>("Site"));
+        QVERIFY(lateLook.overdueText && !lateLook.overdueText->isEmpty());
+        QVERIFY(lateLook.plannedLateText && !lateLook.plannedLateText->isEmpty());
+        const AgendaTaskCard::Look oddLook = AgendaTaskCard::lookOf(*odd, f.clock);
+        QCOMPARE(oddLook.projectName, std::nullopt);
+        QCOMPARE(oddLook.overdueText, std::nullopt);
+        QCOMPARE(oddLook.plannedLateText, std::nullopt);
+        QCOMPARE(oddLook.priorityLabel, localized(QStringLiteral("medium")));
+
+        int unscheduled = 0;
+        AgendaTaskCard card(odd, 0, f.clock, [&] { ++unscheduled; });
+        card.resize(400, card.sizeHint().height());
+        card.show();
+        QVERIFY(!card.unscheduleButton()->isVisible());
+        card.setHovered(true);
+        QVERIFY(card.unscheduleButton()->isVisible());
+        card.unscheduleButton()->click();
+        QCOMPARE(unscheduled, 1);
+    }
+
+    // The empty day and the action bar ask for the planning sheet on their tabs.
+    void planningRequests()
+    {
+        test::DeepWorkFixture f;
+        FilteredTaskList list(f.services, f.clock.startOfToday().date());
+        QList<PlanningTab> asked;
+        connect(&list, &FilteredTaskList::planningSheetRequested, this, [&](PlanningTab tab) { asked << tab; });
+        list.emptyView()->addButton()->click();
+        list.emptyView()->planButton()->click();
+        list.planTaskButton()->click();
+        list.addTaskButton()->click();
+        QCOMPARE(asked, QList<PlanningTab>({PlanningTab::quickAdd, PlanningTab::pickExisting,
+                                            PlanningTab::pickExisting, PlanningTab::quickAdd}));
+        QCOMPARE(planningTabFromRaw(QStringLiteral("plan_a_task")), std::optional(PlanningTab::pickExisting));
+        QCOMPARE(planningTabFromRaw(QStringLiteral("other")), std::nullopt);
+    }
+
+    // The picker: unplanned open top-level tasks, by project and by title search.
+    void pickerFilters_data()
+    {
+        QTest::addColumn<int>("project"); // -1 all, 0 the first project, 1 the second
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("all") << -1 << QString() << QStringList({"High Report", "due only", "loose report", "other"});
+        QTest::newRow("project") << 0 << QString() << QStringList({"High Report", "due only"});
+        QTest::newRow("empty project") << 1 << QString() << QStringList();
+        QTest::newRow("case-insensitive") << -1 << QStringLiteral("report")
+                                          << QStringList({"High Report", "loose report"});
+        QTest::newRow("project and search") << 0 << QStringLiteral("REP") << QStringList({"High Report"});
+        QTest::newRow("description not searched") << -1 << QStringLiteral("secret") << QStringList();
+        QTest::newRow("a space") << -1 << QStringLiteral(" ")
+                                 << QStringList({"High Report", "due only", "loose report"});
+    }
+    void pickerFilters()
+    {
+        QFETCH(int, project);
+        QFETCH(QString, search);
+        QFETCH(QStringList, shown);
+        test::DeepWorkFixture f;
+        ModelContext &c = f.store.context();
+        const QDateTime today = f.clock.startOfToday();
+        Project *first = addProject(c, test::ProjectSpec().named("Alpha"));
+        Project *second = addProject(c, test::ProjectSpec().named("Beta"));
+        addTask(c, {.title = "due only", .dueDate = today, .project = first});
+        addTask(c, {.title = "loose report", .priority = TaskPriority::low});
+        addTask(c, {.title = "High Report", .priority = TaskPriority::high, .project = first});
+        TaskItem *other = addTask(c, {.title = "other", .priority = TaskPriority::low});
+        other->setTaskDescription(QStringLiteral("secret"));
+        addTask(c, {.title = "planned report", .plannedDate = today.addDays(-3)});
+        addTask(c, {.title = "done report", .status = TaskStatus::done});
+        TaskItem *parent = addTask(c, {.title = "parent", .plannedDate = today});
+        addTask(c, {.title = "sub report", .parent = parent});
+
+        TaskPlannerPickerContent picker(&c, today.date());
+        if (project >= 0)
+            picker.setSelectedProjectID((project == 0 ? first : second)->id());
+        picker.setSearchText(search);
+        QCOMPARE(titles(picker.shownTasks()), shown);
+        QCOMPARE(picker.showsEmptyState(), shown.isEmpty());
+        QCOMPARE(picker.emptySymbol(), project >= 0 ? QStringLiteral("folder.badge.questionmark")
+                                                    : QStringLiteral("tray.fill"));
+        QCOMPARE(picker.emptyTitleKey(), search.isEmpty() ? QStringLiteral("clean_state_title")
+                                                          : QStringLiteral("no_results"));
+    }
+
+    // A row plans its task for the sheet's day a tenth of a second after the click
+    // and saves; nothing is queued; the row leaves. Planned into today's non-empty
+    // list it is queued by the list; a failed save keeps the task unplanned.
+    void pickerPlans()
+    {
+        test::DeepWorkFixture f;
+        ModelContext &c = f.store.context();
+        const QDateTime today = f.clock.startOfToday();
+        addTask(c, {.title = "already", .plannedDate = today});
+        TaskItem *task = addTask(c, {.title = "to plan"});
+        TaskItem *other = addTask(c, {.title = "other", .priority = TaskPriority::low});
+        c.save();
+        FilteredTaskList list(f.services, today.date());
+        TaskPlannerPickerContent picker(&c, today.date());
+        QCOMPARE(picker.rows().size(), 2);
+        PlannerTaskRow *row = picker.rows().first();
+        QCOMPARE(row->task(), task);
+        QCOMPARE(PlannerTaskRow::projectLine(*task), QStringLiteral("Sans projet"));
+        row->click();
+        QVERIFY(row->isPressed());
+        QCOMPARE(task->plannedDate(), std::nullopt);
+        QTRY_COMPARE(task->plannedDate(), std::optional<QDateTime>(today));
+        QVERIFY(!c.hasChanges());
+        settle();
+        QCOMPARE(titles(picker.shownTasks()), QStringList({"other"}));
+        // The list of today already held a task: its change queued both.
+        QCOMPARE(titles(f.timer.taskQueue()), QStringList({"already", "to plan"}));
+
+        {
+            test::NoRoomToWrite full;
+            QVERIFY(!picker.plan(other));
+        }
+        QCOMPARE(other->plannedDate(), std::nullopt);
+        settle();
+        QCOMPARE(titles(picker.shownTasks()), QStringList({"other"}));
+    }
+
+    // The new-task form: defaults, Return adds nothing, the button is off without a
+    // title; an add on today queues once and closes; on another day it does not
+    // queue; a failed save keeps the sheet open and queues nothing.
+    void newTaskForm()
+    {
+        test::DeepWorkFixture f;
+        ModelContext &c = f.store.context();
+        const QDateTime today = f.clock.startOfToday();
+        QWidget window;
+        AgendaPlanningSheet sheet(f.services, today.date(), PlanningTab::quickAdd, &window);
+        QCOMPARE(sheet.title(), localized(QStringLiteral("new_task")));
+        QVERIFY(!sheet.picker());
+        QuickAddTab *form = sheet.quickAddTab();
+        QVERIFY(form);
+        QVERIFY(!form->addButton()->isEnabled());
+        QCOMPARE(form->selectedPriority(), TaskPriority::medium);
+        typeInto(form->titleField(), QStringLiteral(" x "));
+        QTest::keyClick(form->titleField(), Qt::Key_Return);
+        QVERIFY(c.tasks().isEmpty());
+        QVERIFY(form->addButton()->isEnabled());
+
+        sheet.open();
+        {
+            test::NoRoomToWrite full;
+            QVERIFY(!form->addTask());
+        }
+        QVERIFY(sheet.isVisible());
+        QVERIFY(c.tasks().isEmpty());
+        QVERIFY(f.timer.taskQueue().isEmpty());
+
+        form->addButton()->click();
+        QCOMPARE(sheet.result(), int(QDialog::Accepted));
+        QVERIFY(!sheet.isVisible());
+        QCOMPARE(c.tasks().size(), 1);
+        TaskItem *task = c.tasks().first();
+        QCOMPARE(task->title(), QStringLiteral(" x "));
+        QCOMPARE(task->taskDescription(), QString());
+        QCOMPARE(task->status(), TaskStatus::todo);
+        QCOMPARE(task->priorityValue(), 1);
+        QVERIFY(!task->project() && !task->phase() && !task->dueDate());
+        QCOMPARE(task->plannedDate(), std::optional<QDateTime>(today));
+        QCOMPARE(titles(f.timer.taskQueue()), QStringList({" x "}));
+
+        Project *beta = addProject(c, test::ProjectSpec().named("Beta"));
+        addProject(c, test::ProjectSpec().named("Alpha"));
+        AgendaPlanningSheet later(f.services, today.date().addDays(4), PlanningTab::quickAdd, &window);
+        QuickAddTab *second = later.quickAddTab();
+        QCOMPARE(second->projectMenuTitles(),
+                 QStringList({localized(QStringLiteral("no_project_selected")), "Alpha", "Beta"}));
+        second->setTitle(QStringLiteral("Later"));
+        second->setDescription(QStringLiteral("notes"));
+        second->setSelectedProject(beta);
+        second->priorityChips().at(2)->click();
+        TaskItem *laterTask = second->addTask();
+        QVERIFY(laterTask);
+        QCOMPARE(laterTask->project(), beta);
+        QCOMPARE(laterTask->priority(), TaskPriority::high);
+        QCOMPARE(laterTask->taskDescription(), QStringLiteral("notes"));
+        QCOMPARE(laterTask->plannedDate(), std::optional<QDateTime>(today.addDays(4)));
+        QCOMPARE(f.timer.taskQueue().size(), 1);
+    }
+
+    // Thirty days from today; a click chooses its day; a day outside the strip
+    // highlights none.
+    void strip()
+    {
+        test::DeepWorkFixture f;
+        const QDate today = f.clock.startOfToday().date();
+        const QList<QDate> dates = HorizontalDatePicker::datesFrom(today);
+        QCOMPARE(dates.size(), 30);
+        QCOMPARE(dates.first(), today);
+        QCOMPARE(dates.last(), today.addDays(29));
+
+        DailyAgendaView view(f.services);
+        HorizontalDatePicker *strip = view.strip();
+        QCOMPARE(strip->cards().size(), 30);
+        QVERIFY(strip->cards().first()->isSelected());
+        QVERIFY(strip->cards().first()->isToday());
+        strip->cards().at(10)->click();
+        QCOMPARE(view.selectedDate(), today.addDays(10).startOfDay());
+        QCOMPARE(view.taskList()->selectedDate(), today.addDays(10));
+        QVERIFY(strip->cards().at(10)->isSelected());
+        QVERIFY(!strip->cards().first()->isSelected());
+        view.setSelectedDate(today.addDays(30).startOfDay());
+        for (const DateCard *card : strip->cards())
+            QVERIFY(!card->isSelected());
+        view.setSelectedDate(today.addDays(-1).startOfDay());
+        QCOMPARE(view.taskList()->selectedDate(), today.addDays(-1));
+    }
+
+    // The strip's lines in French: the weekday in capitals, the month capitalised,
+    // both without full stops; today reads "today_short".
+    void stripLines()
+    {
+        test::DeepWorkFixture f;
+        Localizer::instance().install(&f.env.preferences());
+        const QDate thursday(2026, 3, 12);
+        const QString weekday = DateCard::weekdayLine(thursday, false);
+        QVERIFY(!weekday.contains(QLatin1Char('.')));
+        QCOMPARE(weekday, weekday.toUpper());
+        const QString month = DateCard::monthLine(thursday);
+        QVERIFY(!month.contains(QLatin1Char('.')));
+        QVERIFY(month.at(0).isUpper());
+        QCOMPARE(DateCard::dayLine(thursday), QStringLiteral("12"));
+        QCOMPARE(DateCard::weekdayLine(thursday, true), localized(QStringLiteral("today_short")).toUpper());
+        const QString title = DailyAgendaView::dateTitle(thursday);
+        QVERIFY(!title.contains(QStringLiteral("2026")));
+        QVERIFY(title.contains(QStringLiteral("12")));
+        for (const QString &word : title.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            QVERIFY2(!word.at(0).isLetter() || word.at(0).isUpper(), qPrintable(title));
+    }
+
+    // The calendar button counts open overdue or planned-late tasks anywhere,
+    // subtasks too, and follows the store.
+    void overdueBadge()
+    {
+        test::DeepWorkFixture f;
+        ModelContext &c = f.store.context();
+        const QDateTime today = f.clock.startOfToday();
+        DailyAgendaView view(f.services);
+        QCOMPARE(view.calendarButton()->overdueCount(), 0);
+        QCOMPARE(view.calendarButton()->symbol(), QStringLiteral("calendar"));
+        TaskItem *parent = addTask(c, {.title = "parent", .plannedDate = today.addDays(5)});
+        TaskItem *sub = addTask(c, {.title = "sub", .dueDate = today.addDays(-2), .parent = parent});
+        addTask(c, {.title = "done late", .status = TaskStatus::done, .dueDate = today.addDays(-2)});
+        settle();
+        QCOMPARE(view.calendarButton()->overdueCount(), 1);
+        QCOMPARE(view.calendarButton()->symbol(), QStringLiteral("calendar.badge.exclamationmark"));
+        sub->setStatus(TaskStatus::done);
+        settle();
+        QCOMPARE(view.calendarButton()->overdueCount(), 0);
+    }
+
+    // The popover opens on the button, a day picked in it shows that day and keeps
+    // it open; the button closes it again. A planning request opens the sheet on
+    // its tab on the shown day.
+    void calendarAndSheets()
+    {
+        test::DeepWorkFixture f;
+        const QDate today = f.clock.startOfToday().date();
+        QWidget window;
+        window.resize(900, 800);
+        auto *view = new DailyAgendaView(f.services, &window);
+        view->resize(900, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        view->toggleCalendar();
+        QVERIFY(view->calendarPopover());
+        auto *calendar = qobject_cast<AgendaCalendarPopover *>(view->calendarPopover()->content());
+        QVERIFY(calendar);
+        calendar->pickDay(today.addDays(40).startOfDay());
+        QCOMPARE(view->selectedDate(), today.addDays(40).startOfDay());
+        QCOMPARE(view->dateText(), DailyAgendaView::dateTitle(today.addDays(40)));
+        QVERIFY(view->calendarPopover());
+        view->toggleCalendar();
+        QTRY_VERIFY(!view->calendarPopover());
+
+        view->taskList()->planTaskButton()->click();
+        QVERIFY(view->planningSheet());
+        QCOMPARE(view->planningSheet()->selectedTab(), PlanningTab::pickExisting);
+        QCOMPARE(view->planningSheet()->selectedDate(), today.addDays(40));
+        QVERIFY(view->planningSheet()->picker());
+        view->planningSheet()->closeButton()->click();
+        QTRY_VERIFY(!view->planningSheet());
+        QCOMPARE(view->planningTabToOpen(), PlanningTab::pickExisting);
+    }
+};
+
+QTEST_MAIN(TestDailyAgenda)
+#include "TestDailyAgenda.moc"
