@@ -4,6 +4,7 @@
 #include "core/Preferences.h"
 #include "platform/AppCatalog.h"
 #include "services/AppBlockerService.h"
+#include "support/DesktopFiles.h"
 #include "support/FakeWorkspace.h"
 #include "support/TestEnvironment.h"
 #include "ui/kit/AppStyle.h"
@@ -24,13 +25,6 @@
 using namespace vr;
 
 namespace {
-
-void writeDesktop(const QString &folder, const QString &id, const QString &name)
-{
-    QFile f(folder + QLatin1Char('/') + id + QStringLiteral(".desktop"));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("[Desktop Entry]\nType=Application\nName=" + name.toUtf8() + "\nExec=/usr/bin/true\n");
-}
 
 QStringList idsOf(const QList<AppRow *> &rows)
 {
@@ -64,9 +58,9 @@ struct Fixture
     explicit Fixture(const QStringList &legitimate = {}, const QStringList &blocked = {}, bool firstRun = false)
     {
         folder = apps.path();
-        writeDesktop(folder, QStringLiteral("firefox"), QStringLiteral("Firefox Web Browser"));
-        writeDesktop(folder, QStringLiteral("chromium"), QStringLiteral("Chromium"));
-        writeDesktop(folder, QStringLiteral("slack"), QStringLiteral("Slack"));
+        QVERIFY(vr::test::writeDesktopFile(folder, QStringLiteral("firefox"), QStringLiteral("Firefox Web Browser")));
+        QVERIFY(vr::test::writeDesktopFile(folder, QStringLiteral("chromium"), QStringLiteral("Chromium")));
+        QVERIFY(vr::test::writeDesktopFile(folder, QStringLiteral("slack"), QStringLiteral("Slack")));
         if (!firstRun) {
             env.preferences().setWhitelistedApps(legitimate);
             env.preferences().setBlockedApps(blocked);

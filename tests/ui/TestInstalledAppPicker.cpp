@@ -3,6 +3,7 @@
 #include "core/Preferences.h"
 #include "platform/AppCatalog.h"
 #include "services/AppBlockerService.h"
+#include "support/DesktopFiles.h"
 #include "support/FakeWorkspace.h"
 #include "support/TestEnvironment.h"
 #include "ui/kit/AppStyle.h"
@@ -20,13 +21,6 @@
 using namespace vr;
 
 namespace {
-
-void writeDesktop(const QString &folder, const QString &id, const QString &name)
-{
-    QFile f(folder + QLatin1Char('/') + id + QStringLiteral(".desktop"));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("[Desktop Entry]\nType=Application\nName=" + name.toUtf8() + "\nExec=/usr/bin/true\n");
-}
 
 QStringList idsOf(const QList<AppPickerRow *> &rows)
 {
@@ -50,11 +44,13 @@ struct Fixture
     {
         env.preferences().setWhitelistedApps({});
         env.preferences().setBlockedApps({QStringLiteral("not-installed")});
-        writeDesktop(apps.path(), QStringLiteral("firefox"), QStringLiteral("Firefox"));
-        writeDesktop(apps.path(), QStringLiteral("org.gnome.Calculator"), QStringLiteral("Calculator"));
-        writeDesktop(apps.path(), QStringLiteral("com.slack.Slack"), QStringLiteral("Slack"));
-        writeDesktop(apps.path(), QStringLiteral("chromium"), QStringLiteral("Chromium"));
-        writeDesktop(apps.path(), QStringLiteral("org.kde.okular"), QStringLiteral("Okular Reader"));
+        const QList<std::pair<const char *, const char *>> installed = {{"firefox", "Firefox"},
+                                                                         {"org.gnome.Calculator", "Calculator"},
+                                                                         {"com.slack.Slack", "Slack"},
+                                                                         {"chromium", "Chromium"},
+                                                                         {"org.kde.okular", "Okular Reader"}};
+        for (const auto &[id, name] : installed)
+            QVERIFY(vr::test::writeDesktopFile(apps.path(), QString::fromUtf8(id), QString::fromUtf8(name)));
         blocker = std::make_unique<AppBlockerService>(env.preferences(), workspace, QStringLiteral("vosken-rarar"));
         catalog = std::make_unique<AppCatalog>(QStringList{apps.path()});
     }
