@@ -233,7 +233,9 @@ void DailyAgendaView::toggleCalendar()
 
 bool DailyAgendaView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_popover && event->type() == QEvent::MouseButtonPress) {
+    // The type first: the popover sends events while it is being destroyed, when it
+    // must no longer be read as a popover.
+    if (event->type() == QEvent::MouseButtonPress && watched == m_popover.data()) {
         const auto *press = static_cast<QMouseEvent *>(event);
         const QRect button(m_calendarButton->mapToGlobal(QPoint(0, 0)), m_calendarButton->size());
         m_popover->setAttribute(Qt::WA_NoMouseReplay, button.contains(press->globalPosition().toPoint()));
