@@ -110,6 +110,23 @@ FeedbackView::FeedbackView(Preferences &preferences, OpenUrl openUrl, QWidget *p
 
 FeedbackView::~FeedbackView() = default;
 
+namespace {
+
+// A row that centres widget at its maximum width when there is room for it (the
+// stretches around it give way first). Unlike centring by alignment, the layout then
+// measures wrapped text at the width it is given.
+QHBoxLayout *centred(QWidget *widget)
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    row->addWidget(widget, 1000);
+    row->addStretch(1);
+    return row;
+}
+
+} // namespace
+
 void FeedbackView::buildUi()
 {
     QPalette pal = palette();
@@ -135,7 +152,8 @@ void FeedbackView::buildUi()
     m_description->setWordWrap(true);
     m_description->setAlignment(Qt::AlignCenter);
     m_description->setMaximumWidth(500);
-    header->addWidget(m_description, 0, Qt::AlignHCenter);
+    m_description->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    header->addLayout(centred(m_description));
     column->addLayout(header);
 
     auto *card = new GlassCard(24, Palette::borderSubtle());
@@ -223,7 +241,7 @@ void FeedbackView::buildUi()
     buttons->addWidget(roadmap);
     form->addLayout(buttons);
 
-    column->addWidget(card, 0, Qt::AlignHCenter);
+    column->addLayout(centred(card));
     column->addStretch(2);
 }
 
