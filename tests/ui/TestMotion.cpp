@@ -211,6 +211,47 @@ private Q_SLOTS:
         QTRY_VERIFY(pulse.isRunning());
     }
 
+    // A breath that is not wanted (a play button with nothing to start) takes no
+    // frames even on screen and rests at 0; wanted again, it breathes from the start.
+    void breathOnlyWhileWanted()
+    {
+        QWidget window;
+        window.resize(200, 200);
+        auto *widget = new QWidget(&window);
+        qreal last = -1;
+        int frames = 0;
+        BreathingPulse pulse(new ScreenPresence(widget), 1800, [&](qreal phase) {
+            last = phase;
+            ++frames;
+        });
+        pulse.setWanted(false);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!pulse.isRunning());
+        QTest::qWait(100);
+        QCOMPARE(frames, 0);
+
+        pulse.setWanted(true);
+        QVERIFY(pulse.isRunning());
+        QTRY_VERIFY(last > 0.05);
+
+        pulse.setWanted(false);
+        QVERIFY(!pulse.isRunning());
+        QCOMPARE(last, 0.0);
+        QCOMPARE(pulse.phase(), 0.0);
+        const int framesWhenUnwanted = frames;
+        QTest::qWait(150);
+        QCOMPARE(frames, framesWhenUnwanted);
+
+        // Hidden while wanted: it still rests until it can be seen.
+        widget->hide();
+        pulse.setWanted(true);
+        QVERIFY(!pulse.isRunning());
+        widget->show();
+        QVERIFY(pulse.isRunning());
+        QVERIFY(pulse.phase() < 0.05); // from the start of a breath
+    }
+
     // The phase eases from 0 to 1 over the swing and back over the next one.
     void breathPhase_data()
     {

@@ -4,6 +4,7 @@
 #include "core/Palette.h"
 #include "ui/deepwork/DeepWorkView.h"
 #include "ui/kit/AppStyle.h"
+#include "ui/kit/BreathingPulse.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/ScreenPresence.h"
@@ -13,9 +14,8 @@
 
 #include <QEvent>
 #include <QPainter>
-#include <QTimer>
 #include <QVariantAnimation>
-#include <QWindow>
+#include <QElapsedTimer>
 
 #include <cmath>
 
@@ -34,115 +34,12 @@ constexpr int kArcAnimationMs = 500;
 // moves a quarter of a degree a second, which no animation would make visible.
 constexpr double kSmallestAnimatedArc = 1.0 / 360.0;
 
-qreal eased(qreal t)
-{
-    static const QEasingCurve ease = Motion::easeInOut();
-    return ease.valueForProgress(std::clamp(t, 0.0, 1.0));
-}
-
 qreal devicePixelRatioOf(const QWidget *widget)
 {
     return widget ? widget->devicePixelRatioF() : 1.0;
 }
 
 } // namespace
-
-// --- Breath -------------------------------------------------------------------------
-
-Breath::Breath(QWidget *widget, int swingMs, std::function<void(qreal)> apply)
-    : QObject(widget)
-    , m_widget(widget)
-    , m_presence(new ScreenPresence(widget, this))
-    , m_swingMs(swingMs)
-    , m_apply(std::move(apply))
-    , m_timer(new QTimer(this))
-{
-    connect(m_presence, &ScreenPresence::onScreenChanged, this, &Breath::follow);
-    m_timer->setInterval(1000 / kFramesPerSecond);
-    m_timer->setTimerType(Qt::CoarseTimer);
-    connect(m_timer, &QTimer::timeout, this, &Breath::frame);
-    widget->installEventFilter(this);
-}
-
-qreal Breath::phaseAt(qint64 elapsedMs, int swingMs)
-{
-    if (swingMs <= 0)
-        return 1.0;
-    const qint64 cycle = 2 * qint64(swingMs);
-    const qint64 t = elapsedMs % cycle;
-    const qreal half = t <= swingMs ? qreal(t) / swingMs : qreal(cycle - t) / swingMs;
-    return eased(half);
-}
-
-void Breath::setWanted(bool wanted)
-{
-    if (wanted == m_wanted)
-        return;
-    m_wanted = wanted;
-    if (!wanted) {
-        m_elapsedBefore = 0;
-        m_phase = 0;
-        m_apply(0);
-    }
-    follow();
-}
-
-bool Breath::isRunning() const
-{
-    return m_timer->isActive();
-}
-
-bool Breath::eventFilter(QObject *watched, QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::Show:
-    case QEvent::Hide:
-    case QEvent::WindowStateChange:
-    case QEvent::ParentChange:
-        follow();
-        break;
-    default:
-        break;
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-void Breath::follow()
-{
-    if (!m_widget)
-        return;
-    QWidget *window = m_widget->window();
-    if (window != m_window) {
-        if (m_window)
-            m_window->removeEventFilter(this);
-        m_window = window;
-        if (window && window != m_widget)
-            window->installEventFilter(this);
-    }
-    if (m_wanted && Motion::instant()) {
-        m_phase = 1.0;
-        m_apply(1.0);
-        return;
-    }
-    const bool seen = m_widget->isVisible() && window && !window->isMinimized() && m_presence->isOnScreen();
-    const bool run = m_wanted && seen;
-    if (run == m_timer->isActive())
-        return;
-    if (run) {
-        m_clock.start();
-        m_timer->start();
-    } else {
-        m_elapsedBefore += m_clock.isValid() ? m_clock.elapsed() : 0;
-        m_clock.invalidate();
-        m_timer->stop();
-    }
-}
-
-void Breath::frame()
-{
-    m_phase = phaseAt(m_elapsedBefore + m_clock.elapsed(), m_swingMs);
-    m_apply(m_phase);
-}
 
 // --- play button ----------------------------------------------------------------------
 
@@ -151,10 +48,11 @@ RingPlayButton::RingPlayButton(QWidget *parent)
 {
     setObjectName(QStringLiteral("playButton"));
     setFixedSize(sizeHint());
-    m_breath = new Breath(this, kPlaySwingMs, [this](qreal phase) {
+    m_breath = new BreathingPulse(new ScreenPresence(this), kPlaySwingMs, [this](qreal phase) {
         m_pulse = phase;
         update();
     });
+    m_breath->setWanted(false);
 }
 
 void RingPlayButton::setQueueEmpty(bool empty)
@@ -249,7 +147,8 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_TranslucentBackground);
         setFocusPolicy(Qt::NoFocus);
-        m_breath = new Breath(this, kGlowSwingMs, [this](qreal) { update(); });
+        m_breath = new BreathingPulse(new ScreenPresence(this), kGlowSwingMs, [this](qreal) { update(); });
+        m_breath->setWanted(false);
         ring->installEventFilter(this);
         follow();
     }
@@ -308,7 +207,7 @@ protected:
         // 1. The disc: brand-tinted at 6 %, blurred, breathing between 1.0 and 1.05.
         if (m_disc.isNull())
             makeDisc();
-        const qreal discScale = 1.0 + 0.05 * Breath::phaseAt(elapsed, kDiscSwingMs);
+        const qreal discScale = 1.0 + 0.05 * BreathingPulse::phaseAt(elapsed, kDiscSwingMs);
         p.save();
         p.translate(centre);
         p.scale(discScale, discScale);
@@ -320,7 +219,7 @@ protected:
         if (m_glowDirty)
             makeGlow();
         if (m_running) {
-            const qreal phase = Breath::phaseAt(elapsed, kGlowSwingMs);
+            const qreal phase = BreathingPulse::phaseAt(elapsed, kGlowSwingMs);
             const qreal opacity = 0.3 + 0.4 * phase;
             p.setOpacity(opacity * (1.0 - phase));
             p.drawImage(QPointF(0, 0), m_near);
@@ -395,7 +294,7 @@ private:
     }
 
     QPointer<TimerRing> m_ring;
-    Breath *m_breath = nullptr;
+    BreathingPulse *m_breath = nullptr;
     mutable QElapsedTimer m_sinceStart;
     QColor m_color;
     bool m_active = false;

@@ -2,9 +2,9 @@
 
 #include "services/PomodoroTimerService.h"
 #include "ui/deepwork/DeepWorkButton.h"
+#include "ui/kit/BreathingPulse.h"
 #include "ui/kit/ScoreBadge.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
@@ -16,47 +16,6 @@ class QTimer;
 class QVariantAnimation;
 
 namespace vr {
-
-class ScreenPresence;
-
-// A few frames a second for a slow breath, only while a widget can be seen: the
-// phase goes from 0 to 1 and back over twice swingMs with an ease in and out. It
-// rests (costing nothing) while the widget is hidden, its window minimised or covered
-// by other windows (ScreenPresence), and carries on from where it was. While
-// animations are instant the phase is 1.
-class Breath final : public QObject
-{
-    Q_OBJECT
-public:
-    static constexpr int kFramesPerSecond = 30;
-
-    Breath(QWidget *widget, int swingMs, std::function<void(qreal phase)> apply);
-
-    // Breathing is wanted (it still rests while the widget cannot be seen: hidden,
-    // minimised or covered by other windows).
-    void setWanted(bool wanted);
-    bool isRunning() const;
-    qreal phase() const { return m_phase; }
-    static qreal phaseAt(qint64 elapsedMs, int swingMs);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void follow();
-    void frame();
-
-    QPointer<QWidget> m_widget;
-    QPointer<QWidget> m_window;
-    ScreenPresence *m_presence = nullptr;
-    int m_swingMs;
-    std::function<void(qreal)> m_apply;
-    QTimer *m_timer = nullptr;
-    QElapsedTimer m_clock;
-    qint64 m_elapsedBefore = 0;
-    qreal m_phase = 0;
-    bool m_wanted = false;
-};
 
 // The play button in the centre of the idle ring: a large play symbol in the brand
 // gradient with a soft brand shadow, breathing (1.0 to 1.05, 1.5 s each way) while
@@ -85,7 +44,7 @@ private:
 
     bool m_queueEmpty = true;
     qreal m_pulse = 0;
-    Breath *m_breath = nullptr;
+    BreathingPulse *m_breath = nullptr;
     QImage m_image; // the symbol with its shadow, at rest size
     qreal m_imageRatio = 0;
 };

@@ -24,7 +24,29 @@ BreathingPulse::BreathingPulse(ScreenPresence *presence, int swingMs, std::funct
     connect(m_timer, &QTimer::timeout, this, &BreathingPulse::frame);
     m_presence = presence;
     connect(m_presence, &ScreenPresence::onScreenChanged, this, &BreathingPulse::follow);
-    follow(m_presence->isOnScreen());
+    follow();
+}
+
+void BreathingPulse::setWanted(bool wanted)
+{
+    if (wanted == m_wanted)
+        return;
+    m_wanted = wanted;
+    if (!m_timer) { // instant animations: at the bright end while wanted
+        m_phase = wanted ? 1.0 : 0.0;
+        m_apply(m_phase);
+        return;
+    }
+    if (!wanted) {
+        follow();
+        m_elapsedBefore = 0;
+        if (m_phase != 0.0) {
+            m_phase = 0.0;
+            m_apply(m_phase);
+        }
+        return;
+    }
+    follow();
 }
 
 bool BreathingPulse::isRunning() const
@@ -45,11 +67,12 @@ qreal BreathingPulse::phaseAt(qint64 elapsedMs, int swingMs)
     return t <= 1.0 ? ease.valueForProgress(t) : ease.valueForProgress(2.0 - t);
 }
 
-void BreathingPulse::follow(bool onScreen)
+void BreathingPulse::follow()
 {
-    if (onScreen == isRunning())
+    const bool run = m_wanted && m_presence->isOnScreen();
+    if (run == isRunning())
         return;
-    if (onScreen) {
+    if (run) {
         m_clock.start();
         frame();
     } else {

@@ -17,7 +17,8 @@ class ScreenPresence;
 // rate the eye needs for so slow a swing, and only while the widget can be seen
 // (ScreenPresence): hidden, minimised or covered it costs nothing, and it carries on
 // from where it was. While animations are instant the phase is 1 at once and nothing
-// runs.
+// runs. A breath that is not always wanted (a button breathing only while it can be
+// pressed) is switched with setWanted: unwanted it rests at phase 0.
 class BreathingPulse final : public QObject
 {
     Q_OBJECT
@@ -29,6 +30,10 @@ public:
     BreathingPulse(ScreenPresence *presence, int swingMs, std::function<void(qreal phase)> apply);
 
     qreal phase() const { return m_phase; }
+    // Breathing is wanted (the default); unwanted, the phase goes back to 0 and the
+    // next breath starts from there. It still rests while the widget cannot be seen.
+    void setWanted(bool wanted);
+    bool isWanted() const { return m_wanted; }
     // Frames are drawn only once the phase has moved this far from the last one
     // drawn (0, the default: at every frame); the frames in between are not woken for.
     void setMinimumStep(qreal step);
@@ -40,7 +45,7 @@ public:
     static qreal phaseAt(qint64 elapsedMs, int swingMs);
 
 private:
-    void follow(bool onScreen);
+    void follow();
     void frame();
 
     int m_swingMs;
@@ -51,6 +56,7 @@ private:
     qint64 m_elapsedBefore = 0; // breathing time of the earlier runs
     qreal m_phase = 0.0;
     qreal m_step = 0.0;
+    bool m_wanted = true;
 };
 
 } // namespace vr
