@@ -15,16 +15,18 @@ namespace vr {
 class ScreenPresence;
 
 // Twenty small blue bubbles rising from the bottom edge at 50 px a second and
-// swaying sideways. Redrawn on every animation frame while they can be seen (some
-// opacity, the window shown, not minimised and not covered), and not at all
-// otherwise; each frame repaints only where bubbles were and where they are now. It
-// never takes the pointer.
+// swaying sideways. Redrawn 30 times a second while they can be seen (some opacity,
+// the window shown, not minimised and not covered), and not at all otherwise; each
+// frame repaints only where bubbles were and where they are now. It never takes the
+// pointer.
 class BubbleParticlesView final : public QWidget
 {
     Q_OBJECT
 public:
     static constexpr int kBubbleCount = 20;
-    static constexpr int kFrameIntervalMs = 16;
+    // Faint dots of a few pixels: 30 frames a second move as smoothly to the eye as
+    // 60, and each frame repaints everything beneath them where they pass.
+    static constexpr int kFrameIntervalMs = 33;
 
     // Seconds since 1 January 1970, with a fraction.
     using TimeSource = std::function<double()>;
