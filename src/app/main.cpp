@@ -47,6 +47,12 @@ int main(int argc, char *argv[])
     }
 
     vr::selectMediaBackend(); // before anything touches Qt Multimedia
+    // Window contents go to the X server through the socket rather than shared
+    // memory: with shared memory Qt asks the server (a round trip) whether it is done
+    // reading before each repaint of a place it painted last time, which is every
+    // frame of a breath or of the bubbles and every second of a ticking timer.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
 
     QApplication::setApplicationName(QStringLiteral("vosken-rarar"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vosken Rarar"));
