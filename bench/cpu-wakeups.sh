@@ -22,6 +22,9 @@
 #                          resumed: not measured, photographed)
 #   running, covered       the same, another window covering the whole screen
 #   running, minimised     the same, the main window minimised
+#   running, deep work     the same phase on the deep work screen, brought to the
+#                          deep-dive look (tint, bubbles, the ring's glow) by a pause
+#                          and a resume from its own controls
 #   bare Qt window         the yardstick
 #
 # CPU comes from utime + stime of /proc/PID/stat (every thread, those that ended
@@ -43,7 +46,7 @@ while [ $# -gt 0 ]; do
     --seconds) seconds=$2; shift 2 ;;
     --shots) shots=$2; shift 2 ;;
     --inner) inner=1; shift ;;
-    -h|--help) sed -n '2,32p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,35p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "cpu-wakeups: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -265,6 +268,21 @@ settle 2
 xdotool windowminimize --sync "$window"
 settle
 record "running, minimised" "$(measure "$app_pid")"
+
+# Back on screen, the deep work screen from the sidebar; a pause and a resume from its
+# controls take the phase into the deep-dive look (tint and rising bubbles).
+xdotool windowactivate --sync "$window" 2> /dev/null || xdotool windowmap --sync "$window"
+settle 2
+geometry "$window"
+click 96 172
+sleep 1
+click 644 624
+sleep 1
+click 644 624
+xdotool mousemove $((wx + 1000)) $((wy + 700))
+settle
+shot deep-work
+record "running, deep work screen" "$(measure "$app_pid")"
 
 kill -TERM "$app_pid"
 wait "$app_pid" 2> /dev/null || true
