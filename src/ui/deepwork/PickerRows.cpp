@@ -34,19 +34,6 @@ QScrollArea *pickerScrollArea(QWidget *content, QWidget *parent)
     return area;
 }
 
-QColor priorityColor(TaskPriority priority)
-{
-    switch (priority) {
-    case TaskPriority::low:
-        return Palette::success();
-    case TaskPriority::medium:
-        return Palette::warning();
-    case TaskPriority::high:
-        return Palette::error();
-    }
-    return Palette::warning();
-}
-
 void QueueMark::paint(QPainter &p, const QPointF &c, int position)
 {
     p.save();

@@ -4,6 +4,7 @@
 #include "core/TaskItem.h"
 
 #include "ui/deepwork/DeepWorkButton.h"
+#include "ui/kit/TaskColors.h"
 
 #include <QColor>
 #include <QPointer>
@@ -22,9 +23,6 @@ class PillBadge;
 // The scroll area of the picker's lists: clear, no frame, a vertical scroll bar when
 // the content is higher than the area.
 QScrollArea *pickerScrollArea(QWidget *content, QWidget *parent);
-
-// The colour of a priority's badge: low success, medium warning, high error.
-QColor priorityColor(TaskPriority priority);
 
 // The queue mark at the start of a picker row: a ring that fills and shows the
 // task's position in the queue while it is queued (position 0: not queued).
