@@ -4,17 +4,15 @@
 // its usage records (opening must not grow with them).
 //
 //   BenchStore [folder]   (a temporary folder by default)
+#include "support/LongUsedStore.h"
+
 #include "core/Clock.h"
 #include "core/ModelContext.h"
-#include "core/Project.h"
-#include "core/ProjectPhase.h"
-#include "core/Session.h"
 #include "core/TaskItem.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -22,68 +20,9 @@
 #include <functional>
 
 using namespace vr;
+using namespace vr::bench;
 
 namespace {
-
-constexpr int kProjects = 40;
-constexpr int kPhasesPerProject = 4;
-constexpr int kTasks = 2000;
-constexpr int kSessions = 20000;
-constexpr int kUsageRecords = 500000;
-
-const QDateTime kStart(QDate(2025, 1, 1), QTime(8, 0));
-
-void build(const QString &folder, bool withUsage)
-{
-    auto result = ModelContext::open(folder, Clock::system());
-    if (!result.ok())
-        qFatal("cannot open %s: %s", qPrintable(folder), qPrintable(result.errorText));
-    ModelContext &context = *result.context;
-    QRandomGenerator random(42);
-
-    QList<Project *> projects;
-    QList<ProjectPhase *> phases;
-    for (int p = 0; p < kProjects; ++p) {
-        auto *project = new Project(QUuid::createUuid(), QStringLiteral("Project %1").arg(p), QStringLiteral("About it"),
-                                    QStringLiteral("#7c3aed"), QStringLiteral("🚀"), kStart.addDays(p));
-        context.insert(project);
-        projects.append(project);
-        for (int i = 0; i < kPhasesPerProject; ++i)
-            phases.append(new ProjectPhase(QUuid::createUuid(), QStringLiteral("Phase %1").arg(i), i, project, kStart));
-    }
-    QList<TaskItem *> tasks;
-    for (int t = 0; t < kTasks; ++t) {
-        Project *project = projects.at(t % kProjects);
-        ProjectPhase *phase = project->phases().at(t % kPhasesPerProject);
-        auto *task = new TaskItem(QUuid::createUuid(), QStringLiteral("Task %1 with a title of ordinary length").arg(t),
-                                  QStringLiteral("A description of a few words."), TaskStatus(t % 3),
-                                  TaskPriority(t % 3), kStart.addDays(t % 400), kStart.addDays(t % 380),
-                                  kStart.addSecs(t * 60), project, phase);
-        // One task in four is a subtask of an earlier task of its project.
-        if (t % 4 == 3 && t >= 4 * kProjects)
-            task->setParentTask(tasks.at(t - 4 * kProjects + 1));
-        tasks.append(task);
-    }
-    for (int s = 0; s < kSessions; ++s) {
-        context.insert(new Session(QUuid::createUuid(), kStart.addSecs(qint64(s) * 1800), 25, true,
-                                   s % 10 == 0 ? nullptr : tasks.at(random.bounded(kTasks)),
-                                   s % 7 == 0 ? std::nullopt : std::optional<double>(random.bounded(10.0)),
-                                   random.bounded(4), random.bounded(3), random.bounded(3), 1200, 300));
-    }
-    if (withUsage) {
-        // 500,000 stretches over a year and a half: about 6,400 a week.
-        const qint64 span = qint64(540) * 24 * 3600;
-        for (int u = 0; u < kUsageRecords; ++u) {
-            const QDateTime start = kStart.addSecs(span * u / kUsageRecords);
-            const int length = 1 + random.bounded(180);
-            context.insert(AppUsageSession{QUuid::createUuid(), QStringLiteral("org.example.app%1").arg(u % 40),
-                                           QStringLiteral("Application %1").arg(u % 40), start, start.addSecs(length),
-                                           length, QStringLiteral("category_development")});
-        }
-    }
-    if (!context.save())
-        qFatal("cannot save the fixture: %s", qPrintable(context.lastSaveError()));
-}
 
 double median(QList<double> values)
 {
@@ -124,10 +63,10 @@ int main(int argc, char **argv)
     if (!QFileInfo::exists(QDir(full).filePath(ModelContext::storeFileName()))) {
         QElapsedTimer timer;
         timer.start();
-        build(full, true);
+        writeLongUsedStore(full, true);
         std::printf("built %d tasks, %d session records, %d usage records in %.1f s\n", kTasks, kSessions,
                     kUsageRecords, double(timer.elapsed()) / 1000.0);
-        build(lean, false);
+        writeLongUsedStore(lean, false);
     }
     std::printf("store file: %.1f MB\n",
                 double(QFileInfo(QDir(full).filePath(ModelContext::storeFileName())).size()) / 1e6);
@@ -157,7 +96,7 @@ int main(int argc, char **argv)
     qsizetype rows = 0;
     int week = 0;
     report("read one week of usage records", repeat(25, [&] {
-               const QDateTime from = kStart.addDays(7 * (week++ % 70));
+               const QDateTime from = longUsedStoreStart().addDays(7 * (week++ % 70));
                rows = context.appUsageSessions(from, from.addDays(7)).size();
            }));
     std::printf("one week holds %lld usage records\n", static_cast<long long>(rows));

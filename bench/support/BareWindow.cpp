@@ -1,5 +1,7 @@
 // The yardstick of the CPU and wakeup benchmark: a plain Qt Widgets window with a
 // label and a button, built with the application's flags, doing nothing at all.
+#include "app/FirstPaintReport.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -15,6 +17,7 @@ int main(int argc, char *argv[])
     column->addWidget(new QLabel(QStringLiteral("A bare Qt Widgets window"), &window));
     column->addWidget(new QPushButton(QStringLiteral("Nothing"), &window));
     window.resize(1200, 820);
+    vr::FirstPaintReport::watch(&window);
     window.show();
     return app.exec();
 }

@@ -1,4 +1,5 @@
 #include "AppVersion.h"
+#include "app/FirstPaintReport.h"
 #include "app/LinuxPlatform.h"
 #include "app/SingleInstance.h"
 #include "app/StoreAlerts.h"
@@ -92,6 +93,7 @@ int main(int argc, char *argv[])
     vr::VoskenRararApp root(platform.platform(), std::move(store.context));
     QObject::connect(&instance, &vr::SingleInstance::activationRequested, &root,
                      [&root] { root.mainWindow().bringForward(); });
+    vr::FirstPaintReport::watch(&root.mainWindow());
     root.launch();
     const int status = app.exec();
     // Changes the disk would not take are not dropped without a word.

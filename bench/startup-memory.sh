@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# What the application costs before the user can work: the time from starting the
+# program to its first painted main window, and its resident memory 10 s after the
+# start, each beside the bare Qt Widgets window built with the same flags, in the
+# same run, with an empty store and with a long-used one (2,000 tasks, 20,000
+# session records, 500,000 usage records, written by bench-long-used-store through
+# the store's own code).
+#
+# Everything runs on a private X server (Xvfb, openbox as the window manager) and a
+# private session bus, in a temporary home: the user's data are never touched.
+# The three programs take turns, run after run, so a change in the machine's load
+# falls on all of them; one warm-up round is not counted. Medians are printed.
+#
+#   bench/startup-memory.sh [--build DIR] [--runs N]
+#
+#   --build DIR    the build folder holding bin/vosken-rarar (default: build)
+#   --runs N       counted runs of each program (default: 7)
+#
+# The first paint is what the programs print on standard error when
+# VOSKEN_REPORT_FIRST_PAINT is set (src/app/FirstPaintReport.h), against the clock
+# read just before starting them; memory is VmRSS of /proc/PID/status.
+#
+# Needs: xvfb-run, openbox, dbus-run-session.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="$here/build"
+runs=7
+inner=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build) build=$(cd "$2" && pwd); shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
+    --inner) inner=1; shift ;;
+    -h|--help) sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "startup-memory: unknown argument $1" >&2; exit 2 ;;
+  esac
+done
+
+app="$build/bin/vosken-rarar"
+bare="$build/bin/bench-bare-window"
+writer="$build/bin/bench-long-used-store"
+for program in "$app" "$bare" "$writer"; do
+  if [ ! -x "$program" ]; then
+    echo "startup-memory: $program is missing; build first (cmake --build $build)" >&2
+    exit 1
+  fi
+done
+for tool in xvfb-run openbox dbus-run-session; do
+  if ! command -v "$tool" > /dev/null; then
+    echo "startup-memory: $tool is missing (scripts/install-deps installs it)" >&2
+    exit 1
+  fi
+done
+
+if [ "$inner" -eq 0 ]; then
+  exec xvfb-run -a -s "-screen 0 1400x1000x24" \
+    dbus-run-session -- "$0" --inner --build "$build" --runs "$runs"
+fi
+
+work=$(mktemp -d /tmp/vosken-startup.XXXXXX)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do
+    kill "$pid" 2> /dev/null || true
+  done
+  for pid in "${pids[@]}"; do
+    wait "$pid" 2> /dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+unset QT_QPA_PLATFORM VOSKEN_INSTANT_ANIMATIONS
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+openbox > /dev/null 2>&1 &
+pids+=($!)
+sleep 1 # the window manager takes the screen
+
+# A home of its own for each case: HOME and the XDG folders under $work/NAME.
+home_env() {
+  local home="$work/$1"
+  mkdir -p "$home/.config" "$home/.local/share" "$home/.cache"
+  echo "HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache"
+}
+home_env empty > /dev/null
+home_env long > /dev/null
+home_env bare > /dev/null
+echo "writing the long-used store..."
+"$writer" "$work/long/.local/share/vosken-rarar"
+
+# Starts a program in a case's home; prints "milliseconds-to-first-paint resident-kB".
+measure() { # case program
+  local log="$work/$1.log" start now painted pid rss
+  : > "$log"
+  start=$(date +%s%3N)
+  env $(home_env "$1") VOSKEN_REPORT_FIRST_PAINT=1 "$2" > /dev/null 2> "$log" &
+  pid=$!
+  pids+=("$pid")
+  painted=""
+  for _ in $(seq 3000); do
+    painted=$(awk '/^first-paint / { print $2; exit }' "$log")
+    [ -n "$painted" ] && break
+    sleep 0.01
+  done
+  if [ -z "$painted" ]; then
+    echo "startup-memory: $1 never painted; its log:" >&2
+    cat "$log" >&2
+    exit 1
+  fi
+  now=$(date +%s%3N)
+  sleep "$(awk -v s="$start" -v n="$now" 'BEGIN { r = 10 - (n - s) / 1000; print (r > 0 ? r : 0) }')"
+  rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")
+  kill -TERM "$pid"
+  wait "$pid" 2> /dev/null || true
+  echo "$((painted - start)) $rss"
+}
+
+declare -A paint=() memory=()
+for round in $(seq 0 "$runs"); do
+  for name in bare empty long; do
+    case $name in bare) program=$bare ;; *) program=$app ;; esac
+    read -r ms kb < <(measure "$name" "$program")
+    if [ "$round" -gt 0 ]; then
+      paint[$name]+="$ms "
+      memory[$name]+="$kb "
+    fi
+    printf '  round %d %-6s %5d ms %8d kB\n' "$round" "$name" "$ms" "$kb"
+  done
+done
+
+median() { tr ' ' '\n' | grep -v '^$' | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+echo
+printf '%-34s %16s %8s %16s %8s\n' "" "first paint (ms)" "× bare" "memory (MB)" "× bare"
+bare_ms=$(median <<< "${paint[bare]}")
+bare_kb=$(median <<< "${memory[bare]}")
+for name in bare empty long; do
+  ms=$(median <<< "${paint[$name]}")
+  kb=$(median <<< "${memory[$name]}")
+  case $name in
+    bare) label="bare Qt window" ;;
+    empty) label="vosken-rarar, empty store" ;;
+    long) label="vosken-rarar, long-used store" ;;
+  esac
+  awk -v l="$label" -v ms="$ms" -v kb="$kb" -v bms="$bare_ms" -v bkb="$bare_kb" \
+    'BEGIN { printf "%-34s %16d %8.2f %16.1f %8.2f\n", l, ms, ms / bms, kb / 1024, kb / bkb }'
+done
