@@ -79,8 +79,11 @@ void AmbientSoundService::refreshSoundsState()
     Q_EMIT soundsChanged();
 }
 
-void AmbientSoundService::toggleSound(const AmbientSound &sound)
+void AmbientSoundService::toggleSound(const AmbientSound &requested)
 {
+    // A copy: the screens hand in an entry of sounds(), which the re-check below
+    // replaces.
+    const AmbientSound sound = requested;
     if (m_selectedSoundID == sound.id && m_isPlaying) {
         setIsPlaying(false);
         dropPlayer();

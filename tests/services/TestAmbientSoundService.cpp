@@ -93,6 +93,7 @@ private Q_SLOTS:
     void defaultFolders();
     void noFilesOnlyLogs();
     void fileAddedLaterIsFoundOnNextTap();
+    void tapWithTheListedEntryItself();
     void togglingThePlayingSoundStopsAndKeepsSelection();
     void switchingReplacesPlayerOnce();
     void volumeWhileIdleIsStoredAndUsedNext();
@@ -218,6 +219,20 @@ void TestAmbientSoundService::fileAddedLaterIsFoundOnNextTap()
     QCOMPARE(rig.players.requested, QList<QUrl>{QUrl::fromLocalFile(path)});
     QVERIFY(listed(rig.service, "Train").isDownloaded);
     QCOMPARE(rig.preferences().selectedAmbientSound(), std::optional<QString>("Train"));
+}
+
+void TestAmbientSoundService::tapWithTheListedEntryItself()
+{
+    // A tile hands in the entry of sounds() itself; finding the new file replaces
+    // that list while the entry is still being read.
+    Rig rig;
+    const QString path = rig.folders.addFile(0, "Fire.m4a");
+    LogCapture log;
+    rig.service.toggleSound(rig.service.sounds().at(0));
+    QVERIFY(log.lines().isEmpty());
+    QVERIFY(rig.service.isPlaying());
+    QCOMPARE(rig.players.requested, QList<QUrl>{QUrl::fromLocalFile(path)});
+    QCOMPARE(rig.service.selectedSoundID(), std::optional<QString>("Fire"));
 }
 
 void TestAmbientSoundService::togglingThePlayingSoundStopsAndKeepsSelection()
