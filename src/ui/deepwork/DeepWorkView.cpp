@@ -10,12 +10,14 @@
 #include "services/ImmersionService.h"
 #include "services/SoundService.h"
 #include "ui/deepwork/ActiveTaskCard.h"
+#include "ui/deepwork/DeepWorkHeader.h"
 #include "ui/deepwork/DurationChoice.h"
 #include "ui/deepwork/EntranceTransition.h"
 #include "ui/deepwork/PhaseControls.h"
 #include "ui/deepwork/QueueMenu.h"
 #include "ui/deepwork/QuickAddRow.h"
 #include "ui/deepwork/SessionStart.h"
+#include "ui/deepwork/SessionSummaryCard.h"
 #include "ui/deepwork/StartRow.h"
 #include "ui/deepwork/TaskPickerSheet.h"
 #include "ui/deepwork/TaskSection.h"
@@ -130,11 +132,14 @@ DeepWorkView::DeepWorkView(const ScreenServices &services, QWidget *parent)
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
 
-    // 1. The header (its row is filled by the header's own element).
+    // 1. The header.
     m_header = new QWidget(this);
     m_header->setObjectName(QStringLiteral("header"));
     auto *headerRow = new QHBoxLayout(m_header);
     headerRow->setContentsMargins(kSideMargin, 16, kSideMargin, 0);
+    m_headerRow = new DeepWorkHeader(m_timer, services.usage, services.ambientSounds, services.tickSounds,
+                                     {}, {}, m_header);
+    headerRow->addWidget(m_headerRow);
     m_column->addWidget(m_header);
     m_column->addStretch(1);
 
@@ -181,7 +186,8 @@ DeepWorkView::DeepWorkView(const ScreenServices &services, QWidget *parent)
     auto *cardColumn = new QVBoxLayout(m_cardSlot);
     cardColumn->setContentsMargins(kSideMargin, 4, kSideMargin, 4);
     cardColumn->setSpacing(0);
-    m_cardSlot->setMaximumHeight(180 + 8);
+    m_summaryCard = new SessionSummaryCard(m_timer, services.usage, m_cardSlot);
+    cardColumn->addWidget(m_summaryCard, 0, Qt::AlignHCenter);
     m_activeTaskCard = new ActiveTaskCard(m_timer, services.sounds, services.context, m_cardSlot);
     addQueueMenu(m_activeTaskCard, openQueue);
     cardColumn->addWidget(m_activeTaskCard);
@@ -385,6 +391,9 @@ void DeepWorkView::applyArrangement(bool animated)
     setSpacer(m_cardSpacerAbove, 2, session);
     setSpacer(m_cardSpacerBelow, 6, session);
     m_activeTaskCard->setVisible(next.cardSlot == CardSlot::activeTaskCard);
+    m_summaryCard->setVisible(next.cardSlot == CardSlot::summaryCard);
+    // The active task card is held to 180 high; the summary takes what it needs.
+    m_cardSlot->setMaximumHeight(next.cardSlot == CardSlot::activeTaskCard ? 180 + 8 : QWIDGETSIZE_MAX);
     place(m_cardSlot, next.cardSlot != CardSlot::nothing,
           previous.cardSlot == next.cardSlot && !first, EntranceTransition::Edge::bottom);
     place(m_rearmingBox, next.taskSection, previous.taskSection && !first, EntranceTransition::Edge::bottom);

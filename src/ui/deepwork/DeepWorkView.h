@@ -16,10 +16,12 @@ class QVBoxLayout;
 namespace vr {
 
 class ActiveTaskCard;
+class DeepWorkHeader;
 class DurationChoice;
 template<class T>
 class LiveQuery;
 class QuickAddRow;
+class SessionSummaryCard;
 class TaskPickerSheet;
 class TaskQueueSheet;
 class TaskSection;
@@ -106,6 +108,7 @@ public:
 
     // The parts, for the screen's later elements and for tests.
     QWidget *header() const { return m_header; }
+    DeepWorkHeader *headerRow() const { return m_headerRow; }
     TimerRing *mainTimer() const { return m_ring; }
     QWidget *setupBlock() const { return m_setupBlock; }
     DurationChoice *durationPicker() const { return m_durations; }
@@ -118,6 +121,7 @@ public:
     TaskSection *rearmingTaskPicker() const { return m_rearmingSection; }
     QWidget *cardSlot() const { return m_cardSlot; }
     ActiveTaskCard *activeTaskCard() const { return m_activeTaskCard; }
+    SessionSummaryCard *summaryCard() const { return m_summaryCard; }
     PhaseControls *controls() const { return m_controls; }
 
 Q_SIGNALS:
@@ -144,6 +148,7 @@ private:
 
     QVBoxLayout *m_column = nullptr;
     QWidget *m_header = nullptr;
+    DeepWorkHeader *m_headerRow = nullptr;
     TimerRing *m_ring = nullptr;
     QWidget *m_setupBlock = nullptr;
     DurationChoice *m_durations = nullptr;
@@ -154,6 +159,7 @@ private:
     QSpacerItem *m_cardSpacerAbove = nullptr;
     QWidget *m_cardSlot = nullptr;
     ActiveTaskCard *m_activeTaskCard = nullptr;
+    SessionSummaryCard *m_summaryCard = nullptr;
     QSpacerItem *m_cardSpacerBelow = nullptr;
     QWidget *m_rearmingBox = nullptr;
     TaskSection *m_rearmingSection = nullptr;

@@ -46,8 +46,25 @@ ScoreBadge::ScoreBadge(double score, qreal size, QWidget *parent)
     setAttribute(Qt::WA_TranslucentBackground);
     const int side = int(std::ceil(size));
     setFixedSize(side, side);
+    applyShadow();
+}
+
+void ScoreBadge::setScore(double score)
+{
+    // Compared as shown: a change below a tenth repaints nothing.
+    const bool recolor = colorFor(score) != colorFor(m_score);
+    const bool retext = textFor(score) != textFor(m_score);
+    m_score = score;
+    if (recolor)
+        applyShadow();
+    if (recolor || retext)
+        update();
+}
+
+void ScoreBadge::applyShadow()
+{
     if (auto *effect = LayeredShadowEffect::of(this)) {
-        QColor shadow = colorFor(score);
+        QColor shadow = colorFor(m_score);
         shadow.setAlphaF(0.3f);
         effect->setLayer(QStringLiteral("shadow"), {shadow, 2, QPointF(0, 1), std::nullopt});
     }

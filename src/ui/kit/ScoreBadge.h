@@ -20,13 +20,17 @@ public:
     static QString textFor(double score);
 
     double score() const { return m_score; }
+    // For a score that moves while it shows (the live score of a running phase).
+    void setScore(double score);
     qreal badgeSize() const { return m_size; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    const double m_score;
+    void applyShadow();
+
+    double m_score;
     const qreal m_size;
 };
 

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "core/AmbientSound.h"
+#include "services/PomodoroTimerService.h"
+#include "ui/deepwork/AutomationPermissionBanner.h"
+
+#include <QColor>
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+
+namespace vr {
+
+class ActivityStatusIndicator;
+class AmbientSoundService;
+class AppUsageService;
+class BreathingPulse;
+class ScoreBadge;
+class SymbolButton;
+class TickSoundService;
+
+// The capsule that names the timer's state in the state colour, with a breathing
+// green dot while a phase runs.
+class StatusBadge final : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kDotSwingMs = 800;
+
+    explicit StatusBadge(QWidget *parent = nullptr);
+
+    QString text() const { return m_text; }
+    QColor color() const { return m_color; }
+    bool showsDot() const { return m_dot; }
+    void set(const QString &text, const QColor &color, bool dot);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_text;
+    QColor m_color;
+    bool m_dot = false;
+    BreathingPulse *m_pulse = nullptr;
+    qreal m_phase = 0;
+};
+
+// The top row of the deep work screen. On the left the screen's name, a line on what
+// the session is doing and, while a work phase runs or is paused, the live block:
+// the live focus score, what is in front now and, while a browser refuses to be
+// read, the banner to the help page. On the right the ambient sound button (once a
+// session exists), the tick switch and the status badge.
+class DeepWorkHeader final : public QWidget
+{
+    Q_OBJECT
+public:
+    using TimerState = PomodoroTimerService::TimerState;
+    using PomodoroPhase = PomodoroTimerService::PomodoroPhase;
+
+    // usage, ambient and ticks may be null: their parts then show nothing or do
+    // nothing. openAmbientSettings: what the ambient button does.
+    DeepWorkHeader(PomodoroTimerService &timer, AppUsageService *usage, AmbientSoundService *ambient,
+                   TickSoundService *ticks, std::function<void()> openAmbientSettings,
+                   AutomationPermissionBanner::OpenUrl openUrl = {}, QWidget *parent = nullptr);
+
+    // What the header says and shows by state and phase (keys of the language tables).
+    static QString headerSubtitle(TimerState state, PomodoroPhase phase);
+    static QString statusBadgeText(TimerState state, PomodoroPhase phase);
+    static bool showsLiveBlock(TimerState state, PomodoroPhase phase);
+    static bool showsAmbientButton(TimerState state);
+    static bool showsBadgeDot(TimerState state);
+    // The ambient button's symbol: "waveform.slash" while nothing plays, else the
+    // playing sound's symbol ("waveform" when the selected id is no sound).
+    static QString ambientSymbol(bool isPlaying, const QList<AmbientSound> &sounds,
+                                 const std::optional<QString> &selectedSoundID);
+    static QString tickSymbol(bool enabled);
+
+    QString subtitleText() const;
+    QWidget *liveBlock() const { return m_liveBlock; }
+    ScoreBadge *liveScore() const { return m_liveScore; }
+    ActivityStatusIndicator *activityIndicator() const { return m_activity; }
+    AutomationPermissionBanner *automationBanner() const { return m_banner; }
+    SymbolButton *ambientButton() const { return m_ambientButton; }
+    SymbolButton *tickButton() const { return m_tickButton; }
+    StatusBadge *statusBadge() const { return m_badge; }
+
+private:
+    void refresh();
+    void refreshScore();
+    void refreshAmbient();
+    void refreshTick();
+    void refreshBanner();
+    void retranslate();
+
+    PomodoroTimerService &m_timer;
+    AppUsageService *m_usage = nullptr;
+    AmbientSoundService *m_ambient = nullptr;
+    TickSoundService *m_ticks = nullptr;
+
+    QLabel *m_title = nullptr;
+    QLabel *m_subtitle = nullptr;
+    QWidget *m_liveBlock = nullptr;
+    ScoreBadge *m_liveScore = nullptr;
+    QLabel *m_liveNote = nullptr;
+    ActivityStatusIndicator *m_activity = nullptr;
+    AutomationPermissionBanner *m_banner = nullptr;
+    SymbolButton *m_ambientButton = nullptr;
+    SymbolButton *m_tickButton = nullptr;
+    StatusBadge *m_badge = nullptr;
+    bool m_liveShown = false;
+    bool m_arranged = false;
+};
+
+} // namespace vr
