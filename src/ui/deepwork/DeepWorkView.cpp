@@ -18,6 +18,8 @@
 #include "ui/deepwork/QuickAddRow.h"
 #include "ui/deepwork/SessionStart.h"
 #include "ui/deepwork/SessionSummaryCard.h"
+#include "ui/deepwork/SoundBar.h"
+#include "ui/deepwork/SoundSheets.h"
 #include "ui/deepwork/StartRow.h"
 #include "ui/deepwork/TaskPickerSheet.h"
 #include "ui/deepwork/TaskSection.h"
@@ -138,7 +140,7 @@ DeepWorkView::DeepWorkView(const ScreenServices &services, QWidget *parent)
     auto *headerRow = new QHBoxLayout(m_header);
     headerRow->setContentsMargins(kSideMargin, 16, kSideMargin, 0);
     m_headerRow = new DeepWorkHeader(m_timer, services.usage, services.ambientSounds, services.tickSounds,
-                                     {}, {}, m_header);
+                                     [this] { openAmbientSettings(); }, {}, m_header);
     headerRow->addWidget(m_headerRow);
     m_column->addWidget(m_header);
     m_column->addStretch(1);
@@ -162,6 +164,11 @@ DeepWorkView::DeepWorkView(const ScreenServices &services, QWidget *parent)
     auto *soundsColumn = new QVBoxLayout(m_sounds);
     soundsColumn->setContentsMargins(0, 0, 0, 0);
     soundsColumn->setSpacing(14);
+    if (services.ambientSounds && services.tickSounds) {
+        m_soundBar = new SoundBar(*services.ambientSounds, *services.tickSounds, [this] { openAmbientSettings(); },
+                                  [this] { openTickSoundSettings(); }, m_sounds);
+        soundsColumn->addWidget(m_soundBar, 0, Qt::AlignHCenter);
+    }
     setup->addWidget(m_sounds);
     m_quickAdd = new QuickAddRow([this] { return m_quickTaskTitle; },
                                  [this](const QString &text) { m_quickTaskTitle = text; }, [this] { quickAdd(); },
@@ -266,6 +273,42 @@ void DeepWorkView::openQueueSheet()
     m_queueSheet = new TaskQueueSheet(m_timer, this);
     m_queueSheet->setAttribute(Qt::WA_DeleteOnClose);
     m_queueSheet->open();
+}
+
+void DeepWorkView::openAmbientSettings()
+{
+    if (m_ambientSheet) {
+        m_ambientSheet->raise();
+        return;
+    }
+    if (!m_services.ambientSounds)
+        return;
+    m_ambientSheet = new AmbientSettingsSheet(*m_services.ambientSounds, this);
+    m_ambientSheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_ambientSheet->open();
+}
+
+AmbientSettingsSheet *DeepWorkView::ambientSettingsSheet() const
+{
+    return m_ambientSheet;
+}
+
+TickSoundSettingsSheet *DeepWorkView::tickSoundSettingsSheet() const
+{
+    return m_tickSheet;
+}
+
+void DeepWorkView::openTickSoundSettings()
+{
+    if (m_tickSheet) {
+        m_tickSheet->raise();
+        return;
+    }
+    if (!m_services.tickSounds)
+        return;
+    m_tickSheet = new TickSoundSettingsSheet(*m_services.tickSounds, this);
+    m_tickSheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_tickSheet->open();
 }
 
 void DeepWorkView::syncQueueWithAgenda()

@@ -20,10 +20,13 @@ class DeepWorkHeader;
 class DurationChoice;
 template<class T>
 class LiveQuery;
+class AmbientSettingsSheet;
 class QuickAddRow;
 class SessionSummaryCard;
 class TaskPickerSheet;
 class TaskQueueSheet;
+class SoundBar;
+class TickSoundSettingsSheet;
 class TaskSection;
 class PhaseControls;
 class StartRow;
@@ -102,6 +105,13 @@ public:
     void openQueueSheet();
     TaskPickerSheet *taskPickerSheet() const;
     TaskQueueSheet *queueSheet() const;
+    // Presents the ambient sound sheet (the header's ambient button, the sound bar's
+    // "more" tile) and the tick sound sheet (the sound bar's tick "more" tile); the
+    // sheet open now, none when closed.
+    void openAmbientSettings();
+    void openTickSoundSettings();
+    AmbientSettingsSheet *ambientSettingsSheet() const;
+    TickSoundSettingsSheet *tickSoundSettingsSheet() const;
 
     // The arrangement shown now.
     Arrangement arrangement() const { return m_arrangement; }
@@ -114,6 +124,7 @@ public:
     DurationChoice *durationPicker() const { return m_durations; }
     StartRow *startRow() const { return m_startRow; }
     QWidget *soundsPicker() const { return m_sounds; }
+    SoundBar *soundBar() const { return m_soundBar; }
     QuickAddRow *quickAddRow() const { return m_quickAdd; }
     // The task section of the setup block, and its second place above the controls
     // during a rearming phase.
@@ -154,6 +165,9 @@ private:
     DurationChoice *m_durations = nullptr;
     StartRow *m_startRow = nullptr;
     QWidget *m_sounds = nullptr;
+    SoundBar *m_soundBar = nullptr;
+    QPointer<AmbientSettingsSheet> m_ambientSheet;
+    QPointer<TickSoundSettingsSheet> m_tickSheet;
     QuickAddRow *m_quickAdd = nullptr;
     TaskSection *m_taskSection = nullptr;
     QSpacerItem *m_cardSpacerAbove = nullptr;

@@ -1,0 +1,387 @@
+// The sound bar of the deep work screen (tabs, volume, ambient and tick tiles) and
+// its two sheets: the tick sound sheet and the ambient sound sheet with its
+// category chips and sections.
+#include "core/Localizer.h"
+#include "core/Palette.h"
+#include "support/DeepWorkFixture.h"
+#include "ui/deepwork/DeepWorkView.h"
+#include "ui/deepwork/SoundBar.h"
+#include "ui/deepwork/SoundSheets.h"
+#include "ui/deepwork/SoundTile.h"
+#include "ui/kit/AccessibleControl.h"
+#include "ui/kit/Motion.h"
+#include "ui/kit/SymbolButton.h"
+
+#include <QFile>
+#include <QtTest>
+
+using namespace vr;
+using namespace vr::test;
+using Category = AmbientSound::SoundCategory;
+
+Q_DECLARE_METATYPE(vr::AmbientSound::SoundCategory)
+
+namespace {
+
+void addSoundFile(DeepWorkFixture &f, const QString &id)
+{
+    QFile file(f.soundFolder.filePath(id + QStringLiteral(".m4a")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    f.ambient.refreshSoundsState();
+}
+
+QStringList ids(const QList<AmbientSound> &sounds)
+{
+    QStringList out;
+    for (const AmbientSound &s : sounds)
+        out << s.id;
+    return out;
+}
+
+} // namespace
+
+class TestSoundBar : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { Motion::setInstant(true); }
+    void cleanup() { Motion::setInstant(false); }
+
+    void percent_data();
+    void percent();
+    void switchingTabsRebindsTheSlider();
+    void ambientRowIsTheFirstFour();
+    void tickTap_data();
+    void tickTap();
+    void missingSoundShowsBadgeAndDoesNotPlay();
+    void sections_data();
+    void sections();
+    void chipsFilterTheSheet();
+    void sheetsOpenFromTheScreenAndClose();
+};
+
+void TestSoundBar::percent_data()
+{
+    QTest::addColumn<double>("volume");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("half") << 0.5 << "50%";
+    QTest::newRow("0.57, whose hundredths are 56.999...") << 0.57 << "57%";
+    QTest::newRow("0.29") << 0.29 << "29%";
+    QTest::newRow("truncated, not rounded") << 0.999 << "99%";
+    QTest::newRow("almost nothing") << 0.004 << "0%";
+    QTest::newRow("silent") << 0.0 << "0%";
+    QTest::newRow("full") << 1.0 << "100%";
+}
+
+void TestSoundBar::percent()
+{
+    QFETCH(double, volume);
+    QFETCH(QString, text);
+    QCOMPARE(VolumeSlider::percentText(volume), text);
+}
+
+void TestSoundBar::switchingTabsRebindsTheSlider()
+{
+    DeepWorkFixture f;
+    f.ambient.setVolume(0.3);
+    f.ticks.setVolume(0.8);
+    SoundBar bar(f.ambient, f.ticks, {}, {});
+    QCOMPARE(bar.selectedSoundTab(), SoundTab::ambient);
+    QVERIFY(bar.tabs().at(0)->isChosen());
+    QCOMPARE(bar.percentText(), QStringLiteral("30%"));
+    QCOMPARE(bar.volumeSlider()->volume(), 0.3);
+    QCOMPARE(bar.pillPosition(), 0.0);
+
+    QTest::mouseClick(bar.tabs().at(1), Qt::LeftButton);
+    QCOMPARE(bar.selectedSoundTab(), SoundTab::tick);
+    QVERIFY(AccessibleControl::isChosen(bar.tabs().at(1)));
+    QVERIFY(!AccessibleControl::isChosen(bar.tabs().at(0)));
+    QCOMPARE(bar.pillPosition(), 1.0);
+    QCOMPARE(bar.percentText(), QStringLiteral("80%"));
+    QCOMPARE(bar.volumeSlider()->volume(), 0.8);
+
+    // The slider now drives the ticks only.
+    bar.volumeSlider()->setValue(250);
+    QCOMPARE(f.ticks.volume(), 0.25);
+    QCOMPARE(f.ambient.volume(), 0.3);
+    QCOMPARE(bar.percentText(), QStringLiteral("25%"));
+    QCOMPARE(f.env.preferences().value(QStringLiteral("tick_sound_volume")).toDouble(), 0.25);
+    // A change made elsewhere shows at once.
+    f.ticks.setVolume(0.57);
+    QCOMPARE(bar.percentText(), QStringLiteral("57%"));
+
+    QTest::mouseClick(bar.tabs().at(0), Qt::LeftButton);
+    QCOMPARE(bar.percentText(), QStringLiteral("30%"));
+    bar.volumeSlider()->setValue(600);
+    QCOMPARE(f.ambient.volume(), 0.6);
+    QCOMPARE(f.ticks.volume(), 0.57);
+    // The tile rows follow the tab.
+    QVERIFY(bar.ambientTiles().first()->isVisibleTo(&bar));
+    QVERIFY(!bar.tickTiles().first()->isVisibleTo(&bar));
+}
+
+void TestSoundBar::ambientRowIsTheFirstFour()
+{
+    DeepWorkFixture f;
+    int more = 0;
+    SoundBar bar(f.ambient, f.ticks, [&] { ++more; }, {});
+    QCOMPARE(bar.ambientTiles().size(), 4);
+    const QList<AmbientSound> &catalogue = f.ambient.sounds();
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(bar.ambientTiles()[i]->objectName(), QStringLiteral("ambientTile_") + catalogue[i].id);
+        QCOMPARE(bar.ambientTiles()[i]->look().caption, localized(catalogue[i].displayKey()));
+        QCOMPARE(bar.ambientTiles()[i]->look().symbol, catalogue[i].icon);
+    }
+    QCOMPARE(bar.moreAmbientTile()->look().caption, localized(QStringLiteral("more")));
+    QTest::mouseClick(bar.moreAmbientTile(), Qt::LeftButton);
+    QCOMPARE(more, 1);
+
+    // The selected id while nothing plays shows the sound's own look.
+    addSoundFile(f, QStringLiteral("Stream"));
+    f.ambient.toggleSound(f.ambient.sounds().at(1));
+    SoundTile *stream = bar.ambientTiles().at(1);
+    QVERIFY(stream->isSelected());
+    QCOMPARE(stream->look().symbol, QStringLiteral("stop.fill"));
+    QCOMPARE(stream->symbolColor(), Palette::brand());
+    f.ambient.toggleSound(f.ambient.sounds().at(1));
+    QCOMPARE(f.ambient.selectedSoundID(), std::optional<QString>(QStringLiteral("Stream")));
+    QVERIFY(!stream->isSelected());
+    QCOMPARE(stream->look().symbol, f.ambient.sounds().at(1).icon);
+}
+
+void TestSoundBar::tickTap_data()
+{
+    QTest::addColumn<QString>("where"); // the bar's small tiles or the sheet's large ones
+    QTest::addColumn<TickSoundType>("chosen");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<TickSoundType>("tapped");
+    QTest::addColumn<TickSoundType>("chosenAfter");
+    QTest::addColumn<bool>("enabledAfter");
+    QTest::addColumn<int>("ticks");
+
+    for (const QString where : {QStringLiteral("bar"), QStringLiteral("sheet")}) {
+        const QByteArray w = where.toLatin1();
+        QTest::addRow("%s: the chosen type while on turns ticks off silently", w.constData())
+            << where << TickSoundType::clock << true << TickSoundType::clock << TickSoundType::clock << false << 0;
+        QTest::addRow("%s: again turns them on with a tick", w.constData())
+            << where << TickSoundType::clock << false << TickSoundType::clock << TickSoundType::clock << true << 1;
+        QTest::addRow("%s: another type while off selects it, turns on and ticks", w.constData())
+            << where << TickSoundType::clock << false << TickSoundType::soft << TickSoundType::soft << true << 1;
+        QTest::addRow("%s: another type while on selects it and ticks", w.constData())
+            << where << TickSoundType::digital << true << TickSoundType::metronome << TickSoundType::metronome
+            << true << 1;
+    }
+}
+
+void TestSoundBar::tickTap()
+{
+    QFETCH(QString, where);
+    QFETCH(TickSoundType, chosen);
+    QFETCH(bool, enabled);
+    QFETCH(TickSoundType, tapped);
+    QFETCH(TickSoundType, chosenAfter);
+    QFETCH(bool, enabledAfter);
+    QFETCH(int, ticks);
+
+    DeepWorkFixture f;
+    f.ticks.setSelectedType(chosen);
+    f.ticks.setEnabled(enabled);
+    SoundBar bar(f.ambient, f.ticks, {}, {});
+    TickSoundSettingsSheet sheet(f.ticks);
+    const QList<SoundTile *> tiles = where == QStringLiteral("bar") ? bar.tickTiles() : sheet.tiles();
+    QCOMPARE(tiles.size(), 4);
+    const int index = int(SoundChoice::tickTypes().indexOf(tapped));
+    // Selected only while ticks are on.
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(tiles[i]->isSelected(), enabled && SoundChoice::tickTypes()[i] == chosen);
+
+    const qint64 before = f.ticks.tickCount();
+    QTest::mouseClick(tiles[index], Qt::LeftButton);
+    QCOMPARE(f.ticks.selectedType(), chosenAfter);
+    QCOMPARE(f.ticks.isEnabled(), enabledAfter);
+    QCOMPARE(f.ticks.tickCount() - before, qint64(ticks));
+    // Both places show the new state at once.
+    for (const QList<SoundTile *> &shown : {bar.tickTiles(), sheet.tiles()}) {
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(shown[i]->isSelected(), enabledAfter && SoundChoice::tickTypes()[i] == chosenAfter);
+    }
+    QCOMPARE(f.env.preferences().value(QStringLiteral("tick_sound_type")).toString(),
+             tick_sound_type::rawValue(chosenAfter));
+}
+
+void TestSoundBar::missingSoundShowsBadgeAndDoesNotPlay()
+{
+    DeepWorkFixture f;
+    addSoundFile(f, QStringLiteral("Rain"));
+    SoundBar bar(f.ambient, f.ticks, {}, {});
+    AmbientSettingsSheet sheet(f.ambient);
+    SoundTile *fire = bar.ambientTiles().at(0);
+    SoundTile *rain = bar.ambientTiles().at(2);
+    QVERIFY(fire->look().missing);
+    QCOMPARE(fire->symbolColor(), Palette::textMuted());
+    QCOMPARE(fire->accessibleName(), localizedArgs(QStringLiteral("a11y_sound_missing"), fire->look().caption));
+    QVERIFY(!rain->look().missing);
+    QCOMPARE(rain->symbolColor(), Palette::textSecondary());
+
+    QTest::mouseClick(fire, Qt::LeftButton);
+    QVERIFY(!f.ambient.isPlaying());
+    QVERIFY(f.players.requested.isEmpty());
+    QVERIFY(f.log.lines().join(QLatin1Char('\n')).contains(QStringLiteral("is not available")));
+
+    // The sheet's tile of the same sound.
+    SoundTile *sheetFire = nullptr;
+    SoundTile *sheetRain = nullptr;
+    for (SoundTile *t : sheet.tiles()) {
+        if (t->objectName() == QStringLiteral("ambientTile_Fire"))
+            sheetFire = t;
+        if (t->objectName() == QStringLiteral("ambientTile_Rain"))
+            sheetRain = t;
+    }
+    QVERIFY(sheetFire && sheetRain);
+    QVERIFY(sheetFire->look().missing);
+    QTest::mouseClick(sheetFire, Qt::LeftButton);
+    QVERIFY(!f.ambient.isPlaying());
+
+    // A sound with its file plays from either place and shows it in both.
+    QTest::mouseClick(sheetRain, Qt::LeftButton);
+    QVERIFY(f.ambient.isPlaying());
+    QVERIFY(sheetRain->isSelected());
+    QVERIFY(rain->isSelected());
+    QCOMPARE(sheetRain->symbolColor(), QColor(Qt::white));
+    QTest::mouseClick(rain, Qt::LeftButton);
+    QVERIFY(!f.ambient.isPlaying());
+    QVERIFY(!sheetRain->isSelected());
+
+    // A file that appears later is found again at the tap.
+    QFile file(f.soundFolder.filePath(QStringLiteral("Fire.m4a")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QTest::mouseClick(fire, Qt::LeftButton);
+    QVERIFY(f.ambient.isPlaying());
+    QVERIFY(!fire->look().missing);
+    QVERIFY(fire->isSelected());
+}
+
+void TestSoundBar::sections_data()
+{
+    QTest::addColumn<bool>("filtered");
+    QTest::addColumn<Category>("filter");
+    QTest::addColumn<bool>("withoutNoise");
+    QTest::addColumn<QList<Category>>("shown");
+    QTest::addColumn<QList<int>>("counts");
+
+    QTest::newRow("all") << false << Category::nature << false
+                         << QList<Category>{Category::nature, Category::focus, Category::noise}
+                         << QList<int>{7, 5, 4};
+    QTest::newRow("focus") << true << Category::focus << false << QList<Category>{Category::focus} << QList<int>{5};
+    QTest::newRow("noise") << true << Category::noise << false << QList<Category>{Category::noise} << QList<int>{4};
+    QTest::newRow("an empty group has no section") << false << Category::nature << true
+                                                   << QList<Category>{Category::nature, Category::focus}
+                                                   << QList<int>{7, 5};
+    QTest::newRow("nor when chosen") << true << Category::noise << true << QList<Category>{} << QList<int>{};
+}
+
+void TestSoundBar::sections()
+{
+    QFETCH(bool, filtered);
+    QFETCH(Category, filter);
+    QFETCH(bool, withoutNoise);
+    QFETCH(QList<Category>, shown);
+    QFETCH(QList<int>, counts);
+
+    QList<AmbientSound> sounds = AmbientSound::catalogue();
+    if (withoutNoise)
+        sounds.removeIf([](const AmbientSound &s) { return s.category == Category::noise; });
+    const auto sections =
+        AmbientSettingsSheet::sectionsShown(filtered ? std::optional<Category>(filter) : std::nullopt, sounds);
+    QCOMPARE(sections.size(), shown.size());
+    for (int i = 0; i < sections.size(); ++i) {
+        QCOMPARE(sections[i].first, shown[i]);
+        QCOMPARE(sections[i].second.size(), counts[i]);
+        // Catalogue order within a section.
+        QStringList expected;
+        for (const AmbientSound &s : sounds) {
+            if (s.category == shown[i])
+                expected << s.id;
+        }
+        QCOMPARE(ids(sections[i].second), expected);
+    }
+}
+
+void TestSoundBar::chipsFilterTheSheet()
+{
+    DeepWorkFixture f;
+    AmbientSettingsSheet sheet(f.ambient);
+    QCOMPARE(sheet.size(), AmbientSettingsSheet::kSize);
+    QCOMPARE(sheet.chips().size(), 4);
+    QCOMPARE(sheet.chips()[0]->text(), localized(QStringLiteral("category_all")));
+    QCOMPARE(sheet.chips()[1]->text(), localized(QStringLiteral("category_nature")));
+    QCOMPARE(sheet.chips()[2]->text(), localized(QStringLiteral("category_focus")));
+    QCOMPARE(sheet.chips()[3]->text(), localized(QStringLiteral("category_noise")));
+    QVERIFY(sheet.chips()[0]->isSelected());
+    QCOMPARE(sheet.shownSections(), (QList<Category>{Category::nature, Category::focus, Category::noise}));
+    QCOMPARE(sheet.tiles().size(), 16);
+    // The large tile names its category under the sound.
+    QCOMPARE(sheet.tiles().first()->look().detail, localized(QStringLiteral("category_nature")));
+
+    QTest::mouseClick(sheet.chips()[2], Qt::LeftButton);
+    QCOMPARE(sheet.selectedFilter(), std::optional<Category>(Category::focus));
+    QVERIFY(sheet.chips()[2]->isSelected());
+    QVERIFY(!sheet.chips()[0]->isSelected());
+    QCOMPARE(sheet.shownSections(), QList<Category>{Category::focus});
+    QCOMPARE(sheet.tiles().size(), 5);
+
+    QTest::mouseClick(sheet.chips()[0], Qt::LeftButton);
+    QCOMPARE(sheet.selectedFilter(), std::nullopt);
+    QCOMPARE(sheet.tiles().size(), 16);
+
+    // The volume block edits the ambient volume.
+    f.ambient.setVolume(0.999);
+    QCOMPARE(sheet.percentText(), QStringLiteral("99%"));
+    sheet.volumeSlider()->setValue(500);
+    QCOMPARE(f.ambient.volume(), 0.5);
+    QCOMPARE(sheet.percentText(), QStringLiteral("50%"));
+}
+
+void TestSoundBar::sheetsOpenFromTheScreenAndClose()
+{
+    DeepWorkFixture f;
+    DeepWorkView view(f.services);
+    view.resize(1200, 900);
+    view.show();
+    SoundBar *bar = view.soundBar();
+    QVERIFY(bar);
+    QVERIFY(bar->isVisibleTo(&view));
+
+    QTest::mouseClick(bar->moreAmbientTile(), Qt::LeftButton);
+    QPointer<AmbientSettingsSheet> ambient = view.ambientSettingsSheet();
+    QVERIFY(ambient);
+    QTRY_VERIFY(ambient->isVisible());
+    QVERIFY(ambient->isModal());
+    QTest::keyClick(ambient, Qt::Key_Escape);
+    QTRY_VERIFY(!ambient); // closed and gone
+    QVERIFY(!view.ambientSettingsSheet());
+
+    bar->setSelectedSoundTab(SoundTab::tick);
+    QTest::mouseClick(bar->moreTickTile(), Qt::LeftButton);
+    QPointer<TickSoundSettingsSheet> tick = view.tickSoundSettingsSheet();
+    QVERIFY(tick);
+    QTRY_VERIFY(tick->isVisible());
+    QCOMPARE(tick->size(), TickSoundSettingsSheet::kSize);
+    QCOMPARE(tick->closeButton()->accessibleName(), localized(QStringLiteral("a11y_close")));
+    QTest::mouseClick(tick->closeButton(), Qt::LeftButton);
+    QTRY_VERIFY(!tick);
+
+    // The header's ambient button, once a session runs.
+    f.timer.startSession(nullptr, PomodoroTimerService::PomodoroPhase::breakTime, std::nullopt);
+    view.openAmbientSettings();
+    QVERIFY(view.ambientSettingsSheet());
+    view.openAmbientSettings(); // one sheet at a time
+    QCOMPARE(view.findChildren<AmbientSettingsSheet *>().size(), 1);
+    view.ambientSettingsSheet()->reject();
+    QTRY_VERIFY(!view.ambientSettingsSheet());
+}
+
+QTEST_MAIN(TestSoundBar)
+#include "TestSoundBar.moc"
