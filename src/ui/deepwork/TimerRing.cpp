@@ -5,6 +5,7 @@
 #include "ui/deepwork/DeepWorkView.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/BreathingPulse.h"
+#include "ui/kit/GlowEffect.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/ScreenPresence.h"
@@ -29,10 +30,26 @@ constexpr int kPlaySwingMs = 1500;
 constexpr qreal kGlowRadius = 30;
 constexpr qreal kDiscDiameter = 200;
 constexpr qreal kDiscBlur = 15;
+constexpr qreal kDiscGrowth = 1.05;
 constexpr int kArcAnimationMs = 500;
 // Arc moves smaller than this (about a degree) are drawn at once: a 25-minute phase
 // moves a quarter of a degree a second, which no animation would make visible.
 constexpr double kSmallestAnimatedArc = 1.0 / 360.0;
+
+// The most any pixel's alpha differs between two images of one size, of 255.
+int largestChange(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    const int width = std::min(a.width(), b.width());
+    const int height = std::min(a.height(), b.height());
+    for (int y = 0; y < height; ++y) {
+        const auto *p = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *q = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < width; ++x)
+            largest = std::max(largest, std::abs(qAlpha(p[x]) - qAlpha(q[x])));
+    }
+    return largest;
+}
 
 qreal devicePixelRatioOf(const QWidget *widget)
 {
@@ -163,6 +180,7 @@ public:
         if (colorChanged)
             m_disc = QImage();
         m_glowDirty = true;
+        updateStep();
         // The disc breathes while it can be seen (active); the glow pulses while running.
         m_breath->setWanted(active);
         follow();
@@ -207,7 +225,7 @@ protected:
         // 1. The disc: brand-tinted at 6 %, blurred, breathing between 1.0 and 1.05.
         if (m_disc.isNull())
             makeDisc();
-        const qreal discScale = 1.0 + 0.05 * BreathingPulse::phaseAt(elapsed, kDiscSwingMs);
+        const qreal discScale = 1.0 + (kDiscGrowth - 1.0) * BreathingPulse::phaseAt(elapsed, kDiscSwingMs);
         p.save();
         p.translate(centre);
         p.scale(discScale, discScale);
@@ -264,6 +282,29 @@ private:
         m_disc = Shadows::tinted(mask.image, withAlpha(m_color, 0.06));
         m_disc.setDevicePixelRatio(dpr);
         m_discOrigin = mask.topLeft;
+        // How far the disc's pixels move through its breath: it against itself grown
+        // to the bright end.
+        QImage grown(m_disc.size(), QImage::Format_ARGB32_Premultiplied);
+        grown.setDevicePixelRatio(dpr);
+        grown.fill(Qt::transparent);
+        {
+            QPainter p(&grown);
+            const QPointF discCentre = centre - m_discOrigin;
+            p.translate(discCentre);
+            p.scale(kDiscGrowth, kDiscGrowth);
+            p.translate(-discCentre);
+            p.drawImage(QPointF(0, 0), m_disc);
+        }
+        m_discLevels = largestChange(m_disc, grown);
+        updateStep();
+    }
+
+    // The breath wakes only for frames that change some pixel by a few levels: the
+    // disc at 6 % hardly changes at all, the glow of a running phase more.
+    void updateStep()
+    {
+        const qreal levels = std::max(m_discLevels, m_running ? m_glowLevels : 0.0);
+        m_breath->setMinimumStep(levels > 0.0 ? GlowEffect::kStepLevels / levels : 0.0);
     }
 
     void makeGlow()
@@ -288,9 +329,12 @@ private:
             Shadows::blurAlpha(m_far, kGlowRadius * 1.5 / 2.0 * dpr);
             m_far = Shadows::tinted(m_far, m_color);
             m_far.setDevicePixelRatio(dpr);
+            m_glowLevels = GlowEffect::levelsPerPhase(m_near, m_far);
         } else {
             m_far = QImage();
+            m_glowLevels = 0.0;
         }
+        updateStep();
     }
 
     QPointer<TimerRing> m_ring;
@@ -302,6 +346,8 @@ private:
     bool m_glowDirty = true;
     QImage m_disc;
     QPointF m_discOrigin;
+    qreal m_discLevels = 0.0; // the fastest a pixel changes, per unit of phase
+    qreal m_glowLevels = 0.0;
     QImage m_near;
     QImage m_far;
 };

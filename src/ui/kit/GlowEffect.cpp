@@ -18,10 +18,6 @@ namespace vr {
 namespace {
 constexpr int kSwingMs = 1800;
 constexpr qreal kSwingScale = 1.5;
-// A frame is drawn once some pixel of the glow would change by this much (of 255):
-// a faint glow stepping by less is no step to the eye, so the breath costs only the
-// frames that show something new.
-constexpr qreal kStepLevels = 3.0;
 } // namespace
 
 class GlowEffect::Layer final : public Underlay

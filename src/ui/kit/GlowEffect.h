@@ -59,6 +59,13 @@ public:
     // How far the glow reaches beyond the widget, on every side.
     int reach() const;
 
+    // How fast a pixel of a glow breathing between near (phase 0) and far (phase 1)
+    // can change, in levels of 255 per unit of phase; a frame of the breath is worth
+    // drawing once the phase has moved kStepLevels / that (a faint glow stepping by
+    // fewer levels is no step to the eye).
+    static qreal levelsPerPhase(const QImage &near, const QImage &far);
+    static constexpr qreal kStepLevels = 3.0;
+
     // The glow as drawn now, on a transparent image of the layer's size (for tests
     // and screenshots).
     QImage rendered();
@@ -77,7 +84,6 @@ private:
     void startPulsing();
     void capture();
     void paintGlow(QPainter &painter);
-    static qreal levelsPerPhase(const QImage &near, const QImage &far);
 
     QPointer<QWidget> m_widget;
     QColor m_color;
