@@ -22,10 +22,39 @@
 #include <QStandardPaths>
 
 #include <atomic>
+#include <ctime>
 
 namespace vr {
 
 namespace {
+
+// Turning a stored instant into local time makes the C library look at the system's
+// zone file again, once per date: tens of thousands of file checks when a long-used
+// store loads. While the records load, the zone is named explicitly (the same file
+// the library reads by default), so it is read once; afterwards the library follows
+// the system's zone again, changes included. A zone the user set in TZ is left alone.
+class ZoneReadOnce
+{
+public:
+    ZoneReadOnce()
+        : m_active(!qEnvironmentVariableIsSet("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))
+    {
+        if (m_active)
+            qputenv("TZ", ":/etc/localtime");
+    }
+    ~ZoneReadOnce()
+    {
+        if (m_active) {
+            qunsetenv("TZ");
+            tzset();
+        }
+    }
+    ZoneReadOnce(const ZoneReadOnce &) = delete;
+    ZoneReadOnce &operator=(const ZoneReadOnce &) = delete;
+
+private:
+    const bool m_active;
+};
 
 // SQLite primary result codes the store tells apart.
 constexpr int kSqlitePerm = 3;
@@ -815,6 +844,7 @@ ModelContext::Attempt ModelContext::createSchema()
 
 ModelContext::Attempt ModelContext::loadGraph()
 {
+    const ZoneReadOnce zone;
     Attempt attempt;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     QSqlQuery q(db);
