@@ -28,6 +28,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 
+#include <ctime>
 #include <memory>
 
 #include <unistd.h>
@@ -152,6 +153,8 @@ private Q_SLOTS:
     void usageRecordsByTimeRange();
     void liveQueryFollowsChanges();
     void idOfADeletedRecordCanBeTakenAgain();
+    void loadingLeavesTheTimeZoneAsFound_data();
+    void loadingLeavesTheTimeZoneAsFound();
 };
 
 void TestModelContext::freshFolderOpensSilently()
@@ -1243,6 +1246,51 @@ void TestModelContext::idOfADeletedRecordCanBeTakenAgain()
     QCOMPARE(store->find<TaskItem>(id)->title(), QStringLiteral("new"));
     QVERIFY(store->find<TaskItem>(id)->subtasks().isEmpty());
     QCOMPARE(store->find(ModelKind::appUsageSession, id), nullptr);
+}
+
+void TestModelContext::loadingLeavesTheTimeZoneAsFound_data()
+{
+    QTest::addColumn<QByteArray>("zone"); // empty: TZ unset, the system's zone
+    QTest::newRow("system zone") << QByteArray();
+    QTest::newRow("zone set by the user") << QByteArray("XST-5");
+}
+
+// Loading names the zone file while dates are converted; the zone the user had,
+// set or not, must be the one in force afterwards, and the dates must be the same.
+void TestModelContext::loadingLeavesTheTimeZoneAsFound()
+{
+    QFETCH(QByteArray, zone);
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    const QByteArray previous = qgetenv("TZ");
+    auto restore = qScopeGuard([&] {
+        if (hadZone)
+            qputenv("TZ", previous);
+        else
+            qunsetenv("TZ");
+        tzset();
+    });
+    if (zone.isEmpty())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    tzset();
+
+    ManualClock clock;
+    TemporaryStore store(clock);
+    const QUuid id = QUuid::createUuid();
+    const QDateTime created = at(2026, 7, 1, 22, 30);
+    store->insert(new Project(id, QStringLiteral("P"), QString(), QStringLiteral("#7c3aed"), QString(), created));
+    QVERIFY(store->save());
+    store.reopen();
+
+    QCOMPARE(qEnvironmentVariableIsSet("TZ"), !zone.isEmpty());
+    QCOMPARE(qgetenv("TZ"), zone);
+    const Project *project = store->find<Project>(id);
+    QVERIFY(project);
+    QCOMPARE(project->createdAt(), created);
+    QCOMPARE(project->createdAt().toLocalTime().time(), QTime(22, 30));
+    if (!zone.isEmpty())
+        QCOMPARE(project->createdAt().offsetFromUtc(), 5 * 3600);
 }
 
 QTEST_GUILESS_MAIN(TestModelContext)
