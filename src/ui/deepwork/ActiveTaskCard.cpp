@@ -16,6 +16,7 @@
 #include "ui/kit/Motion.h"
 #include "ui/kit/PillBadge.h"
 #include "ui/kit/Shapes.h"
+#include "ui/kit/TaskColors.h"
 
 #include <QAccessible>
 #include <QFontMetricsF>

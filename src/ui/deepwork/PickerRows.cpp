@@ -13,6 +13,7 @@
 #include "ui/kit/QuietScrollArea.h"
 #include "ui/kit/Shapes.h"
 #include "ui/kit/SymbolButton.h"
+#include "ui/kit/TaskColors.h"
 
 #include <QAccessible>
 #include <QFontMetricsF>

@@ -130,6 +130,28 @@ void IconMap::paint(QPainter &painter, const QRectF &rect, const QString &symbol
     painter.restore();
 }
 
+void IconMap::paintFilled(QPainter &painter, const QRectF &rect, const QString &symbol, const QBrush &brush)
+{
+    if (rect.isEmpty() || !contains(symbol))
+        return;
+    // The symbol as a mask whose colour becomes the brush, in the rectangle's own
+    // coordinates so a gradient given for rect lands where the symbol is.
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize logical(qMax(1, qCeil(rect.width())), qMax(1, qCeil(rect.height())));
+    QImage image(logical * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    {
+        QPainter mask(&image);
+        mask.setRenderHint(QPainter::Antialiasing);
+        paint(mask, QRectF(QPointF(0, 0), QSizeF(logical)), symbol, Qt::white);
+        mask.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        mask.translate(-rect.topLeft());
+        mask.fillRect(QRectF(rect.topLeft(), QSizeF(logical)), brush);
+    }
+    painter.drawImage(QRectF(rect.topLeft(), QSizeF(logical)), image);
+}
+
 QIcon IconMap::icon(const QString &symbol, const QColor &color)
 {
     QIcon icon;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBrush>
 #include <QColor>
 #include <QIcon>
 #include <QPixmap>
@@ -29,6 +30,9 @@ public:
     // Draws the symbol fitted into rect (aspect kept, centred) in color.
     static void paint(QPainter &painter, const QRectF &rect, const QString &symbol,
                       const QColor &color);
+    // Draws the symbol fitted into rect, its shape filled with brush (a gradient).
+    static void paintFilled(QPainter &painter, const QRectF &rect, const QString &symbol,
+                            const QBrush &brush);
     // A tinted pixmap of size logical pixels at the given device pixel ratio; a null
     // pixmap for an unknown symbol.
     static QPixmap pixmap(const QString &symbol, const QSize &size, const QColor &color,

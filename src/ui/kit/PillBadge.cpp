@@ -26,33 +26,59 @@ PillBadge::PillBadge(const QString &text, const QColor &color, QWidget *parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+void PillBadge::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
 void PillBadge::setColor(const QColor &color)
 {
     m_color = color;
     update();
 }
 
-QSize PillBadge::sizeHint() const
+QSizeF PillBadge::sizeFor(const QString &text)
 {
     const QFontMetricsF fm(badgeFont());
-    return {int(std::ceil(fm.horizontalAdvance(m_text) + 16)), int(std::ceil(fm.height() + 6))};
+    return {fm.horizontalAdvance(text) + 16, fm.height() + 6};
+}
+
+QSize PillBadge::sizeHint() const
+{
+    const QSizeF size = sizeFor(m_text);
+    return {int(std::ceil(size.width())), int(std::ceil(size.height()))};
+}
+
+void PillBadge::paint(QPainter &p, const QRectF &box, const QString &text, const QColor &color)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor fill = color;
+    fill.setAlphaF(float(color.alphaF() * 0.15));
+    p.fillPath(Shapes::capsule(box), fill);
+    QColor stroke = color;
+    stroke.setAlphaF(float(color.alphaF() * 0.3));
+    p.setPen(QPen(stroke, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(Shapes::capsule(box.adjusted(0.5, 0.5, -0.5, -0.5)));
+    p.setFont(badgeFont());
+    p.setPen(color);
+    // A badge squeezed below its own width ends its text with an ellipsis.
+    const QFontMetricsF fm(badgeFont());
+    const qreal room = box.width() - 16;
+    const QString shown = fm.horizontalAdvance(text) > room + 0.5 ? fm.elidedText(text, Qt::ElideRight, room) : text;
+    p.drawText(box.adjusted(8, 0, -8, 0), Qt::AlignCenter | Qt::TextSingleLine, shown);
+    p.restore();
 }
 
 void PillBadge::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect());
-    QColor fill = m_color;
-    fill.setAlphaF(float(m_color.alphaF() * 0.15));
-    p.fillPath(Shapes::capsule(box), fill);
-    QColor stroke = m_color;
-    stroke.setAlphaF(float(m_color.alphaF() * 0.3));
-    p.setPen(QPen(stroke, 1));
-    p.drawPath(Shapes::capsule(box.adjusted(0.5, 0.5, -0.5, -0.5)));
-    p.setFont(badgeFont());
-    p.setPen(m_color);
-    p.drawText(box.adjusted(8, 0, -8, 0), Qt::AlignCenter | Qt::TextSingleLine, m_text);
+    paint(p, QRectF(rect()), m_text, m_color);
 }
 
 } // namespace vr
