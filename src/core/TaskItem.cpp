@@ -143,6 +143,14 @@ void TaskItem::setStatus(TaskStatus newStatus)
     }
 }
 
+bool TaskItem::changeStatus(TaskStatus newStatus)
+{
+    if (status() == newStatus)
+        return false;
+    setStatus(newStatus);
+    return true;
+}
+
 TaskPriority TaskItem::priority() const
 {
     return taskPriorityFromRawValue(m_priorityValue).value_or(TaskPriority::medium);

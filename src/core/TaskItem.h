@@ -72,6 +72,9 @@ public:
     // sets every direct subtask to todo through this same setter (a subtask that
     // was done passes it on to its own). The parent is never changed. Saves nothing.
     void setStatus(TaskStatus status);
+    // setStatus only when the status read now differs, so choosing the status a task
+    // already has leaves its subtasks as they are. True when it changed.
+    bool changeStatus(TaskStatus status);
 
     // priorityValue read as a priority; a number outside 0 to 2 reads as medium.
     TaskPriority priority() const;
