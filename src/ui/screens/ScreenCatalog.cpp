@@ -2,6 +2,8 @@
 
 #include "platform/AppCatalog.h"
 #include "ui/agenda/DailyAgendaView.h"
+#include "ui/board/AllProjectsView.h"
+#include "ui/board/KanbanBoardView.h"
 #include "ui/deepwork/DeepWorkView.h"
 #include "ui/settings/BlockListSettingsView.h"
 #include "ui/settings/FeedbackView.h"
@@ -47,6 +49,13 @@ ScreenFactory screenCatalog(const ScreenServices &s)
     };
     f.profile = [s](QWidget *parent) -> QWidget * { return new ProfileView(*s.preferences, parent); };
     f.feedback = [s](QWidget *parent) -> QWidget * { return new FeedbackView(*s.preferences, {}, parent); };
+    f.allProjects = [s](NavigationSelectionModel &selection, LiveQuery<Project> *projects,
+                        QWidget *parent) -> QWidget * {
+        return new AllProjectsView(*s.context, selection, projects, parent);
+    };
+    f.projectBoard = [s](Project *project, QWidget *parent) -> ProjectBoard * {
+        return new KanbanBoardView(*s.context, project, parent);
+    };
     f.coachOverlay = [s](QWidget *parent) -> QWidget * { return new CoachOverlayView(*s.coach, parent); };
     f.statistics = [s](const StatisticsScreenInputs &inputs, QWidget *parent) -> QWidget * {
         return new StatisticsView(inputs.sessions, inputs.context, *s.timer, *s.clock, appIconLookup(s.appCatalog), parent);

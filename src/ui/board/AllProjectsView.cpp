@@ -1,0 +1,447 @@
+#include "ui/board/AllProjectsView.h"
+
+#include "core/Localizer.h"
+#include "core/ModelContext.h"
+#include "core/NavigationSelectionModel.h"
+#include "core/Palette.h"
+#include "ui/board/DeleteConfirmation.h"
+#include "ui/board/ProjectCard.h"
+#include "ui/kit/AppStyle.h"
+#include "ui/kit/ButtonStyles.h"
+#include "ui/kit/GlowEffect.h"
+#include "ui/kit/HorizontalRule.h"
+#include "ui/kit/IconMap.h"
+#include "ui/kit/QuietScrollArea.h"
+#include "ui/kit/Shapes.h"
+#include "ui/kit/SymbolButton.h"
+#include "ui/sheets/ProjectSheet.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace vr {
+
+namespace {
+
+// A symbol painted with the brand gradient, on a fill: the header's tile and the
+// empty state's circle.
+class BrandSymbol final : public QWidget
+{
+public:
+    BrandSymbol(const QString &symbol, qreal symbolSize, qreal side, qreal radius, qreal fillAlpha,
+                QWidget *parent = nullptr)
+        : QWidget(parent)
+        , m_symbol(symbol)
+        , m_symbolSize(symbolSize)
+        , m_radius(radius)
+        , m_fillAlpha(fillAlpha)
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setFixedSize(int(side), int(side));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(rect());
+        const QPainterPath shape = m_radius < 0 ? Shapes::capsule(box) : Shapes::continuousRoundedRect(box, m_radius);
+        p.fillPath(shape, withAlpha(Palette::brand(), m_fillAlpha));
+        const QRectF icon(box.center().x() - m_symbolSize / 2, box.center().y() - m_symbolSize / 2, m_symbolSize,
+                          m_symbolSize);
+        IconMap::paintFilled(p, icon, m_symbol, Palette::brandGradient(icon));
+    }
+
+private:
+    QString m_symbol;
+    qreal m_symbolSize;
+    qreal m_radius;
+    qreal m_fillAlpha;
+};
+
+} // namespace
+
+// The grid of cards: adaptive columns, 16 apart, rows 16 apart, centred, each card
+// as high as its content and centred in its row.
+class ProjectGrid final : public QWidget
+{
+public:
+    static constexpr int kRowSpacing = 16;
+    static constexpr int kSideMargin = 24;
+    static constexpr int kTopMargin = 20;
+
+    explicit ProjectGrid(QWidget *parent = nullptr)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("projectGrid"));
+        setAttribute(Qt::WA_TranslucentBackground);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    QList<ProjectCard *> cards;
+
+    void relayout()
+    {
+        arrange(width(), true);
+        updateGeometry();
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return const_cast<ProjectGrid *>(this)->arrange(width, false); }
+    QSize sizeHint() const override { return {600, heightForWidth(600)}; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        arrange(width(), true);
+    }
+
+private:
+    // Places the cards (when place) and returns the height they take.
+    int arrange(int width, bool place)
+    {
+        const qreal available = std::max(0, width - 2 * kSideMargin);
+        const AllProjectsView::GridColumns columns = AllProjectsView::gridColumns(available);
+        const qreal gridWidth = columns.count * columns.width + (columns.count - 1) * AllProjectsView::kColumnSpacing;
+        const qreal left = kSideMargin + (available - gridWidth) / 2;
+        const int cardWidth = int(std::floor(columns.width));
+        qreal y = kTopMargin;
+        for (qsizetype start = 0; start < cards.size(); start += columns.count) {
+            const qsizetype end = std::min(cards.size(), start + columns.count);
+            int rowHeight = 0;
+            for (qsizetype i = start; i < end; ++i)
+                rowHeight = std::max(rowHeight, cards.at(i)->heightForWidth(cardWidth));
+            if (place) {
+                for (qsizetype i = start; i < end; ++i) {
+                    ProjectCard *card = cards.at(i);
+                    const int h = card->heightForWidth(cardWidth);
+                    const qreal x = left + (i - start) * (columns.width + AllProjectsView::kColumnSpacing);
+                    card->setGeometry(int(std::round(x)), int(std::round(y + (rowHeight - h) / 2.0)), cardWidth, h);
+                }
+            }
+            y += rowHeight + kRowSpacing;
+        }
+        if (!cards.isEmpty())
+            y -= kRowSpacing;
+        return int(std::ceil(y + kTopMargin));
+    }
+};
+
+// --- the rules -------------------------------------------------------------------
+
+AllProjectsView::GridColumns AllProjectsView::gridColumns(qreal width)
+{
+    const int count = std::max(1, int(std::floor((width + kColumnSpacing) / (kColumnMinimum + kColumnSpacing))));
+    const qreal share = (width - (count - 1) * kColumnSpacing) / count;
+    return {count, std::clamp(share, qreal(0), kColumnMaximum)};
+}
+
+QString AllProjectsView::countKey(qsizetype projects)
+{
+    return projects == 1 ? QStringLiteral("projects_count_singular %d") : QStringLiteral("projects_count_plural %d");
+}
+
+QString AllProjectsView::countText(qsizetype projects)
+{
+    return localizedArgs(countKey(projects), qlonglong(projects));
+}
+
+// --- the screen ------------------------------------------------------------------
+
+AllProjectsView::AllProjectsView(ModelContext &context, NavigationSelectionModel &selection,
+                                 LiveQuery<Project> *projects, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_selection(selection)
+    , m_projects(projects)
+{
+    setObjectName(QStringLiteral("allProjectsScreen"));
+    m_projects->setParent(this);
+    buildUi();
+    connect(m_projects, &LiveQueryBase::resultsChanged, this, &AllProjectsView::sync);
+    // A task added or removed elsewhere changes a card's count.
+    connect(&m_context, &ModelContext::objectsChanged, this, [this](ModelKinds kinds) {
+        if (kinds & ModelKind::taskItem) {
+            for (ProjectCard *card : std::as_const(m_grid->cards))
+                card->refresh();
+        }
+    });
+    connect(&Localizer::instance(), &Localizer::languageChanged, this, &AllProjectsView::retranslate);
+    retranslate();
+    sync();
+}
+
+AllProjectsView::~AllProjectsView() = default;
+
+bool AllProjectsView::isShowingEmptyState() const
+{
+    return m_content->currentIndex() == 0;
+}
+
+QString AllProjectsView::countLine() const
+{
+    return m_count->text();
+}
+
+QList<ProjectCard *> AllProjectsView::cards() const
+{
+    return m_grid->cards;
+}
+
+void AllProjectsView::setHoveredProjectID(const std::optional<QUuid> &id)
+{
+    if (id == m_hoveredProjectID)
+        return;
+    m_hoveredProjectID = id;
+    for (ProjectCard *card : std::as_const(m_grid->cards))
+        card->setPointerHovered(card->project() && id && card->project()->id() == *id);
+}
+
+void AllProjectsView::openProject(Project *project)
+{
+    if (project && project->isInserted())
+        m_selection.select(NavigationItem::project(project));
+}
+
+void AllProjectsView::createProject()
+{
+    if (m_createSheet)
+        return;
+    // The selection outlives this screen (which the new selection replaces).
+    NavigationSelectionModel *selection = &m_selection;
+    QPointer<AllProjectsView> self(this);
+    m_createSheet = new ProjectSheet(
+        m_context, nullptr,
+        [selection, self](Project *project) {
+            // Creating a project here opens its board.
+            if (self && project && project->isInserted())
+                selection->select(NavigationItem::project(project));
+        },
+        {}, window());
+    connect(m_createSheet, &ProjectSheet::isPresentedChanged, this, [this](bool presented) {
+        if (presented || !m_createSheet)
+            return;
+        m_createSheet->deleteLater();
+        m_createSheet.clear();
+    });
+    m_createSheet->open();
+}
+
+void AllProjectsView::editProject(Project *project)
+{
+    if (!project || !project->isInserted() || m_editSheet)
+        return;
+    m_editSheet = new ProjectSheet(m_context, project, {}, {}, window());
+    connect(m_editSheet, &ProjectSheet::isPresentedChanged, this, [this](bool presented) {
+        if (presented || !m_editSheet)
+            return;
+        m_editSheet->deleteLater();
+        m_editSheet.clear();
+    });
+    m_editSheet->open();
+}
+
+void AllProjectsView::requestDelete(Project *project)
+{
+    if (!project || !project->isInserted())
+        return;
+    QPointer<AllProjectsView> self(this);
+    QPointer<Project> target(project);
+    DeleteConfirmation::ask(this, VR_KEY("confirm_delete_project_title"), VR_KEY("confirm_delete_project_message"),
+                            QStringLiteral("deleteProjectConfirmation"), [self, target] {
+                                if (self && target)
+                                    self->deleteProject(target);
+                            });
+}
+
+void AllProjectsView::deleteProject(Project *project)
+{
+    if (!project || !project->isInserted())
+        return;
+    m_context.deleteRecord(project);
+    m_context.save();
+}
+
+// --- widgets ---------------------------------------------------------------------
+
+void AllProjectsView::buildUi()
+{
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(buildHeader());
+    auto *divider = new QWidget;
+    auto *inset = new QHBoxLayout(divider);
+    inset->setContentsMargins(20, 0, 20, 0);
+    inset->addWidget(new HorizontalRule(Palette::borderSubtle()));
+    root->addWidget(divider);
+
+    m_content = new QStackedWidget;
+    m_content->setObjectName(QStringLiteral("projectsContent"));
+    m_content->addWidget(buildEmptyState());
+    auto *scroll = new QuietScrollArea(Qt::Vertical);
+    scroll->setObjectName(QStringLiteral("projectsScroll"));
+    m_grid = new ProjectGrid;
+    scroll->setWidget(m_grid);
+    m_content->addWidget(scroll);
+    root->addWidget(m_content, 1);
+}
+
+QWidget *AllProjectsView::buildHeader()
+{
+    auto *header = new QWidget;
+    header->setObjectName(QStringLiteral("projectsHeader"));
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(28, 28, 28, 24);
+    row->setSpacing(16);
+
+    auto *icon = new BrandSymbol(QStringLiteral("folder.fill"), 20, 44, 12, 0.15);
+    icon->setObjectName(QStringLiteral("projectsIcon"));
+
+    auto *titles = new QWidget;
+    auto *column = new QVBoxLayout(titles);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(3);
+    m_title = new QLabel;
+    m_title->setObjectName(QStringLiteral("projectsTitle"));
+    m_title->setFont(appFont(24, QFont::Bold));
+    setTextColor(m_title, Palette::textPrimary());
+    m_count = new QLabel;
+    m_count->setObjectName(QStringLiteral("projectsCount"));
+    m_count->setFont(appFont(13, QFont::Medium));
+    setTextColor(m_count, Palette::textMuted());
+    column->addWidget(m_title);
+    column->addWidget(m_count);
+
+    m_newButton = new PrimaryButton;
+    m_newButton->setObjectName(QStringLiteral("newProjectButton"));
+    m_newButton->setSymbol(QStringLiteral("plus"));
+    connect(m_newButton, &QAbstractButton::clicked, this, &AllProjectsView::createProject);
+
+    row->addWidget(icon, 0, Qt::AlignVCenter);
+    row->addWidget(titles, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    row->addWidget(m_newButton, 0, Qt::AlignVCenter);
+    return header;
+}
+
+QWidget *AllProjectsView::buildEmptyState()
+{
+    auto *empty = new QWidget;
+    empty->setObjectName(QStringLiteral("projectsEmptyState"));
+    auto *column = new QVBoxLayout(empty);
+    column->setContentsMargins(24, 0, 24, 0);
+    column->setSpacing(24);
+    column->addStretch(1);
+
+    auto *circle = new BrandSymbol(QStringLiteral("folder.badge.plus"), 40, 100, -1, 0.08);
+    circle->setObjectName(QStringLiteral("emptyStateSymbol"));
+    GlowEffect::apply(circle, Palette::brand(), 20, true);
+    column->addWidget(circle, 0, Qt::AlignHCenter);
+
+    auto *texts = new QWidget;
+    auto *textColumn = new QVBoxLayout(texts);
+    textColumn->setContentsMargins(0, 0, 0, 0);
+    textColumn->setSpacing(8);
+    m_emptyTitle = new QLabel;
+    m_emptyTitle->setObjectName(QStringLiteral("emptyStateTitle"));
+    m_emptyTitle->setFont(appFont(20, QFont::Bold));
+    m_emptyTitle->setAlignment(Qt::AlignCenter);
+    setTextColor(m_emptyTitle, Palette::textPrimary());
+    m_emptyDescription = new QLabel;
+    m_emptyDescription->setObjectName(QStringLiteral("emptyStateDescription"));
+    m_emptyDescription->setFont(appFont(14));
+    m_emptyDescription->setAlignment(Qt::AlignCenter);
+    m_emptyDescription->setWordWrap(true);
+    setTextColor(m_emptyDescription, Palette::textMuted());
+    textColumn->addWidget(m_emptyTitle);
+    textColumn->addWidget(m_emptyDescription);
+    column->addWidget(texts, 0, Qt::AlignHCenter);
+
+    m_emptyButton = new PrimaryButton;
+    m_emptyButton->setObjectName(QStringLiteral("createProjectButton"));
+    m_emptyButton->setSymbol(QStringLiteral("plus"));
+    connect(m_emptyButton, &QAbstractButton::clicked, this, &AllProjectsView::createProject);
+    column->addWidget(m_emptyButton, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return empty;
+}
+
+// --- following the store ---------------------------------------------------------
+
+void AllProjectsView::sync()
+{
+    const QList<Project *> projects = m_projects->results();
+    m_count->setText(countText(projects.size()));
+    m_content->setCurrentIndex(projects.isEmpty() ? 0 : 1);
+
+    QList<ProjectCard *> old = m_grid->cards;
+    QList<ProjectCard *> next;
+    for (Project *project : projects) {
+        ProjectCard *card = nullptr;
+        for (ProjectCard *candidate : std::as_const(old)) {
+            if (candidate->project() == project) {
+                card = candidate;
+                break;
+            }
+        }
+        if (card) {
+            old.removeOne(card);
+            card->refresh();
+        } else {
+            card = new ProjectCard(project, m_grid);
+            QPointer<Project> guarded(project);
+            card->onTap = [this, guarded] { openProject(guarded); };
+            card->onEdit = [this, guarded] { editProject(guarded); };
+            card->onDelete = [this, guarded] { requestDelete(guarded); };
+            connect(card, &ProjectCard::pointerHoverChanged, this, [this, card](bool hovered) {
+                const QUuid id = card->project() ? card->project()->id() : QUuid();
+                if (hovered)
+                    setHoveredProjectID(id);
+                else if (m_hoveredProjectID == id)
+                    setHoveredProjectID(std::nullopt);
+            });
+            card->show();
+        }
+        next.append(card);
+    }
+    for (ProjectCard *gone : std::as_const(old)) {
+        gone->hide();
+        gone->deleteLater();
+    }
+    // The focus chain follows the grid's order.
+    for (qsizetype i = 1; i < next.size(); ++i)
+        QWidget::setTabOrder(next.at(i - 1)->menuButton(), next.at(i));
+    m_grid->cards = next;
+    if (m_hoveredProjectID) {
+        bool listed = false;
+        for (ProjectCard *card : std::as_const(next))
+            listed = listed || (card->project() && card->project()->id() == *m_hoveredProjectID);
+        if (!listed)
+            m_hoveredProjectID.reset();
+    }
+    m_grid->relayout();
+}
+
+void AllProjectsView::retranslate()
+{
+    m_title->setText(localized(QStringLiteral("all_projects_title")));
+    m_count->setText(countText(m_projects->count()));
+    m_newButton->setText(localized(QStringLiteral("new_project_button")));
+    m_emptyTitle->setText(localized(QStringLiteral("no_projects_title")));
+    m_emptyDescription->setText(localized(QStringLiteral("no_projects_description")));
+    m_emptyButton->setText(localized(QStringLiteral("create_project_button")));
+    if (m_grid)
+        m_grid->relayout();
+}
+
+} // namespace vr

@@ -1,0 +1,510 @@
+#include "ui/board/KanbanCardView.h"
+
+#include "core/Localizer.h"
+#include "core/ModelContext.h"
+#include "core/Palette.h"
+#include "core/ProjectPhase.h"
+#include "core/TaskItem.h"
+#include "ui/board/DeleteConfirmation.h"
+#include "ui/kit/AppStyle.h"
+#include "ui/kit/ClampedText.h"
+#include "ui/kit/IconMap.h"
+#include "ui/kit/LayeredShadowEffect.h"
+#include "ui/kit/Motion.h"
+#include "ui/kit/PillBadge.h"
+#include "ui/kit/Shapes.h"
+#include "ui/kit/TaskColors.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace vr {
+
+namespace {
+
+constexpr qreal kRadius = 12;
+constexpr qreal kBarHeight = 4;
+const Spring kHoverSpring{0.25, 0.7};
+
+QFont titleFont() { return appFont(13, QFont::DemiBold); }
+QFont descriptionFont() { return appFont(11); }
+QFont progressFont() { return appFont(10, QFont::Bold); }
+QFont plannedFont(bool late) { return appFont(10, late ? QFont::Bold : QFont::Medium); }
+QFont dueFont() { return appFont(10, QFont::Bold); }
+QFont priorityFont() { return appFont(10, QFont::DemiBold); }
+
+qreal lineHeight(const QFont &font)
+{
+    return std::ceil(QFontMetricsF(font).height());
+}
+
+qreal between(qreal a, qreal b, qreal t)
+{
+    return a + (b - a) * t;
+}
+
+// One of the two date rows: a symbol at 10 and a text, 6 x 2 inside.
+qreal dateRowHeight(const QFont &font)
+{
+    return 2 + std::max<qreal>(lineHeight(font), 10) + 2;
+}
+
+qreal dateRowWidth(const QString &text, const QFont &font)
+{
+    return 6 + 10 + 4 + QFontMetricsF(font).horizontalAdvance(text) + 6;
+}
+
+qreal progressBlockHeight()
+{
+    return 4 + std::max<qreal>(lineHeight(progressFont()), 10) + 6 + kBarHeight + 4;
+}
+
+qreal bottomRowHeight()
+{
+    return std::max({PillBadge::sizeFor(QStringLiteral("A")).height(), lineHeight(priorityFont()), qreal(6)});
+}
+
+} // namespace
+
+// --- what a card shows -----------------------------------------------------------
+
+KanbanCardView::Content KanbanCardView::contentOf(const TaskItem &task)
+{
+    Content c;
+    c.title = task.title();
+    if (!task.taskDescription().isEmpty())
+        c.description = task.taskDescription();
+    const qsizetype total = task.subtasks().size();
+    if (total > 0) {
+        c.showsProgress = true;
+        c.progress = task.subtasksProgress();
+        c.progressText = localizedArgs(QStringLiteral("subtasks_progress_format"),
+                                       qlonglong(task.completedSubtasksCount()), qlonglong(total));
+        c.percentText = QString::number(percent(c.progress)) + QLatin1Char('%');
+    }
+    c.plannedText = task.formattedPlannedDate();
+    c.plannedLate = task.isPlannedLate();
+    c.dueText = task.formattedDueDate();
+    c.overdue = task.isOverdue();
+    if (ProjectPhase *phase = task.phase())
+        c.phaseName = phase->name();
+    c.priority = task.priority();
+    c.priorityLabel = task.priorityLabel();
+    return c;
+}
+
+int KanbanCardView::percent(double progress)
+{
+    return int(std::trunc(progress * 100.0));
+}
+
+QString KanbanCardView::plannedSymbol(bool late)
+{
+    return late ? QStringLiteral("calendar.badge.exclamationmark") : QStringLiteral("calendar");
+}
+
+QString KanbanCardView::dueSymbol(bool overdue)
+{
+    return overdue ? QStringLiteral("timer") : QStringLiteral("flag.fill");
+}
+
+// --- the card --------------------------------------------------------------------
+
+KanbanCardView::KanbanCardView(ModelContext &context, TaskItem *task, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_context(context)
+    , m_task(task)
+{
+    setObjectName(QStringLiteral("kanbanCard"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+
+    m_hoverAnimation = new SpringAnimation(kHoverSpring, this);
+    connect(m_hoverAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_hoverAmount = value.toReal();
+        applyHover();
+    });
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_task)
+            Q_EMIT openRequested(m_task.data());
+    });
+    applyHover();
+    refresh();
+}
+
+KanbanCardView::~KanbanCardView() = default;
+
+void KanbanCardView::refresh()
+{
+    if (!m_task)
+        return;
+    Content next = contentOf(*m_task);
+    const bool sameSize = next.title == m_content.title && next.description == m_content.description
+                          && next.showsProgress == m_content.showsProgress
+                          && next.plannedText.has_value() == m_content.plannedText.has_value()
+                          && next.dueText.has_value() == m_content.dueText.has_value();
+    m_content = std::move(next);
+    updateAccessibleText();
+    if (!sameSize)
+        updateGeometry();
+    update();
+}
+
+void KanbanCardView::updateAccessibleText()
+{
+    setText(m_content.title);
+    setAccessibleName(m_content.title);
+    QStringList details;
+    if (m_content.description)
+        details.append(*m_content.description);
+    if (m_content.showsProgress)
+        details.append(m_content.progressText);
+    if (m_content.plannedText)
+        details.append(*m_content.plannedText);
+    if (m_content.dueText)
+        details.append(*m_content.dueText);
+    if (m_content.phaseName)
+        details.append(*m_content.phaseName);
+    details.append(m_content.priorityLabel);
+    setAccessibleDescription(details.join(QStringLiteral(", ")));
+}
+
+// --- geometry --------------------------------------------------------------------
+
+KanbanCardView::Lines KanbanCardView::linesFor(int width) const
+{
+    const qreal inner = width - 2 * kPadding;
+    Lines lines;
+    lines.title = ClampedText::lines(m_content.title, titleFont(), inner, 2);
+    if (m_content.description)
+        lines.description = ClampedText::lines(*m_content.description, descriptionFont(), inner, 2);
+    return lines;
+}
+
+int KanbanCardView::heightForWidth(int width) const
+{
+    const Lines lines = linesFor(width);
+    qreal h = kPadding;
+    // The title always takes its lines, at least one.
+    h += ClampedText::height(std::max<int>(1, int(lines.title.size())), titleFont());
+    if (m_content.description)
+        h += kSpacing + ClampedText::height(std::max<int>(1, int(lines.description.size())), descriptionFont());
+    if (m_content.showsProgress)
+        h += kSpacing + progressBlockHeight();
+    if (m_content.plannedText || m_content.dueText) {
+        h += kSpacing + 2;
+        if (m_content.plannedText)
+            h += dateRowHeight(plannedFont(m_content.plannedLate));
+        if (m_content.plannedText && m_content.dueText)
+            h += 6;
+        if (m_content.dueText)
+            h += dateRowHeight(dueFont());
+    }
+    h += kSpacing + bottomRowHeight();
+    h += kPadding;
+    return int(std::ceil(h));
+}
+
+QSize KanbanCardView::sizeHint() const
+{
+    const int w = 240;
+    return {w, heightForWidth(w)};
+}
+
+QSize KanbanCardView::minimumSizeHint() const
+{
+    return {80, heightForWidth(80)};
+}
+
+void KanbanCardView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractButton::resizeEvent(event);
+    applyHover();
+}
+
+// --- painting --------------------------------------------------------------------
+
+void KanbanCardView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal t = m_hoverAmount;
+
+    // Chrome: bgElevated from 65 % to 95 %, the outline from borderSubtle to borderBrand.
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QPainterPath shape = Shapes::continuousRoundedRect(box, kRadius);
+    p.fillPath(shape, withAlpha(Palette::bgElevated(), between(0.65, 0.95, std::clamp<qreal>(t, 0, 1))));
+    p.setPen(QPen(mixed(Palette::borderSubtle(), Palette::borderBrand(), t), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(shape);
+    if (hasFocus()) {
+        p.setPen(QPen(Palette::brandLight(), 2));
+        p.drawPath(Shapes::continuousRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kRadius - 0.5));
+    }
+
+    const qreal left = kPadding;
+    const qreal inner = width() - 2 * kPadding;
+    const Lines lines = linesFor(width());
+    qreal y = kPadding;
+
+    // Title and description.
+    ClampedText::paint(p, QPointF(left, y), lines.title, titleFont(), Palette::textPrimary());
+    y += ClampedText::height(std::max<int>(1, int(lines.title.size())), titleFont());
+    if (m_content.description) {
+        y += kSpacing;
+        ClampedText::paint(p, QPointF(left, y), lines.description, descriptionFont(), Palette::textSecondary());
+        y += ClampedText::height(std::max<int>(1, int(lines.description.size())), descriptionFont());
+    }
+
+    // Subtask progress: the count and the percent over a 4 high bar.
+    if (m_content.showsProgress) {
+        y += kSpacing + 4;
+        const QFont font = progressFont();
+        const qreal rowH = std::max<qreal>(lineHeight(font), 10);
+        const QColor colour = Palette::textSecondary();
+        IconMap::paint(p, QRectF(left, y + (rowH - 10) / 2, 10, 10), QStringLiteral("checklist"), colour);
+        p.setFont(font);
+        p.setPen(colour);
+        const QFontMetricsF fm(font);
+        const qreal textY = y + (rowH - fm.height()) / 2 + fm.ascent();
+        p.drawText(QPointF(left + 10 + 8, textY), m_content.progressText);
+        p.drawText(QPointF(left + inner - fm.horizontalAdvance(m_content.percentText), textY), m_content.percentText);
+        y += rowH + 6;
+        const QRectF track(left, y, inner, kBarHeight);
+        p.fillPath(Shapes::capsule(track), withAlpha(Qt::white, 0.05));
+        const qreal filled = inner * std::clamp(m_content.progress, 0.0, 1.0);
+        if (filled > 0) {
+            const QRectF bar(left, y, filled, kBarHeight);
+            // A soft brand glow under the filled part.
+            QPainterPath glow = Shapes::capsule(bar.adjusted(-2, -2, 2, 2));
+            p.fillPath(glow, withAlpha(Palette::brand(), 0.2));
+            p.fillPath(Shapes::capsule(bar), Palette::brandToAccentGradient(track));
+        }
+        y += kBarHeight + 4;
+    }
+
+    // Planning day and deadline.
+    if (m_content.plannedText || m_content.dueText) {
+        y += kSpacing + 2;
+        if (m_content.plannedText) {
+            const bool late = m_content.plannedLate;
+            const QFont font = plannedFont(late);
+            const qreal h = dateRowHeight(font);
+            const QColor colour = late ? Palette::warning() : Palette::brandLight();
+            IconMap::paint(p, QRectF(left + 6, y + (h - 10) / 2, 10, 10), plannedSymbol(late), colour);
+            p.setFont(font);
+            p.setPen(colour);
+            const QFontMetricsF fm(font);
+            p.drawText(QPointF(left + 6 + 10 + 4, y + (h - fm.height()) / 2 + fm.ascent()), *m_content.plannedText);
+            y += h;
+            if (m_content.dueText)
+                y += 6;
+        }
+        if (m_content.dueText) {
+            const bool overdue = m_content.overdue;
+            const QFont font = dueFont();
+            const qreal h = dateRowHeight(font);
+            const qreal w = std::min(inner, dateRowWidth(*m_content.dueText, font));
+            if (overdue)
+                p.fillPath(Shapes::capsule(QRectF(left, y, w, h)), Palette::error());
+            const QColor colour = overdue ? QColor(Qt::white) : Palette::textSecondary();
+            IconMap::paint(p, QRectF(left + 6, y + (h - 10) / 2, 10, 10), dueSymbol(overdue), colour);
+            p.setFont(font);
+            p.setPen(colour);
+            const QFontMetricsF fm(font);
+            p.drawText(QPointF(left + 6 + 10 + 4, y + (h - fm.height()) / 2 + fm.ascent()), *m_content.dueText);
+            y += h;
+        }
+    }
+
+    // Bottom row: the phase pill on the left, the priority on the right.
+    y += kSpacing;
+    const qreal rowH = bottomRowHeight();
+    const QColor priorityColour = vr::priorityColor(m_content.priority);
+    const QFont pFont = priorityFont();
+    const QFontMetricsF pfm(pFont);
+    const qreal priorityW = 6 + 4 + pfm.horizontalAdvance(m_content.priorityLabel);
+    const qreal priorityX = left + inner - priorityW;
+    p.setPen(Qt::NoPen);
+    p.setBrush(priorityColour);
+    p.drawEllipse(QRectF(priorityX, y + (rowH - 6) / 2, 6, 6));
+    p.setFont(pFont);
+    p.setPen(priorityColour);
+    p.drawText(QPointF(priorityX + 10, y + (rowH - pfm.height()) / 2 + pfm.ascent()), m_content.priorityLabel);
+    if (m_content.phaseName) {
+        const QSizeF pill = PillBadge::sizeFor(*m_content.phaseName);
+        const qreal pillW = std::max<qreal>(0, std::min(pill.width(), priorityX - 6 - left));
+        const QRectF pillRect(left, y + (rowH - pill.height()) / 2, pillW, pill.height());
+        // Drawn at 90 % about its centre.
+        p.save();
+        p.translate(pillRect.center());
+        p.scale(0.9, 0.9);
+        p.translate(-pillRect.center());
+        PillBadge::paint(p, pillRect, *m_content.phaseName, Palette::textMuted());
+        p.restore();
+    }
+}
+
+// --- hover -----------------------------------------------------------------------
+
+void KanbanCardView::setHovered(bool hovered)
+{
+    if (hovered == m_hovered)
+        return;
+    m_hovered = hovered;
+    setProperty("hovered", hovered);
+    m_hoverAnimation->stop();
+    m_hoverAnimation->springTo(m_hoverAmount, hovered ? 1.0 : 0.0);
+}
+
+void KanbanCardView::applyHover()
+{
+    auto *effect = LayeredShadowEffect::of(this);
+    if (!effect)
+        return;
+    const qreal t = m_hoverAmount;
+    const qreal c = std::clamp<qreal>(t, 0, 1);
+    // At rest black at 20 %, radius 4, 2 down; hovered brand at 15 %, radius 12, 4 down.
+    LayeredShadowEffect::Layer shadow;
+    shadow.color = mixed(withAlpha(Qt::black, 0.2), withAlpha(Palette::brand(), 0.15), c);
+    shadow.radius = between(4, 12, c);
+    shadow.offset = QPointF(0, between(2, 4, c));
+    shadow.shape = Shapes::continuousRoundedRect(QRectF(rect()), kRadius);
+    effect->setLayer(QStringLiteral("shadow"), shadow);
+    LayeredShadowEffect::Presentation presentation;
+    presentation.scale = 1.0 + 0.02 * t;
+    effect->setPresentation(presentation);
+    update();
+}
+
+void KanbanCardView::enterEvent(QEnterEvent *event)
+{
+    setHovered(true);
+    QAbstractButton::enterEvent(event);
+}
+
+void KanbanCardView::leaveEvent(QEvent *event)
+{
+    setHovered(false);
+    QAbstractButton::leaveEvent(event);
+}
+
+void KanbanCardView::focusInEvent(QFocusEvent *event)
+{
+    QAbstractButton::focusInEvent(event);
+    update();
+}
+
+void KanbanCardView::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractButton::focusOutEvent(event);
+    update();
+}
+
+// --- clicks, keys and dragging ---------------------------------------------------
+
+void KanbanCardView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_pressPos = event->position().toPoint();
+        m_pressed = true;
+    }
+    QAbstractButton::mousePressEvent(event);
+}
+
+void KanbanCardView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_pressed && (event->buttons() & Qt::LeftButton)
+        && (event->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+        m_pressed = false;
+        // A drag is not a click.
+        setDown(false);
+        startDrag();
+        return;
+    }
+    QAbstractButton::mouseMoveEvent(event);
+}
+
+void KanbanCardView::startDrag()
+{
+    if (!m_task)
+        return;
+    auto *mime = new QMimeData;
+    mime->setText(dragPayload(*m_task));
+    auto *drag = new QDrag(this);
+    drag->setMimeData(mime);
+    // The card itself is what the pointer carries.
+    const QPixmap preview = grab();
+    drag->setPixmap(preview);
+    drag->setHotSpot(m_pressPos);
+    QPointer<KanbanCardView> self(this);
+    drag->exec(Qt::MoveAction, Qt::MoveAction);
+    if (self)
+        self->setHovered(self->underMouse());
+}
+
+QString KanbanCardView::dragPayload(const TaskItem &task)
+{
+    return task.id().toString(QUuid::WithoutBraces).toUpper();
+}
+
+void KanbanCardView::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void KanbanCardView::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!m_task)
+        return;
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("cardMenu"));
+    QAction *remove = menu.addAction(IconMap::icon(QStringLiteral("trash"), Palette::error()),
+                                     localized(QStringLiteral("delete_task")));
+    remove->setObjectName(QStringLiteral("deleteTaskAction"));
+    connect(remove, &QAction::triggered, this, &KanbanCardView::requestDelete);
+    menu.exec(event->globalPos());
+}
+
+// --- deleting --------------------------------------------------------------------
+
+void KanbanCardView::requestDelete()
+{
+    if (!m_task)
+        return;
+    QPointer<KanbanCardView> self(this);
+    DeleteConfirmation::ask(this, VR_KEY("confirm_delete_task_title"), VR_KEY("confirm_delete_task_message"),
+                            QStringLiteral("deleteTaskConfirmation"), [self] {
+                                if (self)
+                                    self->deleteTask();
+                            });
+}
+
+void KanbanCardView::deleteTask()
+{
+    TaskItem *task = m_task.data();
+    if (!task || !task->isInserted())
+        return;
+    m_context.deleteRecord(task);
+    m_context.save();
+}
+
+} // namespace vr

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "core/TaskPriority.h"
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <QStringList>
+
+#include <optional>
+
+namespace vr {
+
+class ModelContext;
+class SpringAnimation;
+class TaskItem;
+
+// The face of one top-level task on a project's board: title, description, subtask
+// progress, planning day and deadline, then the phase and the priority. Hovering
+// lifts it; a click (or Return / Space) opens the task; dragging it carries the
+// task's id to another column; its context menu deletes the task after a
+// confirmation. It reads the task live and writes only by deleting it.
+class KanbanCardView final : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    static constexpr int kPadding = 12;
+    static constexpr int kSpacing = 10;
+
+    // What the card shows of a task, block by block; a block without its condition
+    // is absent.
+    struct Content
+    {
+        QString title;
+        // Shown when the description is not empty (it is not trimmed).
+        std::optional<QString> description;
+        // Shown when the task has at least one subtask.
+        bool showsProgress = false;
+        QString progressText; // "done/total"
+        QString percentText;  // the whole percent, truncated, with a percent sign
+        double progress = 0;
+        std::optional<QString> plannedText;
+        bool plannedLate = false;
+        std::optional<QString> dueText;
+        bool overdue = false;
+        std::optional<QString> phaseName;
+        QString priorityLabel;
+        TaskPriority priority = TaskPriority::medium;
+    };
+    static Content contentOf(const TaskItem &task);
+
+    // The whole part of progress x 100, truncated toward zero.
+    static int percent(double progress);
+    // The symbol of the planning row (late or not) and of the deadline row.
+    static QString plannedSymbol(bool late);
+    static QString dueSymbol(bool overdue);
+    // What a dragged card carries: the task's id as text, 36 characters in upper case
+    // (8-4-4-4-12 hexadecimal digits), without braces.
+    static QString dragPayload(const TaskItem &task);
+
+    KanbanCardView(ModelContext &context, TaskItem *task, QWidget *parent = nullptr);
+    ~KanbanCardView() override;
+
+    // The task shown; null once it is deleted.
+    TaskItem *task() const { return m_task.data(); }
+    const Content &content() const { return m_content; }
+    // Reads the task again; the card redraws when something it shows changed.
+    void refresh();
+
+    bool isHovered() const { return m_hovered; }
+    void setHovered(bool hovered);
+
+    // The context menu's delete item: asks for confirmation, then deleteTask().
+    void requestDelete();
+    // Deletes the task (its subtasks, sessions and files go with it) and saves.
+    void deleteTask();
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    // The user asked to open the task (click, Return or Space).
+    void openRequested(vr::TaskItem *task);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    struct Lines
+    {
+        QStringList title;
+        QStringList description;
+    };
+    Lines linesFor(int width) const;
+    void startDrag();
+    void applyHover();
+    void updateAccessibleText();
+
+    ModelContext &m_context;
+    QPointer<TaskItem> m_task;
+    Content m_content;
+    bool m_hovered = false;
+    qreal m_hoverAmount = 0;
+    SpringAnimation *m_hoverAnimation = nullptr;
+    QPoint m_pressPos;
+    bool m_pressed = false;
+};
+
+} // namespace vr

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "core/TaskStatus.h"
+
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QUuid>
+#include <QWidget>
+
+class QLabel;
+class QMimeData;
+class QVariantAnimation;
+class QVBoxLayout;
+
+namespace vr {
+
+class KanbanCardView;
+class ModelContext;
+class Project;
+class QuietScrollArea;
+class TaskItem;
+
+// One status column of a project's board: its title, symbol and count, then the
+// cards of its tasks in the order given, or an empty state. It is the drop target
+// through which a dragged card takes the column's status.
+class KanbanColumnView final : public QWidget
+{
+    Q_OBJECT
+public:
+    static QString statusSymbol(TaskStatus status);
+
+    // The tasks a drop of texts moves to a status: each text read as a task id, the
+    // task looked for among columnTasks, then among the project's tasks (subtasks
+    // included), and kept only when its status is not that status already. Texts
+    // that are no id, ids of tasks of other projects, and tasks already of the status
+    // give nothing.
+    static QList<TaskItem *> tasksToMove(const QStringList &texts, TaskStatus status,
+                                         const QList<TaskItem *> &columnTasks, const Project *project);
+
+    KanbanColumnView(ModelContext &context, const QString &title, TaskStatus status, Project *project,
+                     QWidget *parent = nullptr);
+    ~KanbanColumnView() override;
+
+    TaskStatus status() const { return m_status; }
+    QString title() const { return m_title; }
+    void setTitle(const QString &title);
+    Project *project() const { return m_project.data(); }
+    void setProject(Project *project);
+
+    QList<TaskItem *> tasks() const;
+    // Shows these tasks, in this order; cards of tasks still listed are kept and
+    // read their task again.
+    void setTasks(const QList<TaskItem *> &tasks);
+    QList<KanbanCardView *> cards() const { return m_cards; }
+    bool isShowingEmptyState() const;
+
+    // A drag carrying something this column would take hovers over it.
+    bool isDropTargeted() const { return m_dropTargeted; }
+
+    // Gives every task a drop names the column's status (its subtasks follow the
+    // status rule) and saves. True when at least one task changed; a drop that
+    // changes nothing is not taken.
+    bool dropTexts(const QStringList &texts);
+
+Q_SIGNALS:
+    // A card asked to open its task.
+    void openRequested(vr::TaskItem *task);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    static QStringList textsOf(const QMimeData *mime);
+    void setDropTargeted(bool targeted);
+    void updateHeader();
+
+    ModelContext &m_context;
+    QString m_title;
+    const TaskStatus m_status;
+    QPointer<Project> m_project;
+    QList<QPointer<TaskItem>> m_tasks;
+    QList<KanbanCardView *> m_cards;
+    bool m_dropTargeted = false;
+    qreal m_targetAmount = 0;
+    QVariantAnimation *m_targetAnimation = nullptr;
+
+    QLabel *m_titleLabel = nullptr;
+    QLabel *m_countLabel = nullptr;
+    QuietScrollArea *m_scroll = nullptr;
+    QWidget *m_list = nullptr;
+    QVBoxLayout *m_listLayout = nullptr;
+    QWidget *m_empty = nullptr;
+};
+
+} // namespace vr

@@ -1,0 +1,371 @@
+// The project board: what each phase tab lists in each column and counts, a tab
+// whose phase is gone, moving to another project, dropping a task id on a column,
+// and deleting a task from its card.
+#include "core/ModelContext.h"
+#include "core/Project.h"
+#include "core/ProjectPhase.h"
+#include "core/TaskItem.h"
+#include "support/Records.h"
+#include "support/TimerFixture.h"
+#include "ui/board/KanbanBoardView.h"
+#include "ui/board/KanbanCardView.h"
+#include "ui/board/KanbanColumnView.h"
+#include "ui/kit/AppStyle.h"
+#include "ui/kit/Motion.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMimeData>
+#include <QtTest>
+
+using namespace vr;
+using vr::test::ManualClock;
+using vr::test::TemporaryStore;
+using vr::test::TestEnvironment;
+
+namespace {
+
+QStringList titles(const QList<TaskItem *> &tasks)
+{
+    QStringList out;
+    for (const TaskItem *task : tasks)
+        out << task->title();
+    return out;
+}
+
+QStringList columnTitles(const KanbanBoardView &board, TaskStatus status)
+{
+    return titles(board.column(status)->tasks());
+}
+
+// A project with phases A and B and one task of each kind, a second apart so their
+// creation order is their order on the board.
+struct BoardFixture
+{
+    explicit BoardFixture(ManualClock &clock, ModelContext &context)
+        : context(context)
+    {
+        project = test::addProject(context, {.name = QStringLiteral("Site"), .phases = {"A", "B"}});
+        phaseA = project->sortedPhases().at(0);
+        phaseB = project->sortedPhases().at(1);
+        auto add = [&](const QString &title, TaskStatus status, ProjectPhase *phase, TaskItem *parent = nullptr) {
+            clock.advance(1000);
+            return test::addTask(context, {.title = title, .status = status, .project = project, .phase = phase,
+                                           .parent = parent});
+        };
+        loose = add(QStringLiteral("loose"), TaskStatus::todo, nullptr);
+        a1 = add(QStringLiteral("a1"), TaskStatus::todo, phaseA);
+        a2 = add(QStringLiteral("a2"), TaskStatus::done, phaseA);
+        b1 = add(QStringLiteral("b1"), TaskStatus::inProgress, phaseB);
+        sub = add(QStringLiteral("sub"), TaskStatus::todo, phaseA, a1);
+        odd = add(QStringLiteral("odd"), TaskStatus::todo, phaseB);
+        odd->setStatusValue(QStringLiteral("Blocked"));
+        context.save();
+    }
+
+    ModelContext &context;
+    Project *project = nullptr;
+    ProjectPhase *phaseA = nullptr;
+    ProjectPhase *phaseB = nullptr;
+    TaskItem *loose = nullptr;
+    TaskItem *a1 = nullptr;
+    TaskItem *a2 = nullptr;
+    TaskItem *b1 = nullptr;
+    TaskItem *sub = nullptr;
+    TaskItem *odd = nullptr;
+};
+
+QDialog *confirmationNamed(QWidget *window, const QString &name)
+{
+    QDialog *dialog = nullptr;
+    QTest::qWaitFor([&] { return (dialog = window->findChild<QDialog *>(name)) != nullptr; }, 2000);
+    return dialog;
+}
+
+} // namespace
+
+class TestKanbanBoard : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Motion::setInstant(true);
+        applyAppStyle(*qApp);
+    }
+
+    void tabsListTheirTasksByStatus_data()
+    {
+        QTest::addColumn<QString>("tab"); // "overview", "A", "B", "stale"
+        QTest::addColumn<QStringList>("todo");
+        QTest::addColumn<QStringList>("inProgress");
+        QTest::addColumn<QStringList>("done");
+        QTest::addColumn<QStringList>("selectedTabs");
+        // A task without a phase is on the overview only; a subtask is never on the
+        // board; an unknown status text stands in the first column.
+        QTest::newRow("overview") << "overview" << QStringList{"loose", "a1", "odd"} << QStringList{"b1"}
+                                  << QStringList{"a2"} << QStringList{"overview"};
+        QTest::newRow("phase A") << "A" << QStringList{"a1"} << QStringList{} << QStringList{"a2"}
+                                 << QStringList{"A"};
+        QTest::newRow("phase B") << "B" << QStringList{"odd"} << QStringList{"b1"} << QStringList{}
+                                 << QStringList{"B"};
+        QTest::newRow("a phase of no tab") << "stale" << QStringList{} << QStringList{} << QStringList{}
+                                           << QStringList{};
+    }
+
+    void tabsListTheirTasksByStatus()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QStringList, todo);
+        QFETCH(QStringList, inProgress);
+        QFETCH(QStringList, done);
+        QFETCH(QStringList, selectedTabs);
+        TestEnvironment env;
+        ManualClock clock;
+        TemporaryStore store(clock);
+        BoardFixture f(clock, store.context());
+        KanbanBoardView board(store.context(), f.project);
+
+        std::optional<QUuid> phase;
+        if (tab == "A")
+            phase = f.phaseA->id();
+        else if (tab == "B")
+            phase = f.phaseB->id();
+        else if (tab == "stale")
+            phase = QUuid::createUuid();
+        board.selectPhase(phase);
+
+        QCOMPARE(columnTitles(board, TaskStatus::todo), todo);
+        QCOMPARE(columnTitles(board, TaskStatus::inProgress), inProgress);
+        QCOMPARE(columnTitles(board, TaskStatus::done), done);
+        // The count is the tab's, all statuses together.
+        const qsizetype count = todo.size() + inProgress.size() + done.size();
+        QCOMPARE(board.filteredTasks().size(), count);
+        QCOMPARE(board.countText(), localizedArgs(QStringLiteral("tasks_count_format"), qlonglong(count)));
+        for (TaskStatus status : allTaskStatuses())
+            QCOMPARE(board.column(status)->isShowingEmptyState(), board.column(status)->tasks().isEmpty());
+
+        QStringList selected;
+        const QList<QAbstractButton *> tabs = board.findChildren<QAbstractButton *>(QStringLiteral("phaseTab"));
+        for (QAbstractButton *button : tabs) {
+            if (button->property("selected").toBool())
+                selected << (button->text() == localized(QStringLiteral("overview_tab")) ? QStringLiteral("overview")
+                                                                                       : button->text());
+        }
+        QCOMPARE(selected, selectedTabs);
+        QCOMPARE(board.tabNames(), (QStringList{localized(QStringLiteral("overview_tab")), "A", "B"}));
+    }
+
+    void deletingTheSelectedPhaseLeavesAnEmptyBoard()
+    {
+        TestEnvironment env;
+        ManualClock clock;
+        TemporaryStore store(clock);
+        BoardFixture f(clock, store.context());
+        KanbanBoardView board(store.context(), f.project);
+        const QUuid phaseB = f.phaseB->id();
+        board.selectPhase(phaseB);
+
+        store->deleteRecord(f.phaseB);
+        QTRY_COMPARE(board.tabNames(), (QStringList{localized(QStringLiteral("overview_tab")), "A"}));
+        QCOMPARE(board.selectedPhaseID(), std::optional<QUuid>(phaseB));
+        QVERIFY(board.filteredTasks().isEmpty());
+        for (TaskStatus status : allTaskStatuses())
+            QVERIFY(board.column(status)->isShowingEmptyState());
+
+        // Its tasks stay, without a phase, on the overview.
+        board.selectPhase(std::nullopt);
+        QCOMPARE(columnTitles(board, TaskStatus::inProgress), QStringList{"b1"});
+        QVERIFY(!f.b1->phase());
+    }
+
+    void anotherProjectOpensOnItsOverview()
+    {
+        TestEnvironment env;
+        ManualClock clock;
+        TemporaryStore store(clock);
+        BoardFixture f(clock, store.context());
+        Project *other = test::addProject(store.context(), {.name = QStringLiteral("Other"), .phases = {"A"}});
+        test::addTask(store.context(), {.title = QStringLiteral("elsewhere"), .project = other});
+        KanbanBoardView board(store.context(), f.project);
+        board.selectPhase(f.phaseA->id());
+
+        board.setProject(other);
+        QCOMPARE(board.project(), other);
+        QCOMPARE(board.selectedPhaseID(), std::nullopt);
+        QCOMPARE(columnTitles(board, TaskStatus::todo), QStringList{"elsewhere"});
+        QCOMPARE(board.tabNames(), (QStringList{localized(QStringLiteral("overview_tab")), "A"}));
+    }
+
+    void boardFollowsTheStore()
+    {
+        TestEnvironment env;
+        ManualClock clock;
+        TemporaryStore store(clock);
+        BoardFixture f(clock, store.context());
+        KanbanBoardView board(store.context(), f.project);
+
+        clock.advance(1000);
+        test::addTask(store.context(), {.title = QStringLiteral("new"), .project = f.project});
+        f.a1->setStatus(TaskStatus::inProgress);
+        f.phaseA->setName(QStringLiteral("Alpha"));
+        QTRY_COMPARE(columnTitles(board, TaskStatus::todo), (QStringList{"loose", "odd", "new"}));
+        QCOMPARE(columnTitles(board, TaskStatus::inProgress), (QStringList{"a1", "b1"}));
+        QCOMPARE(board.tabNames(), (QStringList{localized(QStringLiteral("overview_tab")), "Alpha", "B"}));
+    }
+
+    void dropSetsTheColumnStatus_data()
+    {
+        QTest::addColumn<QString>("dropped"); // task names, or texts in quotes
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QStringList>("statusesAfter"); // task, child, grandchild, other, sub of other
+        const QString todo = rawValue(TaskStatus::todo);
+        const QString doing = rawValue(TaskStatus::inProgress);
+        const QString done = rawValue(TaskStatus::done);
+        // task: todo with a child (reopened: todo) that has a done grandchild;
+        // other: done with its subtask done.
+        QTest::newRow("todo to done, down the tree") << "task" << int(TaskStatus::done) << true
+                                                     << QStringList{done, done, done, done, done};
+        QTest::newRow("done back to in progress") << "other" << int(TaskStatus::inProgress) << true
+                                                  << QStringList{todo, todo, done, doing, todo};
+        QTest::newRow("todo to in progress keeps subtasks") << "task" << int(TaskStatus::inProgress) << true
+                                                            << QStringList{doing, todo, done, done, done};
+        QTest::newRow("own column changes nothing") << "other" << int(TaskStatus::done) << false
+                                                    << QStringList{todo, todo, done, done, done};
+        QTest::newRow("a subtask of the project") << "child" << int(TaskStatus::done) << true
+                                                  << QStringList{todo, done, done, done, done};
+        QTest::newRow("two ids") << "task,other" << int(TaskStatus::inProgress) << true
+                                 << QStringList{doing, todo, done, doing, todo};
+        QTest::newRow("one id and other text") << "task,'hello'" << int(TaskStatus::done) << true
+                                               << QStringList{done, done, done, done, done};
+        QTest::newRow("foreign text") << "'hello'" << int(TaskStatus::done) << false
+                                      << QStringList{todo, todo, done, done, done};
+        QTest::newRow("a task of another project") << "foreign" << int(TaskStatus::done) << false
+                                                   << QStringList{todo, todo, done, done, done};
+        QTest::newRow("nothing") << "" << int(TaskStatus::done) << false
+                                 << QStringList{todo, todo, done, done, done};
+    }
+
+    void dropSetsTheColumnStatus()
+    {
+        QFETCH(QString, dropped);
+        QFETCH(int, column);
+        QFETCH(bool, accepted);
+        QFETCH(QStringList, statusesAfter);
+        TestEnvironment env;
+        ManualClock clock;
+        TemporaryStore store(clock);
+        ModelContext &context = store.context();
+        Project *project = test::addProject(context, {.name = QStringLiteral("Site")});
+        Project *elsewhere = test::addProject(context, {.name = QStringLiteral("Elsewhere")});
+        QMap<QString, TaskItem *> tasks;
+        tasks["task"] = test::addTask(context, {.title = "task", .project = project});
+        tasks["child"] = test::addTask(context, {.title = "child", .project = project, .parent = tasks["task"]});
+        tasks["grandchild"] = test::addTask(
+            context, {.title = "grandchild", .status = TaskStatus::done, .project = project, .parent = tasks["child"]});
+        tasks["other"] = test::addTask(context, {.title = "other", .status = TaskStatus::done, .project = project});
+        tasks["sub of other"] = test::addTask(
+            context, {.title = "sub", .status = TaskStatus::done, .project = project, .parent = tasks["other"]});
+        tasks["foreign"] = test::addTask(context, {.title = "foreign", .project = elsewhere});
+        QVERIFY(context.save());
+        const QStringList order{"task", "child", "grandchild", "other", "sub of other"};
+        QMap<QString, QUuid> ids;
+        for (auto it = tasks.cbegin(); it != tasks.cend(); ++it)
+            ids[it.key()] = it.value()->id();
+
+        KanbanBoardView board(context, project);
+        KanbanColumnView *target = board.column(TaskStatus(column));
+        QStringList texts;
+        for (const QString &name : dropped.split(',', Qt::SkipEmptyParts))
+            texts << (name.startsWith('\'') ? name.mid(1, name.size() - 2)
+                                            : KanbanCardView::dragPayload(*tasks.value(name)));
+
+        // What the card carries: its id in upper case, without braces.
+        QCOMPARE(KanbanCardView::dragPayload(*tasks["task"]),
+                 tasks["task"]->id().toString(QUuid::WithoutBraces).toUpper());
+
+        QMimeData mime;
+        mime.setText(texts.join('\n'));
+        QDragEnterEvent enter(QPoint(20, 20), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QCOMPARE(enter.isAccepted(), accepted);
+        QCOMPARE(target->isDropTargeted(), accepted);
+        QDropEvent drop(QPointF(20, 20), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        QCOMPARE(drop.isAccepted(), accepted);
+        QVERIFY(!target->isDropTargeted());
+
+        // What changed reached the file.
+        QVERIFY(!context.hasChanges());
+        store.reopen();
+        QStringList statuses;
+        for (const QString &name : order)
+            statuses << store->find<TaskItem>(ids[name])->statusValue();
+        QCOMPARE(statuses, statusesAfter);
+        QCOMPARE(store->find<TaskItem>(ids["foreign"])->statusValue(), rawValue(TaskStatus::todo));
+    }
+
+    void deletingFromACardAsksFirst_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("cancel") << false;
+        QTest::newRow("delete") << true;
+    }
+
+    void deletingFromACardAsksFirst()
+    {
+        QFETCH(bool, confirm);
+        test::TimerFixture f;
+        ModelContext &context = f.store.context();
+        Project *project = test::addProject(context, {.name = QStringLiteral("Site")});
+        TaskItem *task = test::addTask(context, {.title = "doomed", .project = project});
+        TaskItem *child = test::addTask(context, {.title = "child", .project = project, .parent = task});
+        TaskItem *kept = test::addTask(context, {.title = "kept", .project = project});
+        QVERIFY(context.save());
+        const QUuid taskId = task->id();
+        const QUuid childId = child->id();
+        f.timer.setTaskQueue({task, kept});
+        f.timer.setActiveTask(task);
+
+        QWidget window;
+        window.resize(1000, 700);
+        auto *board = new KanbanBoardView(context, project, &window);
+        board->resize(window.size());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        KanbanCardView *card = board->column(TaskStatus::todo)->cards().first();
+        QCOMPARE(card->task(), task);
+        card->requestDelete();
+        QDialog *dialog = confirmationNamed(&window, QStringLiteral("deleteTaskConfirmation"));
+        QVERIFY(dialog);
+        QCOMPARE(store_tasks(context), 3); // nothing before the answer
+        dialog->findChild<QAbstractButton *>(confirm ? QStringLiteral("deleteButton") : QStringLiteral("cancelButton"))
+            ->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        if (!confirm) {
+            QCOMPARE(store_tasks(context), 3);
+            QCOMPARE(f.timer.taskQueue().size(), 2);
+            QCOMPARE(f.timer.activeTask(), task);
+            QCOMPARE(titles(board->column(TaskStatus::todo)->tasks()), (QStringList{"doomed", "kept"}));
+            return;
+        }
+        // The task and its subtask are gone from the board, the queue and the file.
+        QCOMPARE(titles(board->column(TaskStatus::todo)->tasks()), QStringList{"kept"});
+        QCOMPARE(f.timer.taskQueue(), QList<TaskItem *>{kept});
+        QCOMPARE(f.timer.activeTask(), nullptr);
+        QVERIFY(!context.hasChanges());
+        f.store.reopen();
+        QVERIFY(!f.store->find<TaskItem>(taskId));
+        QVERIFY(!f.store->find<TaskItem>(childId));
+        QCOMPARE(store_tasks(f.store.context()), 1);
+    }
+
+private:
+    static qsizetype store_tasks(ModelContext &context) { return context.tasks().size(); }
+};
+
+QTEST_MAIN(TestKanbanBoard)
+#include "TestKanbanBoard.moc"

@@ -1,0 +1,193 @@
+// The task card: which blocks it shows for a task and how they read (progress,
+// dates and lateness, phase, priority), and its height following its blocks.
+#include "core/ModelContext.h"
+#include "core/Palette.h"
+#include "core/Project.h"
+#include "core/ProjectPhase.h"
+#include "core/TaskItem.h"
+#include "support/ManualClock.h"
+#include "support/Records.h"
+#include "support/TemporaryStore.h"
+#include "support/TestEnvironment.h"
+#include "ui/board/KanbanCardView.h"
+#include "ui/kit/AppStyle.h"
+#include "ui/kit/ClampedText.h"
+#include "ui/kit/Motion.h"
+#include "ui/kit/TaskColors.h"
+
+#include <QApplication>
+#include <QtTest>
+
+using namespace vr;
+using vr::test::ManualClock;
+using vr::test::TemporaryStore;
+using vr::test::TestEnvironment;
+
+class TestKanbanCardView : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Motion::setInstant(true);
+        applyAppStyle(*qApp);
+    }
+
+    void subtaskProgress_data()
+    {
+        QTest::addColumn<int>("subtasks");
+        QTest::addColumn<int>("done");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("percent");
+        QTest::newRow("no subtask") << 0 << 0 << false << "" << "";
+        QTest::newRow("one of three") << 3 << 1 << true << "1/3" << "33%";
+        QTest::newRow("two of three, truncated") << 3 << 2 << true << "2/3" << "66%";
+        QTest::newRow("all done") << 2 << 2 << true << "2/2" << "100%";
+        QTest::newRow("none done") << 4 << 0 << true << "0/4" << "0%";
+    }
+
+    void subtaskProgress()
+    {
+        QFETCH(int, subtasks);
+        QFETCH(int, done);
+        QFETCH(bool, shown);
+        QFETCH(QString, count);
+        QFETCH(QString, percent);
+        TestEnvironment env;
+        ManualClock clock;
+        TemporaryStore store(clock);
+        TaskItem *task = test::addTask(store.context(), {.title = QStringLiteral("Parent")});
+        for (int i = 0; i < subtasks; ++i) {
+            test::addTask(store.context(),
+                          {.status = i < done ? TaskStatus::done : TaskStatus::todo, .parent = task});
+        }
+        const KanbanCardView::Content content = KanbanCardView::contentOf(*task);
+        QCOMPARE(content.showsProgress, shown);
+        QCOMPARE(content.progressText, count);
+        QCOMPARE(content.percentText, percent);
+    }
+
+    void datesAndLateness_data()
+    {
+        QTest::addColumn<int>("plannedDays"); // from today; 99: none
+        QTest::addColumn<int>("dueDays");
+        QTest::addColumn<bool>("doneTask");
+        QTest::addColumn<QString>("plannedText");
+        QTest::addColumn<QString>("plannedSymbol");
+        QTest::addColumn<QString>("dueText");
+        QTest::addColumn<QString>("dueSymbol");
+        QTest::newRow("no date") << 99 << 99 << false << "" << "" << "" << "";
+        QTest::newRow("planned today only") << 0 << 99 << false << "Aujourd’hui" << "calendar" << "" << "";
+        QTest::newRow("deadline tomorrow only") << 99 << 1 << false << "" << "" << "Demain" << "flag.fill";
+        QTest::newRow("planned late, overdue") << -2 << -1 << false << "8 mars 2026"
+                                               << "calendar.badge.exclamationmark" << "9 mars 2026" << "timer";
+        QTest::newRow("the same, done") << -2 << -1 << true << "8 mars 2026" << "calendar" << "9 mars 2026"
+                                        << "flag.fill";
+    }
+
+    void datesAndLateness()
+    {
+        QFETCH(int, plannedDays);
+        QFETCH(int, dueDays);
+        QFETCH(bool, doneTask);
+        QFETCH(QString, plannedText);
+        QFETCH(QString, plannedSymbol);
+        QFETCH(QString, dueText);
+        QFETCH(QString, dueSymbol);
+        TestEnvironment env;
+        env.preferences().setAppLanguage(QStringLiteral("fr"));
+        ManualClock clock(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+        TemporaryStore store(clock);
+        auto day = [&](int days) -> std::optional<QDateTime> {
+            if (days == 99)
+                return std::nullopt;
+            return QDateTime(QDate(2026, 3, 10).addDays(days), QTime(0, 0));
+        };
+        TaskItem *task = test::addTask(store.context(), {.status = doneTask ? TaskStatus::done : TaskStatus::todo,
+                                                        .dueDate = day(dueDays),
+                                                        .plannedDate = day(plannedDays)});
+        const KanbanCardView::Content c = KanbanCardView::contentOf(*task);
+        QCOMPARE(c.plannedText.value_or(QString()), plannedText);
+        QCOMPARE(c.dueText.value_or(QString()), dueText);
+        if (c.plannedText)
+            QCOMPARE(KanbanCardView::plannedSymbol(c.plannedLate), plannedSymbol);
+        if (c.dueText)
+            QCOMPARE(KanbanCardView::dueSymbol(c.overdue), dueSymbol);
+    }
+
+    void blocksAndHeight()
+    {
+        TestEnvironment env;
+        ManualClock clock;
+        TemporaryStore store(clock);
+        Project *project = test::addProject(store.context(), {.phases = {"Design"}});
+        TaskItem *task = test::addTask(store.context(), {.title = QStringLiteral("Title"), .project = project});
+        task->setPriorityValue(7);
+        KanbanCardView card(store.context(), task);
+
+        // A title only: the title and the priority, which reads medium for 7.
+        KanbanCardView::Content c = card.content();
+        QVERIFY(!c.description && !c.showsProgress && !c.plannedText && !c.dueText && !c.phaseName);
+        QCOMPARE(c.priority, TaskPriority::medium);
+        QCOMPARE(priorityColor(c.priority), Palette::warning());
+        const int titleOnly = card.heightForWidth(260);
+
+        // A description of spaces is not empty: one more block.
+        task->setTaskDescription(QStringLiteral("   "));
+        card.refresh();
+        QCOMPARE(card.content().description, std::optional<QString>(QStringLiteral("   ")));
+        const int withDescription = card.heightForWidth(260);
+        QVERIFY(withDescription > titleOnly);
+
+        // A phase, a subtask and both dates each add what they show; the height grows.
+        task->setPhase(project->sortedPhases().first());
+        test::addTask(store.context(), {.parent = task});
+        task->setPlannedDate(clock.now());
+        task->setDueDate(clock.now());
+        card.refresh();
+        c = card.content();
+        QCOMPARE(c.phaseName, std::optional<QString>(QStringLiteral("Design")));
+        QVERIFY(c.showsProgress && c.plannedText && c.dueText);
+        QVERIFY(card.heightForWidth(260) > withDescription + 40);
+
+        // A long title takes two lines at most.
+        task->setTitle(QString(400, QLatin1Char('w')));
+        card.refresh();
+        const QStringList lines = ClampedText::lines(task->title(), appFont(13, QFont::DemiBold), 260 - 24, 2);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines.last().endsWith(QChar(0x2026)));
+    }
+
+    void clampedText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("maxLines");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("ellipsis");
+        QTest::newRow("empty") << "" << 2 << 0 << false;
+        QTest::newRow("short") << "Buy milk" << 2 << 1 << false;
+        QTest::newRow("two short lines") << "one\ntwo" << 2 << 2 << false;
+        QTest::newRow("three short lines, two allowed") << "one\ntwo\nthree" << 2 << 2 << true;
+        QTest::newRow("a long word") << QString(300, 'x') << 2 << 2 << true;
+        QTest::newRow("spaces") << "   " << 2 << 1 << false;
+    }
+
+    void clampedText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, maxLines);
+        QFETCH(int, lines);
+        QFETCH(bool, ellipsis);
+        const QFont font = appFont(13);
+        const QStringList shown = ClampedText::lines(text, font, 200, maxLines);
+        QCOMPARE(shown.size(), lines);
+        if (!shown.isEmpty())
+            QCOMPARE(shown.last().endsWith(QChar(0x2026)), ellipsis);
+        for (const QString &line : shown)
+            QVERIFY(QFontMetricsF(font).horizontalAdvance(line) <= 200.5);
+    }
+};
+
+QTEST_MAIN(TestKanbanCardView)
+#include "TestKanbanCardView.moc"
