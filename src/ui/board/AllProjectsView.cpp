@@ -4,7 +4,7 @@
 #include "core/ModelContext.h"
 #include "core/NavigationSelectionModel.h"
 #include "core/Palette.h"
-#include "ui/board/DeleteConfirmation.h"
+#include "ui/kit/DeleteConfirmation.h"
 #include "ui/board/ProjectCard.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/ButtonStyles.h"

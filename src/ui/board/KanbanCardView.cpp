@@ -5,7 +5,7 @@
 #include "core/Palette.h"
 #include "core/ProjectPhase.h"
 #include "core/TaskItem.h"
-#include "ui/board/DeleteConfirmation.h"
+#include "ui/kit/DeleteConfirmation.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/ClampedText.h"
 #include "ui/kit/IconMap.h"

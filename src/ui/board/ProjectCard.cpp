@@ -110,8 +110,8 @@ void ProjectCard::refresh()
     setAccessibleName(name);
     const QString description = m_project ? m_project->projectDescription() : QString();
     setAccessibleDescription(description.isEmpty() ? localized(QStringLiteral("no_description")) : description);
-    m_menuButton->setAccessibleName(localized(QStringLiteral("project_menu_label")));
-    m_menuButton->setToolTip(localized(QStringLiteral("project_menu_label")));
+    m_menuButton->setAccessibleName(localized(QStringLiteral("a11y_project_menu")));
+    m_menuButton->setToolTip(localized(QStringLiteral("a11y_project_menu")));
     setProperty("taskCount", qlonglong(taskCount()));
     updateGeometry();
     update();

@@ -1,4 +1,4 @@
-#include "ui/board/DeleteConfirmation.h"
+#include "ui/kit/DeleteConfirmation.h"
 
 #include "core/Localizer.h"
 
