@@ -4,10 +4,10 @@
 #include "core/ModelContext.h"
 #include "core/NavigationSelectionModel.h"
 #include "core/Palette.h"
-#include "ui/kit/DeleteConfirmation.h"
 #include "ui/board/ProjectCard.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/ButtonStyles.h"
+#include "ui/kit/ConfirmationDialog.h"
 #include "ui/kit/GlowEffect.h"
 #include "ui/kit/HorizontalRule.h"
 #include "ui/kit/IconMap.h"
@@ -256,7 +256,7 @@ void AllProjectsView::requestDelete(Project *project)
         return;
     QPointer<AllProjectsView> self(this);
     QPointer<Project> target(project);
-    DeleteConfirmation::ask(this, VR_KEY("confirm_delete_project_title"), VR_KEY("confirm_delete_project_message"),
+    ConfirmationDialog::ask(this, {VR_KEY("confirm_delete_project_title"), VR_KEY("confirm_delete_project_message")},
                             QStringLiteral("deleteProjectConfirmation"), [self, target] {
                                 if (self && target)
                                     self->deleteProject(target);

@@ -5,9 +5,9 @@
 #include "core/Palette.h"
 #include "core/ProjectPhase.h"
 #include "core/TaskItem.h"
-#include "ui/kit/DeleteConfirmation.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/ClampedText.h"
+#include "ui/kit/ConfirmationDialog.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/LayeredShadowEffect.h"
 #include "ui/kit/Motion.h"
@@ -491,7 +491,7 @@ void KanbanCardView::requestDelete()
     if (!m_task)
         return;
     QPointer<KanbanCardView> self(this);
-    DeleteConfirmation::ask(this, VR_KEY("confirm_delete_task_title"), VR_KEY("confirm_delete_task_message"),
+    ConfirmationDialog::ask(this, {VR_KEY("confirm_delete_task_title"), VR_KEY("confirm_delete_task_message")},
                             QStringLiteral("deleteTaskConfirmation"), [self] {
                                 if (self)
                                     self->deleteTask();

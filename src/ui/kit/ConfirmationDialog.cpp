@@ -106,6 +106,20 @@ ConfirmationDialog::ConfirmationDialog(const Texts &texts, QWidget *parent)
     connect(&Localizer::instance(), &Localizer::languageChanged, this, &ConfirmationDialog::retranslate);
 }
 
+ConfirmationDialog *ConfirmationDialog::ask(QWidget *over, const Texts &texts, const QString &objectName,
+                                            std::function<void()> onConfirmed)
+{
+    auto *box = new ConfirmationDialog(texts, over ? over->window() : nullptr);
+    box->setObjectName(objectName);
+    connect(box, &ConfirmationDialog::confirmed, box, [onConfirmed = std::move(onConfirmed)] {
+        if (onConfirmed)
+            onConfirmed();
+    });
+    connect(box, &QDialog::finished, box, &QObject::deleteLater);
+    box->open();
+    return box;
+}
+
 QString ConfirmationDialog::title() const
 {
     return m_title->text();

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class QAbstractButton;
 class QLabel;
 
@@ -36,6 +38,12 @@ public:
     };
 
     explicit ConfirmationDialog(const Texts &texts, QWidget *parent = nullptr);
+
+    // Opens a dialog named objectName over the window of `over`, which runs
+    // onConfirmed only when the destructive button is chosen and is deleted however
+    // it closes.
+    static ConfirmationDialog *ask(QWidget *over, const Texts &texts, const QString &objectName,
+                                   std::function<void()> onConfirmed);
 
     QString title() const;
     QString message() const;
