@@ -290,7 +290,9 @@ void TestVoskenRararApp::statisticsAfreshBoardKept()
     f.selection().select(NavigationItem::project(b));
     QCOMPARE(f.shell().currentScreen(), board); // the same board, handed the other project
     QCOMPARE(board->project(), b);
-    QCOMPARE(static_cast<ProjectBoardPlaceholder *>(board)->text(), QStringLiteral("B"));
+    auto *name = board->findChild<QAbstractButton *>(QStringLiteral("projectName"));
+    QVERIFY(name);
+    QCOMPARE(name->text(), QStringLiteral("B"));
 }
 
 void TestVoskenRararApp::deletedProjectLeavesSelection()
