@@ -5,13 +5,13 @@
 #include "services/AppBlockerService.h"
 #include "ui/kit/AccessibleControl.h"
 #include "ui/kit/AppStyle.h"
+#include "ui/kit/FlowLayout.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/MacTextField.h"
 #include "ui/kit/Shapes.h"
 #include "ui/kit/ShapeBox.h"
 #include "ui/kit/SymbolButton.h"
 #include "ui/settings/SettingsParts.h"
-#include "ui/sheets/FlowLayout.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
