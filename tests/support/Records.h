@@ -19,12 +19,13 @@ class TaskItem;
 namespace vr::test {
 
 // Records built for a test, inserted into a context and created at its clock's now.
-// Name only what matters: addProject(context, ProjectSpec().named("Site").withPhases({"A"})).
+// Name only what matters: addProject(context, ProjectSpec().named("Site").withPhases({"A"})), or
+// {.title = "A", .parent = task}; every field has an initialiser, so one left out is no warning.
 struct ProjectSpec
 {
     QString name = QStringLiteral("Project");
-    QStringList phases; // in order, orderIndex 0, 1, ...
-    QString description;
+    QStringList phases{}; // in order, orderIndex 0, 1, ...
+    QString description{};
     QString colorHex = QStringLiteral("#7c3aed");
     QString emoji = QStringLiteral("📋");
 
@@ -41,8 +42,8 @@ struct TaskSpec
     QString title = QStringLiteral("Task");
     TaskStatus status = TaskStatus::todo;
     TaskPriority priority = TaskPriority::medium;
-    std::optional<QDateTime> dueDate;
-    std::optional<QDateTime> plannedDate;
+    std::optional<QDateTime> dueDate{};
+    std::optional<QDateTime> plannedDate{};
     Project *project = nullptr;
     ProjectPhase *phase = nullptr;
     TaskItem *parent = nullptr;

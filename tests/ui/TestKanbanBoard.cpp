@@ -79,7 +79,8 @@ struct BoardFixture
 QDialog *confirmationNamed(QWidget *window, const QString &name)
 {
     QDialog *dialog = nullptr;
-    QTest::qWaitFor([&] { return (dialog = window->findChild<QDialog *>(name)) != nullptr; }, 2000);
+    if (!QTest::qWaitFor([&] { return (dialog = window->findChild<QDialog *>(name)) != nullptr; }, 2000))
+        return nullptr;
     return dialog;
 }
 
