@@ -1,0 +1,135 @@
+#pragma once
+
+#include "core/TaskPriority.h"
+#include "ui/kit/PopoverFrame.h"
+#include "ui/sheets/DateBox.h"
+
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+#include <QUuid>
+
+#include <optional>
+
+class QHBoxLayout;
+class QLabel;
+
+namespace vr {
+
+class ChoiceCapsule;
+class DetailSection;
+class EditorBox;
+class GhostButton;
+class MacTextField;
+class ModelContext;
+class PopoverFrame;
+class PrimaryButton;
+class Project;
+class ProjectPhase;
+class TaskItem;
+
+// The sheet that creates one top-level task: a title, an optional description, a
+// priority, an optional planning day and deadline, and, when the project has phases,
+// a phase. Nothing is written until the create button inserts the task (status to
+// do) and saves. Without a project the task belongs to none.
+//
+// A window-modal dialog: show it with open(). It is "presented" from its creation
+// until it closes itself (close button, cancel, Escape or a create); then
+// isPresentedChanged(false) is emitted.
+class AddTaskSheet final : public QDialog
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isPresented READ isPresented WRITE setPresented NOTIFY isPresentedChanged)
+public:
+    static constexpr int kWidth = 480;
+    static constexpr int kHeight = 620;
+
+    enum class DateKind { planning, deadline };
+
+    AddTaskSheet(ModelContext &context, Project *initialProject = nullptr, ProjectPhase *initialPhase = nullptr,
+                 const std::optional<QDateTime> &initialDate = std::nullopt, QWidget *parent = nullptr);
+    ~AddTaskSheet() override;
+
+    bool isPresented() const { return m_presented; }
+    // false closes the sheet, writing nothing; true changes nothing.
+    void setPresented(bool presented);
+
+    // The sheet's states.
+    Project *selectedProject() const { return m_project.data(); }
+    QString title() const { return m_title; }
+    void setTitle(const QString &title);
+    QString description() const { return m_description; }
+    void setDescription(const QString &description);
+    TaskPriority selectedPriority() const { return m_priority; }
+    void setSelectedPriority(TaskPriority priority);
+    std::optional<QUuid> selectedPhaseID() const { return m_phaseID; }
+    void setSelectedPhaseID(const QUuid &phaseID);
+    const TaskDateChoice &date(DateKind kind) const { return kind == DateKind::planning ? m_planned : m_due; }
+
+    // The text a date's row shows.
+    QString dateText(DateKind kind) const;
+
+    // The date rows: the popover with the picker, a day picked in it, its validate
+    // button, and the clear button.
+    PopoverFrame *openPicker(DateKind kind);
+    PopoverFrame *picker() const { return m_popover.data(); }
+    void pickDate(DateKind kind, const QDateTime &day);
+    void validateDate(DateKind kind);
+    void clearDate(DateKind kind);
+
+    // The create button is enabled: the title is not blank.
+    bool canCreate() const;
+    // Inserts the task, saves, closes the sheet and returns the task; a blank title
+    // does nothing and keeps the sheet open.
+    TaskItem *createTask();
+
+    void done(int result) override;
+
+Q_SIGNALS:
+    void isPresentedChanged(bool presented);
+    void taskCreated(vr::TaskItem *task);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildUi();
+    QWidget *buildHeader();
+    QWidget *buildForm();
+    QWidget *buildFooter();
+    void retranslate();
+    void updateButtons();
+    void updatePriorities();
+    void updatePhases();
+    void updateDates();
+    void objectsAboutToBeDeleted(const QList<QUuid> &ids);
+    TaskDateChoice &choice(DateKind kind) { return kind == DateKind::planning ? m_planned : m_due; }
+
+    ModelContext &m_context;
+    QPointer<Project> m_project;
+    bool m_presented = true;
+
+    QString m_title;
+    QString m_description;
+    TaskPriority m_priority = TaskPriority::medium;
+    TaskDateChoice m_planned;
+    TaskDateChoice m_due;
+    std::optional<QUuid> m_phaseID;
+    QPointer<PopoverFrame> m_popover;
+
+    QLabel *m_headerIcon = nullptr;
+    QLabel *m_headerTitle = nullptr;
+    QLabel *m_headerSubtitle = nullptr;
+    MacTextField *m_titleField = nullptr;
+    EditorBox *m_descriptionBox = nullptr;
+    QList<ChoiceCapsule *> m_priorityToggles;
+    DateBox *m_plannedBox = nullptr;
+    DateBox *m_dueBox = nullptr;
+    DetailSection *m_phaseSection = nullptr;
+    QHBoxLayout *m_phaseRow = nullptr;
+    QList<ChoiceCapsule *> m_phaseChips;
+    GhostButton *m_cancelButton = nullptr;
+    PrimaryButton *m_createButton = nullptr;
+};
+
+} // namespace vr
