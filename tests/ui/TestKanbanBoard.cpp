@@ -12,6 +12,9 @@
 #include "ui/board/KanbanColumnView.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/Motion.h"
+#include "ui/sheets/AddTaskSheet.h"
+#include "ui/sheets/ManagePhasesSheet.h"
+#include "ui/sheets/TaskDetailView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -362,6 +365,71 @@ private Q_SLOTS:
         QVERIFY(!f.store->find<TaskItem>(taskId));
         QVERIFY(!f.store->find<TaskItem>(childId));
         QCOMPARE(store_tasks(f.store.context()), 1);
+    }
+
+    void detailSheetStaysOpenWhenTheCardMoves()
+    {
+        TestEnvironment env;
+        ManualClock clock;
+        TemporaryStore store(clock);
+        BoardFixture f(clock, store.context());
+        QWidget window;
+        window.resize(1000, 700);
+        auto *board = new KanbanBoardView(store.context(), f.project, &window);
+        board->resize(window.size());
+        window.show();
+
+        KanbanCardView *card = board->column(TaskStatus::todo)->cards().at(1);
+        QCOMPARE(card->task(), f.a1);
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 20));
+        TaskDetailView *sheet = card->detailSheet();
+        QVERIFY(sheet);
+        QVERIFY(sheet->isVisible());
+
+        // Done: the task leaves for the done column, with its subtask, and the sheet stays.
+        sheet->findChildren<QAbstractButton *>(QStringLiteral("statusButton")).at(2)->click();
+        QTRY_COMPARE(columnTitles(*board, TaskStatus::done), (QStringList{"a1", "a2"}));
+        QCOMPARE(f.sub->status(), TaskStatus::done);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(sheet->isVisible());
+        QVERIFY(sheet->isPresented());
+        QCOMPARE(sheet->task(), f.a1);
+        sheet->setPresented(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(window.findChildren<TaskDetailView *>().isEmpty());
+    }
+
+    void headerOpensTheTaskAndPhaseSheets()
+    {
+        TestEnvironment env;
+        ManualClock clock;
+        TemporaryStore store(clock);
+        BoardFixture f(clock, store.context());
+        QWidget window;
+        auto *board = new KanbanBoardView(store.context(), f.project, &window);
+        window.show();
+
+        // From phase B's tab, the new task is filed under B and comes last in its column.
+        board->selectPhase(f.phaseB->id());
+        board->findChild<QAbstractButton *>(QStringLiteral("addTaskButton"))->click();
+        AddTaskSheet *add = board->addTaskSheet();
+        QVERIFY(add);
+        QCOMPARE(add->selectedPhaseID(), std::optional<QUuid>(f.phaseB->id()));
+        clock.advance(1000);
+        add->setTitle(QStringLiteral("fresh"));
+        add->createTask();
+        QTRY_COMPARE(columnTitles(*board, TaskStatus::todo), (QStringList{"odd", "fresh"}));
+        QTRY_VERIFY(!board->addTaskSheet());
+
+        // The phase editor's changes show as tabs.
+        board->findChild<QAbstractButton *>(QStringLiteral("phasesButton"))->click();
+        ManagePhasesSheet *phases = board->phasesSheet();
+        QVERIFY(phases);
+        phases->setNewPhaseName(QStringLiteral("C"));
+        phases->addPhase();
+        phases->movePhases({2}, 0);
+        QTRY_COMPARE(board->tabNames(), (QStringList{localized(QStringLiteral("overview_tab")), "C", "A", "B"}));
+        QCOMPARE(board->selectedPhaseID(), std::optional<QUuid>(f.phaseB->id()));
     }
 
 private:

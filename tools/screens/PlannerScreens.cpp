@@ -15,12 +15,17 @@
 #include "core/TaskItem.h"
 #include "ui/board/AllProjectsView.h"
 #include "ui/board/KanbanBoardView.h"
+#include "core/TaskResource.h"
+#include "ui/sheets/AddTaskSheet.h"
+#include "ui/sheets/ManagePhasesSheet.h"
 #include "ui/sheets/ProjectSheet.h"
+#include "ui/sheets/TaskDetailView.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/shell/SidebarView.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QEnterEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -123,6 +128,28 @@ int main(int argc, char **argv)
     auto *boardView = new KanbanBoardView(context, site);
     QWidget *board = area(boardView);
 
+    // The detail sheet of a task with subtasks (one with its own deadline) and files.
+    TaskItem *detailed = nullptr;
+    for (TaskItem *t : site->tasks())
+        if (t->title() == QStringLiteral("Set up the build"))
+            detailed = t;
+    const QStringList files{"Build notes.pdf", "pipeline.png", "Release checklist.md", "deploy-keys.txt",
+                            "Architecture overview diagram.svg"};
+    for (const QString &name : files) {
+        auto *resource = new TaskResource(QUuid::createUuid(), name, QFileInfo(name).suffix(), std::nullopt,
+                                          context.clock().now());
+        resource->setTask(detailed);
+    }
+    detailed->subtasks().first()->setDueDate(context.clock().now().addDays(2));
+    TaskDetailView detailSheet(context, detailed);
+    AddTaskSheet addTask(context, site, site->sortedPhases().at(1));
+    addTask.setTitle(QStringLiteral("Write the release notes"));
+    addTask.setDescription(QStringLiteral("What changed since the last version"));
+    addTask.setSelectedPriority(TaskPriority::high);
+    addTask.pickDate(AddTaskSheet::DateKind::planning, context.clock().now());
+    addTask.validateDate(AddTaskSheet::DateKind::planning);
+    ManagePhasesSheet phases(context, site);
+
     ProjectSheet create(context, nullptr);
     ProjectSheet edit(context, site);
     if (out.isEmpty()) {
@@ -131,6 +158,9 @@ int main(int argc, char **argv)
         edit.show();
         overview->show();
         board->show();
+        detailSheet.show();
+        addTask.show();
+        phases.show();
         return app.exec();
     }
     QDir().mkpath(out);
@@ -141,6 +171,9 @@ int main(int argc, char **argv)
     edit.show();
     overview->show();
     board->show();
+    detailSheet.show();
+    addTask.show();
+    phases.show();
     // The edit sheet scrolled down to the colours.
     if (auto *form = edit.findChild<QScrollArea *>(QStringLiteral("formScroll")))
         QTimer::singleShot(100, &app, [form] { form->verticalScrollBar()->setValue(form->verticalScrollBar()->maximum()); });
@@ -150,6 +183,9 @@ int main(int argc, char **argv)
         sidebar.grab().save(QDir(out).filePath(QStringLiteral("sidebar.png")));
         overview->grab().save(QDir(out).filePath(QStringLiteral("projects-overview.png")));
         board->grab().save(QDir(out).filePath(QStringLiteral("board.png")));
+        detailSheet.grab().save(QDir(out).filePath(QStringLiteral("task-detail.png")));
+        addTask.grab().save(QDir(out).filePath(QStringLiteral("new-task.png")));
+        phases.grab().save(QDir(out).filePath(QStringLiteral("phase-editor.png")));
         boardView->selectPhase(site->sortedPhases().at(1)->id());
         board->grab().save(QDir(out).filePath(QStringLiteral("board-phase-tab.png")));
         // Hovering the statistics row and the agenda selected.

@@ -14,6 +14,9 @@
 #include "ui/kit/PillBadge.h"
 #include "ui/kit/QuietScrollArea.h"
 #include "ui/kit/SymbolButton.h"
+#include "ui/kit/ButtonStyles.h"
+#include "ui/sheets/AddTaskSheet.h"
+#include "ui/sheets/ManagePhasesSheet.h"
 #include "ui/sheets/ProjectSheet.h"
 
 #include <QEvent>
@@ -314,19 +317,69 @@ QStringList KanbanBoardView::tabNames() const
     return names;
 }
 
+namespace {
+
+// Opens a sheet that disposes of itself once it closes.
+template<class Sheet>
+Sheet *present(Sheet *sheet)
+{
+    QObject::connect(sheet, &Sheet::isPresentedChanged, sheet, [sheet](bool presented) {
+        if (!presented)
+            sheet->deleteLater();
+    });
+    sheet->open();
+    return sheet;
+}
+
+} // namespace
+
 void KanbanBoardView::editProject()
 {
     Project *project = m_project.data();
     if (!project || !project->isInserted() || m_editSheet)
         return;
-    m_editSheet = new ProjectSheet(m_context, project, {}, {}, window());
-    connect(m_editSheet, &ProjectSheet::isPresentedChanged, this, [this](bool presented) {
-        if (presented || !m_editSheet)
-            return;
-        m_editSheet->deleteLater();
-        m_editSheet.clear();
-    });
-    m_editSheet->open();
+    m_editSheet = present(new ProjectSheet(m_context, project, {}, {}, window()));
+}
+
+void KanbanBoardView::managePhases()
+{
+    Project *project = m_project.data();
+    if (!project || !project->isInserted() || m_phasesSheet)
+        return;
+    m_phasesSheet = present(new ManagePhasesSheet(m_context, project, window()));
+}
+
+void KanbanBoardView::addTask()
+{
+    Project *project = m_project.data();
+    if (!project || !project->isInserted() || m_addTaskSheet)
+        return;
+    // The selected tab's phase; none on the overview or for a tab whose phase is gone.
+    ProjectPhase *phase = nullptr;
+    if (m_selectedPhaseID) {
+        for (ProjectPhase *candidate : project->phases()) {
+            if (candidate->id() == *m_selectedPhaseID) {
+                phase = candidate;
+                break;
+            }
+        }
+    }
+    m_addTaskSheet = present(new AddTaskSheet(m_context, project, phase, std::nullopt, window()));
+}
+
+ProjectSheet *KanbanBoardView::editSheet() const
+{
+    return qobject_cast<ProjectSheet *>(m_editSheet.data());
+}
+
+ManagePhasesSheet *KanbanBoardView::phasesSheet() const
+{
+    return qobject_cast<ManagePhasesSheet *>(m_phasesSheet.data());
+}
+
+AddTaskSheet *KanbanBoardView::addTaskSheet() const
+{
+    return qobject_cast<AddTaskSheet *>(m_addTaskSheet.data());
 }
 
 // --- widgets ---------------------------------------------------------------------
@@ -377,6 +430,17 @@ QWidget *KanbanBoardView::buildHeader()
     row->addWidget(m_count, 0, Qt::AlignVCenter);
     row->addWidget(m_editButton, 0, Qt::AlignVCenter);
     row->addStretch(1);
+
+    m_phasesButton = new GhostButton;
+    m_phasesButton->setObjectName(QStringLiteral("phasesButton"));
+    m_phasesButton->setSymbol(QStringLiteral("square.stack.3d.up"));
+    connect(m_phasesButton, &QAbstractButton::clicked, this, &KanbanBoardView::managePhases);
+    m_addButton = new PrimaryButton;
+    m_addButton->setObjectName(QStringLiteral("addTaskButton"));
+    m_addButton->setSymbol(QStringLiteral("plus"));
+    connect(m_addButton, &QAbstractButton::clicked, this, &KanbanBoardView::addTask);
+    row->addWidget(m_phasesButton, 0, Qt::AlignVCenter);
+    row->addWidget(m_addButton, 0, Qt::AlignVCenter);
     m_nameButton = name;
     return header;
 }
@@ -434,6 +498,8 @@ void KanbanBoardView::syncHeader()
     m_nameButton->setAccessibleDescription(editTip);
     m_editButton->setToolTip(editTip);
     m_editButton->setAccessibleName(editTip);
+    m_phasesButton->setText(localized(QStringLiteral("phases_label")));
+    m_addButton->setText(localized(QStringLiteral("add_button")));
 }
 
 void KanbanBoardView::syncTabs()

@@ -17,7 +17,11 @@ class QLabel;
 
 namespace vr {
 
+class AddTaskSheet;
+class GhostButton;
 class KanbanColumnView;
+class ManagePhasesSheet;
+class PrimaryButton;
 class ModelContext;
 class PhaseTab;
 class PillBadge;
@@ -64,8 +68,14 @@ public:
     // The names of the tabs, overview first.
     QStringList tabNames() const;
 
-    // The header's actions.
+    // The header's actions: the project sheet, the phase editor, the new-task sheet
+    // (given the selected tab's phase).
     void editProject();
+    void managePhases();
+    void addTask();
+    ProjectSheet *editSheet() const;
+    ManagePhasesSheet *phasesSheet() const;
+    AddTaskSheet *addTaskSheet() const;
 
 private:
     void buildUi();
@@ -82,12 +92,16 @@ private:
     QUuid m_projectId;
     LiveQuery<TaskItem> *m_allTasks = nullptr;
     std::optional<QUuid> m_selectedPhaseID;
-    QPointer<ProjectSheet> m_editSheet;
+    QPointer<QWidget> m_editSheet;
+    QPointer<QWidget> m_phasesSheet;
+    QPointer<QWidget> m_addTaskSheet;
 
     QWidget *m_dot = nullptr;
     QAbstractButton *m_nameButton = nullptr;
     PillBadge *m_count = nullptr;
     SymbolButton *m_editButton = nullptr;
+    GhostButton *m_phasesButton = nullptr;
+    PrimaryButton *m_addButton = nullptr;
     QHBoxLayout *m_tabRow = nullptr;
     QList<PhaseTab *> m_tabs;
     std::array<KanbanColumnView *, 3> m_columns{};

@@ -14,6 +14,7 @@
 #include "ui/kit/PillBadge.h"
 #include "ui/kit/Shapes.h"
 #include "ui/kit/TaskColors.h"
+#include "ui/sheets/TaskDetailView.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -138,10 +139,7 @@ KanbanCardView::KanbanCardView(ModelContext &context, TaskItem *task, QWidget *p
         m_hoverAmount = value.toReal();
         applyHover();
     });
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (m_task)
-            Q_EMIT openRequested(m_task.data());
-    });
+    connect(this, &QAbstractButton::clicked, this, &KanbanCardView::openDetail);
     applyHover();
     refresh();
 }
@@ -482,6 +480,30 @@ void KanbanCardView::contextMenuEvent(QContextMenuEvent *event)
     remove->setObjectName(QStringLiteral("deleteTaskAction"));
     connect(remove, &QAction::triggered, this, &KanbanCardView::requestDelete);
     menu.exec(event->globalPos());
+}
+
+// --- the detail sheet -----------------------------------------------------------
+
+TaskDetailView *KanbanCardView::openDetail()
+{
+    if (!m_task || !m_task->isInserted())
+        return nullptr;
+    if (auto *open = detailSheet())
+        return open;
+    auto *sheet = new TaskDetailView(m_context, m_task.data(), window());
+    m_detail = sheet;
+    // The sheet disposes of itself, so it never depends on this card living on.
+    connect(sheet, &TaskDetailView::isPresentedChanged, sheet, [sheet](bool presented) {
+        if (!presented)
+            sheet->deleteLater();
+    });
+    sheet->open();
+    return sheet;
+}
+
+TaskDetailView *KanbanCardView::detailSheet() const
+{
+    return qobject_cast<TaskDetailView *>(m_detail.data());
 }
 
 // --- deleting --------------------------------------------------------------------

@@ -12,6 +12,7 @@ namespace vr {
 
 class ModelContext;
 class SpringAnimation;
+class TaskDetailView;
 class TaskItem;
 
 // The face of one top-level task on a project's board: title, description, subtask
@@ -69,6 +70,11 @@ public:
     bool isHovered() const { return m_hovered; }
     void setHovered(bool hovered);
 
+    // A click (or Return / Space) opens the task's detail sheet over the window; the
+    // sheet outlives the card when the task moves to another column.
+    TaskDetailView *openDetail();
+    TaskDetailView *detailSheet() const;
+
     // The context menu's delete item: asks for confirmation, then deleteTask().
     void requestDelete();
     // Deletes the task (its subtasks, sessions and files go with it) and saves.
@@ -78,10 +84,6 @@ public:
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-
-Q_SIGNALS:
-    // The user asked to open the task (click, Return or Space).
-    void openRequested(vr::TaskItem *task);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -108,6 +110,7 @@ private:
 
     ModelContext &m_context;
     QPointer<TaskItem> m_task;
+    QPointer<QWidget> m_detail;
     Content m_content;
     bool m_hovered = false;
     qreal m_hoverAmount = 0;

@@ -216,7 +216,6 @@ void KanbanColumnView::setTasks(const QList<TaskItem *> &tasks)
             card->refresh();
         } else {
             card = new KanbanCardView(m_context, task, m_list);
-            connect(card, &KanbanCardView::openRequested, this, &KanbanColumnView::openRequested);
         }
         next.append(card);
     }

@@ -64,10 +64,6 @@ public:
     // changes nothing is not taken.
     bool dropTexts(const QStringList &texts);
 
-Q_SIGNALS:
-    // A card asked to open its task.
-    void openRequested(vr::TaskItem *task);
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
