@@ -12,6 +12,7 @@
 #include "ui/kit/HorizontalRule.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/QuietScrollArea.h"
+#include "ui/kit/SheetPresentation.h"
 #include "ui/kit/Shapes.h"
 #include "ui/kit/SymbolButton.h"
 #include "ui/sheets/ProjectSheet.h"
@@ -219,35 +220,21 @@ void AllProjectsView::createProject()
     // The selection outlives this screen (which the new selection replaces).
     NavigationSelectionModel *selection = &m_selection;
     QPointer<AllProjectsView> self(this);
-    m_createSheet = new ProjectSheet(
+    m_createSheet = presentSheet(new ProjectSheet(
         m_context, nullptr,
         [selection, self](Project *project) {
             // Creating a project here opens its board.
             if (self && project && project->isInserted())
                 selection->select(NavigationItem::project(project));
         },
-        {}, window());
-    connect(m_createSheet, &ProjectSheet::isPresentedChanged, this, [this](bool presented) {
-        if (presented || !m_createSheet)
-            return;
-        m_createSheet->deleteLater();
-        m_createSheet.clear();
-    });
-    m_createSheet->open();
+        {}, window()));
 }
 
 void AllProjectsView::editProject(Project *project)
 {
     if (!project || !project->isInserted() || m_editSheet)
         return;
-    m_editSheet = new ProjectSheet(m_context, project, {}, {}, window());
-    connect(m_editSheet, &ProjectSheet::isPresentedChanged, this, [this](bool presented) {
-        if (presented || !m_editSheet)
-            return;
-        m_editSheet->deleteLater();
-        m_editSheet.clear();
-    });
-    m_editSheet->open();
+    m_editSheet = presentSheet(new ProjectSheet(m_context, project, {}, {}, window()));
 }
 
 void AllProjectsView::requestDelete(Project *project)

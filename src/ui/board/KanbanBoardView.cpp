@@ -13,6 +13,7 @@
 #include "ui/kit/Motion.h"
 #include "ui/kit/PillBadge.h"
 #include "ui/kit/QuietScrollArea.h"
+#include "ui/kit/SheetPresentation.h"
 #include "ui/kit/SymbolButton.h"
 #include "ui/kit/ButtonStyles.h"
 #include "ui/sheets/AddTaskSheet.h"
@@ -317,28 +318,12 @@ QStringList KanbanBoardView::tabNames() const
     return names;
 }
 
-namespace {
-
-// Opens a sheet that disposes of itself once it closes.
-template<class Sheet>
-Sheet *present(Sheet *sheet)
-{
-    QObject::connect(sheet, &Sheet::isPresentedChanged, sheet, [sheet](bool presented) {
-        if (!presented)
-            sheet->deleteLater();
-    });
-    sheet->open();
-    return sheet;
-}
-
-} // namespace
-
 void KanbanBoardView::editProject()
 {
     Project *project = m_project.data();
     if (!project || !project->isInserted() || m_editSheet)
         return;
-    m_editSheet = present(new ProjectSheet(m_context, project, {}, {}, window()));
+    m_editSheet = presentSheet(new ProjectSheet(m_context, project, {}, {}, window()));
 }
 
 void KanbanBoardView::managePhases()
@@ -346,7 +331,7 @@ void KanbanBoardView::managePhases()
     Project *project = m_project.data();
     if (!project || !project->isInserted() || m_phasesSheet)
         return;
-    m_phasesSheet = present(new ManagePhasesSheet(m_context, project, window()));
+    m_phasesSheet = presentSheet(new ManagePhasesSheet(m_context, project, window()));
 }
 
 void KanbanBoardView::addTask()
@@ -364,7 +349,7 @@ void KanbanBoardView::addTask()
             }
         }
     }
-    m_addTaskSheet = present(new AddTaskSheet(m_context, project, phase, std::nullopt, window()));
+    m_addTaskSheet = presentSheet(new AddTaskSheet(m_context, project, phase, std::nullopt, window()));
 }
 
 ProjectSheet *KanbanBoardView::editSheet() const

@@ -13,6 +13,7 @@
 #include "ui/kit/Motion.h"
 #include "ui/kit/PillBadge.h"
 #include "ui/kit/Shapes.h"
+#include "ui/kit/SheetPresentation.h"
 #include "ui/kit/TaskColors.h"
 #include "ui/sheets/TaskDetailView.h"
 
@@ -490,14 +491,9 @@ TaskDetailView *KanbanCardView::openDetail()
         return nullptr;
     if (auto *open = detailSheet())
         return open;
-    auto *sheet = new TaskDetailView(m_context, m_task.data(), window());
+    // The sheet outlives this card when the task moves to another column.
+    auto *sheet = presentSheet(new TaskDetailView(m_context, m_task.data(), window()));
     m_detail = sheet;
-    // The sheet disposes of itself, so it never depends on this card living on.
-    connect(sheet, &TaskDetailView::isPresentedChanged, sheet, [sheet](bool presented) {
-        if (!presented)
-            sheet->deleteLater();
-    });
-    sheet->open();
     return sheet;
 }
 
