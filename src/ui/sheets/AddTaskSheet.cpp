@@ -19,7 +19,7 @@
 #include "ui/kit/ShapeBox.h"
 #include "ui/kit/SymbolButton.h"
 #include "ui/kit/TaskColors.h"
-#include "ui/sheets/ChoiceCapsule.h"
+#include "ui/sheets/OptionCapsule.h"
 #include "ui/sheets/DetailSection.h"
 #include "ui/sheets/EditorBox.h"
 
@@ -42,10 +42,10 @@ QString priorityKey(TaskPriority priority)
 }
 
 // A priority toggle: white on the priority's colour when chosen.
-ChoiceCapsule::Look priorityLook(TaskPriority priority)
+OptionCapsule::Look priorityLook(TaskPriority priority)
 {
     const QColor colour = priorityColor(priority);
-    ChoiceCapsule::Look look;
+    OptionCapsule::Look look;
     look.chosenFill = colour;
     look.chosenStroke = withAlpha(colour, 0.5);
     look.chosenText = Qt::white;
@@ -54,9 +54,9 @@ ChoiceCapsule::Look priorityLook(TaskPriority priority)
 }
 
 // A phase chip: white on brand when chosen, no outline.
-ChoiceCapsule::Look phaseLook()
+OptionCapsule::Look phaseLook()
 {
-    ChoiceCapsule::Look look;
+    OptionCapsule::Look look;
     look.chosenFill = Palette::brand();
     look.chosenText = Qt::white;
     look.text = Palette::textMuted();
@@ -369,7 +369,7 @@ QWidget *AddTaskSheet::buildForm()
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(8);
         for (TaskPriority priority : allTaskPriorities()) {
-            auto *toggle = new ChoiceCapsule(localized(priorityKey(priority)), priorityLook(priority));
+            auto *toggle = new OptionCapsule(localized(priorityKey(priority)), priorityLook(priority));
             toggle->setObjectName(QStringLiteral("priorityToggle"));
             toggle->setProperty("priority", int(rawValue(priority)));
             connect(toggle, &QAbstractButton::clicked, this, [this, priority] { setSelectedPriority(priority); });
@@ -440,7 +440,7 @@ void AddTaskSheet::updateButtons()
 
 void AddTaskSheet::updatePriorities()
 {
-    for (ChoiceCapsule *toggle : std::as_const(m_priorityToggles))
+    for (OptionCapsule *toggle : std::as_const(m_priorityToggles))
         toggle->setChosen(toggle->property("priority").toInt() == int(rawValue(m_priority)));
 }
 
@@ -449,12 +449,12 @@ void AddTaskSheet::updatePhases()
     const QList<ProjectPhase *> phases = m_project ? m_project->sortedPhases() : QList<ProjectPhase *>();
     m_phaseSection->setVisible(!phases.isEmpty());
     while (m_phaseChips.size() > phases.size()) {
-        ChoiceCapsule *chip = m_phaseChips.takeLast();
+        OptionCapsule *chip = m_phaseChips.takeLast();
         m_phaseRow->removeWidget(chip);
         chip->deleteLater();
     }
     while (m_phaseChips.size() < phases.size()) {
-        auto *chip = new ChoiceCapsule(QString(), phaseLook());
+        auto *chip = new OptionCapsule(QString(), phaseLook());
         chip->setObjectName(QStringLiteral("phaseChip"));
         connect(chip, &QAbstractButton::clicked, this, [this, chip] {
             setSelectedPhaseID(chip->property("phaseID").toUuid());
@@ -463,7 +463,7 @@ void AddTaskSheet::updatePhases()
         m_phaseChips.append(chip);
     }
     for (qsizetype i = 0; i < phases.size(); ++i) {
-        ChoiceCapsule *chip = m_phaseChips.at(i);
+        OptionCapsule *chip = m_phaseChips.at(i);
         chip->setText(phases.at(i)->name());
         chip->setProperty("phaseID", phases.at(i)->id());
         chip->setChosen(m_phaseID && *m_phaseID == phases.at(i)->id());
@@ -495,7 +495,7 @@ void AddTaskSheet::retranslate()
     m_headerSubtitle->setText(m_project ? m_project->name() : localized(QStringLiteral("global_task")));
     m_titleField->setPlaceholderText(localized(QStringLiteral("task_name_placeholder")));
     m_titleField->setAccessibleName(localized(QStringLiteral("task_title_label")));
-    for (ChoiceCapsule *toggle : std::as_const(m_priorityToggles)) {
+    for (OptionCapsule *toggle : std::as_const(m_priorityToggles)) {
         toggle->setText(localized(priorityKey(TaskPriority(toggle->property("priority").toInt()))));
         toggle->updateGeometry();
     }

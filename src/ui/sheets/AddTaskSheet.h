@@ -16,7 +16,7 @@ class QLabel;
 
 namespace vr {
 
-class ChoiceCapsule;
+class OptionCapsule;
 class DetailSection;
 class EditorBox;
 class GhostButton;
@@ -122,12 +122,12 @@ private:
     QLabel *m_headerSubtitle = nullptr;
     MacTextField *m_titleField = nullptr;
     EditorBox *m_descriptionBox = nullptr;
-    QList<ChoiceCapsule *> m_priorityToggles;
+    QList<OptionCapsule *> m_priorityToggles;
     DateBox *m_plannedBox = nullptr;
     DateBox *m_dueBox = nullptr;
     DetailSection *m_phaseSection = nullptr;
     QHBoxLayout *m_phaseRow = nullptr;
-    QList<ChoiceCapsule *> m_phaseChips;
+    QList<OptionCapsule *> m_phaseChips;
     GhostButton *m_cancelButton = nullptr;
     PrimaryButton *m_createButton = nullptr;
 };

@@ -22,7 +22,7 @@
 #include "ui/kit/SheetKeyWindowFix.h"
 #include "ui/kit/SymbolButton.h"
 #include "ui/kit/TaskColors.h"
-#include "ui/sheets/ChoiceCapsule.h"
+#include "ui/sheets/OptionCapsule.h"
 #include "ui/sheets/DetailSection.h"
 #include "ui/sheets/ResourceBadge.h"
 #include "ui/sheets/SubtaskRow.h"
@@ -53,10 +53,10 @@ QString priorityKey(TaskPriority priority)
 }
 
 // A status choice: its colour at 20 % with a 50 % outline when chosen.
-ChoiceCapsule::Look statusLook(TaskStatus status)
+OptionCapsule::Look statusLook(TaskStatus status)
 {
     const QColor colour = statusColor(status);
-    ChoiceCapsule::Look look;
+    OptionCapsule::Look look;
     look.chosenFill = withAlpha(colour, 0.2);
     look.chosenStroke = withAlpha(colour, 0.5);
     look.chosenText = colour;
@@ -67,10 +67,10 @@ ChoiceCapsule::Look statusLook(TaskStatus status)
 
 // A priority choice: a dot of its colour, and its colour at 15 % with a 40 % outline
 // when chosen.
-ChoiceCapsule::Look priorityLook(TaskPriority priority)
+OptionCapsule::Look priorityLook(TaskPriority priority)
 {
     const QColor colour = priorityColor(priority);
-    ChoiceCapsule::Look look;
+    OptionCapsule::Look look;
     look.dot = colour;
     look.chosenFill = withAlpha(colour, 0.15);
     look.chosenStroke = withAlpha(colour, 0.4);
@@ -532,26 +532,26 @@ QWidget *TaskDetailView::buildProperties()
     // Status and priority, sharing the row.
     auto *choices = new QHBoxLayout;
     choices->setSpacing(30);
-    auto choiceRow = [](QList<ChoiceCapsule *> buttons) {
+    auto choiceRow = [](QList<OptionCapsule *> buttons) {
         auto *row = new QWidget;
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(8);
-        for (ChoiceCapsule *button : buttons) {
+        for (OptionCapsule *button : buttons) {
             button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             layout->addWidget(button, 1);
         }
         return row;
     };
     for (TaskStatus status : allTaskStatuses()) {
-        auto *button = new ChoiceCapsule(localizedShort(status), statusLook(status));
+        auto *button = new OptionCapsule(localizedShort(status), statusLook(status));
         button->setObjectName(QStringLiteral("statusButton"));
         button->setProperty("status", rawValue(status));
         connect(button, &QAbstractButton::clicked, this, [this, status] { chooseStatus(status); });
         m_statusButtons.append(button);
     }
     for (TaskPriority priority : allTaskPriorities()) {
-        auto *button = new ChoiceCapsule(localized(priorityKey(priority)), priorityLook(priority));
+        auto *button = new OptionCapsule(localized(priorityKey(priority)), priorityLook(priority));
         button->setObjectName(QStringLiteral("priorityButton"));
         button->setProperty("priority", int(rawValue(priority)));
         connect(button, &QAbstractButton::clicked, this, [this, priority] { choosePriority(priority); });
@@ -676,9 +676,9 @@ void TaskDetailView::followTask()
 
 void TaskDetailView::syncChoices()
 {
-    for (ChoiceCapsule *button : std::as_const(m_statusButtons))
+    for (OptionCapsule *button : std::as_const(m_statusButtons))
         button->setChosen(button->property("status").toString() == rawValue(m_status));
-    for (ChoiceCapsule *button : std::as_const(m_priorityButtons))
+    for (OptionCapsule *button : std::as_const(m_priorityButtons))
         button->setChosen(button->property("priority").toInt() == int(rawValue(m_priority)));
 }
 
@@ -813,12 +813,12 @@ void TaskDetailView::retranslate()
     m_deleteButton->setToolTip(localized(QStringLiteral("delete_task")));
     m_deleteButton->setAccessibleName(localized(QStringLiteral("delete_task")));
     m_closeButton->setAccessibleName(localized(QStringLiteral("a11y_close")));
-    for (ChoiceCapsule *button : std::as_const(m_statusButtons)) {
+    for (OptionCapsule *button : std::as_const(m_statusButtons)) {
         const TaskStatus status = taskStatusFromRawValue(button->property("status").toString()).value_or(TaskStatus::todo);
         button->setText(localizedShort(status));
         button->updateGeometry();
     }
-    for (ChoiceCapsule *button : std::as_const(m_priorityButtons)) {
+    for (OptionCapsule *button : std::as_const(m_priorityButtons)) {
         button->setText(localized(priorityKey(TaskPriority(button->property("priority").toInt()))));
         button->updateGeometry();
     }

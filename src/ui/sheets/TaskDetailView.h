@@ -18,7 +18,7 @@ class QVBoxLayout;
 
 namespace vr {
 
-class ChoiceCapsule;
+class OptionCapsule;
 class FlowLayout;
 class MacTextEditor;
 class MacTextField;
@@ -155,8 +155,8 @@ private:
     MacTextField *m_titleField = nullptr;
     SymbolButton *m_deleteButton = nullptr;
     SymbolButton *m_closeButton = nullptr;
-    QList<ChoiceCapsule *> m_statusButtons;
-    QList<ChoiceCapsule *> m_priorityButtons;
+    QList<OptionCapsule *> m_statusButtons;
+    QList<OptionCapsule *> m_priorityButtons;
     DateBox *m_plannedBox = nullptr;
     DateBox *m_dueBox = nullptr;
     MacTextEditor *m_descriptionEditor = nullptr;

@@ -1,4 +1,4 @@
-#include "ui/sheets/ChoiceCapsule.h"
+#include "ui/sheets/OptionCapsule.h"
 
 #include "ui/kit/AccessibleControl.h"
 #include "ui/kit/AppStyle.h"
@@ -23,7 +23,7 @@ constexpr qreal kDotGap = 4;
 
 } // namespace
 
-ChoiceCapsule::ChoiceCapsule(const QString &text, const Look &look, QWidget *parent)
+OptionCapsule::OptionCapsule(const QString &text, const Look &look, QWidget *parent)
     : QAbstractButton(parent)
     , m_look(look)
 {
@@ -37,7 +37,7 @@ ChoiceCapsule::ChoiceCapsule(const QString &text, const Look &look, QWidget *par
     AccessibleControl::setChosen(this, false);
 }
 
-void ChoiceCapsule::setChosen(bool chosen)
+void OptionCapsule::setChosen(bool chosen)
 {
     if (chosen == m_chosen)
         return;
@@ -46,7 +46,7 @@ void ChoiceCapsule::setChosen(bool chosen)
     update();
 }
 
-QSize ChoiceCapsule::sizeHint() const
+QSize OptionCapsule::sizeHint() const
 {
     const QFontMetricsF fm(font());
     qreal w = fm.horizontalAdvance(text());
@@ -56,13 +56,13 @@ QSize ChoiceCapsule::sizeHint() const
             int(std::ceil(fm.height())) + m_look.padding.top() + m_look.padding.bottom()};
 }
 
-QSize ChoiceCapsule::minimumSizeHint() const
+QSize OptionCapsule::minimumSizeHint() const
 {
     // A row of choices takes what its texts need before sharing what is left.
     return sizeHint();
 }
 
-void ChoiceCapsule::paintEvent(QPaintEvent *)
+void OptionCapsule::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

@@ -9,7 +9,7 @@ namespace vr {
 // One choice of a row of exclusive choices (a status, a priority) drawn as a
 // capsule: its text, optionally after a dot of its colour, filled and outlined one
 // way when chosen and another way when not. Screen readers see a radio button.
-class ChoiceCapsule final : public QAbstractButton
+class OptionCapsule final : public QAbstractButton
 {
     Q_OBJECT
 public:
@@ -25,7 +25,7 @@ public:
         QMargins padding{14, 7, 14, 7};
     };
 
-    ChoiceCapsule(const QString &text, const Look &look, QWidget *parent = nullptr);
+    OptionCapsule(const QString &text, const Look &look, QWidget *parent = nullptr);
 
     bool isChosen() const { return m_chosen; }
     void setChosen(bool chosen);
