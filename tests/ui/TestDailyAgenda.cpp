@@ -21,6 +21,7 @@
 #include "ui/kit/Motion.h"
 #include "ui/kit/PopoverFrame.h"
 #include "ui/kit/SymbolButton.h"
+#include "ui/sheets/TaskDetailView.h"
 
 #include <QtTest>
 
@@ -578,6 +579,33 @@ private Q_SLOTS:
         view->planningSheet()->closeButton()->click();
         QTRY_VERIFY(!view->planningSheet());
         QCOMPARE(view->planningTabToOpen(), PlanningTab::pickExisting);
+    }
+
+    // A card opens its task's detail sheet; done there, the task leaves the list
+    // (and, on today, the queue) once the sheet is closed or not.
+    void cardOpensTaskDetail()
+    {
+        test::DeepWorkFixture f;
+        ModelContext &c = f.store.context();
+        const QDateTime today = f.clock.startOfToday();
+        addTask(c, {.title = "A", .plannedDate = today});
+        TaskItem *b = addTask(c, {.title = "B", .priority = TaskPriority::low, .plannedDate = today});
+        c.save();
+        QWidget window;
+        auto *view = new DailyAgendaView(f.services, &window);
+        window.show();
+        QCOMPARE(view->taskList()->cards().size(), 2);
+        view->taskList()->cards().at(1)->click();
+        TaskDetailView *sheet = view->taskDetail();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->task(), b);
+        view->taskList()->cards().at(0)->click();
+        QCOMPARE(view->taskDetail(), sheet);
+        sheet->chooseStatus(TaskStatus::done);
+        settle();
+        QCOMPARE(titles(view->taskList()->filteredTasks()), QStringList({"A"}));
+        sheet->setPresented(false);
+        QTRY_VERIFY(!view->taskDetail());
     }
 };
 

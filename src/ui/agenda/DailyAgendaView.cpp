@@ -15,7 +15,9 @@
 #include "ui/kit/HorizontalRule.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/PopoverFrame.h"
+#include "ui/kit/SheetPresentation.h"
 #include "ui/kit/Shapes.h"
+#include "ui/sheets/TaskDetailView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -162,6 +164,7 @@ DailyAgendaView::DailyAgendaView(const ScreenServices &services, QWidget *parent
     // 3. The day's list.
     m_list = new FilteredTaskList(m_services, today, this);
     connect(m_list, &FilteredTaskList::planningSheetRequested, this, &DailyAgendaView::showPlanningSheet);
+    connect(m_list, &FilteredTaskList::taskDetailRequested, this, &DailyAgendaView::showTaskDetail);
     column->addWidget(m_list, 1);
 
     if (m_services.context) {
@@ -252,6 +255,22 @@ void DailyAgendaView::showPlanningSheet(PlanningTab tab)
     AgendaPlanningSheet *sheet = m_planningSheet;
     connect(sheet, &QDialog::finished, sheet, &QObject::deleteLater);
     sheet->open();
+}
+
+TaskDetailView *DailyAgendaView::showTaskDetail(TaskItem *task)
+{
+    if (!task || task->isDeleted() || !m_services.context)
+        return nullptr;
+    if (TaskDetailView *open = taskDetail())
+        return open;
+    // The sheet edits and saves the task itself; the list follows through the store.
+    m_taskDetail = presentSheet(new TaskDetailView(*m_services.context, task, window()));
+    return taskDetail();
+}
+
+TaskDetailView *DailyAgendaView::taskDetail() const
+{
+    return qobject_cast<TaskDetailView *>(m_taskDetail.data());
 }
 
 void DailyAgendaView::paintEvent(QPaintEvent *event)

@@ -20,6 +20,7 @@ class AgendaPlanningSheet;
 class FilteredTaskList;
 class HorizontalDatePicker;
 class PopoverFrame;
+class TaskDetailView;
 class TaskItem;
 template<class T>
 class LiveQuery;
@@ -72,6 +73,9 @@ public:
     void showPlanningSheet(PlanningTab tab);
     PlanningTab planningTabToOpen() const { return m_planningTabToOpen; }
     AgendaPlanningSheet *planningSheet() const { return m_planningSheet.data(); }
+    // The detail sheet of a task of the list; one at a time.
+    TaskDetailView *showTaskDetail(TaskItem *task);
+    TaskDetailView *taskDetail() const;
 
     AgendaCalendarButton *calendarButton() const { return m_calendarButton; }
     HorizontalDatePicker *strip() const { return m_strip; }
@@ -97,6 +101,7 @@ private:
     FilteredTaskList *m_list = nullptr;
     QPointer<PopoverFrame> m_popover;
     QPointer<AgendaPlanningSheet> m_planningSheet;
+    QPointer<QDialog> m_taskDetail;
 };
 
 } // namespace vr
