@@ -22,23 +22,6 @@ QFont rowProjectFont() { return appFont(11, QFont::Medium); }
 
 } // namespace
 
-void paintBrandSymbol(QPainter &painter, const QRectF &rect, const QString &symbol, qreal devicePixelRatio)
-{
-    // The symbol drawn opaque, then the gradient kept only where it drew.
-    QImage image((rect.size() * devicePixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(devicePixelRatio);
-    image.fill(Qt::transparent);
-    {
-        QPainter ip(&image);
-        ip.setRenderHint(QPainter::Antialiasing);
-        const QRectF area(QPointF(), rect.size());
-        IconMap::paint(ip, area, symbol, Qt::white);
-        ip.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        ip.fillRect(area, Palette::brandGradient(area));
-    }
-    painter.drawImage(rect.topLeft(), image);
-}
-
 // --- the chip -----------------------------------------------------------------------
 
 ProjectFilterChip::ProjectFilterChip(const QString &title, const std::optional<QString> &icon,
@@ -233,7 +216,7 @@ void PlannerTaskRow::paintEvent(QPaintEvent *)
         p.translate(-mark.center());
     }
     p.setOpacity(m_hovered ? 1.0 : 0.4);
-    paintBrandSymbol(p, mark, QStringLiteral("calendar.badge.plus"), devicePixelRatioF());
+    IconMap::paintFilled(p, mark, QStringLiteral("calendar.badge.plus"), Palette::brandGradient(mark));
     p.restore();
 
     const qreal left = area.left() + 16 + 8 + 12;

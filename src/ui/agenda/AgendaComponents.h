@@ -8,14 +8,9 @@
 #include <functional>
 #include <optional>
 
-class QPainter;
-
 namespace vr {
 
 class TaskItem;
-
-// Draws a symbol fitted into rect, filled with the brand gradient.
-void paintBrandSymbol(QPainter &painter, const QRectF &rect, const QString &symbol, qreal devicePixelRatio);
 
 // A chip of the picker's project filter: a symbol or an emoji and a bold title on a
 // capsule, in its colour while selected.

@@ -3,7 +3,6 @@
 #include "core/Localizer.h"
 #include "core/Palette.h"
 #include "ui/agenda/AgendaActionButton.h"
-#include "ui/agenda/AgendaComponents.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/IconMap.h"
 
@@ -34,7 +33,8 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(withAlpha(Palette::brand(), 0.08));
         p.drawEllipse(QRectF(rect()));
-        paintBrandSymbol(p, QRectF(20, 20, 40, 40), QStringLiteral("calendar.badge.plus"), devicePixelRatioF());
+        const QRectF symbol(20, 20, 40, 40);
+        IconMap::paintFilled(p, symbol, QStringLiteral("calendar.badge.plus"), Palette::brandGradient(symbol));
     }
 };
 

@@ -43,7 +43,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setOpacity(0.2);
-        paintBrandSymbol(p, QRectF(rect()), m_symbol(), devicePixelRatioF());
+        IconMap::paintFilled(p, QRectF(rect()), m_symbol(), Palette::brandGradient(QRectF(rect())));
     }
 
 private:
