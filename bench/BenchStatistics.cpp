@@ -8,6 +8,8 @@
 //
 //   BenchStatistics [folder]   (a temporary folder by default; a folder given keeps
 //                               its store for the next run)
+// BENCH_TRACE=1 lists every GUI-thread event over 8 ms; BENCH_SCREEN_ONLY=1 times
+// the screen alone (for a profiler).
 #include "core/Clock.h"
 #include "core/HistoryFigures.h"
 #include "core/HistoryStats.h"
@@ -37,6 +39,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 using namespace vr;
@@ -110,7 +113,18 @@ double best(int times, const std::function<void()> &body)
     return out;
 }
 
-// The application, timing every event it delivers on the GUI thread.
+// The processor time the calling thread has used, in milliseconds: on a loaded
+// machine the wall time of an event also counts the time the thread waited for a
+// processor, which the screen does not cause.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The application, timing every event it delivers on the GUI thread (wall time and
+// the thread's processor time).
 class TimedApplication final : public QApplication
 {
 public:
@@ -118,27 +132,39 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override
     {
-        if (m_depth++ > 0) {
-            const bool handled = QApplication::notify(receiver, event);
-            --m_depth;
-            return handled;
-        }
+        // Events delivered inside another (posted events sent from a slot, a paint
+        // inside a show) are listed under it when traced, not counted again.
+        const int depth = m_depth++;
+        const int type = int(event->type());
+        const QString what = QStringLiteral("%1 to %2 (%3)")
+                                 .arg(type)
+                                 .arg(QString::fromLatin1(receiver->metaObject()->className()), receiver->objectName());
         QElapsedTimer timer;
         timer.start();
+        const double cpuStart = threadCpuMs();
         const bool handled = QApplication::notify(receiver, event);
+        const double cpu = threadCpuMs() - cpuStart;
         const double ms = double(timer.nsecsElapsed()) / 1e6;
-        if (ms > 8 && qEnvironmentVariableIsSet("BENCH_TRACE"))
-            std::fprintf(stderr, "event %d to %s (%s): %.2f ms\n", int(event->type()), receiver->metaObject()->className(), qPrintable(receiver->objectName()), ms);
+        --m_depth;
+        if (ms > (depth == 0 ? 8 : 4) && qEnvironmentVariableIsSet("BENCH_TRACE"))
+            std::fprintf(stderr, "%*sevent %s: %.2f ms, %.2f ms processor\n", 2 * depth, "", qPrintable(what), ms, cpu);
+        if (depth > 0)
+            return handled;
         if (ms > longest) {
             longest = ms;
-            longestWhat = QStringLiteral("%1 to %2").arg(int(event->type())).arg(QString::fromLatin1(receiver->metaObject()->className()));
+            longestWhat = what;
         }
-        --m_depth;
+        if (cpu > longestCpu) {
+            longestCpu = cpu;
+            longestCpuWhat = what;
+        }
         return handled;
     }
 
     double longest = 0;
     QString longestWhat;
+    double longestCpu = 0;
+    QString longestCpuWhat;
 
 private:
     int m_depth = 0;
@@ -210,12 +236,15 @@ int main(int argc, char **argv)
     const QDateTime now = QDateTime::currentDateTime();
     const QLocale locale(QStringLiteral("fr"));
 
-    std::printf("%-14s %8s %8s %12s %12s %7s\n", "tab", "sessions", "usage", "plain ms", "rebuild ms", "ratio");
-    const QList<Measure> measures = {{"today", std::nullopt},
-                                     {"history week", StatsPeriod::week},
-                                     {"history month", StatsPeriod::month},
-                                     {"history year", StatsPeriod::year},
-                                     {"history all", StatsPeriod::all}};
+    const bool screenOnly = qEnvironmentVariableIsSet("BENCH_SCREEN_ONLY");
+    if (!screenOnly)
+        std::printf("%-14s %8s %8s %12s %12s %7s\n", "tab", "sessions", "usage", "plain ms", "rebuild ms", "ratio");
+    const QList<Measure> measures = screenOnly ? QList<Measure>()
+                                               : QList<Measure>{{"today", std::nullopt},
+                                                                {"history week", StatsPeriod::week},
+                                                                {"history month", StatsPeriod::month},
+                                                                {"history year", StatsPeriod::year},
+                                                                {"history all", StatsPeriod::all}};
     double worst = 0;
     for (const Measure &m : measures) {
         const std::optional<QDateTime> from =
@@ -267,7 +296,8 @@ int main(int argc, char **argv)
         if (sink == 42)
             std::printf(" ");
     }
-    std::printf("largest ratio of a rebuild to its plain pass: %.2f (target: at most 3)\n", worst);
+    if (!screenOnly)
+        std::printf("largest ratio of a rebuild to its plain pass: %.2f (target: at most 3)\n", worst);
 
     // The screen, built as the window builds it, with its tabs and periods.
     Motion::setInstant(true);
@@ -283,15 +313,18 @@ int main(int argc, char **argv)
     auto timed = [&](const char *what, const std::function<void()> &call) {
         QElapsedTimer t;
         t.start();
+        const double cpuStart = threadCpuMs();
         call();
+        const double cpu = threadCpuMs() - cpuStart;
         const double ms = double(t.nsecsElapsed()) / 1e6;
-        std::printf("  %-24s %8.2f ms\n", what, ms);
+        std::printf("  %-24s %8.2f ms %8.2f ms processor\n", what, ms, cpu);
         if (ms > longestCall) {
             longestCall = ms;
             longestCallWhat = QString::fromLatin1(what);
         }
     };
     app.longest = 0;
+    app.longestCpu = 0;
     std::unique_ptr<StatisticsView> view;
     LiveQuery<Session> *sessions = nullptr;
     timed("querying the sessions", [&] {
@@ -325,6 +358,8 @@ int main(int argc, char **argv)
     timed("switching to Today", [&] { view->selectTab(StatsTab::today); });
     waitFor([&] { return view->todayView() && view->todayView()->hasStats() && !view->builds()->isBuilding(); });
     std::printf("longest GUI-thread event: %.2f ms (%s)\n", app.longest, qPrintable(app.longestWhat));
+    std::printf("longest GUI-thread event in processor time: %.2f ms (%s)\n", app.longestCpu,
+                qPrintable(app.longestCpuWhat));
     std::printf("longest GUI-thread call: %.2f ms (%s)\n", longestCall, qPrintable(longestCallWhat));
     return 0;
 }
