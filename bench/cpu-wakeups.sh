@@ -36,16 +36,15 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+. "$here/bench/support/private-session.sh"
 build="$here/build"
 seconds=60
 shots=""
-inner=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build=$(cd "$2" && pwd); shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
     --shots) shots=$2; shift 2 ;;
-    --inner) inner=1; shift ;;
     -h|--help) sed -n '2,35p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "cpu-wakeups: unknown argument $1" >&2; exit 2 ;;
   esac
@@ -54,50 +53,19 @@ done
 app="$build/bin/vosken-rarar"
 bare="$build/bin/bench-bare-window"
 grab="$build/bin/bench-screen-grab"
-for program in "$app" "$bare" "$grab"; do
-  if [ ! -x "$program" ]; then
-    echo "cpu-wakeups: $program is missing; build first (cmake --build $build)" >&2
-    exit 1
-  fi
-done
-for tool in xvfb-run openbox xdotool xwininfo xterm dbus-run-session pulseaudio; do
-  if ! command -v "$tool" > /dev/null; then
-    echo "cpu-wakeups: $tool is missing (scripts/install-deps installs it)" >&2
-    exit 1
-  fi
-done
+bench_require cpu-wakeups "$app" "$bare" "$grab" -- \
+  xvfb-run openbox xdotool xwininfo xterm dbus-run-session pulseaudio
 
 # On a private display and session bus first of all.
-if [ "$inner" -eq 0 ]; then
+if [ -z "${BENCH_PRIVATE_SESSION:-}" ]; then
   [ -n "$shots" ] || shots=$(mktemp -d /tmp/vosken-bench-shots.XXXXXX)
   mkdir -p "$shots"
   shots=$(cd "$shots" && pwd)
-  exec xvfb-run -a -s "-screen 0 1400x1000x24" \
-    dbus-run-session -- "$0" --inner --build "$build" --seconds "$seconds" --shots "$shots"
 fi
+bench_private_display "$0" --build "$build" --seconds "$seconds" --shots "$shots"
+bench_private_session vosken-bench
+export $(bench_home_env "$work/home")
 
-work=$(mktemp -d /tmp/vosken-bench.XXXXXX)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do
-    kill "$pid" 2> /dev/null || true
-  done
-  for pid in "${pids[@]}"; do
-    wait "$pid" 2> /dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-export HOME="$work/home"
-export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM VOSKEN_INSTANT_ANIMATIONS
-
-openbox > /dev/null 2>&1 &
-pids+=($!)
 pulseaudio -n --daemonize=no --disable-shm=yes --use-pid-file=no --exit-idle-time=-1 --log-level=error \
   --load="module-null-sink sink_name=bench" \
   --load="module-native-protocol-unix auth-anonymous=1 socket=$XDG_RUNTIME_DIR/pulse-native" \
@@ -108,7 +76,6 @@ for _ in $(seq 100); do
   [ -S "$XDG_RUNTIME_DIR/pulse-native" ] && break
   sleep 0.1
 done
-sleep 1 # the window manager takes the screen
 
 ticks=$(getconf CLK_TCK)
 

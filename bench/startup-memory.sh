@@ -24,14 +24,13 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+. "$here/bench/support/private-session.sh"
 build="$here/build"
 runs=7
-inner=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build=$(cd "$2" && pwd); shift 2 ;;
     --runs) runs=$2; shift 2 ;;
-    --inner) inner=1; shift ;;
     -h|--help) sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "startup-memory: unknown argument $1" >&2; exit 2 ;;
   esac
@@ -40,51 +39,12 @@ done
 app="$build/bin/vosken-rarar"
 bare="$build/bin/bench-bare-window"
 writer="$build/bin/bench-long-used-store"
-for program in "$app" "$bare" "$writer"; do
-  if [ ! -x "$program" ]; then
-    echo "startup-memory: $program is missing; build first (cmake --build $build)" >&2
-    exit 1
-  fi
-done
-for tool in xvfb-run openbox dbus-run-session; do
-  if ! command -v "$tool" > /dev/null; then
-    echo "startup-memory: $tool is missing (scripts/install-deps installs it)" >&2
-    exit 1
-  fi
-done
+bench_require startup-memory "$app" "$bare" "$writer" -- xvfb-run openbox dbus-run-session
+bench_private_display "$0" --build "$build" --runs "$runs"
+bench_private_session vosken-startup
 
-if [ "$inner" -eq 0 ]; then
-  exec xvfb-run -a -s "-screen 0 1400x1000x24" \
-    dbus-run-session -- "$0" --inner --build "$build" --runs "$runs"
-fi
-
-work=$(mktemp -d /tmp/vosken-startup.XXXXXX)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do
-    kill "$pid" 2> /dev/null || true
-  done
-  for pid in "${pids[@]}"; do
-    wait "$pid" 2> /dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-unset QT_QPA_PLATFORM VOSKEN_INSTANT_ANIMATIONS
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-
-openbox > /dev/null 2>&1 &
-pids+=($!)
-sleep 1 # the window manager takes the screen
-
-# A home of its own for each case: HOME and the XDG folders under $work/NAME.
-home_env() {
-  local home="$work/$1"
-  mkdir -p "$home/.config" "$home/.local/share" "$home/.cache"
-  echo "HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache"
-}
+# A home of its own for each case, under $work/NAME.
+home_env() { bench_home_env "$work/$1"; }
 home_env empty > /dev/null
 home_env long > /dev/null
 home_env bare > /dev/null
