@@ -153,8 +153,8 @@ private Q_SLOTS:
     void usageRecordsByTimeRange();
     void liveQueryFollowsChanges();
     void idOfADeletedRecordCanBeTakenAgain();
-    void loadingLeavesTheTimeZoneAsFound_data();
-    void loadingLeavesTheTimeZoneAsFound();
+    void loadingKeepsTheTimeZoneAndTheLocalTimes_data();
+    void loadingKeepsTheTimeZoneAndTheLocalTimes();
 };
 
 void TestModelContext::freshFolderOpensSilently()
@@ -1248,18 +1248,22 @@ void TestModelContext::idOfADeletedRecordCanBeTakenAgain()
     QCOMPARE(store->find(ModelKind::appUsageSession, id), nullptr);
 }
 
-void TestModelContext::loadingLeavesTheTimeZoneAsFound_data()
+void TestModelContext::loadingKeepsTheTimeZoneAndTheLocalTimes_data()
 {
     QTest::addColumn<QByteArray>("zone"); // empty: TZ unset, the system's zone
-    QTest::newRow("system zone") << QByteArray();
-    QTest::newRow("zone set by the user") << QByteArray("XST-5");
+    QTest::addColumn<int>("offset");      // of the stored date in that zone; -1: the system's
+    QTest::newRow("system zone") << QByteArray() << -1;
+    QTest::newRow("zone set by the user") << QByteArray("XST-5") << 5 * 3600;
+    QTest::newRow("summer time of a zone set by the user") << QByteArray("XST-1XDT,M3.5.0,M10.5.0/3") << 2 * 3600;
 }
 
-// Loading names the zone file while dates are converted; the zone the user had,
-// set or not, must be the one in force afterwards, and the dates must be the same.
-void TestModelContext::loadingLeavesTheTimeZoneAsFound()
+// Loading reads the zone once for all the dates and never touches the environment
+// (other threads may read it): the zone the user had, set or not, is the one in force
+// afterwards, and the dates are the same instants showing the same local time.
+void TestModelContext::loadingKeepsTheTimeZoneAndTheLocalTimes()
 {
     QFETCH(QByteArray, zone);
+    QFETCH(int, offset);
     const bool hadZone = qEnvironmentVariableIsSet("TZ");
     const QByteArray previous = qgetenv("TZ");
     auto restore = qScopeGuard([&] {
@@ -1288,9 +1292,11 @@ void TestModelContext::loadingLeavesTheTimeZoneAsFound()
     const Project *project = store->find<Project>(id);
     QVERIFY(project);
     QCOMPARE(project->createdAt(), created);
+    QCOMPARE(project->createdAt().date(), QDate(2026, 7, 1));
+    QCOMPARE(project->createdAt().time(), QTime(22, 30));
     QCOMPARE(project->createdAt().toLocalTime().time(), QTime(22, 30));
-    if (!zone.isEmpty())
-        QCOMPARE(project->createdAt().offsetFromUtc(), 5 * 3600);
+    if (offset >= 0)
+        QCOMPARE(project->createdAt().offsetFromUtc(), offset);
 }
 
 QTEST_GUILESS_MAIN(TestModelContext)
