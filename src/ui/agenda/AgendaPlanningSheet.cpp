@@ -22,6 +22,7 @@
 #include "ui/kit/Shapes.h"
 #include "ui/kit/SheetKeyWindowFix.h"
 #include "ui/kit/SymbolButton.h"
+#include "ui/sheets/PriorityKey.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -104,15 +105,7 @@ QLabel *fieldLabel(QWidget *parent)
 
 QString QuickAddTab::priorityLabel(TaskPriority priority)
 {
-    switch (priority) {
-    case TaskPriority::low:
-        return localized(QStringLiteral("priority_low"));
-    case TaskPriority::medium:
-        return localized(QStringLiteral("priority_medium"));
-    case TaskPriority::high:
-        return localized(QStringLiteral("priority_high"));
-    }
-    return localized(QStringLiteral("priority_medium"));
+    return localized(priorityKey(priority));
 }
 
 QuickAddTab::QuickAddTab(const ScreenServices &services, const QDate &selectedDate, std::function<void()> close,

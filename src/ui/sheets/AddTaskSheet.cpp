@@ -13,13 +13,13 @@
 #include "ui/kit/HorizontalRule.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/MacTextField.h"
-#include "ui/kit/ModernDateTimePicker.h"
 #include "ui/kit/PopoverFrame.h"
 #include "ui/kit/QuietScrollArea.h"
 #include "ui/kit/ShapeBox.h"
 #include "ui/kit/SymbolButton.h"
 #include "ui/kit/TaskColors.h"
 #include "ui/sheets/OptionCapsule.h"
+#include "ui/sheets/PriorityKey.h"
 #include "ui/sheets/DetailSection.h"
 #include "ui/sheets/EditorBox.h"
 
@@ -30,16 +30,6 @@
 namespace vr {
 
 namespace {
-
-QString priorityKey(TaskPriority priority)
-{
-    switch (priority) {
-    case TaskPriority::low: return VR_KEY("priority_low");
-    case TaskPriority::medium: return VR_KEY("priority_medium");
-    case TaskPriority::high: return VR_KEY("priority_high");
-    }
-    return VR_KEY("priority_medium");
-}
 
 // A priority toggle: white on the priority's colour when chosen.
 OptionCapsule::Look priorityLook(TaskPriority priority)
@@ -63,24 +53,14 @@ OptionCapsule::Look phaseLook()
     return look;
 }
 
-QString dayText(const QDateTime &date)
-{
-    return Localizer::instance().formatDate(date, std::nullopt, Localizer::DayForm::defaultDigits,
-                                            Localizer::MonthForm::abbreviated, Localizer::YearForm::defaultDigits);
-}
-
 } // namespace
 
 AddTaskSheet::AddTaskSheet(ModelContext &context, Project *initialProject, ProjectPhase *initialPhase,
                            const std::optional<QDateTime> &initialDate, QWidget *parent)
-    : QDialog(parent)
+    : SheetDialog(QStringLiteral("addTaskSheet"), QSize(kWidth, kHeight), parent)
     , m_context(context)
     , m_project(initialProject)
 {
-    setObjectName(QStringLiteral("addTaskSheet"));
-    setWindowModality(Qt::WindowModal);
-    setModal(true);
-
     // Seeding: the given phase, else the project's first; a preset day is planned.
     if (initialPhase)
         m_phaseID = initialPhase->id();
@@ -101,31 +81,7 @@ AddTaskSheet::AddTaskSheet(ModelContext &context, Project *initialProject, Proje
     connect(&Localizer::instance(), &Localizer::languageChanged, this, &AddTaskSheet::retranslate);
 }
 
-AddTaskSheet::~AddTaskSheet()
-{
-    if (m_popover)
-        m_popover->close();
-}
-
-void AddTaskSheet::setPresented(bool presented)
-{
-    if (presented || !m_presented)
-        return;
-    m_presented = false;
-    if (m_popover)
-        m_popover->close();
-    QDialog::done(QDialog::Rejected);
-    Q_EMIT isPresentedChanged(false);
-}
-
-void AddTaskSheet::done(int result)
-{
-    // Every way of closing the dialog (Escape included) is the sheet dismissing itself.
-    if (m_presented)
-        setPresented(false);
-    else
-        QDialog::done(result);
-}
+AddTaskSheet::~AddTaskSheet() = default;
 
 void AddTaskSheet::objectsAboutToBeDeleted(const QList<QUuid> &ids)
 {
@@ -172,41 +128,20 @@ bool AddTaskSheet::canCreate() const
 
 QString AddTaskSheet::dateText(DateKind kind) const
 {
-    const TaskDateChoice &c = date(kind);
-    if (c.isOn && c.date)
-        return dayText(*c.date);
-    if (c.isOn)
-        return localized(kind == DateKind::planning ? QStringLiteral("plan_label") : QStringLiteral("deadline_label"));
-    return localized(kind == DateKind::planning ? QStringLiteral("not_planned") : QStringLiteral("no_deadline"));
+    return kind == DateKind::planning ? m_planned.text(VR_KEY("plan_label"), VR_KEY("not_planned"))
+                                      : m_due.text(VR_KEY("deadline_label"), VR_KEY("no_deadline"));
 }
 
 // --- dates -----------------------------------------------------------------------
 
 PopoverFrame *AddTaskSheet::openPicker(DateKind kind)
 {
-    if (m_popover)
-        m_popover->close();
-    QPointer<AddTaskSheet> self(this);
-    DateBinding binding{[self, kind]() -> QDateTime {
-                            if (!self)
-                                return {};
-                            return self->date(kind).shown(self->m_context.clock().now());
-                        },
-                        [self, kind](const QDateTime &day) {
-                            if (self)
-                                self->pickDate(kind, day);
-                        }};
-    QWidget *anchor = kind == DateKind::planning ? static_cast<QWidget *>(m_plannedBox) : m_dueBox;
-    m_popover = ModernDateTimePicker::popup(
-        anchor, binding,
-        [self, kind](const QDateTime &) {
-            if (self)
-                self->validateDate(kind);
-        },
-        &m_context);
-    m_popover->setObjectName(kind == DateKind::planning ? QStringLiteral("planningPopover")
-                                                        : QStringLiteral("deadlinePopover"));
-    return m_popover;
+    const bool planning = kind == DateKind::planning;
+    return openDatePicker(
+        planning ? m_plannedBox : m_dueBox,
+        planning ? QStringLiteral("planningPopover") : QStringLiteral("deadlinePopover"), m_context,
+        [this, kind] { return date(kind).shown(m_context.clock().now()); },
+        [this, kind](const QDateTime &day) { pickDate(kind, day); }, [this, kind] { validateDate(kind); });
 }
 
 void AddTaskSheet::pickDate(DateKind kind, const QDateTime &day)
@@ -218,8 +153,7 @@ void AddTaskSheet::pickDate(DateKind kind, const QDateTime &day)
 void AddTaskSheet::validateDate(DateKind kind)
 {
     choice(kind).validate(m_context.clock().now());
-    if (m_popover)
-        m_popover->close();
+    closePicker();
     updateDates();
 }
 
@@ -263,15 +197,7 @@ TaskItem *AddTaskSheet::createTask()
 
 void AddTaskSheet::buildUi()
 {
-    setFixedSize(kWidth, kHeight);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Palette::bgSurface());
-    setPalette(p);
-
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
+    QVBoxLayout *root = rootLayout();
     root->addWidget(buildHeader());
     root->addWidget(new HorizontalRule(Palette::borderSubtle()));
     root->addWidget(buildForm(), 1);
@@ -281,11 +207,6 @@ void AddTaskSheet::buildUi()
 
 QWidget *AddTaskSheet::buildHeader()
 {
-    auto *header = new QWidget;
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(24, 24, 24, 16);
-    row->setSpacing(12);
-
     m_headerIcon = new QLabel;
     m_headerIcon->setObjectName(QStringLiteral("headerIcon"));
     if (m_project) {
@@ -296,32 +217,11 @@ QWidget *AddTaskSheet::buildHeader()
             IconMap::pixmap(QStringLiteral("checklist"), QSize(24, 24), Palette::brand(), devicePixelRatioF()));
     }
 
-    auto *titles = new QWidget;
-    auto *column = new QVBoxLayout(titles);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    m_headerTitle = new QLabel;
-    m_headerTitle->setObjectName(QStringLiteral("sheetTitle"));
-    m_headerTitle->setFont(appFont(18, QFont::Bold));
-    setTextColor(m_headerTitle, Palette::textPrimary());
-    m_headerSubtitle = new QLabel;
-    m_headerSubtitle->setObjectName(QStringLiteral("sheetSubtitle"));
-    m_headerSubtitle->setFont(appFont(12, QFont::Medium));
-    setTextColor(m_headerSubtitle, Palette::textMuted());
-    column->addWidget(m_headerTitle);
-    column->addWidget(m_headerSubtitle);
-
-    auto *close = new SymbolButton(QStringLiteral("xmark.circle.fill"), 22, Palette::textMuted(), QSize(22, 22));
-    close->setObjectName(QStringLiteral("closeButton"));
-    close->setCircularHitArea(true);
-    close->setFocusPolicy(Qt::StrongFocus);
-    connect(close, &QAbstractButton::clicked, this, [this] { setPresented(false); });
-
-    row->addWidget(m_headerIcon, 0, Qt::AlignVCenter);
-    row->addWidget(titles, 0, Qt::AlignVCenter);
-    row->addStretch(1);
-    row->addWidget(close, 0, Qt::AlignVCenter);
-    return header;
+    m_headerTitle = makeLabel(QStringLiteral("sheetTitle"), appFont(18, QFont::Bold), Palette::textPrimary());
+    m_headerSubtitle =
+        makeLabel(QStringLiteral("sheetSubtitle"), appFont(12, QFont::Medium), Palette::textMuted());
+    return makeHeader(QMargins(24, 24, 24, 16), 12,
+                      {m_headerIcon, stackedLines(2, m_headerTitle, m_headerSubtitle)}, {makeCloseButton(22)});
 }
 
 QWidget *AddTaskSheet::buildForm()
@@ -414,22 +314,13 @@ QWidget *AddTaskSheet::buildForm()
 
 QWidget *AddTaskSheet::buildFooter()
 {
-    auto *footer = new QWidget;
-    auto *row = new QHBoxLayout(footer);
-    row->setContentsMargins(24, 16, 24, 16);
-    row->setSpacing(12);
     m_cancelButton = new GhostButton;
     m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    m_cancelButton->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    connect(m_cancelButton, &QAbstractButton::clicked, this, [this] { setPresented(false); });
     m_createButton = new PrimaryButton;
     m_createButton->setObjectName(QStringLiteral("createButton"));
-    m_createButton->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_createButton->setSymbol(QStringLiteral("plus"));
     connect(m_createButton, &QAbstractButton::clicked, this, [this] { createTask(); });
-    row->addWidget(m_cancelButton, 1);
-    row->addWidget(m_createButton, 1);
-    return footer;
+    return makeFooter(m_cancelButton, m_createButton);
 }
 
 void AddTaskSheet::updateButtons()
@@ -501,14 +392,12 @@ void AddTaskSheet::retranslate()
     }
     m_cancelButton->setText(localized(QStringLiteral("cancel")));
     m_createButton->setText(localized(QStringLiteral("create_task")));
-    if (auto *close = findChild<QAbstractButton *>(QStringLiteral("closeButton")))
-        close->setAccessibleName(localized(QStringLiteral("a11y_close")));
     updateDates();
 }
 
 void AddTaskSheet::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    SheetDialog::showEvent(event);
     // The title takes the keyboard as the sheet opens.
     m_titleField->setFocusRequested(true);
 }

@@ -3,8 +3,8 @@
 #include "core/TaskPriority.h"
 #include "ui/kit/PopoverFrame.h"
 #include "ui/sheets/DateBox.h"
+#include "ui/sheets/SheetDialog.h"
 
-#include <QDialog>
 #include <QList>
 #include <QPointer>
 #include <QUuid>
@@ -33,13 +33,11 @@ class TaskItem;
 // a phase. Nothing is written until the create button inserts the task (status to
 // do) and saves. Without a project the task belongs to none.
 //
-// A window-modal dialog: show it with open(). It is "presented" from its creation
-// until it closes itself (close button, cancel, Escape or a create); then
-// isPresentedChanged(false) is emitted.
-class AddTaskSheet final : public QDialog
+// A sheet (SheetDialog): it closes itself with its close button, cancel, Escape or a
+// create, writing nothing but the created task.
+class AddTaskSheet final : public SheetDialog
 {
     Q_OBJECT
-    Q_PROPERTY(bool isPresented READ isPresented WRITE setPresented NOTIFY isPresentedChanged)
 public:
     static constexpr int kWidth = 480;
     static constexpr int kHeight = 620;
@@ -49,10 +47,6 @@ public:
     AddTaskSheet(ModelContext &context, Project *initialProject = nullptr, ProjectPhase *initialPhase = nullptr,
                  const std::optional<QDateTime> &initialDate = std::nullopt, QWidget *parent = nullptr);
     ~AddTaskSheet() override;
-
-    bool isPresented() const { return m_presented; }
-    // false closes the sheet, writing nothing; true changes nothing.
-    void setPresented(bool presented);
 
     // The sheet's states.
     Project *selectedProject() const { return m_project.data(); }
@@ -72,7 +66,6 @@ public:
     // The date rows: the popover with the picker, a day picked in it, its validate
     // button, and the clear button.
     PopoverFrame *openPicker(DateKind kind);
-    PopoverFrame *picker() const { return m_popover.data(); }
     void pickDate(DateKind kind, const QDateTime &day);
     void validateDate(DateKind kind);
     void clearDate(DateKind kind);
@@ -83,10 +76,7 @@ public:
     // does nothing and keeps the sheet open.
     TaskItem *createTask();
 
-    void done(int result) override;
-
 Q_SIGNALS:
-    void isPresentedChanged(bool presented);
     void taskCreated(vr::TaskItem *task);
 
 protected:
@@ -107,7 +97,6 @@ private:
 
     ModelContext &m_context;
     QPointer<Project> m_project;
-    bool m_presented = true;
 
     QString m_title;
     QString m_description;
@@ -115,7 +104,6 @@ private:
     TaskDateChoice m_planned;
     TaskDateChoice m_due;
     std::optional<QUuid> m_phaseID;
-    QPointer<PopoverFrame> m_popover;
 
     QLabel *m_headerIcon = nullptr;
     QLabel *m_headerTitle = nullptr;

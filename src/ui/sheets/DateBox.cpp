@@ -14,6 +14,14 @@
 
 namespace vr {
 
+QString TaskDateChoice::text(const QString &onKey, const QString &offKey) const
+{
+    if (isOn && date)
+        return Localizer::instance().formatDate(*date, std::nullopt, Localizer::DayForm::defaultDigits,
+                                                Localizer::MonthForm::abbreviated, Localizer::YearForm::defaultDigits);
+    return localized(isOn ? onKey : offKey);
+}
+
 namespace {
 
 constexpr int kPadX = 14;

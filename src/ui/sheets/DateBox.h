@@ -37,6 +37,9 @@ struct TaskDateChoice final
     }
     // What the task gets.
     std::optional<QDateTime> value() const { return isOn ? date : std::nullopt; }
+    // What its box says: the day (day, abbreviated month, year) while on with one,
+    // else the text of onKey while on, of offKey while off.
+    QString text(const QString &onKey, const QString &offKey) const;
 };
 
 // The box of one date in a task sheet: a symbol and a text on a rounded box, and,

@@ -9,7 +9,7 @@
 
 namespace vr {
 
-DetailSection::DetailSection(const QString &titleKey, QWidget *content, Case titleCase, QWidget *parent)
+DetailSection::DetailSection(const QString &titleKey, QWidget *content, Case titleCase, Look look, QWidget *parent)
     : QWidget(parent)
     , m_titleKey(titleKey)
     , m_case(titleCase)
@@ -19,11 +19,12 @@ DetailSection::DetailSection(const QString &titleKey, QWidget *content, Case tit
     setAttribute(Qt::WA_TranslucentBackground);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    const bool task = look == Look::task;
+    column->setSpacing(task ? 10 : 8);
     m_title = new QLabel;
     m_title->setObjectName(QStringLiteral("sectionTitle"));
-    QFont font = appFont(11, QFont::Bold);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+    QFont font = task ? appFont(11, QFont::Bold) : appFont(12, QFont::DemiBold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, task ? 0.5 : 0.6);
     m_title->setFont(font);
     setTextColor(m_title, Palette::textSecondary());
     column->addWidget(m_title);

@@ -222,14 +222,11 @@ private:
 // --- the sheet -------------------------------------------------------------------
 
 ManagePhasesSheet::ManagePhasesSheet(ModelContext &context, Project *project, QWidget *parent)
-    : QDialog(parent)
+    : SheetDialog(QStringLiteral("managePhasesSheet"), QSize(kWidth, kHeight), parent)
     , m_context(context)
     , m_project(project)
     , m_projectId(project ? project->id() : QUuid())
 {
-    setObjectName(QStringLiteral("managePhasesSheet"));
-    setWindowModality(Qt::WindowModal);
-    setModal(true);
     // The rows follow every change of the project's phases, wherever it is made.
     const QUuid projectId = m_projectId;
     m_phases = new LiveQuery<ProjectPhase>(
@@ -249,23 +246,6 @@ QList<ProjectPhase *> ManagePhasesSheet::phases() const
 {
     Project *project = m_project.data();
     return project ? project->sortedPhases() : QList<ProjectPhase *>();
-}
-
-void ManagePhasesSheet::setPresented(bool presented)
-{
-    if (presented || !m_presented)
-        return;
-    m_presented = false;
-    QDialog::done(QDialog::Rejected);
-    Q_EMIT isPresentedChanged(false);
-}
-
-void ManagePhasesSheet::done(int result)
-{
-    if (m_presented)
-        setPresented(false);
-    else
-        QDialog::done(result);
 }
 
 void ManagePhasesSheet::objectsAboutToBeDeleted(const QList<QUuid> &ids)
@@ -398,44 +378,14 @@ void ManagePhasesSheet::focusRow(const QUuid &id)
 
 void ManagePhasesSheet::buildUi()
 {
-    setFixedSize(kWidth, kHeight);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Palette::bgSurface());
-    setPalette(p);
-
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
+    QVBoxLayout *root = rootLayout();
 
     // Header.
-    auto *header = new QWidget;
-    auto *headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(24, 24, 24, 24);
-    auto *titles = new QWidget;
-    auto *titleColumn = new QVBoxLayout(titles);
-    titleColumn->setContentsMargins(0, 0, 0, 0);
-    titleColumn->setSpacing(4);
-    m_title = new QLabel;
-    m_title->setObjectName(QStringLiteral("sheetTitle"));
-    m_title->setFont(appFont(20, QFont::Bold));
-    setTextColor(m_title, Palette::textPrimary());
-    m_projectName = new QLabel(m_project ? m_project->name() : QString());
-    m_projectName->setObjectName(QStringLiteral("projectName"));
-    m_projectName->setFont(appFont(13, QFont::Medium));
-    setTextColor(m_projectName, Palette::textMuted());
-    titleColumn->addWidget(m_title);
-    titleColumn->addWidget(m_projectName);
-    auto *close = new SymbolButton(QStringLiteral("xmark.circle.fill"), 24, Palette::textMuted(), QSize(24, 24));
-    close->setObjectName(QStringLiteral("closeButton"));
-    close->setCircularHitArea(true);
-    close->setFocusPolicy(Qt::StrongFocus);
-    connect(close, &QAbstractButton::clicked, this, [this] { setPresented(false); });
-    m_closeButton = close;
-    headerRow->addWidget(titles, 0, Qt::AlignVCenter);
-    headerRow->addStretch(1);
-    headerRow->addWidget(close, 0, Qt::AlignVCenter);
-    root->addWidget(header);
+    m_title = makeLabel(QStringLiteral("sheetTitle"), appFont(20, QFont::Bold), Palette::textPrimary());
+    m_projectName = makeLabel(QStringLiteral("projectName"), appFont(13, QFont::Medium), Palette::textMuted());
+    m_projectName->setText(m_project ? m_project->name() : QString());
+    root->addWidget(makeHeader(QMargins(24, 24, 24, 24), -1, {stackedLines(4, m_title, m_projectName)},
+                               {makeCloseButton(24)}));
     root->addWidget(new HorizontalRule(Palette::borderSubtle()));
 
     // Add row.
@@ -530,7 +480,6 @@ void ManagePhasesSheet::retranslate()
     m_addButton->setAccessibleName(localized(QStringLiteral("a11y_add_phase")));
     m_addButton->setToolTip(m_addButton->accessibleName());
     m_doneButton->setText(localized(QStringLiteral("done_button")));
-    m_closeButton->setAccessibleName(localized(QStringLiteral("a11y_close")));
     for (PhaseRow *row : std::as_const(m_rowWidgets))
         row->retranslate();
 }

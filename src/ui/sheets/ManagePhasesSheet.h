@@ -2,8 +2,8 @@
 
 #include "core/LiveQuery.h"
 #include "core/ProjectPhase.h"
+#include "ui/sheets/SheetDialog.h"
 
-#include <QDialog>
 #include <QList>
 #include <QPointer>
 #include <QUuid>
@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <optional>
 
-class QAbstractButton;
 class QLabel;
 class QVBoxLayout;
 
@@ -32,10 +31,9 @@ class Project;
 //
 // Rows can be dragged to a new place; with the keyboard a row moves with Alt+Up /
 // Alt+Down and is deleted with Delete.
-class ManagePhasesSheet final : public QDialog
+class ManagePhasesSheet final : public SheetDialog
 {
     Q_OBJECT
-    Q_PROPERTY(bool isPresented READ isPresented WRITE setPresented NOTIFY isPresentedChanged)
 public:
     static constexpr int kWidth = 400;
     static constexpr int kHeight = 500;
@@ -51,9 +49,6 @@ public:
     Project *project() const { return m_project.data(); }
     // The phases listed, in order (read from the project as it is now).
     QList<ProjectPhase *> phases() const;
-
-    bool isPresented() const { return m_presented; }
-    void setPresented(bool presented);
 
     QString newPhaseName() const { return m_newPhaseName; }
     void setNewPhaseName(const QString &name);
@@ -71,11 +66,6 @@ public:
     void deletePhases(const QList<int> &offsets);
     void deletePhase(ProjectPhase *phase);
 
-    void done(int result) override;
-
-Q_SIGNALS:
-    void isPresentedChanged(bool presented);
-
 private:
     friend class PhaseRow;
     void buildUi();
@@ -90,7 +80,6 @@ private:
     QPointer<Project> m_project;
     QUuid m_projectId;
     LiveQuery<ProjectPhase> *m_phases = nullptr;
-    bool m_presented = true;
     QString m_newPhaseName;
     std::optional<QUuid> m_editingPhaseId;
     QString m_editingName;
@@ -100,7 +89,6 @@ private:
     MacTextField *m_newPhaseField = nullptr;
     PrimaryButton *m_addButton = nullptr;
     PrimaryButton *m_doneButton = nullptr;
-    QAbstractButton *m_closeButton = nullptr;
     QWidget *m_list = nullptr;
     QVBoxLayout *m_rows = nullptr;
     QList<PhaseRow *> m_rowWidgets;

@@ -19,6 +19,7 @@
 #include "ui/kit/ShapeBox.h"
 #include "ui/kit/SheetKeyWindowFix.h"
 #include "ui/kit/SymbolButton.h"
+#include "ui/sheets/DetailSection.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>
@@ -124,17 +125,13 @@ const QStringList &ProjectSheet::colors()
 
 ProjectSheet::ProjectSheet(ModelContext &context, Project *project, ProjectAction onCreated,
                            ProjectAction onUpdated, QWidget *parent)
-    : QDialog(parent)
+    : SheetDialog(QStringLiteral("projectSheet"), QSize(kWidth, kHeight), parent)
     , m_context(context)
     , m_project(project)
     , m_projectId(project ? project->id() : QUuid())
     , m_onCreated(std::move(onCreated))
     , m_onUpdated(std::move(onUpdated))
 {
-    setObjectName(QStringLiteral("projectSheet"));
-    setWindowModality(Qt::WindowModal);
-    setModal(true);
-
     // The project's values are read once, now; later changes elsewhere do not reach the sheet.
     if (project) {
         m_name = project->name();
@@ -165,24 +162,6 @@ ProjectSheet::~ProjectSheet() = default;
 Project *ProjectSheet::project() const
 {
     return m_project.data();
-}
-
-void ProjectSheet::setPresented(bool presented)
-{
-    if (presented || !m_presented)
-        return;
-    m_presented = false;
-    QDialog::done(QDialog::Rejected);
-    Q_EMIT isPresentedChanged(false);
-}
-
-void ProjectSheet::done(int result)
-{
-    // Every way of closing the dialog (Escape included) is the sheet dismissing itself.
-    if (m_presented)
-        setPresented(false);
-    else
-        QDialog::done(result);
 }
 
 void ProjectSheet::projectsAboutToBeDeleted(const QList<QUuid> &ids)
@@ -341,15 +320,7 @@ Project *ProjectSheet::writeCreate(const QString &name)
 
 void ProjectSheet::buildUi()
 {
-    setFixedSize(kWidth, kHeight);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Palette::bgSurface());
-    setPalette(p);
-
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
+    QVBoxLayout *root = rootLayout();
     root->addWidget(buildHeader());
     root->addWidget(new HorizontalRule(Palette::borderSubtle()));
     root->addWidget(buildForm(), 1);
@@ -360,48 +331,11 @@ void ProjectSheet::buildUi()
 
 QWidget *ProjectSheet::buildHeader()
 {
-    auto *header = new QWidget;
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(24, 24, 24, 16);
-    row->setSpacing(10);
-
     m_headerEmoji = new QLabel;
     m_headerEmoji->setObjectName(QStringLiteral("headerEmoji"));
     m_headerEmoji->setFont(appFont(24, QFont::Normal, FontDesign::standard));
-    m_title = new QLabel;
-    m_title->setObjectName(QStringLiteral("sheetTitle"));
-    m_title->setFont(appFont(18, QFont::Bold));
-    setTextColor(m_title, Palette::textPrimary());
-
-    auto *close = new SymbolButton(QStringLiteral("xmark.circle.fill"), 22, Palette::textMuted(), QSize(22, 22));
-    close->setObjectName(QStringLiteral("closeButton"));
-    close->setCircularHitArea(true);
-    AccessibleControl::setNameKey(close, VR_KEY("a11y_close"));
-    connect(close, &QAbstractButton::clicked, this, [this] { setPresented(false); });
-
-    row->addWidget(m_headerEmoji, 0, Qt::AlignVCenter);
-    row->addWidget(m_title, 0, Qt::AlignVCenter);
-    row->addStretch(1);
-    row->addWidget(close, 0, Qt::AlignVCenter);
-    return header;
-}
-
-QWidget *ProjectSheet::addSection(QBoxLayout *form, const QString &labelKey, QWidget *control)
-{
-    auto *section = new QWidget;
-    auto *column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    auto *label = new QLabel;
-    QFont font = appFont(12, QFont::DemiBold);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
-    label->setFont(font);
-    setTextColor(label, Palette::textSecondary());
-    m_sectionLabels.append({label, labelKey});
-    column->addWidget(label);
-    column->addWidget(control);
-    form->addWidget(section);
-    return section;
+    m_title = makeLabel(QStringLiteral("sheetTitle"), appFont(18, QFont::Bold), Palette::textPrimary());
+    return makeHeader(QMargins(24, 24, 24, 16), 10, {m_headerEmoji, m_title}, {makeCloseButton(22)});
 }
 
 QWidget *ProjectSheet::buildForm()
@@ -428,7 +362,8 @@ QWidget *ProjectSheet::buildForm()
                                      updateButtons();
                                  }});
         row->addWidget(m_nameField);
-        addSection(form, VR_KEY("project_name_label"), box);
+        form->addWidget(new DetailSection(VR_KEY("project_name_label"), box, DetailSection::Case::upper,
+                                          DetailSection::Look::projectForm));
     }
     // Description.
     {
@@ -460,7 +395,8 @@ QWidget *ProjectSheet::buildForm()
         m_descriptionPlaceholder->setVisible(m_description.isEmpty());
         stack->addWidget(editorBox, 0, 0);
         stack->addWidget(m_descriptionPlaceholder, 0, 0);
-        addSection(form, VR_KEY("project_description_label"), box);
+        form->addWidget(new DetailSection(VR_KEY("project_description_label"), box, DetailSection::Case::upper,
+                                          DetailSection::Look::projectForm));
     }
     // Icon.
     {
@@ -471,7 +407,8 @@ QWidget *ProjectSheet::buildForm()
         auto *centre = new QHBoxLayout(holder);
         centre->setContentsMargins(0, 0, 0, 0);
         centre->addWidget(m_emojiGrid, 0, Qt::AlignHCenter);
-        addSection(form, VR_KEY("project_icon_label"), holder);
+        form->addWidget(new DetailSection(VR_KEY("project_icon_label"), holder, DetailSection::Case::upper,
+                                          DetailSection::Look::projectForm));
     }
     // Colour.
     {
@@ -483,7 +420,8 @@ QWidget *ProjectSheet::buildForm()
         // Room for the chosen swatch's glow at the edges of the scroll area.
         centre->setContentsMargins(0, 0, 0, 8);
         centre->addWidget(m_colorGrid, 0, Qt::AlignHCenter);
-        addSection(form, VR_KEY("project_color_label"), holder);
+        form->addWidget(new DetailSection(VR_KEY("project_color_label"), holder, DetailSection::Case::upper,
+                                          DetailSection::Look::projectForm));
     }
     form->addStretch(1);
     scroll->setWidget(content);
@@ -550,22 +488,13 @@ QWidget *ProjectSheet::buildPhases()
 
 QWidget *ProjectSheet::buildFooter()
 {
-    auto *footer = new QWidget;
-    auto *row = new QHBoxLayout(footer);
-    row->setContentsMargins(24, 16, 24, 16);
-    row->setSpacing(12);
     m_cancelButton = new GhostButton;
     m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    m_cancelButton->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    connect(m_cancelButton, &QAbstractButton::clicked, this, [this] { setPresented(false); });
     m_saveButton = new PrimaryButton;
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
-    m_saveButton->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_saveButton->setSymbol(isEditing() ? QStringLiteral("checkmark") : QStringLiteral("plus"));
     connect(m_saveButton, &QAbstractButton::clicked, this, &ProjectSheet::saveProject);
-    row->addWidget(m_cancelButton, 1);
-    row->addWidget(m_saveButton, 1);
-    return footer;
+    return makeFooter(m_cancelButton, m_saveButton);
 }
 
 void ProjectSheet::syncChips()
@@ -625,11 +554,8 @@ void ProjectSheet::updateButtons()
 
 void ProjectSheet::retranslate()
 {
-    const QLocale locale = Localizer::instance().appLocale();
     m_title->setText(isEditing() ? localized(QStringLiteral("edit_project_title"))
                                  : localized(QStringLiteral("create_project_title")));
-    for (const auto &[label, key] : std::as_const(m_sectionLabels))
-        label->setText(locale.toUpper(localized(key)));
     m_descriptionPlaceholder->setText(localized(QStringLiteral("project_description_placeholder")));
     m_phasesLabel->setText(localized(QStringLiteral("default_phases_label")));
     m_cancelButton->setText(localized(QStringLiteral("cancel_button")));
@@ -649,7 +575,7 @@ void ProjectSheet::retranslate()
 
 void ProjectSheet::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    SheetDialog::showEvent(event);
     // Creating starts in the name input.
     if (!isEditing())
         m_nameField->setFocusRequested(true);

@@ -2,8 +2,8 @@
 
 #include "core/PhaseReconciliation.h"
 #include "core/Project.h"
+#include "ui/sheets/SheetDialog.h"
 
-#include <QDialog>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -38,13 +38,11 @@ class Project;
 // moved or not), so the tasks filed under it keep their phase; only the phases whose
 // chips were removed are deleted.
 //
-// A window-modal dialog: show it with open(). It is "presented" from its creation
-// until it closes itself (close button, cancel, Escape or a save); then
-// isPresentedChanged(false) is emitted, before onCreated / onUpdated run.
-class ProjectSheet final : public QDialog
+// A sheet (SheetDialog): it closes itself with its close button, cancel, Escape or a
+// save; isPresentedChanged(false) comes before onCreated / onUpdated run.
+class ProjectSheet final : public SheetDialog
 {
     Q_OBJECT
-    Q_PROPERTY(bool isPresented READ isPresented WRITE setPresented NOTIFY isPresentedChanged)
 public:
     using ProjectAction = std::function<void(Project *)>;
 
@@ -65,10 +63,6 @@ public:
     bool isEditing() const { return !m_projectId.isNull(); }
     // The edited project (null in create mode, and once it has been deleted).
     Project *project() const;
-
-    bool isPresented() const { return m_presented; }
-    // false closes the sheet (writing nothing); true changes nothing.
-    void setPresented(bool presented);
 
     // The sheet's own states.
     QString name() const { return m_name; }
@@ -102,11 +96,6 @@ public:
     // then calls onCreated / onUpdated. A blank name does nothing and keeps it open.
     void saveProject();
 
-    void done(int result) override;
-
-Q_SIGNALS:
-    void isPresentedChanged(bool presented);
-
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -116,7 +105,6 @@ private:
     QWidget *buildForm();
     QWidget *buildPhases();
     QWidget *buildFooter();
-    QWidget *addSection(QBoxLayout *form, const QString &labelKey, QWidget *control);
     void retranslate();
     void syncChips();
     void updateHeader();
@@ -131,7 +119,6 @@ private:
     QUuid m_projectId;
     ProjectAction m_onCreated;
     ProjectAction m_onUpdated;
-    bool m_presented = true;
 
     QString m_name;
     QString m_description;
@@ -143,7 +130,6 @@ private:
     // Widgets.
     QLabel *m_headerEmoji = nullptr;
     QLabel *m_title = nullptr;
-    QList<QPair<QLabel *, QString>> m_sectionLabels;
     MacTextField *m_nameField = nullptr;
     MacTextEditor *m_descriptionEditor = nullptr;
     QLabel *m_descriptionPlaceholder = nullptr;

@@ -15,7 +15,6 @@
 #include "ui/kit/IconMap.h"
 #include "ui/kit/MacTextEditor.h"
 #include "ui/kit/MacTextField.h"
-#include "ui/kit/ModernDateTimePicker.h"
 #include "ui/kit/QuietScrollArea.h"
 #include "ui/kit/ShapeBox.h"
 #include "ui/kit/Shapes.h"
@@ -23,6 +22,7 @@
 #include "ui/kit/SymbolButton.h"
 #include "ui/kit/TaskColors.h"
 #include "ui/sheets/OptionCapsule.h"
+#include "ui/sheets/PriorityKey.h"
 #include "ui/sheets/DetailSection.h"
 #include "ui/sheets/ResourceBadge.h"
 #include "ui/sheets/SubtaskRow.h"
@@ -41,16 +41,6 @@
 namespace vr {
 
 namespace {
-
-QString priorityKey(TaskPriority priority)
-{
-    switch (priority) {
-    case TaskPriority::low: return VR_KEY("priority_low");
-    case TaskPriority::medium: return VR_KEY("priority_medium");
-    case TaskPriority::high: return VR_KEY("priority_high");
-    }
-    return VR_KEY("priority_medium");
-}
 
 // A status choice: its colour at 20 % with a 50 % outline when chosen.
 OptionCapsule::Look statusLook(TaskStatus status)
@@ -78,12 +68,6 @@ OptionCapsule::Look priorityLook(TaskPriority priority)
     look.text = Palette::textMuted();
     look.padding = QMargins(4, 6, 4, 6);
     return look;
-}
-
-QString dayText(const QDateTime &date)
-{
-    return Localizer::instance().formatDate(date, std::nullopt, Localizer::DayForm::defaultDigits,
-                                            Localizer::MonthForm::abbreviated, Localizer::YearForm::defaultDigits);
 }
 
 std::optional<QList<QUrl>> chooseWithDialog(QWidget *parent)
@@ -149,17 +133,13 @@ void followTextHeight(MacTextEditor *editor, int minimum)
 // --- the sheet -------------------------------------------------------------------
 
 TaskDetailView::TaskDetailView(ModelContext &context, TaskItem *task, QWidget *parent)
-    : QDialog(parent)
+    : SheetDialog(QStringLiteral("taskDetailSheet"), QSize(kWidth, kHeight), parent)
     , m_context(context)
     , m_task(task)
     , m_taskId(task ? task->id() : QUuid())
     , m_chooseFiles(chooseWithDialog)
     , m_openFile(AttachmentOpener::open)
 {
-    setObjectName(QStringLiteral("taskDetailSheet"));
-    setWindowModality(Qt::WindowModal);
-    setModal(true);
-
     // The states are read once, now.
     const QDateTime now = m_context.clock().now();
     if (task) {
@@ -188,30 +168,7 @@ TaskDetailView::TaskDetailView(ModelContext &context, TaskItem *task, QWidget *p
     connect(&Localizer::instance(), &Localizer::languageChanged, this, &TaskDetailView::retranslate);
 }
 
-TaskDetailView::~TaskDetailView()
-{
-    if (m_popover)
-        m_popover->close();
-}
-
-void TaskDetailView::setPresented(bool presented)
-{
-    if (presented || !m_presented)
-        return;
-    m_presented = false;
-    if (m_popover)
-        m_popover->close();
-    QDialog::done(QDialog::Rejected);
-    Q_EMIT isPresentedChanged(false);
-}
-
-void TaskDetailView::done(int result)
-{
-    if (m_presented)
-        setPresented(false);
-    else
-        QDialog::done(result);
-}
+TaskDetailView::~TaskDetailView() = default;
 
 void TaskDetailView::objectsAboutToBeDeleted(const QList<QUuid> &ids)
 {
@@ -273,38 +230,16 @@ void TaskDetailView::saveChanges()
 
 QString TaskDetailView::dateText(DateKind kind) const
 {
-    const TaskDateChoice &c = date(kind);
-    if (c.isOn && c.date)
-        return dayText(*c.date);
-    if (c.isOn)
-        return localized(kind == DateKind::planning ? QStringLiteral("plan_label") : QStringLiteral("select_label"));
-    return localized(kind == DateKind::planning ? QStringLiteral("not_planned") : QStringLiteral("no_deadline"));
+    return kind == DateKind::planning ? m_planned.text(VR_KEY("plan_label"), VR_KEY("not_planned"))
+                                      : m_due.text(VR_KEY("select_label"), VR_KEY("no_deadline"));
 }
 
 PopoverFrame *TaskDetailView::openPicker(DateKind kind)
 {
-    if (m_popover)
-        m_popover->close();
-    QPointer<TaskDetailView> self(this);
-    const DateBinding binding{[self, kind]() -> QDateTime {
-                                  if (!self)
-                                      return {};
-                                  return self->date(kind).shown(self->m_context.clock().now());
-                              },
-                              [self, kind](const QDateTime &day) {
-                                  if (self)
-                                      self->pickDate(kind, day);
-                              }};
-    m_popover = ModernDateTimePicker::popup(
-        dateBox(kind), binding,
-        [self, kind](const QDateTime &) {
-            if (self)
-                self->validateDate(kind);
-        },
-        &m_context);
-    m_popover->setObjectName(kind == DateKind::planning ? QStringLiteral("planningPopover")
-                                                        : QStringLiteral("deadlinePopover"));
-    return m_popover;
+    return openDatePicker(
+        dateBox(kind), kind == DateKind::planning ? QStringLiteral("planningPopover") : QStringLiteral("deadlinePopover"),
+        m_context, [this, kind] { return date(kind).shown(m_context.clock().now()); },
+        [this, kind](const QDateTime &day) { pickDate(kind, day); }, [this, kind] { validateDate(kind); });
 }
 
 void TaskDetailView::pickDate(DateKind kind, const QDateTime &day)
@@ -319,8 +254,7 @@ void TaskDetailView::validateDate(DateKind kind)
     // showed, as a first choice does.
     choice(kind).validate(m_context.clock().now());
     saveChanges();
-    if (m_popover)
-        m_popover->close();
+    closePicker();
     syncDates();
 }
 
@@ -442,15 +376,7 @@ void TaskDetailView::removeResource(TaskResource *resource)
 
 void TaskDetailView::buildUi()
 {
-    setFixedSize(kWidth, kHeight);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Palette::bgSurface());
-    setPalette(p);
-
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
+    QVBoxLayout *root = rootLayout();
     root->addWidget(buildHeader());
     root->addWidget(new HorizontalRule(Palette::borderSubtle()));
 
@@ -474,25 +400,13 @@ void TaskDetailView::buildUi()
 
 QWidget *TaskDetailView::buildHeader()
 {
-    auto *header = new QWidget;
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(30, 30, 30, 24);
-    row->setSpacing(16);
-
     m_emoji = new QLabel;
     m_emoji->setObjectName(QStringLiteral("projectEmoji"));
     m_emoji->setFont(appFont(32, QFont::Normal, FontDesign::standard));
 
-    auto *titles = new QWidget;
-    auto *column = new QVBoxLayout(titles);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    m_projectName = new QLabel;
-    m_projectName->setObjectName(QStringLiteral("projectName"));
     QFont nameFont = appFont(11, QFont::Bold);
     nameFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
-    m_projectName->setFont(nameFont);
-    setTextColor(m_projectName, Palette::textMuted());
+    m_projectName = makeLabel(QStringLiteral("projectName"), nameFont, Palette::textMuted());
     m_titleField = new MacTextField(QString(), appFont(26, QFont::Bold, FontDesign::standard));
     m_titleField->setObjectName(QStringLiteral("titleField"));
     m_titleField->setFixedHeight(36);
@@ -501,24 +415,15 @@ QWidget *TaskDetailView::buildHeader()
                                   saveChanges();
                               }});
     m_titleField->setOnSubmit([this] { saveChanges(); });
-    column->addWidget(m_projectName);
-    column->addWidget(m_titleField);
 
     m_deleteButton = new SymbolButton(QStringLiteral("trash"), 18, withAlpha(Palette::error(), 0.8), QSize(24, 24));
     m_deleteButton->setObjectName(QStringLiteral("deleteTaskButton"));
     m_deleteButton->setFocusPolicy(Qt::StrongFocus);
     connect(m_deleteButton, &QAbstractButton::clicked, this, &TaskDetailView::requestDelete);
-    m_closeButton = new SymbolButton(QStringLiteral("xmark.circle.fill"), 24, Palette::textMuted(), QSize(24, 24));
-    m_closeButton->setObjectName(QStringLiteral("closeButton"));
-    m_closeButton->setCircularHitArea(true);
-    m_closeButton->setFocusPolicy(Qt::StrongFocus);
-    connect(m_closeButton, &QAbstractButton::clicked, this, [this] { setPresented(false); });
 
-    row->addWidget(m_emoji, 0, Qt::AlignVCenter);
-    row->addWidget(titles, 1, Qt::AlignVCenter);
-    row->addWidget(m_deleteButton, 0, Qt::AlignVCenter);
-    row->addWidget(m_closeButton, 0, Qt::AlignVCenter);
-    return header;
+    // The title field takes the width the buttons leave.
+    return makeHeader(QMargins(30, 30, 30, 24), 16, {m_emoji, stackedLines(4, m_projectName, m_titleField)},
+                      {m_deleteButton, makeCloseButton(24)}, 1);
 }
 
 QWidget *TaskDetailView::buildProperties()
@@ -812,7 +717,6 @@ void TaskDetailView::retranslate()
     m_descriptionEditor->setAccessibleName(localized(QStringLiteral("description_label")));
     m_deleteButton->setToolTip(localized(QStringLiteral("delete_task")));
     m_deleteButton->setAccessibleName(localized(QStringLiteral("delete_task")));
-    m_closeButton->setAccessibleName(localized(QStringLiteral("a11y_close")));
     for (OptionCapsule *button : std::as_const(m_statusButtons)) {
         const TaskStatus status = taskStatusFromRawValue(button->property("status").toString()).value_or(TaskStatus::todo);
         button->setText(localizedShort(status));

@@ -3,8 +3,8 @@
 #include "core/TaskItem.h"
 #include "ui/kit/PopoverFrame.h"
 #include "ui/sheets/DateBox.h"
+#include "ui/sheets/SheetDialog.h"
 
-#include <QDialog>
 #include <QList>
 #include <QPointer>
 #include <QUrl>
@@ -35,13 +35,12 @@ class TaskResource;
 // confirmation.
 //
 // Opened by a board card and by the agenda, for any task (a subtask included). It is
-// a window-modal dialog of the window, not of what opened it: it stays open when the
+// a sheet (SheetDialog) of the window, not of what opened it: it stays open when the
 // task moves to another column. It closes itself (close button, Escape, a delete, or
-// the task deleted elsewhere); then isPresentedChanged(false) is emitted.
-class TaskDetailView final : public QDialog
+// the task deleted elsewhere).
+class TaskDetailView final : public SheetDialog
 {
     Q_OBJECT
-    Q_PROPERTY(bool isPresented READ isPresented WRITE setPresented NOTIFY isPresentedChanged)
 public:
     static constexpr int kWidth = 600;
     static constexpr int kHeight = 700;
@@ -58,10 +57,6 @@ public:
 
     // The task shown; null once it is deleted.
     TaskItem *task() const { return m_task.data(); }
-
-    bool isPresented() const { return m_presented; }
-    // false closes the sheet; true changes nothing.
-    void setPresented(bool presented);
 
     // The sheet's states. Setting the title or the description is an edit: it is
     // written and saved at once.
@@ -80,7 +75,6 @@ public:
     // The date boxes: the popover, a day clicked (kept in the sheet only), the
     // validate button (the shown day becomes the task's, saved) and the clear button.
     PopoverFrame *openPicker(DateKind kind);
-    PopoverFrame *picker() const { return m_popover.data(); }
     void pickDate(DateKind kind, const QDateTime &day);
     void validateDate(DateKind kind);
     void clearDate(DateKind kind);
@@ -111,11 +105,6 @@ public:
     void removeResource(TaskResource *resource);
     QList<ResourceBadge *> resourceBadges() const { return m_badges; }
 
-    void done(int result) override;
-
-Q_SIGNALS:
-    void isPresentedChanged(bool presented);
-
 private:
     void buildUi();
     QWidget *buildHeader();
@@ -135,7 +124,6 @@ private:
     ModelContext &m_context;
     QPointer<TaskItem> m_task;
     QUuid m_taskId;
-    bool m_presented = true;
 
     QString m_title;
     QString m_description;
@@ -146,7 +134,6 @@ private:
     TaskDateChoice m_planned;
     TaskDateChoice m_due;
     QString m_newSubtaskTitle;
-    QPointer<PopoverFrame> m_popover;
     FileChooser m_chooseFiles;
     FileOpener m_openFile;
 
@@ -154,7 +141,6 @@ private:
     QLabel *m_projectName = nullptr;
     MacTextField *m_titleField = nullptr;
     SymbolButton *m_deleteButton = nullptr;
-    SymbolButton *m_closeButton = nullptr;
     QList<OptionCapsule *> m_statusButtons;
     QList<OptionCapsule *> m_priorityButtons;
     DateBox *m_plannedBox = nullptr;
