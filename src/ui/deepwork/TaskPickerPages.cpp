@@ -174,9 +174,74 @@ private:
 
 // ---------------------------------------------------------------------------------
 
-TaskPickerBrowserView::TaskPickerBrowserView(PomodoroTimerService &timer, ModelContext &context, QWidget *parent)
+TaskPickerPage::TaskPickerPage(PomodoroTimerService &timer, QWidget *parent)
     : QWidget(parent)
     , m_timer(timer)
+{
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    m_bar = new PageBar(this);
+    connect(m_bar, &PageBar::back, this, &TaskPickerPage::back);
+    m_column->addWidget(m_bar);
+}
+
+TaskPickerPage::~TaskPickerPage() = default;
+
+void TaskPickerPage::addSearch(SearchBox *search, const QMargins &margins)
+{
+    m_search = search;
+    auto *searchBox = new QWidget(this);
+    auto *searchMargins = new QVBoxLayout(searchBox);
+    searchMargins->setContentsMargins(margins);
+    searchMargins->addWidget(search);
+    m_column->addWidget(searchBox);
+    connect(search, &SearchBox::textChanged, this, &TaskPickerPage::scheduleRebuild);
+}
+
+void TaskPickerPage::addListAndValidation(QWidget *content)
+{
+    m_column->addWidget(pickerScrollArea(content, this), 1);
+    m_validation = new ValidationBar(this);
+    connect(m_validation, &ValidationBar::validated, this, &TaskPickerPage::validated);
+    m_column->addWidget(m_validation);
+    connect(&m_timer, &PomodoroTimerService::taskQueueChanged, this, &TaskPickerPage::refreshQueue);
+}
+
+void TaskPickerPage::addTaskRow(TaskItem *task, const PickerTaskRow::Style &style, QWidget *parent,
+                                QBoxLayout *into)
+{
+    auto *row = new PickerTaskRow(task, style, parent);
+    connect(row, &QAbstractButton::clicked, this, [this, row] { toggleQueued(m_timer, row); });
+    m_taskRows.append(row);
+    into->addWidget(row);
+}
+
+void TaskPickerPage::clearRows()
+{
+    clearLayout(m_list);
+    m_taskRows.clear();
+}
+
+void TaskPickerPage::scheduleRebuild()
+{
+    rebuildOnce(this, m_rebuildQueued, [this] { rebuild(); });
+}
+
+void TaskPickerPage::refreshQueue()
+{
+    const QList<TaskItem *> queue = m_timer.taskQueue();
+    for (PickerTaskRow *row : std::as_const(m_taskRows))
+        if (row->task())
+            row->setPosition(TaskPicking::queuePosition(queue, *row->task()));
+    m_validation->setCount(queue.size());
+    m_validation->setVisible(!queue.isEmpty());
+}
+
+// ---------------------------------------------------------------------------------
+
+TaskPickerBrowserView::TaskPickerBrowserView(PomodoroTimerService &timer, ModelContext &context, QWidget *parent)
+    : TaskPickerPage(timer, parent)
     , m_context(&context)
 {
     setObjectName(QStringLiteral("taskPickerBrowser"));
@@ -189,21 +254,9 @@ TaskPickerBrowserView::TaskPickerBrowserView(PomodoroTimerService &timer, ModelC
         },
         ModelKinds(ModelKind::taskItem));
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    m_bar = new PageBar(this);
-    connect(m_bar, &PageBar::back, this, &TaskPickerBrowserView::back);
-    column->addWidget(m_bar);
-
-    m_search = new SearchBox(VR_KEY("search_tasks_placeholder"), 12, 8, 8, this);
-    m_search->setObjectName(QStringLiteral("searchTasks"));
-    auto *searchBox = new QWidget(this);
-    auto *searchMargins = new QVBoxLayout(searchBox);
-    searchMargins->setContentsMargins(16, 12, 16, 12);
-    searchMargins->addWidget(m_search);
-    column->addWidget(searchBox);
-    connect(m_search, &SearchBox::textChanged, this, &TaskPickerBrowserView::scheduleRebuild);
+    auto *search = new SearchBox(VR_KEY("search_tasks_placeholder"), 12, 8, 8, this);
+    search->setObjectName(QStringLiteral("searchTasks"));
+    addSearch(search, QMargins(16, 12, 16, 12));
     m_search->field()->setFocusRequested(true);
 
     auto *content = new QWidget;
@@ -266,16 +319,10 @@ TaskPickerBrowserView::TaskPickerBrowserView(PomodoroTimerService &timer, ModelC
     m_list->setContentsMargins(0, 0, 0, 0);
     contentColumn->addWidget(m_listHost);
     contentColumn->addStretch(1);
-    auto *area = pickerScrollArea(content, this);
-    column->addWidget(area, 1);
-
-    m_validation = new ValidationBar(this);
-    connect(m_validation, &ValidationBar::validated, this, &TaskPickerBrowserView::validated);
-    column->addWidget(m_validation);
+    addListAndValidation(content);
 
     connect(m_tasks.get(), &LiveQueryBase::resultsChanged, this, &TaskPickerBrowserView::scheduleRebuild);
     connect(m_projects.get(), &LiveQueryBase::resultsChanged, this, &TaskPickerBrowserView::scheduleRebuild);
-    connect(&m_timer, &PomodoroTimerService::taskQueueChanged, this, &TaskPickerBrowserView::refreshQueue);
     connect(&Localizer::instance(), &Localizer::languageChanged, this, [this] {
         m_bar->setTitle(localized(QStringLiteral("add_tasks")));
         m_quickField->setPlaceholderText(localized(QStringLiteral("quick_add_placeholder")));
@@ -308,17 +355,11 @@ void TaskPickerBrowserView::createQuickTask()
     }
 }
 
-void TaskPickerBrowserView::scheduleRebuild()
-{
-    rebuildOnce(this, m_rebuildQueued, [this] { rebuild(); });
-}
-
 void TaskPickerBrowserView::rebuild()
 {
     m_rebuildQueued = false;
-    clearLayout(m_list);
+    clearRows();
     m_projectRows.clear();
-    m_taskRows.clear();
     m_groupHeaders.clear();
     m_noResults = false;
     const QString search = m_search->text();
@@ -368,55 +409,28 @@ void TaskPickerBrowserView::rebuild()
                                     box);
             label->setContentsMargins(16, 8, 16, 0);
             groupColumn->addWidget(label);
-            for (TaskItem *task : group.tasks) {
-                auto *row = new PickerTaskRow(task, browserRowStyle(), box);
-                connect(row, &QAbstractButton::clicked, this, [this, row] { toggleQueued(m_timer, row); });
-                m_taskRows.append(row);
-                groupColumn->addWidget(row);
-            }
+            for (TaskItem *task : group.tasks)
+                addTaskRow(task, browserRowStyle(), box, groupColumn);
             m_list->addWidget(box);
         }
     }
     refreshQueue();
 }
 
-void TaskPickerBrowserView::refreshQueue()
-{
-    const QList<TaskItem *> queue = m_timer.taskQueue();
-    for (PickerTaskRow *row : std::as_const(m_taskRows))
-        if (row->task())
-            row->setPosition(TaskPicking::queuePosition(queue, *row->task()));
-    m_validation->setCount(queue.size());
-    m_validation->setVisible(!queue.isEmpty());
-}
-
 // ---------------------------------------------------------------------------------
 
 ProjectTaskListView::ProjectTaskListView(Project *project, PomodoroTimerService &timer, ModelContext &context,
                                          QWidget *parent)
-    : QWidget(parent)
+    : TaskPickerPage(timer, parent)
     , m_project(project)
     , m_forProject(project != nullptr)
-    , m_timer(timer)
 {
     setObjectName(QStringLiteral("projectTaskList"));
     m_tasks = std::make_unique<LiveQuery<TaskItem>>(&context, LiveQuery<TaskItem>::Predicate(), byTitle,
                                                     ModelKinds(ModelKind::project) | ModelKind::projectPhase);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    m_bar = new PageBar(this);
-    connect(m_bar, &PageBar::back, this, &ProjectTaskListView::back);
-    column->addWidget(m_bar);
-
-    m_search = new SearchBox(VR_KEY("filter_project_placeholder"), 14, 9, 0, this);
-    m_search->setObjectName(QStringLiteral("filterProject"));
-    auto *searchBox = new QWidget(this);
-    auto *searchMargins = new QVBoxLayout(searchBox);
-    searchMargins->setContentsMargins(16, 16, 16, 16);
-    searchMargins->addWidget(m_search);
-    column->addWidget(searchBox);
-    connect(m_search, &SearchBox::textChanged, this, &ProjectTaskListView::scheduleRebuild);
+    auto *search = new SearchBox(VR_KEY("filter_project_placeholder"), 14, 9, 0, this);
+    search->setObjectName(QStringLiteral("filterProject"));
+    addSearch(search, QMargins(16, 16, 16, 16));
 
     // The phase bar, for a project that has phases.
     const QList<ProjectPhase *> phases = project ? project->sortedPhases() : QList<ProjectPhase *>();
@@ -441,7 +455,7 @@ ProjectTaskListView::ProjectTaskListView(Project *project, PomodoroTimerService 
         area->setFixedHeight(strip->sizeHint().height());
         m_phaseBar = area;
         m_phaseBar->setObjectName(QStringLiteral("phaseBar"));
-        column->addWidget(m_phaseBar);
+        m_column->addWidget(m_phaseBar);
     }
 
     auto *content = new QWidget;
@@ -449,14 +463,9 @@ ProjectTaskListView::ProjectTaskListView(Project *project, PomodoroTimerService 
     m_list = new QVBoxLayout(content);
     m_list->setContentsMargins(0, 8, 0, 8);
     m_list->setSpacing(0);
-    column->addWidget(pickerScrollArea(content, this), 1);
-
-    m_validation = new ValidationBar(this);
-    connect(m_validation, &ValidationBar::validated, this, &ProjectTaskListView::validated);
-    column->addWidget(m_validation);
+    addListAndValidation(content);
 
     connect(m_tasks.get(), &LiveQueryBase::resultsChanged, this, &ProjectTaskListView::scheduleRebuild);
-    connect(&m_timer, &PomodoroTimerService::taskQueueChanged, this, &ProjectTaskListView::refreshQueue);
     m_bar->setTitle(title());
     choosePhase(std::nullopt);
 }
@@ -478,16 +487,10 @@ void ProjectTaskListView::choosePhase(const std::optional<QUuid> &phaseID)
     rebuild();
 }
 
-void ProjectTaskListView::scheduleRebuild()
-{
-    rebuildOnce(this, m_rebuildQueued, [this] { rebuild(); });
-}
-
 void ProjectTaskListView::rebuild()
 {
     m_rebuildQueued = false;
-    clearLayout(m_list);
-    m_taskRows.clear();
+    clearRows();
     // A project deleted meanwhile lists nothing (rather than the tasks of none).
     const QList<TaskItem *> tasks = m_forProject && !m_project
         ? QList<TaskItem *>()
@@ -497,10 +500,7 @@ void ProjectTaskListView::rebuild()
         m_list->addWidget(trayPlaceholder(localized(QStringLiteral("no_active_tasks")), m_listHost));
     } else {
         for (TaskItem *task : tasks) {
-            auto *row = new PickerTaskRow(task, projectRowStyle(), m_listHost);
-            connect(row, &QAbstractButton::clicked, this, [this, row] { toggleQueued(m_timer, row); });
-            m_taskRows.append(row);
-            m_list->addWidget(row);
+            addTaskRow(task, projectRowStyle(), m_listHost, m_list);
             auto *divider = new QWidget(m_listHost);
             divider->setFixedHeight(1);
             divider->setContentsMargins(40, 0, 0, 0);
@@ -516,16 +516,6 @@ void ProjectTaskListView::rebuild()
         m_list->addStretch(1);
     }
     refreshQueue();
-}
-
-void ProjectTaskListView::refreshQueue()
-{
-    const QList<TaskItem *> queue = m_timer.taskQueue();
-    for (PickerTaskRow *row : std::as_const(m_taskRows))
-        if (row->task())
-            row->setPosition(TaskPicking::queuePosition(queue, *row->task()));
-    m_validation->setCount(queue.size());
-    m_validation->setVisible(!queue.isEmpty());
 }
 
 } // namespace vr
