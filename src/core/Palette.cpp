@@ -159,7 +159,11 @@ QColor withAlpha(QColor color, qreal alpha)
 
 QColor mixed(const QColor &a, const QColor &b, qreal t)
 {
-    t = std::clamp(t, 0.0, 1.0);
+    // The ends exactly, so an animation at rest shows the very colour it went to.
+    if (t <= 0)
+        return a;
+    if (t >= 1)
+        return b;
     return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
                             float(a.greenF() + (b.greenF() - a.greenF()) * t),
                             float(a.blueF() + (b.blueF() - a.blueF()) * t),

@@ -2,6 +2,7 @@
 
 #include "ui/kit/CardShadow.h"
 
+#include <QEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -15,9 +16,37 @@ CardTransition::CardTransition(QWidget *card, const Spring &spring, const Look &
     , m_insertion(insertion)
     , m_removal(removal)
 {
+    follow();
+}
+
+CardTransition::CardTransition(QWidget *card, int ms, const QEasingCurve &curve, const Look &insertion,
+                               const Look &removal)
+    : QObject(card)
+    , m_card(card)
+    , m_animation(new QVariantAnimation(this))
+    , m_ms(ms)
+    , m_curve(curve)
+    , m_insertion(insertion)
+    , m_removal(removal)
+{
+    follow();
+}
+
+void CardTransition::follow()
+{
     connect(m_animation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &value) { apply(mix(m_from, m_to, value.toReal())); });
     connect(m_animation, &QAbstractAnimation::finished, this, &CardTransition::finished);
+    if (m_card)
+        m_card->installEventFilter(this);
+}
+
+bool CardTransition::eventFilter(QObject *watched, QEvent *event)
+{
+    // Hidden on its way (its screen left, a parent hidden): at its end at once.
+    if (watched == m_card && event->type() == QEvent::Hide && isRunning())
+        m_animation->setCurrentTime(m_animation->duration());
+    return QObject::eventFilter(watched, event);
 }
 
 CardTransition::Look CardTransition::mix(const Look &a, const Look &b, qreal progress)
@@ -70,12 +99,35 @@ void CardTransition::leave()
     run(look(), m_removal);
 }
 
+void CardTransition::setShown(bool shown)
+{
+    if (!m_card)
+        return;
+    const bool there = !m_card->isHidden() && !m_leaving;
+    if (shown && !there)
+        enter();
+    else if (!shown && there)
+        leave();
+}
+
 void CardTransition::run(const Look &from, const Look &to)
 {
     m_from = from;
     m_to = to;
+    m_animation->stop();
+    if (!m_card->isVisible()) {
+        // Nobody would see it move.
+        finished();
+        return;
+    }
     apply(from);
-    m_animation->springTo(0.0, 1.0);
+    if (auto *spring = qobject_cast<SpringAnimation *>(m_animation)) {
+        spring->springTo(0.0, 1.0);
+    } else {
+        m_animation->setStartValue(0.0);
+        m_animation->setEndValue(1.0);
+        Motion::start(m_animation, m_ms, m_curve);
+    }
 }
 
 void CardTransition::apply(const Look &look)
@@ -114,6 +166,7 @@ void CardTransition::finished()
     Look rest;
     rest.anchor = m_insertion.anchor;
     apply(rest);
+    m_leaving = false;
     Q_EMIT left();
 }
 

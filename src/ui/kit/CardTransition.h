@@ -17,7 +17,9 @@ class SpringAnimation;
 // way the card is drawn through a LayeredShadowEffect (its CardShadow follows), so
 // its geometry and clicks stay where they are while it moves; at rest it has no
 // effect and paints directly. Leaving ends with the card hidden and left() emitted;
-// entering again while it leaves turns it round from where it is.
+// entering again while it leaves turns it round from where it is. A card that cannot
+// be seen (its window or a parent hidden) takes its final look at once, and one
+// hidden on its way jumps to the end: nothing runs for what nobody sees.
 class CardTransition final : public QObject
 {
     Q_OBJECT
@@ -26,13 +28,19 @@ public:
 
     // The transition belongs to the card and is destroyed with it.
     CardTransition(QWidget *card, const Spring &spring, const Look &insertion, const Look &removal);
+    // The same on a timing curve instead of a spring (a fade of ms milliseconds).
+    CardTransition(QWidget *card, int ms, const QEasingCurve &curve, const Look &insertion, const Look &removal);
 
     void setInsertion(const Look &look) { m_insertion = look; }
+    void setRemoval(const Look &look) { m_removal = look; }
 
     // Shows the card and brings it to rest.
     void enter();
     // Takes the card out, then hides it.
     void leave();
+    // Enters or leaves so that the card ends shown or hidden; nothing when it is
+    // there or on its way there already.
+    void setShown(bool shown);
 
     bool isLeaving() const { return m_leaving; }
     bool isRunning() const;
@@ -46,13 +54,19 @@ public:
 Q_SIGNALS:
     void left();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void follow();
     void run(const Look &from, const Look &to);
     void apply(const Look &look);
     void finished();
 
     QPointer<QWidget> m_card;
-    SpringAnimation *m_animation;
+    QVariantAnimation *m_animation;
+    int m_ms = 0; // a timed transition's length; 0 for a spring
+    QEasingCurve m_curve;
     Look m_insertion;
     Look m_removal;
     Look m_from;
