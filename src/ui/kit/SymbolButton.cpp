@@ -87,7 +87,20 @@ void SymbolButton::paintEvent(QPaintEvent *)
     }
     const QRectF icon(box.center().x() - m_symbolSize / 2, box.center().y() - m_symbolSize / 2,
                       m_symbolSize, m_symbolSize);
+    if (m_rotation != 0) {
+        p.translate(icon.center());
+        p.rotate(m_rotation);
+        p.translate(-icon.center());
+    }
     IconMap::paint(p, icon, m_symbol, m_color);
+}
+
+void SymbolButton::setSymbolRotation(qreal degrees)
+{
+    if (degrees == m_rotation)
+        return;
+    m_rotation = degrees;
+    update();
 }
 
 bool SymbolButton::hitButton(const QPoint &pos) const

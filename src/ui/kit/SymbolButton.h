@@ -29,6 +29,10 @@ public:
     void setCircleStroke(const QColor &color, qreal width = 1.0);
     // Only clicks inside the largest circle of the frame count.
     void setCircularHitArea(bool circular);
+    // The symbol turned clockwise about its centre, in degrees (a chevron turning
+    // down).
+    qreal symbolRotation() const { return m_rotation; }
+    void setSymbolRotation(qreal degrees);
 
     QSize sizeHint() const override { return m_frame; }
     QSize minimumSizeHint() const override { return m_frame; }
@@ -46,6 +50,7 @@ private:
     qreal m_strokeWidth = 1.0;
     QSize m_frame;
     bool m_circular = false;
+    qreal m_rotation = 0;
 };
 
 } // namespace vr
