@@ -11,6 +11,7 @@
 #include "ui/deepwork/DeepWorkView.h"
 #include "ui/deepwork/SessionSummaryCard.h"
 #include "ui/kit/AccessibleControl.h"
+#include "ui/kit/CardTransition.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/ScoreBadge.h"
 #include "ui/kit/SymbolButton.h"
@@ -64,6 +65,7 @@ private Q_SLOTS:
     void byStateAndPhase_data();
     void byStateAndPhase();
     void ambientButton();
+    void ambientButtonAndLiveBlockMotion();
     void tickButtonToggles();
     void bannerFollowsAutomationGranted();
     void bannerOpensHelpInInterfaceLanguage();
@@ -178,6 +180,77 @@ void TestDeepWorkHeader::ambientButton()
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(opened);
     QCOMPARE(button->accessibleName(), localized(QStringLiteral("ambient_settings")));
+}
+
+// With animations on: the ambient button grows from nearly nothing about its centre
+// as it fades in, the live block comes down from above; both leave the same way
+// reversed and end hidden, and nothing runs once they are at rest. Hidden on its way,
+// a transition jumps to its end.
+void TestDeepWorkHeader::ambientButtonAndLiveBlockMotion()
+{
+    Motion::setInstant(false);
+    DeepWorkFixture f;
+    DeepWorkHeader header(f.timer, &f.usage, &f.ambient, &f.ticks, [] {});
+    header.resize(900, 160);
+    header.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&header));
+    SymbolButton *button = header.ambientButton();
+    QWidget *live = header.liveBlock();
+    auto *buttonMotion = button->findChild<CardTransition *>(QString(), Qt::FindDirectChildrenOnly);
+    auto *liveMotion = live->findChild<CardTransition *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(buttonMotion && liveMotion);
+    QVERIFY(button->isHidden() && live->isHidden());
+
+    f.timer.startSession(nullptr, Phase::work, 60);
+    QVERIFY(button->isVisible() && live->isVisible());
+    QVERIFY(buttonMotion->isRunning() && liveMotion->isRunning());
+    // A fifth of the way: growing about its centre and fading in; the block above.
+    const auto midway = [](CardTransition *motion, bool resume) {
+        auto *run = motion->findChild<QVariantAnimation *>();
+        if (resume) {
+            run->resume();
+            return;
+        }
+        run->pause();
+        run->setCurrentTime(run->duration() / 5);
+    };
+    midway(buttonMotion, false);
+    midway(liveMotion, false);
+    const CardTransition::Look growing = buttonMotion->look();
+    QVERIFY(growing.scale > 0.2 && growing.scale < 0.95);
+    QCOMPARE(growing.anchor, QPointF(0.5, 0.5));
+    QVERIFY(growing.opacity > 0 && growing.opacity < 1);
+    QVERIFY(liveMotion->look().translation.y() < -2 && liveMotion->look().opacity < 1);
+    midway(buttonMotion, true);
+    midway(liveMotion, true);
+    QTRY_VERIFY(!buttonMotion->isRunning() && !liveMotion->isRunning());
+    QVERIFY(buttonMotion->look().isIdentity() && liveMotion->look().isIdentity());
+    // At rest they paint directly, through no effect.
+    QVERIFY(!button->graphicsEffect() && !live->graphicsEffect());
+
+    f.timer.stopSession();
+    QCOMPARE(f.timer.state(), State::idle);
+    QVERIFY(buttonMotion->isLeaving() && liveMotion->isLeaving());
+    QVERIFY(button->isVisible()); // still there on its way out
+    midway(liveMotion, false);
+    midway(buttonMotion, false);
+    QVERIFY(liveMotion->look().translation.y() < -2 && liveMotion->look().opacity < 0.9);
+    QVERIFY(buttonMotion->look().scale < 1 && buttonMotion->look().opacity < 1);
+    midway(liveMotion, true);
+    midway(buttonMotion, true);
+    QTRY_VERIFY(button->isHidden() && live->isHidden());
+    QVERIFY(!buttonMotion->isRunning() && !liveMotion->isRunning());
+
+    // A header hidden on the way in: everything at rest at once.
+    f.timer.startSession(nullptr, Phase::work, 60);
+    QVERIFY(buttonMotion->isRunning());
+    header.hide();
+    QVERIFY(!buttonMotion->isRunning() && !liveMotion->isRunning());
+    QVERIFY(buttonMotion->look().isIdentity() && liveMotion->look().isIdentity());
+    // Arranged while it cannot be seen: in place without running anything.
+    f.timer.stopSession();
+    QVERIFY(button->isHidden() && live->isHidden());
+    QVERIFY(!buttonMotion->isRunning() && !liveMotion->isRunning());
 }
 
 void TestDeepWorkHeader::tickButtonToggles()

@@ -7,10 +7,10 @@
 #include "services/TickSoundService.h"
 #include "ui/deepwork/ActivityStatusIndicator.h"
 #include "ui/deepwork/DeepWorkView.h"
-#include "ui/deepwork/EntranceTransition.h"
 #include "ui/kit/AccessibleControl.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/BreathingPulse.h"
+#include "ui/kit/CardTransition.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/ScoreBadge.h"
 #include "ui/kit/ScreenPresence.h"
@@ -30,6 +30,10 @@ namespace vr {
 namespace {
 
 constexpr qreal kDot = 7;
+// The screen's spring, on which everything that follows the timer's state moves.
+constexpr Spring kScreenSpring{0.4, 0.75};
+// How far the live block travels from the top edge on its way in and out.
+constexpr qreal kLiveTravel = 40;
 
 QFont badgeFont()
 {
@@ -274,6 +278,10 @@ DeepWorkHeader::DeepWorkHeader(PomodoroTimerService &timer, AppUsageService *usa
         live->addWidget(m_banner, 0, Qt::AlignLeft);
     }
     left->addWidget(m_liveBlock);
+    CardTransition::Look above;
+    above.opacity = 0;
+    above.translation = QPointF(0, -kLiveTravel);
+    m_liveMotion = new CardTransition(m_liveBlock, kScreenSpring, above, above);
     row->addLayout(left);
     row->addStretch(1);
 
@@ -289,6 +297,11 @@ DeepWorkHeader::DeepWorkHeader(PomodoroTimerService &timer, AppUsageService *usa
     if (openAmbientSettings)
         connect(m_ambientButton, &QAbstractButton::clicked, this, std::move(openAmbientSettings));
     right->addWidget(m_ambientButton);
+    // It grows from nearly nothing about its centre as it fades in, and shrinks away.
+    CardTransition::Look tiny;
+    tiny.opacity = 0;
+    tiny.scale = 0.01;
+    m_ambientMotion = new CardTransition(m_ambientButton, kScreenSpring, tiny, tiny);
     m_tickButton = new SymbolButton(tickSymbol(true), 14, Palette::brand(), QSize(20, 20), this);
     m_tickButton->setObjectName(QStringLiteral("tickSoundButton"));
     m_tickButton->setCursor(Qt::PointingHandCursor);
@@ -357,15 +370,11 @@ void DeepWorkHeader::refresh()
     m_subtitle->setText(localized(headerSubtitle(state, phase)));
     m_badge->set(localized(statusBadgeText(state, phase)), DeepWorkView::stateColor(state, phase),
                  showsBadgeDot(state));
-    m_ambientButton->setVisible(showsAmbientButton(state));
-
-    const bool live = showsLiveBlock(state, phase);
-    if (live && !m_liveShown && m_arranged)
-        EntranceTransition::enter(m_liveBlock, EntranceTransition::Edge::top);
-    else
-        m_liveBlock->setVisible(live);
-    m_liveShown = live;
-    m_arranged = true;
+    // They come and go on the screen's spring (in place at once while the header
+    // cannot be seen, as when it is first arranged).
+    m_ambientMotion->setShown(showsAmbientButton(state));
+    m_liveShown = showsLiveBlock(state, phase);
+    m_liveMotion->setShown(m_liveShown);
     refreshScore();
 }
 

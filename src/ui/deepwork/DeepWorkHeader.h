@@ -19,6 +19,7 @@ class ActivityStatusIndicator;
 class AmbientSoundService;
 class AppUsageService;
 class BreathingPulse;
+class CardTransition;
 class ScoreBadge;
 class SymbolButton;
 class TickSoundService;
@@ -114,8 +115,9 @@ private:
     SymbolButton *m_ambientButton = nullptr;
     SymbolButton *m_tickButton = nullptr;
     StatusBadge *m_badge = nullptr;
+    CardTransition *m_liveMotion = nullptr;
+    CardTransition *m_ambientMotion = nullptr;
     bool m_liveShown = false;
-    bool m_arranged = false;
 };
 
 } // namespace vr
