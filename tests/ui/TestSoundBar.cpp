@@ -9,6 +9,7 @@
 #include "ui/deepwork/SoundSheets.h"
 #include "ui/deepwork/SoundTile.h"
 #include "ui/kit/AccessibleControl.h"
+#include "ui/kit/CardTransition.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/SymbolButton.h"
 
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void percent_data();
     void percent();
     void switchingTabsRebindsTheSlider();
+    void switchingTabsMovesTheRowsApart();
     void ambientRowIsTheFirstFour();
     void tickTap_data();
     void tickTap();
@@ -119,6 +121,81 @@ void TestSoundBar::switchingTabsRebindsTheSlider()
     // The tile rows follow the tab.
     QVERIFY(bar.ambientTiles().first()->isVisibleTo(&bar));
     QVERIFY(!bar.tickTiles().first()->isVisibleTo(&bar));
+}
+
+namespace {
+
+CardTransition *motionOf(QWidget *widget)
+{
+    return widget->findChild<CardTransition *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace
+
+// With animations on: the rows move in opposite directions (ambient tiles come from
+// the leading edge, tick tiles from the trailing edge), fading, both drawn while
+// they trade places; the slider's old value fades out over the new one. All of it ends
+// at rest with only the chosen row shown and nothing running.
+void TestSoundBar::switchingTabsMovesTheRowsApart()
+{
+    Motion::setInstant(false);
+    DeepWorkFixture f;
+    f.ambient.setVolume(0.3);
+    f.ticks.setVolume(0.8);
+    SoundBar bar(f.ambient, f.ticks, {}, {});
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    QWidget *ambientRow = bar.tileRow(SoundTab::ambient);
+    QWidget *tickRow = bar.tileRow(SoundTab::tick);
+    CardTransition *ambientMotion = motionOf(ambientRow);
+    CardTransition *tickMotion = motionOf(tickRow);
+    QVERIFY(ambientRow->isVisible() && tickRow->isHidden());
+
+    const auto fadeEnds = [&] {
+        auto *ghost = bar.findChild<QWidget *>(QStringLiteral("soundVolumeGhost"));
+        return ghost && ghost->isHidden() && !bar.volumeValue()->graphicsEffect();
+    };
+    for (const SoundTab tab : {SoundTab::tick, SoundTab::ambient}) {
+        // Going to ticks the tick row comes from the trailing edge as the ambient row
+        // leaves to it; going back the ambient row comes from the leading edge as
+        // the tick row leaves to it.
+        const qreal side = tab == SoundTab::tick ? 1 : -1;
+        CardTransition *in = tab == SoundTab::tick ? tickMotion : ambientMotion;
+        CardTransition *out = tab == SoundTab::tick ? ambientMotion : tickMotion;
+        bar.setSelectedSoundTab(tab);
+        QCOMPARE(bar.percentText(), tab == SoundTab::tick ? QStringLiteral("80%") : QStringLiteral("30%"));
+        QVERIFY(ambientRow->isVisible() && tickRow->isVisible());
+        QVERIFY(out->isLeaving() && in->isRunning());
+        QVERIFY(!fadeEnds());
+        // A fifth of the way through, both are on their way.
+        QList<QVariantAnimation *> runs = {in->findChild<QVariantAnimation *>(), out->findChild<QVariantAnimation *>()};
+        for (QVariantAnimation *run : runs) {
+            run->pause();
+            run->setCurrentTime(run->duration() / 5);
+        }
+        QVERIFY(in->look().translation.x() * side > 20 && out->look().translation.x() * side > 20);
+        QVERIFY(in->look().opacity < 0.9 && out->look().opacity < 0.9);
+        for (QVariantAnimation *run : runs)
+            run->resume();
+        QTRY_VERIFY(!in->isRunning() && !out->isRunning());
+        QVERIFY(in->look().isIdentity());
+        QCOMPARE(ambientRow->isVisible(), tab == SoundTab::ambient);
+        QCOMPARE(tickRow->isVisible(), tab == SoundTab::tick);
+        QVERIFY(!ambientRow->graphicsEffect() && !tickRow->graphicsEffect());
+        QTRY_VERIFY(fadeEnds());
+    }
+
+    // A tile takes its selected colours on a spring and rests at them.
+    const AmbientSound first = f.ambient.sounds().at(0);
+    addSoundFile(f, first.id);
+    SoundTile *tile = bar.ambientTiles().at(0);
+    f.ambient.toggleSound(f.ambient.sounds().at(0));
+    QVERIFY(tile->isSelected());
+    QCOMPARE(tile->look().symbol, QStringLiteral("stop.fill"));
+    QVERIFY(tile->selectionAmount() < 1);
+    QTRY_COMPARE(tile->selectionAmount(), 1.0);
+    QCOMPARE(tile->discFill(), withAlpha(Palette::brand(), 0.15));
+    QCOMPARE(tile->symbolColor(), Palette::brand());
 }
 
 void TestSoundBar::ambientRowIsTheFirstFour()

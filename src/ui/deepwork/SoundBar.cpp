@@ -4,19 +4,19 @@
 #include "core/Palette.h"
 #include "services/AmbientSoundService.h"
 #include "services/TickSoundService.h"
-#include "ui/deepwork/EntranceTransition.h"
 #include "ui/kit/AccessibleControl.h"
 #include "ui/kit/AppStyle.h"
+#include "ui/kit/CardTransition.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/Shapes.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -26,6 +26,11 @@ namespace vr {
 namespace {
 
 constexpr Spring kPillSpring{0.35, 0.78};
+// The tile rows trade places on this spring, each fading: the ambient row comes from
+// the leading edge, the tick row from the trailing edge, each leaving to the other.
+constexpr Spring kRowsSpring{0.35, 0.82};
+// The slider and its percentage cross-fade to the other service's volume.
+constexpr int kVolumeFadeMs = 200;
 constexpr int kStripPadding = 3;
 
 QFont tabFont()
@@ -216,16 +221,30 @@ SoundBar::SoundBar(AmbientSoundService &ambient, TickSoundService &ticks, std::f
     speaker->setPixmap(IconMap::pixmap(QStringLiteral("speaker.wave.2.fill"), QSize(9, 9), Palette::brand(),
                                        devicePixelRatioF()));
     volumeRow->addWidget(speaker);
-    m_slider = new VolumeSlider(volume);
+    m_volumeValue = new QWidget(volume);
+    m_volumeValue->setObjectName(QStringLiteral("soundVolumeValue"));
+    auto *valueRow = new QHBoxLayout(m_volumeValue);
+    valueRow->setContentsMargins(0, 0, 0, 0);
+    valueRow->setSpacing(8);
+    m_slider = new VolumeSlider(m_volumeValue);
     m_slider->setObjectName(QStringLiteral("soundVolume"));
-    volumeRow->addWidget(m_slider, 1);
-    m_percent = new QLabel(volume);
+    valueRow->addWidget(m_slider, 1);
+    m_percent = new QLabel(m_volumeValue);
     m_percent->setObjectName(QStringLiteral("soundVolumePercent"));
     m_percent->setFont(appFont(10, QFont::Bold, FontDesign::monospaced));
     setTextColor(m_percent, Palette::brand());
     m_percent->setFixedWidth(28);
     m_percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    volumeRow->addWidget(m_percent);
+    valueRow->addWidget(m_percent);
+    volumeRow->addWidget(m_volumeValue, 1);
+    m_volumeGhost = new QLabel(volume);
+    m_volumeGhost->setObjectName(QStringLiteral("soundVolumeGhost"));
+    m_volumeGhost->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_volumeGhost->hide();
+    CardTransition::Look faded;
+    faded.opacity = 0;
+    m_volumeIn = new CardTransition(m_volumeValue, kVolumeFadeMs, Motion::easeInOut(), faded, faded);
+    m_volumeOut = new CardTransition(m_volumeGhost, kVolumeFadeMs, Motion::easeInOut(), faded, faded);
     connect(m_slider, &VolumeSlider::volumeEdited, this, [this](double v) {
         if (m_tab == SoundTab::tick)
             m_ticks.setVolume(v);
@@ -236,9 +255,14 @@ SoundBar::SoundBar(AmbientSoundService &ambient, TickSoundService &ticks, std::f
     volume->setFixedWidth(kMaxWidth);
 
     // 3. The tiles of the shown tab.
-    m_rows = new QStackedWidget(this);
+    // Both rows in one place: while they trade places both are drawn.
+    m_rows = new QWidget(this);
+    m_rows->setObjectName(QStringLiteral("soundTileRows"));
     m_rows->setMaximumWidth(kMaxWidth);
-    auto makeRow = [this](QList<SoundTile *> &tiles, SoundTile *&more, int count, std::function<void()> open) {
+    auto *rowsGrid = new QGridLayout(m_rows);
+    rowsGrid->setContentsMargins(0, 0, 0, 0);
+    int pageCount = 0;
+    auto makeRow = [&, this](QList<SoundTile *> &tiles, SoundTile *&more, int count, std::function<void()> open) {
         auto *page = new QWidget(m_rows);
         auto *row = new QHBoxLayout(page);
         row->setContentsMargins(2, 4, 2, 4);
@@ -254,7 +278,11 @@ SoundBar::SoundBar(AmbientSoundService &ambient, TickSoundService &ticks, std::f
             connect(more, &QAbstractButton::clicked, this, std::move(open));
         row->addWidget(more);
         row->addStretch(1);
-        m_rows->addWidget(page);
+        rowsGrid->addWidget(page, 0, 0);
+        CardTransition::Look away;
+        away.opacity = 0;
+        m_pageMotion[pageCount] = new CardTransition(page, kRowsSpring, away, away);
+        m_pages[pageCount++] = page;
     };
     makeRow(m_ambientTiles, m_moreAmbient, kAmbientTiles, std::move(openAmbientSettings));
     m_moreAmbient->setObjectName(QStringLiteral("moreAmbientButton"));
@@ -299,10 +327,45 @@ void SoundBar::setSelectedSoundTab(SoundTab tab)
     if (m_pillSpring->state() != QAbstractAnimation::Running)
         m_pill = target;
     m_strip->update();
-    m_rows->setCurrentIndex(tab == SoundTab::ambient ? 0 : 1);
-    if (changed && tab == SoundTab::tick)
-        EntranceTransition::enter(m_rows->currentWidget(), EntranceTransition::Edge::trailing);
+    if (changed) {
+        switchRows(tab == SoundTab::ambient ? SoundTab::tick : SoundTab::ambient, tab);
+        // What the slider showed fades out over the other service's volume fading in.
+        if (m_volumeValue->isVisible() && !Motion::instant()) {
+            m_volumeGhost->setPixmap(m_volumeValue->grab());
+            m_volumeGhost->setGeometry(m_volumeValue->geometry());
+            m_volumeGhost->raise();
+            m_volumeGhost->show();
+            m_volumeOut->leave();
+            m_volumeIn->enter();
+        }
+    } else {
+        m_pageMotion[0]->setShown(tab == SoundTab::ambient);
+        m_pageMotion[1]->setShown(tab == SoundTab::tick);
+    }
     refreshVolume();
+}
+
+void SoundBar::switchRows(SoundTab from, SoundTab to)
+{
+    const int out = from == SoundTab::ambient ? 0 : 1;
+    const int in = 1 - out;
+    // A whole row's width away: the ambient row comes from the leading edge and
+    // leaves to the trailing one, the tick row comes from the trailing edge and
+    // leaves to the leading one (mirrored in a right-to-left layout).
+    const qreal travel = m_rows->width() > 0 ? m_rows->width() : kMaxWidth;
+    const qreal leading = layoutDirection() == Qt::RightToLeft ? travel : -travel;
+    for (int i : {0, 1}) {
+        CardTransition::Look from;
+        from.opacity = 0;
+        from.translation = QPointF(i == 0 ? leading : -leading, 0);
+        CardTransition::Look to = from;
+        to.translation = -from.translation;
+        m_pageMotion[i]->setInsertion(from);
+        m_pageMotion[i]->setRemoval(to);
+    }
+    m_pageMotion[out]->leave();
+    m_pages[in]->raise();
+    m_pageMotion[in]->enter();
 }
 
 QString SoundBar::percentText() const

@@ -10,11 +10,11 @@
 #include <functional>
 
 class QLabel;
-class QStackedWidget;
 
 namespace vr {
 
 class AmbientSoundService;
+class CardTransition;
 class SpringAnimation;
 class TickSoundService;
 
@@ -96,6 +96,10 @@ public:
     QList<SoundTile *> tickTiles() const { return m_tickTiles; }
     SoundTile *moreAmbientTile() const { return m_moreAmbient; }
     SoundTile *moreTickTile() const { return m_moreTick; }
+    // The tile row of each tab (the ambient one first) and the slider with its
+    // percentage, which change with the tab.
+    QWidget *tileRow(SoundTab tab) const { return m_pages[tab == SoundTab::ambient ? 0 : 1]; }
+    QWidget *volumeValue() const { return m_volumeValue; }
     // Where the pill is drawn now, in the strip.
     qreal pillPosition() const { return m_pill; }
 
@@ -108,6 +112,7 @@ private:
     void refreshVolume();
     void retranslate();
     void paintStrip(QWidget *strip);
+    void switchRows(SoundTab from, SoundTab to);
 
     AmbientSoundService &m_ambient;
     TickSoundService &m_ticks;
@@ -118,7 +123,13 @@ private:
     SpringAnimation *m_pillSpring = nullptr;
     VolumeSlider *m_slider = nullptr;
     QLabel *m_percent = nullptr;
-    QStackedWidget *m_rows = nullptr;
+    QWidget *m_volumeValue = nullptr;
+    QLabel *m_volumeGhost = nullptr; // the other tab's volume fading out
+    CardTransition *m_volumeIn = nullptr;
+    CardTransition *m_volumeOut = nullptr;
+    QWidget *m_rows = nullptr;
+    QWidget *m_pages[2] = {nullptr, nullptr};
+    CardTransition *m_pageMotion[2] = {nullptr, nullptr};
     QList<SoundTile *> m_ambientTiles;
     QList<SoundTile *> m_tickTiles;
     SoundTile *m_moreAmbient = nullptr;

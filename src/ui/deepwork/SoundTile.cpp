@@ -5,6 +5,7 @@
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/GlowEffect.h"
 #include "ui/kit/IconMap.h"
+#include "ui/kit/Motion.h"
 #include "ui/kit/Shapes.h"
 
 #include <QFontMetricsF>
@@ -21,6 +22,8 @@ namespace {
 constexpr qreal kSmallDisc = 44;
 constexpr qreal kLargeDisc = 56;
 constexpr int kSmallWidth = 72;
+// A small tile takes its selected or plain colours on this spring.
+constexpr Spring kSelectSpring{0.3, 0.825};
 
 QFont captionFont(SoundTile::Size size)
 {
@@ -94,8 +97,24 @@ SoundTile::SoundTile(Size size, QWidget *parent)
     setHoverFadeMs(120);
     setSizePolicy(size == Size::small ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_disc = new SoundDisc(this);
-    if (size == Size::large)
+    if (size == Size::large) {
         GlowEffect::apply(m_disc, Palette::brand(), 10, false);
+    } else {
+        m_selectSpring = new SpringAnimation(kSelectSpring, this);
+        connect(m_selectSpring, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            m_selection = value.toReal();
+            m_disc->update();
+            update();
+        });
+    }
+}
+
+void SoundTile::hideEvent(QHideEvent *event)
+{
+    // Out of sight: at its new look at once.
+    if (m_selectSpring && m_selectSpring->state() == QAbstractAnimation::Running)
+        m_selectSpring->setCurrentTime(m_selectSpring->duration());
+    DeepWorkButton::hideEvent(event);
 }
 
 void SoundTile::setLook(const Look &look)
@@ -109,6 +128,14 @@ void SoundTile::setLook(const Look &look)
             GlowEffect::apply(m_disc, Palette::brand(), 10, look.selected);
         else if (GlowEffect *glow = GlowEffect::of(m_disc))
             glow->contentChanged();
+    } else if (reselected) {
+        const qreal target = look.selected ? 1.0 : 0.0;
+        if (isVisible()) {
+            m_selectSpring->springTo(m_selection, target);
+        } else {
+            m_selectSpring->stop();
+            m_selection = target;
+        }
     }
     m_disc->update();
     updateGeometry();
@@ -117,6 +144,8 @@ void SoundTile::setLook(const Look &look)
 
 QColor SoundTile::discFill() const
 {
+    if (m_size == Size::small)
+        return mixed(withAlpha(Qt::white, 0.05), withAlpha(Palette::brand(), 0.15), m_selection);
     return m_look.selected ? withAlpha(Palette::brand(), 0.15) : withAlpha(Qt::white, 0.05);
 }
 
@@ -124,9 +153,10 @@ QColor SoundTile::symbolColor() const
 {
     if (m_look.symbolColor.isValid())
         return m_look.symbolColor;
-    if (m_look.selected)
-        return m_size == Size::large ? QColor(Qt::white) : Palette::brand();
-    return m_look.missing ? Palette::textMuted() : Palette::textSecondary();
+    const QColor unselected = m_look.missing ? Palette::textMuted() : Palette::textSecondary();
+    if (m_size == Size::small)
+        return mixed(unselected, Palette::brand(), m_selection);
+    return m_look.selected ? QColor(Qt::white) : unselected;
 }
 
 qreal SoundTile::discSide() const
@@ -183,8 +213,8 @@ void SoundTile::paintEvent(QPaintEvent *)
         p.fillPath(shape, withAlpha(Qt::white, 0.04 * hoverAmount()));
     }
 
-    const QColor captionColor = m_look.captionColor.isValid()
-        ? m_look.captionColor
+    const QColor captionColor = m_look.captionColor.isValid() ? m_look.captionColor
+        : m_size == Size::small ? mixed(Palette::textSecondary(), Palette::textPrimary(), m_selection)
         : (m_look.selected ? Palette::textPrimary() : Palette::textSecondary());
     const QFont font = captionFont(m_size);
     const QFontMetricsF fm(font);

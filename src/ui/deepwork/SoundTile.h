@@ -8,6 +8,7 @@
 namespace vr {
 
 class SoundDisc;
+class SpringAnimation;
 
 // One tile of the sound choices: a disc with a symbol (and, for a sound without a
 // file, a small download badge) over a caption. The small tile is the sound bar's
@@ -39,6 +40,9 @@ public:
     const Look &look() const { return m_look; }
     void setLook(const Look &look);
     bool isSelected() const { return m_look.selected; }
+    // How selected the small tile looks now (0 to 1): its colours follow a change of
+    // selection on a spring.
+    qreal selectionAmount() const { return m_selection; }
     QColor discFill() const;
     QColor symbolColor() const;
 
@@ -49,6 +53,7 @@ protected:
     QPainterPath outline() const override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     qreal discSide() const;
@@ -57,6 +62,8 @@ private:
     Size m_size;
     Look m_look;
     SoundDisc *m_disc = nullptr;
+    SpringAnimation *m_selectSpring = nullptr;
+    qreal m_selection = 0;
 };
 
 // A slider over a volume from 0 to 1, drawn in the brand colour, in steps of a
