@@ -1,6 +1,7 @@
 // The block-list screen: its order, figures and filter; its rows (names from the
 // installed applications, browser extras, removal); a browser's site panel.
 #include "core/AppIdentifiers.h"
+#include "core/Palette.h"
 #include "core/Preferences.h"
 #include "platform/AppCatalog.h"
 #include "services/AppBlockerService.h"
@@ -8,8 +9,10 @@
 #include "support/FakeWorkspace.h"
 #include "support/TestEnvironment.h"
 #include "ui/kit/AppStyle.h"
+#include "ui/kit/CardTransition.h"
 #include "ui/kit/MacTextField.h"
 #include "ui/kit/Motion.h"
+#include "ui/kit/RollingNumber.h"
 #include "ui/kit/SymbolButton.h"
 #include "ui/settings/AppRow.h"
 #include "ui/settings/BlockListSettingsView.h"
@@ -41,6 +44,35 @@ AppRow *rowOf(const QList<AppRow *> &rows, const QString &id)
             return row;
     return nullptr;
 }
+
+CardTransition *motionOf(QWidget *widget)
+{
+    return widget->findChild<CardTransition *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// Holds a running animation at a fraction of its length while a test looks at it.
+struct Held
+{
+    Held(QVariantAnimation *animation, double fraction)
+        : animation(animation)
+    {
+        animation->pause();
+        animation->setCurrentTime(int(animation->duration() * fraction));
+    }
+    Held(CardTransition *motion, double fraction)
+        : Held(motion->findChild<QVariantAnimation *>(), fraction)
+    {
+    }
+    ~Held() { animation->resume(); }
+    QVariantAnimation *animation;
+};
+
+// Animations on for one test.
+struct Animated
+{
+    Animated() { Motion::setInstant(false); }
+    ~Animated() { Motion::setInstant(true); }
+};
 
 QStringList chipTexts(const BrowserSiteConfigView &panel, SiteChip::Kind kind)
 {
@@ -260,6 +292,161 @@ private Q_SLOTS:
         f.blocker->removeAppFromWhitelist(QStringLiteral("chromium"));
         f.blocker->addAppToWhitelist(QStringLiteral("chromium"));
         QVERIFY(rowOf(f.view->legitimateRows(), QStringLiteral("chromium"))->sitePanel());
+    }
+
+    // A change of filter fades the sections (0.2 s, ease in and out): the one going
+    // stays drawn until it has faded away; nothing runs at the end.
+    void filterFadesTheSections()
+    {
+        Animated animated;
+        Fixture f({"slack"}, {"discord"});
+        f.view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+        QWidget *legitimate = f.view->findChild<QWidget *>(QStringLiteral("legitimateSection"));
+        QWidget *blocked = f.view->findChild<QWidget *>(QStringLiteral("blockedSection"));
+
+        f.view->setFilter(BlockListSettingsView::ListFilter::blocked);
+        CardTransition *fadeOut = motionOf(legitimate);
+        QVERIFY(fadeOut->isLeaving() && legitimate->isVisible());
+        {
+            Held half(fadeOut, 0.5);
+            QCOMPARE(half.animation->duration(), 200);
+            QVERIFY(qAbs(fadeOut->look().opacity - 0.5) < 0.02);
+            QVERIFY(fadeOut->look().translation.isNull() && fadeOut->look().scale == 1.0);
+        }
+        QTRY_VERIFY(legitimate->isHidden());
+        QVERIFY(blocked->isVisible() && !motionOf(blocked)->isRunning());
+
+        f.view->setFilter(BlockListSettingsView::ListFilter::legitimate);
+        QVERIFY(legitimate->isVisible() && motionOf(legitimate)->isRunning());
+        {
+            Held quarter(motionOf(legitimate), 0.25);
+            QVERIFY(motionOf(legitimate)->look().opacity < 0.5);
+        }
+        QTRY_VERIFY(blocked->isHidden() && !motionOf(legitimate)->isRunning());
+        QVERIFY(!legitimate->graphicsEffect());
+        QCOMPARE(idsOf(f.view->legitimateRows()), QStringList{"slack"});
+    }
+
+    // Every list change moves on the spring (0.3 s, damping 0.7): the figure's digits
+    // roll to the new number, a new row fades in, a removed row fades out while it
+    // is no longer listed, then goes. Out of sight the roll ends at once.
+    void figuresRollAndRowsComeAndGo()
+    {
+        Animated animated;
+        Fixture f({"slack"}, {});
+        f.view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+        auto *figure = f.view->findChildren<RollingNumber *>(QStringLiteral("statValue")).at(0);
+        QCOMPARE(figure->number(), 1);
+
+        f.blocker->addAppToWhitelist(QStringLiteral("firefox"));
+        QCOMPARE(figure->text(), QStringLiteral("2"));
+        QCOMPARE(f.view->figures().at(0), 2);
+        QVERIFY(figure->isRolling());
+        AppRow *firefox = rowOf(f.view->legitimateRows(), QStringLiteral("firefox"));
+        QVERIFY(firefox && firefox->isVisible());
+        QCOMPARE(idsOf(f.view->legitimateRows()), (QStringList{"firefox", "slack"}));
+        {
+            Held roll(figure->findChild<QVariantAnimation *>(), 0.1);
+            QVERIFY(figure->progress() > 0 && figure->progress() < 1);
+            QVERIFY(!figure->grab().isNull()); // drawn mid-roll
+            Held fade(motionOf(firefox), 0.1);
+            QVERIFY(motionOf(firefox)->look().opacity > 0 && motionOf(firefox)->look().opacity < 1);
+        }
+        QTRY_VERIFY(!figure->isRolling() && !motionOf(firefox)->isRunning());
+        QCOMPARE(figure->progress(), 1.0);
+
+        AppRow *slack = rowOf(f.view->legitimateRows(), QStringLiteral("slack"));
+        QPointer<AppRow> gone(slack);
+        slack->trashButton()->click();
+        QCOMPARE(idsOf(f.view->legitimateRows()), QStringList{"firefox"});
+        QVERIFY(slack->isVisible() && motionOf(slack)->isLeaving());
+        QTRY_VERIFY(!gone);
+        QCOMPARE(f.view->figures().at(0), 1);
+
+        // The last row fades out above the empty state, then its list goes.
+        QWidget *rowsHost = firefox->parentWidget();
+        firefox->trashButton()->click();
+        QVERIFY(f.view->findChild<QWidget *>(QStringLiteral("emptyState"))->isVisible());
+        QVERIFY(rowsHost->isVisible());
+        QTRY_VERIFY(rowsHost->isHidden());
+
+        f.blocker->addAppToBlocklist(QStringLiteral("slack"));
+        auto *blockedFigure = f.view->findChildren<RollingNumber *>(QStringLiteral("statValue")).at(1);
+        QVERIFY(blockedFigure->isRolling());
+        f.view->hide();
+        QVERIFY(!blockedFigure->isRolling());
+        QCOMPARE(blockedFigure->text(), QStringLiteral("1"));
+    }
+
+    // The chevron turns a quarter on the expansion spring (0.3 s, damping 0.8) while
+    // the panel fades in moving down from the top, and back; the row's hover tint
+    // fades in and out over 0.15 s; chips grow in and shrink away.
+    void panelChevronHoverAndChips()
+    {
+        Animated animated;
+        Fixture f({"firefox"});
+        f.view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+        AppRow *row = rowOf(f.view->legitimateRows(), QStringLiteral("firefox"));
+        SymbolButton *chevron = row->chevronButton();
+        QCOMPARE(chevron->symbol(), QStringLiteral("chevron.right"));
+        QCOMPARE(chevron->symbolRotation(), 0.0);
+
+        auto *turn = row->findChild<SpringAnimation *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(turn);
+        chevron->click();
+        QWidget *area = row->panelArea();
+        QVERIFY(area->isVisible() && row->sitePanel());
+        {
+            Held turning(turn, 0.15);
+            QVERIFY(chevron->symbolRotation() > 10 && chevron->symbolRotation() < 90);
+            Held panel(motionOf(area), 0.15);
+            QVERIFY(motionOf(area)->look().translation.y() < 0 && motionOf(area)->look().opacity < 1);
+        }
+        QTRY_VERIFY(!motionOf(area)->isRunning() && turn->state() == QAbstractAnimation::Stopped);
+        QCOMPARE(chevron->symbolRotation(), 90.0);
+        QVERIFY(!area->graphicsEffect());
+
+        // Chips: a new one grows in; a removed one shrinks away and is no longer listed.
+        BrowserSiteConfigView *panel = row->sitePanel();
+        panel->setNewSiteText(QStringLiteral("docs.qt.io"));
+        panel->addSite();
+        SiteChip *chip = panel->chips().value(0);
+        QVERIFY(chip && chip->isVisible());
+        {
+            Held growing(motionOf(chip), 0.1);
+            QVERIFY(motionOf(chip)->look().scale < 1 && motionOf(chip)->look().opacity < 1);
+        }
+        QTRY_VERIFY(!motionOf(chip)->isRunning());
+        QPointer<SiteChip> goneChip(chip);
+        chip->removeButton()->click();
+        QVERIFY(panel->chips().isEmpty());
+        QVERIFY(chip->isVisible() && motionOf(chip)->isLeaving());
+        QVERIFY(panel->findChild<QWidget *>(QStringLiteral("legitimateSites"))->isVisible());
+        QTRY_VERIFY(!goneChip);
+        QVERIFY(panel->findChild<QWidget *>(QStringLiteral("legitimateSites"))->isHidden());
+
+        // Hover: the red tint fades in, not at once.
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(row, &enter);
+        QVERIFY(row->isHovered());
+        QVERIFY(row->hoverAmount() < 1);
+        QTRY_COMPARE(row->hoverAmount(), 1.0);
+        QCOMPARE(row->trashButton()->color(), Palette::error());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(row, &leave);
+        QTRY_COMPARE(row->hoverAmount(), 0.0);
+        QCOMPARE(row->trashButton()->color(), Palette::textMuted());
+
+        // Closing: the panel goes back up as it fades, then is gone.
+        QPointer<BrowserSiteConfigView> oldPanel(panel);
+        chevron->click();
+        QVERIFY(motionOf(area)->isLeaving() && area->isVisible());
+        QTRY_VERIFY(area->isHidden());
+        QTRY_VERIFY(!oldPanel);
+        QTRY_COMPARE(chevron->symbolRotation(), 0.0);
     }
 
     void sitePanelAddsMovesAndRemoves()

@@ -1,5 +1,6 @@
 // The installed-application picker: the scan of a fixture catalogue, the search,
 // the two toggles and the footer.
+#include "core/Palette.h"
 #include "core/Preferences.h"
 #include "platform/AppCatalog.h"
 #include "services/AppBlockerService.h"
@@ -83,6 +84,7 @@ private Q_SLOTS:
         Motion::setInstant(true);
         applyAppStyle(*qApp);
     }
+    void cleanup() { Motion::setInstant(true); }
 
     void loadingThenListedByName()
     {
@@ -166,6 +168,36 @@ private Q_SLOTS:
         QCOMPARE(calculator->status(), AppPickerRow::Status::none);
         QVERIFY(!f.blocker->blockedAppBundleIDs().contains(QStringLiteral("org.gnome.Calculator")));
         QCOMPARE(f.env.preferences().blockedApps().value(), QStringList{"not-installed"});
+    }
+
+    // With animations on a toggle takes its new colours on the spring (0.3 s,
+    // damping 0.7), both buttons at once when it moves between lists, and rests
+    // there; its state has changed at once.
+    void togglesTakeTheirLookOnASpring()
+    {
+        Motion::setInstant(false);
+        Fixture f;
+        auto sheet = f.openSheet();
+        sheet->show();
+        QVERIFY(QTest::qWaitForWindowExposed(sheet.get()));
+        AppPickerRow *calculator = rowOf(*sheet, QStringLiteral("org.gnome.Calculator"));
+        QVERIFY(calculator->isVisible());
+        calculator->legitimateButton()->click();
+        QCOMPARE(calculator->status(), AppPickerRow::Status::whitelisted);
+        QVERIFY(calculator->legitimateAmount() < 1);
+        QTRY_COMPARE(calculator->legitimateAmount(), 1.0);
+        QCOMPARE(calculator->legitimateButton()->color(), Palette::success());
+
+        calculator->blockedButton()->click();
+        QVERIFY(calculator->legitimateAmount() > 0 && calculator->blockedAmount() < 1);
+        QTRY_VERIFY(calculator->legitimateAmount() == 0.0 && calculator->blockedAmount() == 1.0);
+        QCOMPARE(calculator->legitimateButton()->color(), Palette::textMuted());
+        QCOMPARE(calculator->blockedButton()->color(), Palette::error());
+        QCOMPARE(calculator->blockedButton()->property("active").toBool(), true);
+        // Hidden on its way: at rest at once.
+        calculator->blockedButton()->click();
+        sheet->hide();
+        QCOMPARE(calculator->blockedAmount(), 0.0);
     }
 
     void browserSitesFollowTheToggles()

@@ -4,8 +4,10 @@
 #include "core/Palette.h"
 #include "services/AppBlockerService.h"
 #include "ui/kit/AppStyle.h"
+#include "ui/kit/CardTransition.h"
 #include "ui/kit/HorizontalRule.h"
 #include "ui/kit/IconMap.h"
+#include "ui/kit/Motion.h"
 #include "ui/kit/Shapes.h"
 #include "ui/kit/ShapeBox.h"
 #include "ui/kit/SymbolButton.h"
@@ -22,6 +24,12 @@ namespace vr {
 namespace {
 
 constexpr int kIconSide = 28;
+// The chevron turns, and the site panel comes and goes, on this spring.
+constexpr Spring kExpandSpring{0.3, 0.8};
+// The hover tint fades in and out over this long.
+constexpr int kHoverFadeMs = 150;
+// How far the site panel travels from the top edge as it fades in and out.
+constexpr qreal kPanelTravel = 40;
 
 // The placeholder of an application that is not installed: a faint rounded square
 // with a generic application symbol.
@@ -148,17 +156,64 @@ void AppRow::buildUi()
     main->addWidget(m_trash);
     stack->addLayout(main);
 
+    m_hoverFade = new QVariantAnimation(this);
+    connect(m_hoverFade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_hoverAmount = value.toReal();
+        updateLook();
+    });
+
     if (hasBrowserExtras()) {
-        m_divider = new QWidget;
-        auto *dividerRow = new QHBoxLayout(m_divider);
+        m_panelArea = new QWidget;
+        m_panelArea->setObjectName(QStringLiteral("sitePanelArea"));
+        auto *area = new QVBoxLayout(m_panelArea);
+        area->setContentsMargins(0, 0, 0, 0);
+        area->setSpacing(0);
+        auto *divider = new QWidget;
+        auto *dividerRow = new QHBoxLayout(divider);
         dividerRow->setContentsMargins(10, 0, 10, 0);
         dividerRow->addWidget(new HorizontalRule(Palette::borderSubtle()));
-        stack->addWidget(m_divider);
+        area->addWidget(divider);
         m_panelHost = new QWidget;
         auto *panelRow = new QVBoxLayout(m_panelHost);
         panelRow->setContentsMargins(10, 12, 10, 12);
-        stack->addWidget(m_panelHost);
+        area->addWidget(m_panelHost);
+        m_panelArea->hide();
+        stack->addWidget(m_panelArea);
+        CardTransition::Look above;
+        above.opacity = 0;
+        above.translation = QPointF(0, -kPanelTravel);
+        m_panelMotion = new CardTransition(m_panelArea, kExpandSpring, above, above);
+        // Closed: the panel goes once it has faded away.
+        connect(m_panelMotion, &CardTransition::left, this, &AppRow::dropPanel);
+
+        m_chevronTurn = new SpringAnimation(kExpandSpring, this);
+        connect(m_chevronTurn, &QVariantAnimation::valueChanged, this,
+                [this](const QVariant &value) { m_chevron->setSymbolRotation(value.toReal()); });
     }
+}
+
+void AppRow::dropPanel()
+{
+    if (!m_panel)
+        return;
+    m_panel->hide();
+    m_panel->deleteLater();
+    m_panel = nullptr;
+}
+
+void AppRow::turnChevron(bool expanded)
+{
+    // A quarter turn clockwise, pointing down, while the panel is open.
+    const qreal target = expanded ? 90 : 0;
+    if (target == m_chevronTarget)
+        return;
+    m_chevronTarget = target;
+    if (!isVisible()) {
+        m_chevronTurn->stop();
+        m_chevron->setSymbolRotation(target);
+        return;
+    }
+    m_chevronTurn->springTo(m_chevron->symbolRotation(), target);
 }
 
 void AppRow::retranslate()
@@ -203,41 +258,63 @@ void AppRow::refresh()
     m_siteCount->setVisible(!count.isEmpty());
     if (hasBrowserExtras()) {
         const bool expanded = isExpanded();
-        m_chevron->setSymbol(expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"));
+        turnChevron(expanded);
         m_chevron->setProperty("expanded", expanded);
-        // The panel is built afresh on each opening: an empty field in legitimate mode.
-        if (expanded && !m_panel) {
+        const bool open = !m_panelArea->isHidden() && !m_panelMotion->isLeaving();
+        if (expanded && !open) {
+            // Built afresh on each opening: an empty field in legitimate mode (one
+            // still fading away is replaced).
+            dropPanel();
             m_panel = new BrowserSiteConfigView(m_bundleID, m_blocker);
             m_panelHost->layout()->addWidget(m_panel);
-        } else if (!expanded && m_panel) {
-            m_panel->hide();
-            m_panel->deleteLater();
-            m_panel = nullptr;
+            m_panelMotion->enter();
+        } else if (!expanded && open) {
+            m_panelMotion->leave();
         }
-        m_divider->setVisible(expanded);
-        m_panelHost->setVisible(expanded);
     }
     updateLook();
 }
 
 void AppRow::updateLook()
 {
-    m_trash->setColor(m_hovered ? Palette::error() : Palette::textMuted());
+    m_trash->setColor(mixed(Palette::textMuted(), Palette::error(), m_hoverAmount));
     update();
+}
+
+void AppRow::setHovered(bool hovered)
+{
+    if (hovered == m_hovered)
+        return;
+    m_hovered = hovered;
+    m_hoverFade->setStartValue(m_hoverAmount);
+    m_hoverFade->setEndValue(hovered ? 1.0 : 0.0);
+    Motion::start(m_hoverFade, isVisible() ? kHoverFadeMs : 0, Motion::easeInOut());
+    if (m_hoverFade->state() != QAbstractAnimation::Running) {
+        m_hoverAmount = hovered ? 1.0 : 0.0;
+        updateLook();
+    }
+}
+
+void AppRow::hideEvent(QHideEvent *event)
+{
+    // Out of sight: every motion of the row at its end at once.
+    for (QVariantAnimation *animation : {m_hoverFade, static_cast<QVariantAnimation *>(m_chevronTurn)}) {
+        if (animation && animation->state() == QAbstractAnimation::Running)
+            animation->setCurrentTime(animation->duration());
+    }
+    QWidget::hideEvent(event);
 }
 
 void AppRow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QColor fill = withAlpha(Palette::bgElevated(), 0.5);
-    QColor outline = Palette::borderSubtle();
+    // Expanded it stays cyan; otherwise the red hover tint fades in and out.
+    QColor fill = mixed(withAlpha(Palette::bgElevated(), 0.5), withAlpha(Palette::error(), 0.06), m_hoverAmount);
+    QColor outline = mixed(Palette::borderSubtle(), withAlpha(Palette::error(), 0.2), m_hoverAmount);
     if (isExpanded()) {
         fill = withAlpha(Palette::accentCyan(), 0.03);
         outline = withAlpha(Palette::accentCyan(), 0.15);
-    } else if (m_hovered) {
-        fill = withAlpha(Palette::error(), 0.06);
-        outline = withAlpha(Palette::error(), 0.2);
     }
     const QPainterPath path = Shapes::continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10);
     p.fillPath(path, fill);
@@ -246,15 +323,13 @@ void AppRow::paintEvent(QPaintEvent *)
 
 void AppRow::enterEvent(QEnterEvent *event)
 {
-    m_hovered = true;
-    updateLook();
+    setHovered(true);
     QWidget::enterEvent(event);
 }
 
 void AppRow::leaveEvent(QEvent *event)
 {
-    m_hovered = false;
-    updateLook();
+    setHovered(false);
     QWidget::leaveEvent(event);
 }
 

@@ -3,6 +3,7 @@
 #include "core/AppInfo.h"
 #include "ui/settings/SettingsParts.h"
 
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <functional>
@@ -14,6 +15,8 @@ namespace vr {
 
 class AppBlockerService;
 class BrowserSiteConfigView;
+class CardTransition;
+class SpringAnimation;
 class SymbolButton;
 
 // Which browser's site panel is open on the block-list screen: one value shared by
@@ -59,6 +62,10 @@ public:
     void refresh();
 
     BrowserSiteConfigView *sitePanel() const { return m_panel; }
+    // The divider and the site panel below the main line, which come and go together.
+    QWidget *panelArea() const { return m_panelArea; }
+    // How far the hover tint has come in (0 to 1).
+    qreal hoverAmount() const { return m_hoverAmount; }
     SymbolButton *chevronButton() const { return m_chevron; }
     SymbolButton *trashButton() const { return m_trash; }
 
@@ -66,11 +73,15 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void buildUi();
     void retranslate();
     void updateLook();
+    void setHovered(bool hovered);
+    void turnChevron(bool expanded);
+    void dropPanel();
 
     const QString m_bundleID;
     const RowType m_type;
@@ -78,6 +89,8 @@ private:
     AppLookup m_lookup;
     std::optional<ExpandedBrowserBinding> m_expanded;
     bool m_hovered = false;
+    qreal m_hoverAmount = 0;
+    qreal m_chevronTarget = 0;
     std::optional<AppInfo> m_appInfo;
 
     QLabel *m_icon = nullptr;
@@ -88,9 +101,12 @@ private:
     QLabel *m_siteCount = nullptr;
     SymbolButton *m_chevron = nullptr;
     SymbolButton *m_trash = nullptr;
-    QWidget *m_divider = nullptr;
+    QWidget *m_panelArea = nullptr;
     QWidget *m_panelHost = nullptr;
     BrowserSiteConfigView *m_panel = nullptr;
+    QVariantAnimation *m_hoverFade = nullptr;
+    SpringAnimation *m_chevronTurn = nullptr;
+    CardTransition *m_panelMotion = nullptr;
 };
 
 } // namespace vr

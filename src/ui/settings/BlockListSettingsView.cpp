@@ -6,10 +6,12 @@
 #include "ui/kit/AccessibleControl.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/ButtonStyles.h"
+#include "ui/kit/CardTransition.h"
 #include "ui/kit/GlassMorphism.h"
 #include "ui/kit/HorizontalRule.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/QuietScrollArea.h"
+#include "ui/kit/RollingNumber.h"
 #include "ui/kit/ShapeBox.h"
 #include "ui/kit/Shapes.h"
 #include "ui/settings/AppRow.h"
@@ -21,9 +23,23 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vr {
 
 namespace {
+
+// Every change of a list moves on this spring: rows coming and going, figures rolling.
+constexpr Spring kListSpring{0.3, 0.7};
+// A change of filter fades the sections in and out over this long.
+constexpr int kFilterFadeMs = 200;
+
+CardTransition::Look faded()
+{
+    CardTransition::Look look;
+    look.opacity = 0;
+    return look;
+}
 
 // A figure of the screen: a symbol, the number and what it counts, on a card tinted
 // with its colour.
@@ -40,7 +56,11 @@ public:
         auto *top = new QHBoxLayout;
         top->addWidget(SettingsParts::symbol(symbol, 14, color));
         top->addStretch(1);
-        value = SettingsParts::text(QStringLiteral("0"), appFont(22, QFont::Bold), Palette::textPrimary());
+        // Its digits roll when the number changes.
+        value = new RollingNumber(kListSpring);
+        value->setTextFormat(Qt::PlainText);
+        value->setFont(appFont(22, QFont::Bold));
+        setTextColor(value, Palette::textPrimary());
         value->setObjectName(QStringLiteral("statValue"));
         top->addWidget(value);
         column->addLayout(top);
@@ -50,11 +70,11 @@ public:
     }
     void setFigure(int figure, const QString &text)
     {
-        value->setText(QString::number(figure));
+        value->setNumber(figure);
         label->setText(text);
         setAccessibleName(text + QStringLiteral(": ") + QString::number(figure));
     }
-    QLabel *value = nullptr;
+    RollingNumber *value = nullptr;
     QLabel *label = nullptr;
 };
 
@@ -185,6 +205,9 @@ BlockListSettingsView::BlockListSettingsView(AppBlockerService &blocker, AppLook
 
 BlockListSettingsView::~BlockListSettingsView()
 {
+    // Rows and panels still on their way say nothing while the screen is taken apart.
+    for (CardTransition *motion : findChildren<CardTransition *>())
+        motion->blockSignals(true);
     if (m_picker)
         delete m_picker.data();
 }
@@ -342,6 +365,8 @@ QWidget *BlockListSettingsView::buildSection(Section &section, bool legitimate)
     header->addStretch(1);
     stack->addLayout(header);
 
+    section.motion = new CardTransition(section.widget, kFilterFadeMs, Motion::easeInOut(), faded(), faded());
+
     auto *empty = new GlassCard(14, Palette::borderSubtle());
     empty->setObjectName(QStringLiteral("emptyState"));
     auto *emptyColumn = new QVBoxLayout(empty);
@@ -410,8 +435,9 @@ void BlockListSettingsView::refresh()
             ->set(titles.at(i), filterCount(filters.at(i), legitimateCount, blockedCount), m_filter == filters.at(i));
     }
 
-    m_legitimate.widget->setVisible(showsLegitimate(m_filter));
-    m_blocked.widget->setVisible(showsBlocked(m_filter));
+    // Sections fade in and out as the filter changes.
+    m_legitimate.motion->setShown(showsLegitimate(m_filter));
+    m_blocked.motion->setShown(showsBlocked(m_filter));
     syncRows(m_legitimate, legitimate, true);
     syncRows(m_blocked, blocked, false);
 }
@@ -420,46 +446,92 @@ void BlockListSettingsView::syncRows(Section &section, const QStringList &ids, b
 {
     section.count->setText(QString::number(ids.size()));
     section.empty->setVisible(ids.isEmpty());
-    section.rowsHost->setVisible(!ids.isEmpty());
 
-    // Rows of ids that left the list go (after the click that removed them); the
-    // others are kept with their state, in list order.
+    // Rows of ids that left the list fade out on the list's spring and then go
+    // (after the click that removed them); the others are kept with their state.
     for (auto it = section.byId.begin(); it != section.byId.end();) {
         if (!ids.contains(it.key())) {
             AppRow *row = it.value();
-            section.rows->removeWidget(row);
-            row->hide();
-            row->deleteLater();
             it = section.byId.erase(it);
+            if (auto *motion = row->findChild<CardTransition *>(QString(), Qt::FindDirectChildrenOnly))
+                motion->leave();
         } else {
             ++it;
         }
     }
-    for (int i = 0; i < ids.size(); ++i) {
-        const QString &id = ids.at(i);
+    for (const QString &id : ids) {
         AppRow *row = section.byId.value(id);
-        if (!row) {
-            std::optional<ExpandedBrowserBinding> expanded;
-            if (legitimate) {
-                QPointer<BlockListSettingsView> self(this);
-                expanded = ExpandedBrowserBinding{
-                    [self]() -> std::optional<QString> { return self ? self->m_expandedBrowserID : std::nullopt; },
-                    [self](const std::optional<QString> &value) {
-                        if (self)
-                            self->setExpandedBrowserID(value);
-                    }};
-            }
-            row = new AppRow(id, legitimate ? AppRow::RowType::whitelisted : AppRow::RowType::blocked, m_blocker,
-                             m_lookup, expanded, section.rowsHost);
-            section.byId.insert(id, row);
-        } else {
+        if (row) {
             row->refresh();
+            continue;
         }
-        if (section.rows->indexOf(row) != i) {
-            section.rows->removeWidget(row);
-            section.rows->insertWidget(i, row);
+        std::optional<ExpandedBrowserBinding> expanded;
+        if (legitimate) {
+            QPointer<BlockListSettingsView> self(this);
+            expanded = ExpandedBrowserBinding{
+                [self]() -> std::optional<QString> { return self ? self->m_expandedBrowserID : std::nullopt; },
+                [self](const std::optional<QString> &value) {
+                    if (self)
+                        self->setExpandedBrowserID(value);
+                }};
+        }
+        row = new AppRow(id, legitimate ? AppRow::RowType::whitelisted : AppRow::RowType::blocked, m_blocker,
+                         m_lookup, expanded, section.rowsHost);
+        row->hide();
+        section.byId.insert(id, row);
+        auto *motion = new CardTransition(row, kListSpring, faded(), faded());
+        QPointer<BlockListSettingsView> self(this);
+        Section *where = &section;
+        connect(motion, &CardTransition::left, row, [self, where, row] {
+            row->deleteLater();
+            if (self)
+                self->settleRowsHost(*where);
+        });
+    }
+    orderRows(section);
+    settleRowsHost(section);
+    for (AppRow *row : std::as_const(section.byId)) {
+        if (auto *motion = row->findChild<CardTransition *>(QString(), Qt::FindDirectChildrenOnly))
+            motion->setShown(true);
+    }
+}
+
+void BlockListSettingsView::orderRows(Section &section)
+{
+    // Listed rows by identifier; one on its way out keeps its place among them, before
+    // the listed row of the same id if the application came straight back.
+    QList<AppRow *> rows;
+    for (int i = 0; i < section.rows->count(); ++i) {
+        if (auto *row = qobject_cast<AppRow *>(section.rows->itemAt(i)->widget()))
+            rows << row;
+    }
+    for (AppRow *row : std::as_const(section.byId)) {
+        if (!rows.contains(row))
+            rows << row;
+    }
+    std::stable_sort(rows.begin(), rows.end(), [&section](AppRow *a, AppRow *b) {
+        const int byId = a->bundleID().compare(b->bundleID(), Qt::CaseSensitive);
+        if (byId != 0)
+            return byId < 0;
+        return section.byId.value(a->bundleID()) != a && section.byId.value(b->bundleID()) == b;
+    });
+    for (int i = 0; i < rows.size(); ++i) {
+        if (section.rows->indexOf(rows.at(i)) != i) {
+            section.rows->removeWidget(rows.at(i));
+            section.rows->insertWidget(i, rows.at(i));
         }
     }
+}
+
+void BlockListSettingsView::settleRowsHost(Section &section)
+{
+    // Shown while a row is listed or still fading out.
+    bool any = !section.byId.isEmpty();
+    for (int i = 0; !any && i < section.rows->count(); ++i) {
+        QWidget *row = section.rows->itemAt(i)->widget();
+        any = row && !row->isHidden();
+    }
+    section.rowsHost->setVisible(any);
 }
 
 void BlockListSettingsView::setFilter(ListFilter filter)
@@ -499,7 +571,8 @@ QList<AppRow *> BlockListSettingsView::rowsOf(const Section &section) const
     if (section.rowsHost->isHidden())
         return out;
     for (int i = 0; i < section.rows->count(); ++i) {
-        if (auto *row = qobject_cast<AppRow *>(section.rows->itemAt(i)->widget()))
+        auto *row = qobject_cast<AppRow *>(section.rows->itemAt(i)->widget());
+        if (row && section.byId.value(row->bundleID()) == row)
             out << row;
     }
     return out;
@@ -519,7 +592,7 @@ QList<int> BlockListSettingsView::figures() const
 {
     QList<int> out;
     for (QWidget *card : m_statCards)
-        out << static_cast<StatCard *>(card)->value->text().toInt();
+        out << static_cast<StatCard *>(card)->value->number();
     return out;
 }
 

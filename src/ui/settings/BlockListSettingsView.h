@@ -17,6 +17,7 @@ namespace vr {
 
 class AppBlockerService;
 class AppRow;
+class CardTransition;
 class InstalledAppPickerSheet;
 
 // The screen on which the distraction guard's lists are seen and edited: the
@@ -62,6 +63,7 @@ private:
     struct Section
     {
         QWidget *widget = nullptr;
+        CardTransition *motion = nullptr; // the fade of a filter change
         QLabel *title = nullptr;
         QLabel *count = nullptr;
         QWidget *empty = nullptr;
@@ -69,7 +71,7 @@ private:
         QAbstractButton *emptyButton = nullptr;
         QWidget *rowsHost = nullptr;
         QVBoxLayout *rows = nullptr;
-        QMap<QString, AppRow *> byId;
+        QMap<QString, AppRow *> byId; // the listed rows, without those on their way out
     };
 
     void buildUi();
@@ -77,6 +79,8 @@ private:
     void retranslate();
     void refresh();
     void syncRows(Section &section, const QStringList &ids, bool legitimate);
+    void orderRows(Section &section);
+    void settleRowsHost(Section &section);
     QList<AppRow *> rowsOf(const Section &section) const;
 
     AppBlockerService &m_blocker;

@@ -5,6 +5,7 @@
 #include "services/AppBlockerService.h"
 #include "ui/kit/AccessibleControl.h"
 #include "ui/kit/AppStyle.h"
+#include "ui/kit/CardTransition.h"
 #include "ui/kit/FlowLayout.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/MacTextField.h"
@@ -19,9 +20,20 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vr {
 
 namespace {
+
+// Chips come and go on the lists' spring, growing from and shrinking to 0.8 as they
+// fade.
+constexpr Spring kChipSpring{0.3, 0.7};
+
+CardTransition *chipMotion(QWidget *chip)
+{
+    return chip->findChild<CardTransition *>(QString(), Qt::FindDirectChildrenOnly);
+}
 
 QColor kindColor(SiteChip::Kind kind)
 {
@@ -162,6 +174,13 @@ BrowserSiteConfigView::BrowserSiteConfigView(const QString &browserBundleID, App
     connect(&m_blocker, &AppBlockerService::browserWhitelistedSitesChanged, this, &BrowserSiteConfigView::refresh);
     connect(&m_blocker, &AppBlockerService::browserBlockedSitesChanged, this, &BrowserSiteConfigView::refresh);
     connect(&Localizer::instance(), &Localizer::languageChanged, this, &BrowserSiteConfigView::retranslate);
+}
+
+BrowserSiteConfigView::~BrowserSiteConfigView()
+{
+    // Chips still on their way out say nothing while the panel is taken apart.
+    for (CardTransition *motion : findChildren<CardTransition *>())
+        motion->blockSignals(true);
 }
 
 QStringList BrowserSiteConfigView::sortedSites(const QSet<QString> &sites)
@@ -320,20 +339,67 @@ void BrowserSiteConfigView::refresh()
 void BrowserSiteConfigView::rebuildSection(QWidget *section, FlowLayout *flow, const QSet<QString> &sites,
                                            SiteType kind)
 {
-    // A chip may be removing itself: it goes once its click has been handled.
-    while (QLayoutItem *item = flow->takeAt(0)) {
-        if (QWidget *chip = item->widget()) {
-            chip->hide();
-            chip->deleteLater();
-        }
-        delete item;
+    QList<SiteChip *> all;
+    for (int i = 0; i < flow->count(); ++i) {
+        if (auto *chip = qobject_cast<SiteChip *>(flow->itemAt(i)->widget()))
+            all << chip;
+    }
+    // A chip whose site left the list shrinks away, then goes (it may be the one
+    // whose click removed it); a new site gets a chip that grows in.
+    QSet<QString> shown;
+    for (SiteChip *chip : std::as_const(all)) {
+        CardTransition *motion = chipMotion(chip);
+        if (motion->isLeaving() || chip->isHidden())
+            continue;
+        if (sites.contains(chip->site()))
+            shown.insert(chip->site());
+        else
+            motion->leave();
     }
     QWidget *host = flow->parentWidget();
-    for (const QString &site : sortedSites(sites)) {
+    QList<SiteChip *> arrivals;
+    for (const QString &site : sites) {
+        if (shown.contains(site))
+            continue;
         auto *chip = new SiteChip(site, kind, [this, site, kind] { removeSite(site, kind); }, host);
-        flow->addWidget(chip);
+        chip->hide();
+        CardTransition::Look small;
+        small.opacity = 0;
+        small.scale = 0.8;
+        auto *motion = new CardTransition(chip, kChipSpring, small, small);
+        connect(motion, &CardTransition::left, chip, [chip, section, flow] {
+            chip->deleteLater();
+            section->setVisible(hasShownChip(flow));
+        });
+        all << chip;
+        arrivals << chip;
     }
-    section->setVisible(!sites.isEmpty());
+    // In ascending order of their text, one on its way out before a new one of the
+    // same text.
+    std::stable_sort(all.begin(), all.end(), [](SiteChip *a, SiteChip *b) {
+        const int order = a->site().compare(b->site(), Qt::CaseSensitive);
+        if (order != 0)
+            return order < 0;
+        return chipMotion(a)->isLeaving() && !chipMotion(b)->isLeaving();
+    });
+    while (QLayoutItem *item = flow->takeAt(0))
+        delete item;
+    for (SiteChip *chip : std::as_const(all))
+        flow->addWidget(chip);
+    // A section goes with its last chip, once that has shrunk away.
+    section->setVisible(!sites.isEmpty() || hasShownChip(flow));
+    for (SiteChip *chip : std::as_const(arrivals))
+        chipMotion(chip)->enter();
+}
+
+bool BrowserSiteConfigView::hasShownChip(FlowLayout *flow)
+{
+    for (int i = 0; i < flow->count(); ++i) {
+        QWidget *chip = flow->itemAt(i)->widget();
+        if (chip && !chip->isHidden())
+            return true;
+    }
+    return false;
 }
 
 QList<SiteChip *> BrowserSiteConfigView::chips() const
@@ -341,7 +407,8 @@ QList<SiteChip *> BrowserSiteConfigView::chips() const
     QList<SiteChip *> out;
     for (FlowLayout *flow : {m_legitimateFlow, m_blockedFlow}) {
         for (int i = 0; i < flow->count(); ++i) {
-            if (auto *chip = qobject_cast<SiteChip *>(flow->itemAt(i)->widget()))
+            auto *chip = qobject_cast<SiteChip *>(flow->itemAt(i)->widget());
+            if (chip && !chip->isHidden() && !chipMotion(chip)->isLeaving())
                 out << chip;
         }
     }

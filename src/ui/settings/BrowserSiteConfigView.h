@@ -57,6 +57,7 @@ public:
     using SiteType = SiteChip::Kind;
 
     BrowserSiteConfigView(const QString &browserBundleID, AppBlockerService &blocker, QWidget *parent = nullptr);
+    ~BrowserSiteConfigView() override;
 
     QString browserBundleID() const { return m_browserBundleID; }
     QString newSiteText() const { return m_newSiteText; }
@@ -83,6 +84,7 @@ private:
     void updateMode();
     void rebuildSection(QWidget *section, FlowLayout *flow, const QSet<QString> &sites, SiteType kind);
     void removeSite(const QString &site, SiteType kind);
+    static bool hasShownChip(FlowLayout *flow);
 
     const QString m_browserBundleID;
     AppBlockerService &m_blocker;

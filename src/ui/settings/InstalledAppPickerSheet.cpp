@@ -7,6 +7,7 @@
 #include "ui/kit/ButtonStyles.h"
 #include "ui/kit/HorizontalRule.h"
 #include "ui/kit/MacTextField.h"
+#include "ui/kit/Motion.h"
 #include "ui/kit/QuietScrollArea.h"
 #include "ui/kit/ShapeBox.h"
 #include "ui/kit/Shapes.h"
@@ -21,6 +22,13 @@
 #include <QVBoxLayout>
 
 namespace vr {
+
+namespace {
+
+// A toggle takes its new look on the lists' spring.
+constexpr Spring kToggleSpring{0.3, 0.7};
+
+} // namespace
 
 // --- AppPickerRow -----------------------------------------------------------------
 
@@ -53,6 +61,13 @@ AppPickerRow::AppPickerRow(const AppInfo &app, AppBlockerService &blocker, QWidg
     for (SymbolButton *button : {m_legitimate, m_blocked}) {
         button->setCheckable(false);
         button->setCircularHitArea(true);
+    }
+    for (int which : {0, 1}) {
+        m_spring[which] = new SpringAnimation(kToggleSpring, this);
+        connect(m_spring[which], &QVariantAnimation::valueChanged, this, [this, which](const QVariant &value) {
+            m_amount[which] = value.toReal();
+            paintToggle(which);
+        });
     }
     connect(m_legitimate, &QAbstractButton::clicked, this, &AppPickerRow::toggleLegitimate);
     connect(m_blocked, &QAbstractButton::clicked, this, &AppPickerRow::toggleBlocked);
@@ -105,13 +120,34 @@ void AppPickerRow::refresh()
     const bool legitimate = current == Status::whitelisted;
     const bool blocked = current == Status::blocked;
     m_legitimate->setSymbol(legitimate ? QStringLiteral("checkmark.shield.fill") : QStringLiteral("checkmark.shield"));
-    m_legitimate->setColor(legitimate ? Palette::success() : Palette::textMuted());
-    m_legitimate->setCircleFill(legitimate ? withAlpha(Palette::success(), 0.15) : withAlpha(Qt::white, 0.05));
     m_legitimate->setProperty("active", legitimate);
     m_blocked->setSymbol(blocked ? QStringLiteral("shield.fill") : QStringLiteral("shield"));
-    m_blocked->setColor(blocked ? Palette::error() : Palette::textMuted());
-    m_blocked->setCircleFill(blocked ? withAlpha(Palette::error(), 0.15) : withAlpha(Qt::white, 0.05));
     m_blocked->setProperty("active", blocked);
+    // The colours follow on the spring (at once while the row cannot be seen).
+    const bool active[2] = {legitimate, blocked};
+    for (int which : {0, 1}) {
+        if (active[which] == m_active[which] && m_spring[which]->state() != QAbstractAnimation::Running) {
+            paintToggle(which);
+            continue;
+        }
+        m_active[which] = active[which];
+        const qreal target = active[which] ? 1.0 : 0.0;
+        if (isVisible()) {
+            m_spring[which]->springTo(m_amount[which], target);
+        } else {
+            m_spring[which]->stop();
+            m_amount[which] = target;
+            paintToggle(which);
+        }
+    }
+}
+
+void AppPickerRow::paintToggle(int which)
+{
+    SymbolButton *button = which == 0 ? m_legitimate : m_blocked;
+    const QColor color = which == 0 ? Palette::success() : Palette::error();
+    button->setColor(mixed(Palette::textMuted(), color, m_amount[which]));
+    button->setCircleFill(mixed(withAlpha(Qt::white, 0.05), withAlpha(color, 0.15), m_amount[which]));
 }
 
 void AppPickerRow::paintEvent(QPaintEvent *)
@@ -121,6 +157,16 @@ void AppPickerRow::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillPath(Shapes::continuousRoundedRect(QRectF(rect()), 10), withAlpha(Qt::white, 0.04));
+}
+
+void AppPickerRow::hideEvent(QHideEvent *event)
+{
+    // Out of sight: the toggles at their new look at once.
+    for (SpringAnimation *spring : m_spring) {
+        if (spring->state() == QAbstractAnimation::Running)
+            spring->setCurrentTime(spring->duration());
+    }
+    QWidget::hideEvent(event);
 }
 
 void AppPickerRow::enterEvent(QEnterEvent *event)

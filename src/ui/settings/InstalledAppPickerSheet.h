@@ -11,6 +11,8 @@ class QVBoxLayout;
 
 namespace vr {
 
+class SpringAnimation;
+
 class AppBlockerService;
 class MacTextField;
 class SymbolButton;
@@ -36,21 +38,29 @@ public:
 
     SymbolButton *legitimateButton() const { return m_legitimate; }
     SymbolButton *blockedButton() const { return m_blocked; }
+    // How active each button looks now (0 to 1): a toggle moves there on a spring.
+    qreal legitimateAmount() const { return m_amount[0]; }
+    qreal blockedAmount() const { return m_amount[1]; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void refresh();
     void retranslate();
+    void paintToggle(int which);
 
     const AppInfo m_app;
     AppBlockerService &m_blocker;
     bool m_hovered = false;
     SymbolButton *m_legitimate = nullptr;
     SymbolButton *m_blocked = nullptr;
+    SpringAnimation *m_spring[2] = {nullptr, nullptr}; // legitimate, blocked
+    qreal m_amount[2] = {0, 0};
+    bool m_active[2] = {false, false};
 };
 
 // The sheet in which installed applications are marked legitimate or blocked. It
