@@ -365,6 +365,9 @@ void TestVoskenRararApp::floatingTimerFollowsSelectionAndTimer()
     ModelContext::OpenResult store = ModelContext::open(f.storeDir.path() + QStringLiteral("/2"), f.clock);
     MainSplitView shell(store.context.get(), f.app->timerService(), screens);
     shell.resize(1200, 820);
+    // On screen: a card that nobody can see comes and goes at once.
+    shell.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shell));
     PomodoroTimerService &timer = f.app->timerService();
 
     QVERIFY(!shell.floatingTimer());

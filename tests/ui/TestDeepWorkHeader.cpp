@@ -241,10 +241,11 @@ void TestDeepWorkHeader::ambientButtonAndLiveBlockMotion()
     QTRY_VERIFY(button->isHidden() && live->isHidden());
     QVERIFY(!buttonMotion->isRunning() && !liveMotion->isRunning());
 
-    // A header hidden on the way in: everything at rest at once.
+    // A header hidden on the way in: everything at rest straight away.
     f.timer.startSession(nullptr, Phase::work, 60);
     QVERIFY(buttonMotion->isRunning());
     header.hide();
+    QCoreApplication::processEvents(); // one turn of the loop, far shorter than the spring
     QVERIFY(!buttonMotion->isRunning() && !liveMotion->isRunning());
     QVERIFY(buttonMotion->look().isIdentity() && liveMotion->look().isIdentity());
     // Arranged while it cannot be seen: in place without running anything.

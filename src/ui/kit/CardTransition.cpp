@@ -43,9 +43,18 @@ void CardTransition::follow()
 
 bool CardTransition::eventFilter(QObject *watched, QEvent *event)
 {
-    // Hidden on its way (its screen left, a parent hidden): at its end at once.
-    if (watched == m_card && event->type() == QEvent::Hide && isRunning())
-        m_animation->setCurrentTime(m_animation->duration());
+    // Hidden on its way (its screen left, a parent hidden): at its end on the next
+    // turn of the event loop, not inside the hiding, which may be a window being
+    // taken apart (the transition goes with its card, and the call with it).
+    if (watched == m_card && event->type() == QEvent::Hide && isRunning()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isRunning() && m_card && !m_card->isVisible())
+                    m_animation->setCurrentTime(m_animation->duration());
+            },
+            Qt::QueuedConnection);
+    }
     return QObject::eventFilter(watched, event);
 }
 
