@@ -382,7 +382,8 @@ private Q_SLOTS:
 
     // The chevron turns a quarter on the expansion spring (0.3 s, damping 0.8) while
     // the panel fades in moving down from the top, and back; the row's hover tint
-    // fades in and out over 0.15 s; chips grow in and shrink away.
+    // fades in and out over 0.15 s; chips grow in and shrink away, the information
+    // row fading out and back.
     void panelChevronHoverAndChips()
     {
         Animated animated;
@@ -415,6 +416,9 @@ private Q_SLOTS:
         panel->addSite();
         SiteChip *chip = panel->chips().value(0);
         QVERIFY(chip && chip->isVisible());
+        // The information row fades away with the first site.
+        QWidget *info = panel->findChild<QWidget *>(QStringLiteral("noSitesInfo"));
+        QVERIFY(info->isVisible() && motionOf(info)->isLeaving());
         {
             Held growing(motionOf(chip), 0.1);
             QVERIFY(motionOf(chip)->look().scale < 1 && motionOf(chip)->look().opacity < 1);
@@ -427,6 +431,10 @@ private Q_SLOTS:
         QVERIFY(panel->findChild<QWidget *>(QStringLiteral("legitimateSites"))->isVisible());
         QTRY_VERIFY(!goneChip);
         QVERIFY(panel->findChild<QWidget *>(QStringLiteral("legitimateSites"))->isHidden());
+        // And back with the last one gone.
+        QVERIFY(info->isVisible());
+        QTRY_VERIFY(!motionOf(info)->isRunning());
+        QVERIFY(motionOf(info)->look().isIdentity());
 
         // Hover: the red tint fades in, not at once.
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));

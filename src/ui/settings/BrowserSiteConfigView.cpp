@@ -26,9 +26,9 @@ namespace vr {
 
 namespace {
 
-// Chips come and go on the lists' spring, growing from and shrinking to 0.8 as they
-// fade.
-constexpr Spring kChipSpring{0.3, 0.7};
+// Every change of the lists moves on this spring: chips grow in from and shrink away
+// to 0.8 as they fade, the information row fades.
+constexpr Spring kListSpring{0.3, 0.7};
 
 CardTransition *chipMotion(QWidget *chip)
 {
@@ -207,6 +207,9 @@ void BrowserSiteConfigView::buildUi()
     m_infoText->setWordWrap(true);
     infoRow->addWidget(m_infoText, 1);
     column->addWidget(m_info);
+    CardTransition::Look faded;
+    faded.opacity = 0;
+    m_infoMotion = new CardTransition(m_info, kListSpring, faded, faded);
 
     const auto makeSection = [&](SiteType kind, QWidget *&section, QLabel *&title, FlowLayout *&flow) {
         section = new QWidget;
@@ -331,7 +334,9 @@ void BrowserSiteConfigView::refresh()
 {
     const QSet<QString> legitimate = m_blocker.getWhitelistedSites(m_browserBundleID);
     const QSet<QString> blocked = m_blocker.getBlockedSites(m_browserBundleID);
-    m_info->setVisible(legitimate.isEmpty() && blocked.isEmpty());
+    // The information row fades in and out with the change that empties or fills
+    // the lists.
+    m_infoMotion->setShown(legitimate.isEmpty() && blocked.isEmpty());
     rebuildSection(m_legitimateSection, m_legitimateFlow, legitimate, SiteType::whitelisted);
     rebuildSection(m_blockedSection, m_blockedFlow, blocked, SiteType::blocked);
 }
@@ -366,7 +371,7 @@ void BrowserSiteConfigView::rebuildSection(QWidget *section, FlowLayout *flow, c
         CardTransition::Look small;
         small.opacity = 0;
         small.scale = 0.8;
-        auto *motion = new CardTransition(chip, kChipSpring, small, small);
+        auto *motion = new CardTransition(chip, kListSpring, small, small);
         connect(motion, &CardTransition::left, chip, [chip, section, flow] {
             chip->deleteLater();
             section->setVisible(hasShownChip(flow));

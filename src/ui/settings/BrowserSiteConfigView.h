@@ -13,6 +13,7 @@ class QVBoxLayout;
 namespace vr {
 
 class AppBlockerService;
+class CardTransition;
 class FlowLayout;
 class MacTextField;
 class ShapeBox;
@@ -92,6 +93,7 @@ private:
     SiteType m_siteAddMode = SiteType::whitelisted;
 
     QWidget *m_info = nullptr;
+    CardTransition *m_infoMotion = nullptr;
     QLabel *m_infoText = nullptr;
     QWidget *m_legitimateSection = nullptr;
     QLabel *m_legitimateTitle = nullptr;
