@@ -16,12 +16,29 @@
 #include "ui/shell/MainWindow.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTranslator>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
+
+// While TZ is unset, every conversion to local time (each stored date as the store
+// loads, each day the statistics and the agenda work out) has the C library check the
+// system's zone file again: tens of thousands of file checks when a long-used store
+// loads. Naming that same file in TZ has it read once. This runs first of all, while
+// the program has one thread: changing the environment later would race with other
+// threads reading it. A zone the user set is kept; a change of the system's zone is
+// followed from the next start.
+void readSystemZoneOnce()
+{
+    if (!qEnvironmentVariableIsSet("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime"))) {
+        qputenv("TZ", ":/etc/localtime");
+        tzset();
+    }
+}
 
 // Qt's own dialog texts (buttons of message boxes, file dialogs) in the chosen language.
 void followLanguageWithQtTranslations(QApplication &app, vr::Localizer &localizer)
@@ -41,6 +58,7 @@ void followLanguageWithQtTranslations(QApplication &app, vr::Localizer &localize
 
 int main(int argc, char *argv[])
 {
+    readSystemZoneOnce();
     QString why;
     if (!vr::displayAvailable(&why)) {
         std::fprintf(stderr, "vosken-rarar: %s\n", qPrintable(why));
@@ -60,8 +78,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QString::fromLatin1(vr::kAppVersion));
     QApplication::setDesktopFileName(QStringLiteral("vosken-rarar"));
     QApplication app(argc, argv);
-    // Every window (and so the task switcher and the About box) shows the mark.
-    QApplication::setWindowIcon(vr::VoskenLogo::applicationIcon());
+    // Every window (and so the task switcher and the About box) shows the mark; the
+    // theme's icon, if one is installed, replaces it once the window is on screen.
+    QApplication::setWindowIcon(vr::VoskenLogo::paintedIcon());
     // A logout, `kill` or Ctrl+C quits like the menu's Quit, so the open usage
     // stretch and the last edits are still stored.
     vr::TerminationSignals *termination = vr::TerminationSignals::quitOnTermination(app);

@@ -20,7 +20,6 @@
 #include <QSqlQuery>
 #include <QScopeGuard>
 #include <QStandardPaths>
-#include <QTimeZone>
 
 #include <atomic>
 
@@ -190,30 +189,18 @@ QVariant dateValue(const std::optional<QDateTime> &date)
     return date ? dateValue(*date) : QVariant(QMetaType(QMetaType::LongLong));
 }
 
-// Stored instants are shown in the system's zone. They are made in a zone read once
-// per load rather than in Qt::LocalTime: each local-time conversion has the C library
-// check the zone file again (tens of thousands of file checks when a long-used store
-// loads), and naming the file in TZ for the load instead would change the environment
-// while other threads may read it. A date is the same instant either way; dates made
-// after a change of the system's zone follow the new zone. Without zone data (an
-// invalid zone) they are made in local time, slowly but right.
-QDateTime instantIn(qint64 msecs, const QTimeZone &zone)
-{
-    return zone.isValid() ? QDateTime::fromMSecsSinceEpoch(msecs, zone) : QDateTime::fromMSecsSinceEpoch(msecs);
-}
-
-QDateTime dateFrom(const QSqlQuery &q, int column, const QTimeZone &zone)
+QDateTime dateFrom(const QSqlQuery &q, int column)
 {
     if (q.isNull(column))
         return {};
-    return instantIn(q.value(column).toLongLong(), zone);
+    return QDateTime::fromMSecsSinceEpoch(q.value(column).toLongLong());
 }
 
-std::optional<QDateTime> optionalDateFrom(const QSqlQuery &q, int column, const QTimeZone &zone)
+std::optional<QDateTime> optionalDateFrom(const QSqlQuery &q, int column)
 {
     if (q.isNull(column))
         return std::nullopt;
-    return instantIn(q.value(column).toLongLong(), zone);
+    return QDateTime::fromMSecsSinceEpoch(q.value(column).toLongLong());
 }
 
 QUuid uuidFrom(const QSqlQuery &q, int column)
@@ -828,7 +815,6 @@ ModelContext::Attempt ModelContext::createSchema()
 
 ModelContext::Attempt ModelContext::loadGraph()
 {
-    const QTimeZone zone = QTimeZone::systemTimeZone();
     Attempt attempt;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     QSqlQuery q(db);
@@ -865,7 +851,7 @@ ModelContext::Attempt ModelContext::loadGraph()
         return fail(q.lastError());
     while (q.next()) {
         adopt(new Project(uuidFrom(q, 0), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                          q.value(4).toString(), dateFrom(q, 5, zone)));
+                          q.value(4).toString(), dateFrom(q, 5)));
     }
     if (q.lastError().isValid())
         return fail(q.lastError());
@@ -874,7 +860,7 @@ ModelContext::Attempt ModelContext::loadGraph()
         return fail(q.lastError());
     while (q.next()) {
         auto *phase = new ProjectPhase(uuidFrom(q, 0), q.value(1).toString(), q.value(2).toLongLong(), nullptr,
-                                       dateFrom(q, 3, zone));
+                                       dateFrom(q, 3));
         if (adopt(phase))
             phaseProject.append({phase, uuidFrom(q, 4)});
     }
@@ -885,7 +871,7 @@ ModelContext::Attempt ModelContext::loadGraph()
         return fail(q.lastError());
     while (q.next()) {
         auto *task = new TaskItem(uuidFrom(q, 0), q.value(1).toString(), q.value(2).toString(), TaskStatus::todo,
-                                  TaskPriority::low, optionalDateFrom(q, 5, zone), optionalDateFrom(q, 7, zone), dateFrom(q, 6, zone));
+                                  TaskPriority::low, optionalDateFrom(q, 5), optionalDateFrom(q, 7), dateFrom(q, 6));
         // The stored texts and numbers as they are, even ones no case reads.
         task->setStatusValue(q.value(3).toString());
         task->setPriorityValue(q.value(4).toLongLong());
@@ -899,7 +885,7 @@ ModelContext::Attempt ModelContext::loadGraph()
         return fail(q.lastError());
     while (q.next()) {
         auto *resource = new TaskResource(uuidFrom(q, 0), q.value(1).toString(), q.value(2).toString(), std::nullopt,
-                                          dateFrom(q, 4, zone));
+                                          dateFrom(q, 4));
         if (!q.isNull(3))
             resource->setFileURLData(q.value(3).toByteArray());
         if (adopt(resource))
@@ -911,7 +897,7 @@ ModelContext::Attempt ModelContext::loadGraph()
     if (!q.exec(selectSql(specOf("session"))))
         return fail(q.lastError());
     while (q.next()) {
-        auto *session = new Session(uuidFrom(q, 0), dateFrom(q, 1, zone), q.value(2).toLongLong(), q.value(3).toLongLong() != 0,
+        auto *session = new Session(uuidFrom(q, 0), dateFrom(q, 1), q.value(2).toLongLong(), q.value(3).toLongLong() != 0,
                                     nullptr, q.isNull(5) ? std::nullopt : std::optional<double>(q.value(5).toDouble()),
                                     q.value(6).toLongLong(), q.value(7).toLongLong(), q.value(8).toLongLong(),
                                     q.value(9).toLongLong(), q.value(10).toLongLong());

@@ -1257,9 +1257,9 @@ void TestModelContext::loadingKeepsTheTimeZoneAndTheLocalTimes_data()
     QTest::newRow("summer time of a zone set by the user") << QByteArray("XST-1XDT,M3.5.0,M10.5.0/3") << 2 * 3600;
 }
 
-// Loading reads the zone once for all the dates and never touches the environment
-// (other threads may read it): the zone the user had, set or not, is the one in force
-// afterwards, and the dates are the same instants showing the same local time.
+// Loading never touches the environment (other threads may read it): the zone the
+// user had, set or not, is the one in force afterwards, and the dates are the same
+// instants showing the same local time.
 void TestModelContext::loadingKeepsTheTimeZoneAndTheLocalTimes()
 {
     QFETCH(QByteArray, zone);

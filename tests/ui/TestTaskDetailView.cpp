@@ -151,11 +151,10 @@ private Q_SLOTS:
             value = saved->statusValue();
         else if (field == "priority")
             value = QString::number(saved->priorityValue());
-        // Loaded dates carry the system's zone by name: compared as local times.
         else if (field == "planned")
-            value = saved->plannedDate() ? saved->plannedDate()->toLocalTime().toString(Qt::ISODate) : QString();
+            value = saved->plannedDate() ? saved->plannedDate()->toString(Qt::ISODate) : QString();
         else if (field == "due")
-            value = saved->dueDate() ? saved->dueDate()->toLocalTime().toString(Qt::ISODate) : QString();
+            value = saved->dueDate() ? saved->dueDate()->toString(Qt::ISODate) : QString();
         QCOMPARE(value, stored);
     }
 
