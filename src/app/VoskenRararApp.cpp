@@ -1,5 +1,6 @@
 #include "app/VoskenRararApp.h"
 
+#include "app/AfterFirstPaint.h"
 #include "core/Log.h"
 #include "core/ModelContext.h"
 #include "core/Palette.h"
@@ -16,6 +17,7 @@
 #include "services/TickSoundService.h"
 #include "services/UpdaterService.h"
 #include "ui/kit/ScreenPresence.h"
+#include "ui/kit/VoskenLogo.h"
 #include "ui/screens/ScreenCatalog.h"
 #include "ui/shell/BrowserAlertOverlay.h"
 #include "ui/shell/BrowserAlertWindow.h"
@@ -107,6 +109,14 @@ void VoskenRararApp::launch()
         if (!trayAvailable && m_tray->panelAction())
             m_window->applicationMenu()->addAction(m_tray->panelAction());
     }
+
+    // The icon theme's folders are read once the window is on screen.
+    AfterFirstPaint::run(m_window.get(), this, [this] {
+        const QIcon icon = VoskenLogo::applicationIcon();
+        QApplication::setWindowIcon(icon);
+        if (m_tray && m_tray->panelAction())
+            m_tray->panelAction()->setIcon(icon);
+    });
 
     QPointer<VoskenRararApp> self(this);
     m_platform.accessibility->queryTrusted([self](bool trusted) {

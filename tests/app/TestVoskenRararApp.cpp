@@ -1,8 +1,9 @@
 // The application built whole on fakes over a real store: start-up, the launch log
 // line, the wiring on every appearance, the update command, the screen switch with
 // its fresh and kept screens, a deleted project leaving the selection, and the
-// order and click-through of the layers.
+// order and click-through of the layers, the work left until after the first paint.
 #include "AppVersion.h"
+#include "app/AfterFirstPaint.h"
 #include "app/SingleInstance.h"
 #include "app/VoskenRararApp.h"
 #include "AppFixture.h"
@@ -63,6 +64,8 @@ private Q_SLOTS:
     void launchLogsAccessibility_data();
     void launchLogsAccessibility();
     void windowAtStart();
+    void afterTheFirstPaint_data();
+    void afterTheFirstPaint();
     void wiringOnEveryAppearance();
     void workPhaseTracksUsage();
     void updateCommandFollowsBackend();
@@ -135,6 +138,7 @@ void TestVoskenRararApp::windowAtStart()
     QVERIFY(f.app->tray());
     QVERIFY(f.app->tray()->panelAction());
     QVERIFY(w.applicationMenu()->actions().contains(f.app->tray()->panelAction()));
+    QVERIFY(!f.app->tray()->panel()); // built when first opened
     QCOMPARE(f.selection().selection(), NavigationSelection(NavigationItem::deepWork()));
     QCOMPARE(f.shell().currentScreen()->objectName(), QStringLiteral("deepWorkScreen"));
     // The store's notices have their place above the screen, empty while all is well.
@@ -150,6 +154,62 @@ void TestVoskenRararApp::windowAtStart()
     for (Qt::WindowType hint : {Qt::WindowTitleHint, Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
                                 Qt::WindowMaximizeButtonHint})
         QVERIFY(styled.testFlag(hint));
+}
+
+void TestVoskenRararApp::afterTheFirstPaint_data()
+{
+    QTest::addColumn<QString>("window"); // "shown", "never shown", "context gone"
+    QTest::newRow("shown") << QStringLiteral("shown");
+    QTest::newRow("never shown") << QStringLiteral("never shown");
+    QTest::newRow("context gone") << QStringLiteral("context gone");
+}
+
+// The deferred work waits for the window's paint, runs once, and runs all the same
+// when no paint comes; never once its context is gone.
+void TestVoskenRararApp::afterTheFirstPaint()
+{
+    QFETCH(QString, window);
+    QWidget shown;
+    shown.resize(200, 100);
+    auto *context = new QObject;
+    auto deleteContext = qScopeGuard([&context] { delete context; });
+    int runs = 0;
+    bool paintedFirst = false;
+    struct PaintSeen : QObject {
+        bool seen = false;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                seen = true;
+            return false;
+        }
+    } paint;
+    shown.installEventFilter(&paint);
+    AfterFirstPaint::run(&shown, context, [&] {
+        ++runs;
+        paintedFirst = paint.seen;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    if (window == QLatin1String("shown")) {
+        shown.show();
+        QCOMPARE(runs, 0); // nothing before the event loop paints
+        QTRY_COMPARE(runs, 1);
+        QVERIFY(paintedFirst);
+        shown.update();
+        QTest::qWait(AfterFirstPaint::kLatestMs + 100); // neither a second paint nor the latest time
+        QCOMPARE(runs, 1);
+    } else if (window == QLatin1String("never shown")) {
+        QTRY_COMPARE_WITH_TIMEOUT(runs, 1, AfterFirstPaint::kLatestMs * 3);
+        QVERIFY(clock.elapsed() >= AfterFirstPaint::kLatestMs - 50);
+        QVERIFY(!paintedFirst);
+    } else {
+        delete context;
+        context = nullptr;
+        shown.show();
+        QTest::qWait(AfterFirstPaint::kLatestMs + 100);
+        QCOMPARE(runs, 0);
+    }
 }
 
 void TestVoskenRararApp::wiringOnEveryAppearance()

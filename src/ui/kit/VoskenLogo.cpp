@@ -60,6 +60,11 @@ QRectF VoskenLogo::iconSquare(qreal side)
 
 QIcon VoskenLogo::applicationIcon()
 {
+    return QIcon::fromTheme(QStringLiteral("vosken-rarar"), paintedIcon());
+}
+
+QIcon VoskenLogo::paintedIcon()
+{
     QIcon painted;
     for (int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
         QPixmap pixmap(side, side);
@@ -70,7 +75,7 @@ QIcon VoskenLogo::applicationIcon()
         p.end();
         painted.addPixmap(pixmap);
     }
-    return QIcon::fromTheme(QStringLiteral("vosken-rarar"), painted);
+    return painted;
 }
 
 } // namespace vr

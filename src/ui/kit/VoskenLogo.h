@@ -25,7 +25,11 @@ public:
     static QRectF iconSquare(qreal side);
     // The application's icon: "vosken-rarar" from the icon theme when installed
     // (a theme of the user's may restyle it), else the mark painted at the usual sizes.
+    // The theme lookup reads the themes' folders: start-up shows paintedIcon() and
+    // takes this one once the window is on screen.
     static QIcon applicationIcon();
+    // The mark painted at the usual icon sizes.
+    static QIcon paintedIcon();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

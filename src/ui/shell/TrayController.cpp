@@ -26,17 +26,13 @@ TrayController::TrayController(PomodoroTimerService &timer, QWidget *mainWindow,
     : QObject(parent)
     , m_timer(timer)
     , m_mainWindow(mainWindow)
-    , m_panel(new MenuBarView(timer, mainWindow))
     , m_menu(new QMenu)
     , m_panelAction(new QAction(this))
 {
-    m_panel->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
-    connect(m_panel, &MenuBarView::actionTriggered, m_panel, &QWidget::hide);
-    connect(m_panel, &MenuBarView::quitRequested, this, &TrayController::quitRequested);
-
     m_panelAction->setObjectName(QStringLiteral("showMenuBarPanel"));
     m_panelAction->setText(QStringLiteral("Vosken Rarar"));
-    m_panelAction->setIcon(VoskenLogo::applicationIcon());
+    // The painted mark: the theme's icon is looked up once the window shows.
+    m_panelAction->setIcon(VoskenLogo::paintedIcon());
     connect(m_panelAction, &QAction::triggered, this, [this] {
         showPanel(QRect(QCursor::pos(), QSize(1, 1)));
     });
@@ -50,7 +46,7 @@ TrayController::TrayController(PomodoroTimerService &timer, QWidget *mainWindow,
         connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::DoubleClick)
                 return;
-            if (m_panel->isVisible()) {
+            if (m_panel && m_panel->isVisible()) {
                 m_panel->hide();
                 return;
             }
@@ -77,6 +73,19 @@ TrayController::~TrayController()
 {
     delete m_panel;
     delete m_menu;
+}
+
+// Built on the first use rather than with the controller: most starts never open it,
+// and its rows cost a noticeable part of the time to the first painted window.
+MenuBarView &TrayController::ensurePanel()
+{
+    if (!m_panel) {
+        m_panel = new MenuBarView(m_timer, m_mainWindow);
+        m_panel->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+        connect(m_panel, &MenuBarView::actionTriggered, m_panel, &QWidget::hide);
+        connect(m_panel, &MenuBarView::quitRequested, this, &TrayController::quitRequested);
+    }
+    return *m_panel;
 }
 
 // The tray shows the menu-bar label's symbol and time rule.
@@ -158,7 +167,7 @@ void TrayController::rebuildMenu()
                                                    .arg(localized(QStringLiteral("start_a_session")))
                                                    .arg(minutes));
             start->setObjectName(QStringLiteral("start%1").arg(minutes));
-            connect(start, &QAction::triggered, m_panel, [this, minutes] { m_panel->quickStart(minutes); });
+            connect(start, &QAction::triggered, this, [this, minutes] { ensurePanel().quickStart(minutes); });
         }
     } else {
         for (const MenuBarView::Control &control : MenuBarView::controls(state)) {
@@ -178,7 +187,7 @@ void TrayController::rebuildMenu()
     QAction *open = m_menu->addAction(IconMap::icon(QStringLiteral("macwindow"), Palette::textPrimary()),
                                       localized(QStringLiteral("open_vosken")));
     open->setObjectName(QStringLiteral("openRow"));
-    connect(open, &QAction::triggered, m_panel, &MenuBarView::openMainWindow);
+    connect(open, &QAction::triggered, this, [this] { ensurePanel().openMainWindow(); });
     QAction *quit = m_menu->addAction(IconMap::icon(QStringLiteral("power"), Palette::textPrimary()),
                                       localized(QStringLiteral("quit")));
     quit->setObjectName(QStringLiteral("quitRow"));
@@ -187,7 +196,7 @@ void TrayController::rebuildMenu()
 
 void TrayController::showPanel(const QRect &anchor)
 {
-    m_panel->adjustSize();
+    ensurePanel().adjustSize();
     const QSize size = m_panel->sizeHint().expandedTo(m_panel->size());
     QScreen *screen = QGuiApplication::screenAt(anchor.center());
     if (!screen)

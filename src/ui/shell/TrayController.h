@@ -41,6 +41,7 @@ public:
     // "Vosken Rarar", then the remaining time while a phase runs or is paused.
     static QString toolTipFor(TimerState state, const QString &timeRemaining);
 
+    // The panel, built the first time it is needed (none before).
     MenuBarView *panel() const { return m_panel; }
     QSystemTrayIcon *trayIcon() const { return m_tray; }
     QMenu *contextMenu() const { return m_menu; }
@@ -57,6 +58,7 @@ Q_SIGNALS:
 private:
     void refreshIcon();
     void rebuildMenu();
+    MenuBarView &ensurePanel();
 
     PomodoroTimerService &m_timer;
     QPointer<QWidget> m_mainWindow;
