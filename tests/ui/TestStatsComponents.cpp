@@ -1,7 +1,8 @@
 // The statistics' pieces: weekday bars (heights, maximum, texts, stagger), the
 // application rows (share, growth delay, placeholder icon), the key-figure card's
-// entry, the donut's slices and colours, the charts' helpers, and the two session
-// rows with and without a task or a score.
+// entry, the donut's slices and colours, the charts' helpers, every chart's labels
+// and marks inside its view at a narrow and a wide size, a chart drawn again only
+// when it changes, and the two session rows with and without a task or a score.
 #include "core/Palette.h"
 #include "support/StatsFixtures.h"
 #include "support/TestEnvironment.h"
@@ -21,8 +22,12 @@
 #include "ui/stats/TimelineSessionRow.h"
 #include "ui/stats/WeekdayBar.h"
 
+#include <QCategoryAxis>
 #include <QElapsedTimer>
+#include <QValueAxis>
 #include <QtTest>
+
+#include <functional>
 
 using namespace vr;
 using namespace vr::test;
@@ -41,6 +46,9 @@ private Q_SLOTS:
     void kpiCardEntry();
     void donutSlices();
     void chartHelpers();
+    void chartLabelsInside_data();
+    void chartLabelsInside();
+    void chartDrawnOnlyOnChange();
     void sessionRows();
 
 private:
@@ -212,6 +220,122 @@ void TestStatsComponents::chartHelpers()
     QCOMPARE(span.first, at(2026, 3, 10, 8, 0));
     QCOMPARE(span.second, at(2026, 3, 10, 16, 0));
     QCOMPARE(ScoreLineChart::timeSpan({sessionAt(at(2026, 3, 10, 22, 0), 25)}).second, at(2026, 3, 11, 0, 0));
+}
+
+namespace {
+
+using ChartMaker = std::function<StatsChartView *()>;
+
+QList<ChartPoint> daysOf(int count, qint64 lastMinutes)
+{
+    QList<ChartPoint> points;
+    for (int i = 0; i < count; ++i)
+        points.append({at(2026, 3, 1 + i), i + 1 == count ? lastMinutes : 30 + 20 * (i % 3)});
+    return points;
+}
+
+// Where a horizontal axis writes its labels: the value each one is centred on.
+QList<QPair<QString, qreal>> horizontalLabels(QChart *chart)
+{
+    QList<QPair<QString, qreal>> out;
+    for (QAbstractAxis *axis : chart->axes(Qt::Horizontal)) {
+        if (auto *categories = qobject_cast<QCategoryAxis *>(axis)) {
+            for (const QString &label : categories->categoriesLabels())
+                out.append({label, categories->endValue(label)});
+        } else if (auto *values = qobject_cast<QValueAxis *>(axis)) {
+            out.append({values->labelFormat().replace(QStringLiteral("%d"), QString::number(int(values->max()))),
+                        values->max()});
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+void TestStatsComponents::chartLabelsInside_data()
+{
+    QTest::addColumn<ChartMaker>("make");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<qreal>("marksAbove");
+    // The peak (5 h on the last day) at the top right corner of the plot.
+    const ChartMaker week = [] { return new FocusEvolutionChart(daysOf(7, 300), StatsPeriod::week); };
+    const ChartMaker month = [] { return new FocusEvolutionChart(daysOf(30, 300), StatsPeriod::month); };
+    const ChartMaker score = [] {
+        return new ScoreLineChart({sessionAt(at(2026, 3, 10, 8, 30), 25, 10.0), sessionAt(at(2026, 3, 10, 15, 50), 25, 6.0)});
+    };
+    const ChartMaker hourly = [] {
+        QList<HourlyPoint> hours;
+        for (int h = 0; h < 24; ++h)
+            hours.append({h, h == 23 ? 50 : h == 9 ? 20 : 0});
+        return new HourlyBarChart(hours);
+    };
+    const ChartMaker categories = [] {
+        return new CategoryBarChart({{QStringLiteral("category_development"), 9 * 3600},
+                                     {QStringLiteral("category_navigation"), 3600}});
+    };
+    for (int width : {320, 1100}) {
+        QTest::addRow("evolution, week, %d", width) << week << width << 8.0;
+        QTest::addRow("evolution, month, %d", width) << month << width << 8.0;
+        QTest::addRow("score, %d", width) << score << width << 3.0;
+        QTest::addRow("hourly, %d", width) << hourly << width << 16.0;
+        QTest::addRow("categories, %d", width) << categories << width << 0.0;
+    }
+}
+
+// Half of a label centred on the plot's top edge or right end lies past it, and the
+// marks drawn on the plot (the peak's glow, the flames, the score dots) rise above
+// its top: all of it stays inside the view.
+void TestStatsComponents::chartLabelsInside()
+{
+    QFETCH(ChartMaker, make);
+    QFETCH(int, width);
+    QFETCH(qreal, marksAbove);
+    std::unique_ptr<StatsChartView> view(make());
+    view->resize(width, 200);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    QChart *chart = view->chart();
+    QTRY_VERIFY(chart->plotArea().width() > 0);
+    const QRectF plot = chart->plotArea();
+    const QRectF inside = view->viewport()->rect();
+    for (QAbstractAxis *axis : chart->axes(Qt::Vertical)) {
+        const qreal half = QFontMetricsF(axis->labelsFont()).height() / 2;
+        QVERIFY2(plot.top() - half >= inside.top(), qPrintable(QStringLiteral("top label cut: plot at %1, half a label %2")
+                                                                   .arg(plot.top())
+                                                                   .arg(half)));
+    }
+    QVERIFY2(plot.top() - marksAbove >= inside.top(), qPrintable(QString::number(plot.top())));
+    const QList<QAbstractSeries *> series = chart->series();
+    QVERIFY(!series.isEmpty());
+    for (const auto &[label, value] : horizontalLabels(chart)) {
+        const QPointF atValue = chart->mapToPosition(QPointF(value, 0), series.first());
+        const qreal half = QFontMetricsF(chart->axes(Qt::Horizontal).first()->labelsFont()).horizontalAdvance(label) / 2;
+        if (atValue.x() > plot.right() + 0.5)
+            continue; // past the axis's end: not written
+        QVERIFY2(atValue.x() + half <= inside.right() + 1,
+                 qPrintable(QStringLiteral("label %1 cut: ends at %2 of %3").arg(label).arg(atValue.x() + half).arg(inside.right())));
+    }
+}
+
+// The chart is drawn into a picture that a repaint of the page reuses, and drawn
+// again once its points change.
+void TestStatsComponents::chartDrawnOnlyOnChange()
+{
+    FocusEvolutionChart chart(daysOf(7, 120), StatsPeriod::week);
+    chart.resize(600, 220);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    QTRY_VERIFY(chart.drawCount() > 0);
+    // Let the chart's own layout settle (it can draw once more).
+    QTest::qWait(50);
+    const int draws = chart.drawCount();
+    const QImage before = chart.grab().toImage();
+    chart.viewport()->update();
+    chart.viewport()->repaint();
+    QCOMPARE(chart.drawCount(), draws);
+    chart.setPoints(daysOf(7, 30));
+    QTRY_VERIFY(chart.drawCount() > draws);
+    QVERIFY(chart.grab().toImage() != before);
 }
 
 void TestStatsComponents::sessionRows()

@@ -79,6 +79,7 @@ CategoryBarChart::CategoryBarChart(const QList<CategoryTotal> &categories, QWidg
     chart()->addAxis(x, Qt::AlignBottom);
     series->attachAxis(y);
     series->attachAxis(x);
+    keepLabelsInside();
     setAccessibleName(localized(QStringLiteral("chart_category")) + QStringLiteral(" / ")
                       + localized(QStringLiteral("chart_duration")));
 }

@@ -13,6 +13,11 @@
 
 namespace vr {
 
+namespace {
+// How far the peak's dot and its glow reach from the point.
+constexpr qreal kPeakGlow = 8;
+} // namespace
+
 FocusEvolutionChart::FocusEvolutionChart(const QList<ChartPoint> &points, StatsPeriod period, QWidget *parent)
     : StatsChartView(parent)
     , m_points(points)
@@ -66,6 +71,8 @@ FocusEvolutionChart::FocusEvolutionChart(const QList<ChartPoint> &points, StatsP
     setAccessibleName(localized(QStringLiteral("chart_date")) + QStringLiteral(" / ")
                       + localized(QStringLiteral("chart_minutes")));
     plot();
+    // The peak's glow reaches 8 past its point, which can lie on the last bucket.
+    keepLabelsInside(kPeakGlow, kPeakGlow);
 }
 
 qint64 FocusEvolutionChart::peakOf(const QList<ChartPoint> &points)
@@ -152,7 +159,7 @@ void FocusEvolutionChart::plot()
         values.append(QPointF(double(i), double(m_points.at(i).minutes) * m_growth));
     m_line->replace(values);
     m_upper->replace(values);
-    viewport()->update();
+    redraw();
 }
 
 void FocusEvolutionChart::drawForeground(QPainter *painter, const QRectF &rect)
@@ -168,7 +175,7 @@ void FocusEvolutionChart::drawForeground(QPainter *painter, const QRectF &rect)
         if (m_points.at(i).minutes != peak)
             continue;
         const QPointF at = positionOf(QPointF(double(i), double(peak) * m_growth));
-        for (int ring = 4; ring >= 1; --ring) {
+        for (int ring = int(kPeakGlow) - 4; ring >= 1; --ring) {
             painter->setBrush(withAlpha(Palette::brand(), 0.8 * 0.2 * (5 - ring) / 4.0));
             painter->drawEllipse(at, 4.0 + ring, 4.0 + ring);
         }

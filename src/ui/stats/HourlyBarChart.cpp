@@ -12,6 +12,10 @@
 
 namespace vr {
 
+namespace {
+constexpr qreal kFlameHeight = 16;
+} // namespace
+
 HourlyBarChart::HourlyBarChart(const QList<HourlyPoint> &hours, QWidget *parent)
     : StatsChartView(parent)
     , m_hours(hours)
@@ -50,6 +54,8 @@ HourlyBarChart::HourlyBarChart(const QList<HourlyPoint> &hours, QWidget *parent)
     chart()->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
     series->attachAxis(y);
+    // The flame stands above the tallest bar, which reaches the top of the plot.
+    keepLabelsInside(kFlameHeight);
     setAccessibleName(localized(QStringLiteral("chart_hour")) + QStringLiteral(" / ")
                       + localized(QStringLiteral("chart_minutes")));
 }
@@ -77,7 +83,8 @@ void HourlyBarChart::drawForeground(QPainter *painter, const QRectF &rect)
         if (!flames.contains(h.hour))
             continue;
         const QPointF top = positionOf(QPointF(h.hour, double(h.minutes)));
-        painter->drawText(QRectF(top.x() - 10, top.y() - 16, 20, 14), Qt::AlignCenter, QStringLiteral("🔥"));
+        painter->drawText(QRectF(top.x() - 10, top.y() - kFlameHeight, 20, kFlameHeight - 2), Qt::AlignCenter,
+                          QStringLiteral("🔥"));
     }
     painter->restore();
 }

@@ -14,6 +14,7 @@ namespace vr {
 namespace {
 
 constexpr int kMarkHours = 4;
+constexpr qreal kDotRadius = 3;
 
 QDateTime markAtOrBefore(const QDateTime &t)
 {
@@ -140,6 +141,7 @@ ScoreLineChart::ScoreLineChart(const QList<SessionRecord> &sessions, QWidget *pa
         series->attachAxis(x);
         series->attachAxis(y);
     }
+    keepLabelsInside(kDotRadius, kDotRadius);
     setAccessibleName(localized(QStringLiteral("chart_time")) + QStringLiteral(" / ")
                       + localized(QStringLiteral("chart_note")));
 }
@@ -153,7 +155,7 @@ void ScoreLineChart::drawForeground(QPainter *painter, const QRectF &rect)
     painter->setBrush(Palette::success());
     for (const QPointF &value : std::as_const(m_points)) {
         const QPointF at = positionOf(value);
-        painter->drawEllipse(at, 3, 3);
+        painter->drawEllipse(at, kDotRadius, kDotRadius);
     }
     painter->restore();
 }

@@ -4,9 +4,16 @@
 #include "ui/kit/AppStyle.h"
 
 #include <QAbstractAxis>
+#include <QCategoryAxis>
 #include <QChart>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
+#include <QPainter>
+#include <QValueAxis>
 #include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vr {
 
@@ -33,6 +40,57 @@ StatsChartView::StatsChartView(QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::NoFocus);
     setInteractive(false);
+    // Any change of the chart (points, axes, its layout) reaches the event loop
+    // as the scene's change.
+    connect(scene(), &QGraphicsScene::changed, this, &StatsChartView::redraw);
+}
+
+void StatsChartView::redraw()
+{
+    m_picture = QPixmap();
+    viewport()->update();
+}
+
+void StatsChartView::paintEvent(QPaintEvent *)
+{
+    QWidget *port = viewport();
+    const qreal ratio = port->devicePixelRatioF();
+    const QSize size = port->size() * ratio;
+    if (size.isEmpty())
+        return;
+    if (m_picture.size() != size) {
+        m_picture = QPixmap(size);
+        m_picture.setDevicePixelRatio(ratio);
+        m_picture.fill(Qt::transparent);
+        QPainter painter(&m_picture);
+        painter.setRenderHints(renderHints());
+        const QRectF whole(QPointF(0, 0), QSizeF(port->size()));
+        render(&painter, whole, port->rect());
+        ++m_draws;
+    }
+    QPainter painter(port);
+    painter.drawPixmap(0, 0, m_picture);
+}
+
+void StatsChartView::keepLabelsInside(qreal marksAbove, qreal marksRight)
+{
+    qreal top = marksAbove;
+    qreal right = marksRight;
+    for (QAbstractAxis *axis : chart()->axes()) {
+        const QFontMetricsF metrics(axis->labelsFont());
+        if (axis->orientation() == Qt::Vertical) {
+            top = std::max(top, metrics.height() / 2);
+            continue;
+        }
+        QStringList labels;
+        if (auto *categories = qobject_cast<QCategoryAxis *>(axis))
+            labels = categories->categoriesLabels();
+        else if (auto *values = qobject_cast<QValueAxis *>(axis))
+            labels = {QString(values->labelFormat()).replace(QStringLiteral("%d"), QString::number(int(values->max())))};
+        for (const QString &label : std::as_const(labels))
+            right = std::max(right, metrics.horizontalAdvance(label) / 2);
+    }
+    chart()->setMargins(QMargins(0, int(std::ceil(top)) + 1, int(std::ceil(right)) + 1, 0));
 }
 
 void StatsChartView::styleAxis(QAbstractAxis *axis, qreal labelSize, bool gridLines)

@@ -3,6 +3,7 @@
 #include <QChartView>
 #include <QColor>
 #include <QFont>
+#include <QPixmap>
 
 class QAbstractAxis;
 class QChart;
@@ -10,8 +11,13 @@ class QChart;
 namespace vr {
 
 // The frame of every chart of the statistics: a chart view with nothing of its own
-// drawn (no background, frame, legend or margins), that lets the wheel scroll the
-// page it sits in. Subclasses add the series and draw their marks over the plot.
+// drawn (no background, frame or legend), that lets the wheel scroll the page it
+// sits in. Subclasses add the series and draw their marks over the plot.
+//
+// The chart is drawn once into a picture and the picture is what every paint
+// shows, until the chart changes or the view is resized: a chart takes several
+// milliseconds to draw, and the page around it repaints whenever a section above
+// moves it.
 class StatsChartView : public QChartView
 {
     Q_OBJECT
@@ -22,10 +28,26 @@ public:
     // lines 0.4 wide in white at 6 % (or none).
     static void styleAxis(QAbstractAxis *axis, qreal labelSize, bool gridLines);
 
+    // How many times the chart was drawn (not its picture shown).
+    int drawCount() const { return m_draws; }
+
 protected:
     void wheelEvent(QWheelEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     // The point of the plot where a value of the chart's first series lies.
     QPointF positionOf(const QPointF &value) const;
+    // The marks a subclass draws over the plot changed: the chart is drawn again.
+    void redraw();
+    // Room kept around the plot, so the axis labels at its edges (half of each
+    // lies past the plot's end) and the marks drawn on it are not cut off: above,
+    // the larger of half a label's height and `marksAbove`; on the right, the
+    // larger of half the widest label of the horizontal axis and `marksRight`.
+    // Called once the axes are in place.
+    void keepLabelsInside(qreal marksAbove = 0, qreal marksRight = 0);
+
+private:
+    QPixmap m_picture;
+    int m_draws = 0;
 };
 
 } // namespace vr
