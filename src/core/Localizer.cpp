@@ -36,6 +36,7 @@ void Localizer::setBundleSearchPaths(const QStringList &folders)
 {
     m_searchPaths = folders;
     m_bundlePath.reset();
+    m_languages.reset();
     m_tables.clear();
 }
 
@@ -86,10 +87,13 @@ QString Localizer::appBundlePath()
 
 QStringList Localizer::availableLanguages()
 {
+    if (m_languages)
+        return *m_languages;
     QStringList out;
     const QDir dir(moduleBundlePath());
     for (const QString &entry : dir.entryList({QStringLiteral("*.lproj")}, QDir::Dirs))
         out.append(entry.chopped(6));
+    m_languages = out;
     return out;
 }
 

@@ -75,6 +75,8 @@ private:
     Preferences *m_preferences = nullptr;
     QStringList m_searchPaths;
     std::optional<QString> m_bundlePath;
+    // The bundle's languages, listed once: every formatted date asks for them.
+    std::optional<QStringList> m_languages;
     QHash<QString, QHash<QString, QString>> m_tables;
     QMetaObject::Connection m_preferencesConnection;
 };

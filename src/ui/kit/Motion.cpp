@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <utility>
 
 namespace vr {
 
@@ -51,6 +53,11 @@ int Motion::springDurationMs(const Spring &spring)
 {
     const double response = std::max(spring.response, 0.01);
     const double zeta = std::clamp(spring.dampingFraction, 0.05, 1.0);
+    // The search takes thousands of steps and a screen makes dozens of springs of
+    // a few kinds: each kind is searched once.
+    thread_local std::map<std::pair<double, double>, int> known;
+    if (const auto it = known.find({response, zeta}); it != known.end())
+        return it->second;
     const double omega = 2 * std::numbers::pi / response;
     // The last moment the spring is more than 0.1 % away from its target, searched
     // up to well past where its envelope has died out.
@@ -60,7 +67,9 @@ int Motion::springDurationMs(const Spring &spring)
     for (double t = 0; t <= horizon; t += step)
         if (std::abs(springValue(spring, t) - 1.0) > 0.001)
             settled = t + step;
-    return std::clamp(int(std::lround(settled * 1000)), 50, 5000);
+    const int ms = std::clamp(int(std::lround(settled * 1000)), 50, 5000);
+    known.emplace(std::pair(response, zeta), ms);
+    return ms;
 }
 
 QEasingCurve Motion::easeInOut()

@@ -1,5 +1,6 @@
 #include "ui/stats/ElidedLabel.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -20,6 +21,7 @@ ElidedLabel::ElidedLabel(const QString &text, const QFont &font, const QColor &c
 void ElidedLabel::setText(const QString &text)
 {
     m_text = text;
+    m_sizeHint.reset();
     setAccessibleName(text);
     updateGeometry();
     update();
@@ -32,8 +34,20 @@ QString ElidedLabel::shownText() const
 
 QSize ElidedLabel::sizeHint() const
 {
-    const QFontMetricsF fm(font());
-    return {int(std::ceil(fm.horizontalAdvance(m_text))), int(std::ceil(fm.height()))};
+    if (!m_sizeHint) {
+        const QFontMetricsF fm(font());
+        m_sizeHint = QSize(int(std::ceil(fm.horizontalAdvance(m_text))), int(std::ceil(fm.height())));
+    }
+    return *m_sizeHint;
+}
+
+void ElidedLabel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        m_sizeHint.reset();
+        updateGeometry();
+    }
+    QWidget::changeEvent(event);
 }
 
 QSize ElidedLabel::minimumSizeHint() const

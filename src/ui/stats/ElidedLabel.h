@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 namespace vr {
 
 // One line of plain text in a font and colour, cut with an ellipsis when narrower
@@ -25,10 +27,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QString m_text;
     QColor m_color;
+    // Measured once per text and font: a layout asks again on every pass.
+    mutable std::optional<QSize> m_sizeHint;
 };
 
 } // namespace vr
