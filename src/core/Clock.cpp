@@ -15,7 +15,12 @@ public:
         m_timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_timer, &QTimer::timeout, this, &Timer::timeout);
     }
-    void start(int intervalMs) override { m_timer.start(intervalMs); }
+    void start(int intervalMs) override
+    {
+        // Qt moves coarse timers of a whole second onto common boundaries.
+        m_timer.setTimerType(isAligned() ? Qt::CoarseTimer : Qt::PreciseTimer);
+        m_timer.start(intervalMs);
+    }
     void stop() override { m_timer.stop(); }
     bool isActive() const override { return m_timer.isActive(); }
     void setSingleShot(bool singleShot) override { m_timer.setSingleShot(singleShot); }

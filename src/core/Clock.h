@@ -22,8 +22,17 @@ public:
     virtual void setSingleShot(bool singleShot) = 0;
     virtual int interval() const = 0;
 
+    // An aligned timer may fire up to 5 % of its interval early or late, so that the
+    // process wakes once for all the aligned timers due about then (the once-a-second
+    // ones of a running phase fire together). Read when the timer starts.
+    void setAligned(bool aligned) { m_aligned = aligned; }
+    bool isAligned() const { return m_aligned; }
+
 Q_SIGNALS:
     void timeout();
+
+private:
+    bool m_aligned = false;
 };
 
 // Wall time and timers. Every service that reads the time or waits takes one.

@@ -296,6 +296,7 @@ void AppUsageService::startBrowserURLPolling(const AppIdentity &app)
     // Until the first answer the stretch runs without a site, which counts as legitimate.
     updateActivityStatus(app, std::nullopt);
     m_browserURLPollTimer = m_clock.createTimer();
+    m_browserURLPollTimer->setAligned(true); // wakes with the phase's tick
     connect(m_browserURLPollTimer.get(), &Timer::timeout, this, &AppUsageService::pollBrowser);
     m_browserURLPollTimer->start(kPollIntervalMs);
     requestBrowserRead(true);

@@ -14,6 +14,7 @@ MotionService::MotionService(Clock &clock, Preferences &preferences, IdleTimeSou
     , m_timer(clock.createTimer())
 {
     m_timer->setSingleShot(false);
+    m_timer->setAligned(true); // wakes with the phase's tick
     connect(m_timer.get(), &Timer::timeout, this, &MotionService::updateIdleTime);
 }
 

@@ -239,6 +239,9 @@ void PomodoroTimerService::startTick()
     cancelTick();
     m_timer = m_clock.createTimer();
     m_timer->setSingleShot(false);
+    // The once-a-second timers of a running phase (this tick, the idle and browser
+    // polls) wake the process together.
+    m_timer->setAligned(true);
     connect(m_timer.get(), &Timer::timeout, this, &PomodoroTimerService::tick);
     m_timer->start(1000);
 }
