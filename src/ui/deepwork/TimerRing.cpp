@@ -307,27 +307,22 @@ private:
         m_breath->setMinimumStep(levels > 0.0 ? GlowEffect::kStepLevels / levels : 0.0);
     }
 
+    // The ring's own picture blurred at the two ends of the pulse: its alpha taken
+    // once and each blur tinted straight from it, as the kit's glow does (the time
+    // changes the picture every second).
     void makeGlow()
     {
         m_glowDirty = false;
         const qreal dpr = devicePixelRatioOf(this);
-        QImage content((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-        content.setDevicePixelRatio(dpr);
-        content.fill(Qt::transparent);
-        {
-            QPainter p(&content);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.translate(kReach, kReach);
-            m_ring->paintRing(p);
-        }
-        m_near = content;
-        Shadows::blurAlpha(m_near, kGlowRadius / 2.0 * dpr);
-        m_near = Shadows::tinted(m_near, m_color);
+        Shadows::paddedAlpha(m_ring->picture().toImage(), int(std::lround(kReach * dpr)), m_alpha);
+        m_blurred = m_alpha;
+        Shadows::blurPlane(m_blurred, kGlowRadius / 2.0 * dpr);
+        Shadows::tintInto(m_blurred, m_color, m_near);
         m_near.setDevicePixelRatio(dpr);
         if (m_running) {
-            m_far = content;
-            Shadows::blurAlpha(m_far, kGlowRadius * 1.5 / 2.0 * dpr);
-            m_far = Shadows::tinted(m_far, m_color);
+            m_blurred = m_alpha;
+            Shadows::blurPlane(m_blurred, kGlowRadius * 1.5 / 2.0 * dpr);
+            Shadows::tintInto(m_blurred, m_color, m_far);
             m_far.setDevicePixelRatio(dpr);
             m_glowLevels = GlowEffect::levelsPerPhase(m_near, m_far);
         } else {
@@ -348,6 +343,8 @@ private:
     QPointF m_discOrigin;
     qreal m_discLevels = 0.0; // the fastest a pixel changes, per unit of phase
     qreal m_glowLevels = 0.0;
+    Shadows::AlphaPlane m_alpha;
+    Shadows::AlphaPlane m_blurred;
     QImage m_near;
     QImage m_far;
 };
@@ -554,7 +551,7 @@ void TimerRing::paintRing(QPainter &p) const
     p.drawText(QRectF(0, top + timeHeight + 4, kSide, labelHeight), Qt::AlignCenter, m_label.toUpper());
 }
 
-void TimerRing::paintEvent(QPaintEvent *)
+const QPixmap &TimerRing::picture()
 {
     const qreal dpr = devicePixelRatioF();
     if (!m_pictureValid || m_picture.devicePixelRatio() != dpr) {
@@ -566,8 +563,13 @@ void TimerRing::paintEvent(QPaintEvent *)
         paintRing(p);
         m_pictureValid = true;
     }
+    return m_picture;
+}
+
+void TimerRing::paintEvent(QPaintEvent *)
+{
     QPainter p(this);
-    p.drawPixmap(0, 0, m_picture);
+    p.drawPixmap(0, 0, picture());
 }
 
 } // namespace vr

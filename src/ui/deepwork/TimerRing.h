@@ -105,6 +105,8 @@ private:
     void setArc(double end);
     QRectF ringRect() const;
     void paintRing(QPainter &p) const;
+    // The track, the arc and the centre's text, drawn again only when they changed.
+    const QPixmap &picture();
 
     PomodoroTimerService &m_timer;
     Centre m_centre = Centre::playButton;
