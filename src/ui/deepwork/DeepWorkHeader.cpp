@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QStaticText>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -97,7 +98,9 @@ void StatusBadge::set(const QString &text, const QColor &color, bool dot)
         auto *presence = new ScreenPresence(this, this);
         m_pulse = new BreathingPulse(presence, kDotSwingMs, [this](qreal phase) {
             m_phase = phase;
-            update();
+            // Only the dot: the capsule and its text stay as they are.
+            const qreal side = kDot * 1.4 + 2;
+            update(QRectF(12 + kDot / 2 - side / 2, height() / 2.0 - side / 2, side, side).toAlignedRect());
         });
         // A dot of 7 px: steps of a tenth of its swing are under a third of a pixel.
         m_pulse->setMinimumStep(0.1);
@@ -137,10 +140,17 @@ void StatusBadge::paintEvent(QPaintEvent *)
         p.drawEllipse(QPointF(x + kDot / 2, box.center().y()), d / 2, d / 2);
         x += kDot + 6;
     }
-    p.setFont(badgeFont());
+    // Laid out once per text: the bubbles and the dot's breath repaint the badge often.
+    const QFont font = badgeFont();
+    if (m_shownText.text() != m_text) {
+        m_shownText.setTextFormat(Qt::PlainText);
+        m_shownText.setText(m_text);
+        m_shownText.prepare(QTransform(), font);
+    }
+    p.setFont(font);
     p.setPen(m_color);
-    p.drawText(QRectF(x, 0, box.width() - x, box.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               m_text);
+    p.setClipRect(QRectF(x, 0, box.width() - x, box.height()));
+    p.drawStaticText(QPointF(x, (box.height() - QFontMetricsF(font).height()) / 2.0), m_shownText);
 }
 
 QString DeepWorkHeader::headerSubtitle(TimerState state, PomodoroPhase phase)

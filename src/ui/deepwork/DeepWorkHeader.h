@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QStaticText>
 #include <QWidget>
 
 #include <functional>
@@ -51,6 +52,7 @@ private:
     bool m_dot = false;
     BreathingPulse *m_pulse = nullptr;
     qreal m_phase = 0;
+    QStaticText m_shownText;
 };
 
 // The top row of the deep work screen. On the left the screen's name, a line on what
