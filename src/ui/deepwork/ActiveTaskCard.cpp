@@ -11,6 +11,7 @@
 #include "ui/deepwork/PickerRows.h"
 #include "ui/kit/AccessibleControl.h"
 #include "ui/kit/AppStyle.h"
+#include "ui/kit/CachedPainting.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/LayeredShadowEffect.h"
 #include "ui/kit/Motion.h"
@@ -456,8 +457,13 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(Shapes::continuousRoundedRect(QRectF(rect()), 16), withAlpha(Qt::white, 0.03));
+        // From an image while the size stays: the bubbles and the ring's glow repaint
+        // parts of the panel many times a second, and a fill this tall would be handed
+        // to worker threads each time.
+        m_background.paint(p, QPointF(0, 0), size(), QString(), [this](QPainter &panel) {
+            panel.setRenderHint(QPainter::Antialiasing);
+            panel.fillPath(Shapes::continuousRoundedRect(QRectF(rect()), 16), withAlpha(Qt::white, 0.03));
+        });
     }
 
 private:
@@ -490,6 +496,7 @@ private:
     QLabel *m_body;
     QWidget *m_buttonBox;
     CapsuleButton *m_button;
+    CachedPainting m_background;
 };
 
 // ---------------------------------------------------------------------------------
