@@ -1,5 +1,7 @@
 #include "core/Palette.h"
+#include "ui/kit/AppStyle.h"
 #include "ui/kit/ButtonStyles.h"
+#include "ui/kit/CachedLabel.h"
 #include "ui/kit/CardShadow.h"
 #include "ui/kit/GlassMorphism.h"
 #include "ui/kit/LayeredShadowEffect.h"
@@ -411,6 +413,57 @@ private Q_SLOTS:
         const QColor inside = image.pixelColor(100, 50);
         QVERIFY(inside.alpha() > 170 && inside.alpha() < 230); // translucent, about 70 %+
         QVERIFY(inside.blue() > inside.red());                 // the cool elevated tint
+    }
+
+    // A cached label looks like a QLabel with the same settings, draws its picture
+    // once while nothing changes, and again for a new text, size or alignment; one
+    // whose text can be selected paints as a plain QLabel.
+    void cachedLabelPaintsAsQLabel()
+    {
+        QWidget window;
+        window.resize(300, 200);
+        QLabel plain(&window);
+        CachedLabel cached(&window);
+        for (QLabel *label : {&plain, static_cast<QLabel *>(&cached)}) {
+            label->setFont(appFont(14, QFont::Normal, FontDesign::standard));
+            label->setStyleSheet(QStringLiteral("color: #c0c0ff"));
+            label->setAlignment(Qt::AlignHCenter);
+            label->setWordWrap(true);
+            label->setText(QStringLiteral("No task is planned that day. Add one or plan one you already have."));
+            label->resize(220, 80);
+        }
+        // Compared as painted now, and again once the picture is drawn.
+        auto same = [&] {
+            const QImage a = plain.grab().toImage();
+            if (cached.grab().toImage() != a)
+                return false;
+            QCoreApplication::processEvents();
+            return cached.grab().toImage() == a;
+        };
+        QVERIFY(same());
+        QCOMPARE(cached.draws(), 1);
+        cached.grab();
+        cached.grab();
+        QCOMPARE(cached.draws(), 1);
+
+        plain.setText(QStringLiteral("Nothing planned"));
+        cached.setText(QStringLiteral("Nothing planned"));
+        QVERIFY(same());
+        QCOMPARE(cached.draws(), 2);
+        plain.setAlignment(Qt::AlignRight);
+        cached.setAlignment(Qt::AlignRight);
+        QVERIFY(same());
+        plain.resize(160, 60);
+        cached.resize(160, 60);
+        QVERIFY(same());
+        QCOMPARE(cached.draws(), 4);
+
+        CachedLabel selectable(QStringLiteral("Selectable"), &window);
+        selectable.setTextInteractionFlags(Qt::TextSelectableByMouse);
+        selectable.grab();
+        QCoreApplication::processEvents();
+        selectable.grab();
+        QCOMPARE(selectable.draws(), 0);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "core/Palette.h"
 #include "ui/agenda/AgendaActionButton.h"
 #include "ui/kit/AppStyle.h"
+#include "ui/kit/CachedLabel.h"
 #include "ui/kit/IconMap.h"
 
 #include <QHBoxLayout>
@@ -52,12 +53,12 @@ EmptyAgendaView::EmptyAgendaView(QWidget *parent)
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(8);
-    m_title = new QLabel(this);
+    m_title = new CachedLabel(this);
     m_title->setObjectName(QStringLiteral("emptyTitle"));
     m_title->setFont(appFont(18, QFont::Normal, FontDesign::standard));
     setTextColor(m_title, Palette::textPrimary());
     m_title->setAlignment(Qt::AlignHCenter);
-    m_description = new QLabel(this);
+    m_description = new CachedLabel(this);
     m_description->setObjectName(QStringLiteral("emptyDescription"));
     m_description->setFont(appFont(14, QFont::Normal, FontDesign::standard));
     setTextColor(m_description, Palette::textSecondary());

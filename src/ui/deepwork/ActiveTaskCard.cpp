@@ -11,6 +11,7 @@
 #include "ui/deepwork/PickerRows.h"
 #include "ui/kit/AccessibleControl.h"
 #include "ui/kit/AppStyle.h"
+#include "ui/kit/CachedLabel.h"
 #include "ui/kit/CachedPainting.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/LayeredShadowEffect.h"
@@ -415,13 +416,13 @@ public:
         m_sparkles->setAlignment(Qt::AlignCenter);
         m_sparkles->setPixmap(brandSparkles());
         column->addWidget(m_sparkles, 0, Qt::AlignHCenter);
-        m_title = new QLabel(this);
+        m_title = new CachedLabel(this);
         m_title->setObjectName(QStringLiteral("allTasksCompleted"));
         m_title->setFont(appFont(14, QFont::Bold, FontDesign::rounded));
         m_title->setStyleSheet(QStringLiteral("color: %1").arg(Palette::textPrimary().name()));
         m_title->setAlignment(Qt::AlignCenter);
         column->addWidget(m_title);
-        m_body = new QLabel(this);
+        m_body = new CachedLabel(this);
         m_body->setObjectName(QStringLiteral("excellentWorkContinue"));
         m_body->setFont(appFont(11, QFont::Normal, FontDesign::rounded));
         m_body->setStyleSheet(QStringLiteral("color: %1").arg(Palette::textMuted().name()));
