@@ -3,13 +3,16 @@
 #include "core/Localizer.h"
 #include "core/Palette.h"
 #include "support/DeepWorkFixture.h"
+#include "ui/deepwork/ActiveTaskCard.h"
 #include "ui/deepwork/CapsuleButton.h"
 #include "ui/deepwork/DeepWorkView.h"
 #include "ui/deepwork/DurationChoice.h"
 #include "ui/deepwork/PhaseControls.h"
 #include "ui/deepwork/SessionStart.h"
+#include "ui/deepwork/SessionSummaryCard.h"
 #include "ui/deepwork/StartRow.h"
 #include "ui/deepwork/TimerRing.h"
+#include "ui/kit/CardTransition.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/ScoreBadge.h"
 
@@ -109,6 +112,85 @@ private Q_SLOTS:
         QVERIFY(view.setupBlock()->isVisible());
         QVERIFY(!view.controls()->isVisible());
         QCOMPARE(view.arrangement(), DeepWorkView::arrangementFor(State::idle, Phase::rearming));
+    }
+
+    // Blocks move in and out on the screen's spring: a leaving block stays drawn,
+    // moving off and fading, until it has left; then nothing runs any more.
+    void blocksEnterAndLeaveMoving()
+    {
+        Motion::setInstant(false);
+        test::DeepWorkFixture f;
+        DeepWorkView view(f.services);
+        view.resize(1000, 820);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const auto motionOf = [](QWidget *block) {
+            return block->findChild<CardTransition *>(QString(), Qt::FindDirectChildrenOnly);
+        };
+        CardTransition *setup = motionOf(view.setupBlock());
+        CardTransition *card = motionOf(view.activeTaskCard());
+        CardTransition *summary = motionOf(view.summaryCard());
+        CardTransition *controls = motionOf(view.controls()->parentWidget());
+        QVERIFY(setup && card && summary && controls);
+        // Pauses each run a fifth of the way, or lets it go on.
+        const auto midway = [](std::initializer_list<CardTransition *> motions, bool resume) {
+            for (CardTransition *motion : motions) {
+                auto *run = motion->findChild<QVariantAnimation *>();
+                if (resume) {
+                    run->resume();
+                } else {
+                    run->pause();
+                    run->setCurrentTime(run->duration() / 5);
+                }
+            }
+        };
+
+        f.timer.addTaskToQueue(f.newTask(QStringLiteral("Write")));
+        view.startSession();
+        QVERIFY(setup->isLeaving());
+        QVERIFY(view.setupBlock()->isVisible()); // still there on its way out
+        QVERIFY(card->isRunning() && controls->isRunning() && !card->isLeaving());
+        midway({setup, card, controls}, false);
+        QVERIFY(setup->look().translation.y() < -2 && setup->look().opacity < 1);
+        QVERIFY(card->look().translation.y() > 2 && card->look().opacity < 1);
+        QVERIFY(controls->look().translation.y() > 2 && controls->look().opacity < 1);
+        midway({setup, card, controls}, true);
+        QTRY_VERIFY(!setup->isRunning() && !card->isRunning() && !controls->isRunning());
+        QVERIFY(view.setupBlock()->isHidden() && !view.setupBlock()->graphicsEffect());
+        QVERIFY(card->look().isIdentity() && controls->look().isIdentity());
+
+        // The work phase completes: the task card goes down and out while the
+        // summary comes up.
+        f.runSeconds(f.timer.timeRemaining() + 1);
+        QCOMPARE(f.timer.state(), State::completed);
+        QVERIFY(card->isLeaving() && summary->isRunning() && !summary->isLeaving());
+        midway({card, summary}, false);
+        QVERIFY(card->look().translation.y() > 2 && card->look().opacity < 1);
+        QVERIFY(summary->look().translation.y() > 2 && summary->look().opacity < 1);
+        midway({card, summary}, true);
+        QTRY_VERIFY(view.activeTaskCard()->isHidden() && !card->isRunning() && !summary->isRunning());
+        QVERIFY(summary->look().isIdentity());
+
+        // The next phase: the summary only fades, in place; the slot goes with it.
+        view.controls()->button(Control::nextPhase)->click();
+        QCOMPARE(f.timer.phase(), Phase::breakTime);
+        QVERIFY(summary->isLeaving() && view.cardSlot()->isVisible());
+        midway({summary}, false);
+        QVERIFY(summary->look().translation.isNull() && summary->look().opacity < 1);
+        midway({summary}, true);
+        QTRY_VERIFY(view.summaryCard()->isHidden() && view.cardSlot()->isHidden());
+        QVERIFY(!summary->isRunning());
+
+        // Stopped: the controls go down and out, the setup comes down from the top.
+        f.timer.stopSession();
+        QVERIFY(controls->isLeaving() && setup->isRunning() && !setup->isLeaving());
+        midway({controls, setup}, false);
+        QVERIFY(controls->look().translation.y() > 2 && controls->look().opacity < 1);
+        QVERIFY(setup->look().translation.y() < -2 && setup->look().opacity < 1);
+        midway({controls, setup}, true);
+        QTRY_VERIFY(view.controls()->isHidden() || view.controls()->parentWidget()->isHidden());
+        QTRY_VERIFY(!controls->isRunning() && !setup->isRunning());
+        QVERIFY(view.setupBlock()->isVisible() && setup->look().isIdentity());
     }
 
     void progress_data()

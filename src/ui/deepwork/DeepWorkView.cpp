@@ -12,7 +12,6 @@
 #include "ui/deepwork/ActiveTaskCard.h"
 #include "ui/deepwork/DeepWorkHeader.h"
 #include "ui/deepwork/DurationChoice.h"
-#include "ui/deepwork/EntranceTransition.h"
 #include "ui/deepwork/PhaseControls.h"
 #include "ui/deepwork/QueueMenu.h"
 #include "ui/deepwork/QuickAddRow.h"
@@ -24,6 +23,7 @@
 #include "ui/deepwork/TaskPickerSheet.h"
 #include "ui/deepwork/TaskSection.h"
 #include "ui/deepwork/TimerRing.h"
+#include "ui/kit/CardTransition.h"
 #include "ui/shell/PomodoroTimerView.h"
 
 #include <QHBoxLayout>
@@ -38,6 +38,10 @@ namespace vr {
 namespace {
 
 constexpr int kSideMargin = 40;
+// The screen's spring for its blocks' transitions, and how far a block travels on
+// its way in or out, at most.
+constexpr Spring kScreenSpring{0.4, 0.75};
+constexpr qreal kMaxTravel = 40;
 constexpr qreal kGlowRadius = 500;
 
 // A box around a block with the given margins.
@@ -196,6 +200,8 @@ DeepWorkView::DeepWorkView(const ScreenServices &services, QWidget *parent)
     m_summaryCard = new SessionSummaryCard(m_timer, services.usage, m_cardSlot);
     cardColumn->addWidget(m_summaryCard, 0, Qt::AlignHCenter);
     m_activeTaskCard = new ActiveTaskCard(m_timer, services.sounds, services.context, m_cardSlot);
+    // The active task card is held to 180 high; the summary takes what it needs.
+    m_activeTaskCard->setMaximumHeight(180);
     addQueueMenu(m_activeTaskCard, openQueue);
     cardColumn->addWidget(m_activeTaskCard);
     m_column->addWidget(m_cardSlot);
@@ -212,6 +218,15 @@ DeepWorkView::DeepWorkView(const ScreenServices &services, QWidget *parent)
     m_controlsBox->setObjectName(QStringLiteral("controlsBlock"));
     m_column->addWidget(m_controlsBox);
     m_column->addStretch(1);
+
+    // The looks are set on each arrangement, from the block's height.
+    m_setupMotion = new CardTransition(m_setupBlock, kScreenSpring, {}, {});
+    m_activeCardMotion = new CardTransition(m_activeTaskCard, kScreenSpring, {}, {});
+    m_summaryMotion = new CardTransition(m_summaryCard, kScreenSpring, {}, {});
+    m_rearmingMotion = new CardTransition(m_rearmingBox, kScreenSpring, {}, {});
+    m_controlsMotion = new CardTransition(m_controlsBox, kScreenSpring, {}, {});
+    connect(m_activeCardMotion, &CardTransition::left, this, &DeepWorkView::settleCardSlot);
+    connect(m_summaryMotion, &CardTransition::left, this, &DeepWorkView::settleCardSlot);
 
     connect(&m_timer, &PomodoroTimerService::stateChanged, this, &DeepWorkView::timerChanged);
     connect(&m_timer, &PomodoroTimerService::phaseChanged, this, &DeepWorkView::timerChanged);
@@ -416,32 +431,50 @@ void DeepWorkView::setSpacer(QSpacerItem *spacer, int minimum, bool shown)
 void DeepWorkView::applyArrangement(bool animated)
 {
     const Arrangement next = arrangementFor(m_timer.state(), m_timer.phase());
-    const Arrangement previous = m_arrangement;
-    const bool first = !m_arranged;
-    m_arranged = true;
     m_arrangement = next;
-    auto place = [&](QWidget *block, bool shown, bool wasShown, EntranceTransition::Edge edge) {
-        if (!shown) {
-            block->hide();
-        } else if (animated && (!wasShown || first)) {
-            EntranceTransition::enter(block, edge);
-        } else {
-            block->show();
+    // Each block comes and goes on its own transition: a leaving block keeps its
+    // place until it has left. Arranged without animation, it is simply there or not.
+    auto place = [animated](CardTransition *motion, QWidget *block, bool shown, qreal enterFrom, qreal leaveTo) {
+        if (!animated) {
+            block->setVisible(shown);
+            return;
         }
+        // The travel is the block's own height, at most kMaxTravel.
+        const qreal travel = std::min<qreal>(kMaxTravel, std::max(block->height(), block->sizeHint().height()));
+        CardTransition::Look insertion;
+        insertion.opacity = 0;
+        insertion.translation = QPointF(0, enterFrom * travel);
+        CardTransition::Look removal;
+        removal.opacity = 0;
+        removal.translation = QPointF(0, leaveTo * travel);
+        motion->setInsertion(insertion);
+        motion->setRemoval(removal);
+        motion->setShown(shown);
     };
-    place(m_setupBlock, next.setupBlock, previous.setupBlock && !first, EntranceTransition::Edge::top);
+    constexpr qreal top = -1;
+    constexpr qreal bottom = 1;
+    constexpr qreal inPlace = 0;
+    place(m_setupMotion, m_setupBlock, next.setupBlock, top, top);
     const bool session = !next.setupBlock;
     setSpacer(m_cardSpacerAbove, 2, session);
     setSpacer(m_cardSpacerBelow, 6, session);
-    m_activeTaskCard->setVisible(next.cardSlot == CardSlot::activeTaskCard);
-    m_summaryCard->setVisible(next.cardSlot == CardSlot::summaryCard);
-    // The active task card is held to 180 high; the summary takes what it needs.
-    m_cardSlot->setMaximumHeight(next.cardSlot == CardSlot::activeTaskCard ? 180 + 8 : QWIDGETSIZE_MAX);
-    place(m_cardSlot, next.cardSlot != CardSlot::nothing,
-          previous.cardSlot == next.cardSlot && !first, EntranceTransition::Edge::bottom);
-    place(m_rearmingBox, next.taskSection, previous.taskSection && !first, EntranceTransition::Edge::bottom);
-    place(m_controlsBox, next.controls, previous.controls && !first, EntranceTransition::Edge::bottom);
+    // The slot stands while one of its cards is there or on its way out; it is shown
+    // first so that an entering card can be seen moving.
+    if (next.cardSlot != CardSlot::nothing)
+        m_cardSlot->show();
+    place(m_activeCardMotion, m_activeTaskCard, next.cardSlot == CardSlot::activeTaskCard, bottom, bottom);
+    // The summary moves in from the bottom and leaves by fading only.
+    place(m_summaryMotion, m_summaryCard, next.cardSlot == CardSlot::summaryCard, bottom, inPlace);
+    settleCardSlot();
+    place(m_rearmingMotion, m_rearmingBox, next.taskSection, bottom, bottom);
+    place(m_controlsMotion, m_controlsBox, next.controls, bottom, bottom);
     m_column->invalidate();
+}
+
+void DeepWorkView::settleCardSlot()
+{
+    if (m_arrangement.cardSlot == CardSlot::nothing && m_activeTaskCard->isHidden() && m_summaryCard->isHidden())
+        m_cardSlot->hide();
 }
 
 void DeepWorkView::resizeEvent(QResizeEvent *event)

@@ -16,6 +16,7 @@ class QVBoxLayout;
 namespace vr {
 
 class ActiveTaskCard;
+class CardTransition;
 class DeepWorkHeader;
 class DurationChoice;
 template<class T>
@@ -147,6 +148,8 @@ private:
     void timerChanged();
     void activeTaskChanged();
     void applyArrangement(bool animated);
+    // Hides the card slot once it is to hold no card and neither is still leaving it.
+    void settleCardSlot();
     void setSpacer(QSpacerItem *spacer, int minimum, bool shown);
     void tasksChanged();
 
@@ -155,7 +158,11 @@ private:
     TimerState m_lastState;
     PomodoroPhase m_lastPhase;
     Arrangement m_arrangement;
-    bool m_arranged = false;
+    CardTransition *m_setupMotion = nullptr;
+    CardTransition *m_activeCardMotion = nullptr;
+    CardTransition *m_summaryMotion = nullptr;
+    CardTransition *m_rearmingMotion = nullptr;
+    CardTransition *m_controlsMotion = nullptr;
 
     QVBoxLayout *m_column = nullptr;
     QWidget *m_header = nullptr;
