@@ -13,6 +13,8 @@
 #include "ui/kit/Motion.h"
 #include "ui/kit/SymbolButton.h"
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QFile>
 #include <QtTest>
 
@@ -196,6 +198,26 @@ void TestSoundBar::switchingTabsMovesTheRowsApart()
     QTRY_COMPARE(tile->selectionAmount(), 1.0);
     QCOMPARE(tile->discFill(), withAlpha(Palette::brand(), 0.15));
     QCOMPARE(tile->symbolColor(), Palette::brand());
+
+    // Under the pointer only the "more" tile eases its tint in and out; a sound
+    // tile tints at once.
+    SoundTile *more = bar.moreAmbientTile();
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(tile, &enter);
+    QCOMPARE(tile->hoverAmount(), 1.0);
+    QApplication::sendEvent(tile, &leave);
+    QCOMPARE(tile->hoverAmount(), 0.0);
+    QApplication::sendEvent(more, &enter);
+    QVERIFY(more->hoverAmount() < 1);
+    QTRY_COMPARE(more->hoverAmount(), 1.0);
+    QApplication::sendEvent(more, &leave);
+    QVERIFY(more->hoverAmount() > 0);
+    QTRY_COMPARE(more->hoverAmount(), 0.0);
+    const QList<QVariantAnimation *> runs = more->findChildren<QVariantAnimation *>();
+    QVERIFY(!runs.isEmpty());
+    for (QVariantAnimation *run : runs)
+        QCOMPARE(run->state(), QAbstractAnimation::Stopped);
 }
 
 void TestSoundBar::ambientRowIsTheFirstFour()
@@ -237,7 +259,7 @@ void TestSoundBar::tickTap_data()
     QTest::addColumn<bool>("enabledAfter");
     QTest::addColumn<int>("ticks");
 
-    for (const QString where : {QStringLiteral("bar"), QStringLiteral("sheet")}) {
+    for (const QString &where : {QStringLiteral("bar"), QStringLiteral("sheet")}) {
         const QByteArray w = where.toLatin1();
         QTest::addRow("%s: the chosen type while on turns ticks off silently", w.constData())
             << where << TickSoundType::clock << true << TickSoundType::clock << TickSoundType::clock << false << 0;

@@ -83,12 +83,26 @@ void DeepWorkButton::changeEvent(QEvent *event)
         setHovered(false);
 }
 
+void DeepWorkButton::setHoverSpring(const Spring &spring)
+{
+    delete m_hoverSpring;
+    m_hoverSpring = new SpringAnimation(spring, this);
+    connect(m_hoverSpring, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_hoverAmount = v.toReal();
+        hoverChanged();
+    });
+}
+
 void DeepWorkButton::setHovered(bool hovered)
 {
     if (hovered == m_hovered)
         return;
     m_hovered = hovered;
     const qreal target = hovered ? 1.0 : 0.0;
+    if (m_hoverSpring) {
+        m_hoverSpring->springTo(m_hoverAmount, target);
+        return;
+    }
     const int ms = Motion::duration(m_hoverFadeMs);
     if (ms <= 0) {
         if (m_fade)

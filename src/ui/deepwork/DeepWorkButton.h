@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractButton>
+#include "ui/kit/Motion.h"
+
 #include <QPainterPath>
 
 class QVariantAnimation;
@@ -24,6 +26,8 @@ public:
     qreal hoverAmount() const { return m_hoverAmount; }
     // How long the hover takes to fade in and out (0: at once).
     void setHoverFadeMs(int ms) { m_hoverFadeMs = ms; }
+    // The hover moves on this spring instead (it overshoots a little and settles).
+    void setHoverSpring(const Spring &spring);
 
 protected:
     // The outline the focus ring follows, in widget coordinates.
@@ -48,6 +52,7 @@ private:
     qreal m_hoverAmount = 0;
     int m_hoverFadeMs = 0;
     QVariantAnimation *m_fade = nullptr;
+    SpringAnimation *m_hoverSpring = nullptr;
 };
 
 } // namespace vr

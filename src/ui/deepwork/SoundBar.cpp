@@ -29,6 +29,7 @@ constexpr Spring kPillSpring{0.35, 0.78};
 // The tile rows trade places on this spring, each fading: the ambient row comes from
 // the leading edge, the tick row from the trailing edge, each leaving to the other.
 constexpr Spring kRowsSpring{0.35, 0.82};
+constexpr Spring kHoverSpring{0.3, 0.825};
 // The slider and its percentage cross-fade to the other service's volume.
 constexpr int kVolumeFadeMs = 200;
 constexpr int kStripPadding = 3;
@@ -286,6 +287,8 @@ SoundBar::SoundBar(AmbientSoundService &ambient, TickSoundService &ticks, std::f
     };
     makeRow(m_ambientTiles, m_moreAmbient, kAmbientTiles, std::move(openAmbientSettings));
     m_moreAmbient->setObjectName(QStringLiteral("moreAmbientButton"));
+    // Only the "more" tile eases its hover tint in and out, on the tiles' spring.
+    m_moreAmbient->setHoverSpring(kHoverSpring);
     makeRow(m_tickTiles, m_moreTick, int(SoundChoice::tickTypes().size()), std::move(openTickSettings));
     m_moreTick->setObjectName(QStringLiteral("moreTickButton"));
     for (int i = 0; i < m_ambientTiles.size(); ++i) {

@@ -94,7 +94,9 @@ SoundTile::SoundTile(Size size, QWidget *parent)
         if (on != m_look.selected)
             setChecked(m_look.selected);
     });
-    setHoverFadeMs(120);
+    // The bar's tiles tint at once under the pointer; the sheets' large tiles fade.
+    if (size == Size::large)
+        setHoverFadeMs(120);
     setSizePolicy(size == Size::small ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_disc = new SoundDisc(this);
     if (size == Size::large) {
