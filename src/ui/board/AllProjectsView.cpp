@@ -11,6 +11,7 @@
 #include "ui/kit/GlowEffect.h"
 #include "ui/kit/HorizontalRule.h"
 #include "ui/kit/IconMap.h"
+#include "ui/kit/KeptWidgets.h"
 #include "ui/kit/QuietScrollArea.h"
 #include "ui/kit/SheetPresentation.h"
 #include "ui/kit/Shapes.h"
@@ -372,20 +373,11 @@ void AllProjectsView::sync()
     m_content->setCurrentIndex(projects.isEmpty() ? 0 : 1);
 
     QList<ProjectCard *> old = m_grid->cards;
-    QList<ProjectCard *> next;
-    for (Project *project : projects) {
-        ProjectCard *card = nullptr;
-        for (ProjectCard *candidate : std::as_const(old)) {
-            if (candidate->project() == project) {
-                card = candidate;
-                break;
-            }
-        }
-        if (card) {
-            old.removeOne(card);
-            card->refresh();
-        } else {
-            card = new ProjectCard(project, m_grid);
+    const QList<ProjectCard *> next = keepOrMake(
+        old, projects, [](ProjectCard *card, Project *project) { return card->project() == project; },
+        [](ProjectCard *card) { card->refresh(); },
+        [this](Project *project) {
+            auto *card = new ProjectCard(project, m_grid);
             QPointer<Project> guarded(project);
             card->onTap = [this, guarded] { openProject(guarded); };
             card->onEdit = [this, guarded] { editProject(guarded); };
@@ -398,13 +390,9 @@ void AllProjectsView::sync()
                     setHoveredProjectID(std::nullopt);
             });
             card->show();
-        }
-        next.append(card);
-    }
-    for (ProjectCard *gone : std::as_const(old)) {
-        gone->hide();
-        gone->deleteLater();
-    }
+            return card;
+        });
+    retire(old);
     // The focus chain follows the grid's order.
     for (qsizetype i = 1; i < next.size(); ++i)
         QWidget::setTabOrder(next.at(i - 1)->menuButton(), next.at(i));

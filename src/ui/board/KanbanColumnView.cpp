@@ -12,6 +12,7 @@
 #include "ui/kit/QuietScrollArea.h"
 #include "ui/kit/Shapes.h"
 #include "ui/kit/TaskColors.h"
+#include "ui/kit/KeptWidgets.h"
 
 #include <QDragEnterEvent>
 #include <QFontMetricsF>
@@ -200,30 +201,12 @@ void KanbanColumnView::setTasks(const QList<TaskItem *> &tasks)
         m_tasks.append(task);
 
     // Keep the cards of tasks still listed; the others go.
-    QList<KanbanCardView *> kept;
     QList<KanbanCardView *> old = m_cards;
-    QList<KanbanCardView *> next;
-    for (TaskItem *task : tasks) {
-        KanbanCardView *card = nullptr;
-        for (KanbanCardView *candidate : std::as_const(old)) {
-            if (candidate->task() == task) {
-                card = candidate;
-                break;
-            }
-        }
-        if (card) {
-            old.removeOne(card);
-            card->refresh();
-        } else {
-            card = new KanbanCardView(m_context, task, m_list);
-        }
-        next.append(card);
-    }
-    for (KanbanCardView *gone : std::as_const(old)) {
-        m_listLayout->removeWidget(gone);
-        gone->hide();
-        gone->deleteLater(); // it may be the one whose menu asked for this
-    }
+    const QList<KanbanCardView *> next = keepOrMake(
+        old, tasks, [](KanbanCardView *card, TaskItem *task) { return card->task() == task; },
+        [](KanbanCardView *card) { card->refresh(); },
+        [this](TaskItem *task) { return new KanbanCardView(m_context, task, m_list); });
+    retire(old, m_listLayout);
     // Lay the cards out in the order given, then the empty state, then the stretch.
     for (KanbanCardView *card : std::as_const(next))
         m_listLayout->removeWidget(card);

@@ -15,6 +15,7 @@
 #include "ui/kit/QuietScrollArea.h"
 #include "ui/kit/ShapeBox.h"
 #include "ui/kit/SymbolButton.h"
+#include "ui/kit/KeptWidgets.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -442,26 +443,10 @@ void ManagePhasesSheet::syncRows()
 {
     const QList<ProjectPhase *> listed = phases();
     QList<PhaseRow *> old = m_rowWidgets;
-    QList<PhaseRow *> next;
-    for (ProjectPhase *phase : listed) {
-        PhaseRow *row = nullptr;
-        for (PhaseRow *candidate : std::as_const(old)) {
-            if (candidate->phase() == phase) {
-                row = candidate;
-                break;
-            }
-        }
-        if (row)
-            old.removeOne(row);
-        else
-            row = new PhaseRow(this, phase);
-        next.append(row);
-    }
-    for (PhaseRow *gone : std::as_const(old)) {
-        m_rows->removeWidget(gone);
-        gone->hide();
-        gone->deleteLater(); // its own button may be the one that asked for this
-    }
+    const QList<PhaseRow *> next = keepOrMake(
+        old, listed, [](PhaseRow *row, ProjectPhase *phase) { return row->phase() == phase; }, [](PhaseRow *) {},
+        [this](ProjectPhase *phase) { return new PhaseRow(this, phase); });
+    retire(old, m_rows);
     for (PhaseRow *row : std::as_const(next))
         m_rows->removeWidget(row);
     for (int i = 0; i < next.size(); ++i) {

@@ -21,6 +21,7 @@
 #include "ui/kit/SheetKeyWindowFix.h"
 #include "ui/kit/SymbolButton.h"
 #include "ui/kit/TaskColors.h"
+#include "ui/kit/KeptWidgets.h"
 #include "ui/sheets/OptionCapsule.h"
 #include "ui/sheets/PriorityKey.h"
 #include "ui/sheets/DetailSection.h"
@@ -640,28 +641,11 @@ void TaskDetailView::syncSubtasks()
     TaskItem *task = m_task.data();
     const QList<TaskItem *> subtasks = task ? sortedSubtasks(*task) : QList<TaskItem *>();
     QList<SubtaskRow *> old = m_subtaskRows;
-    QList<SubtaskRow *> next;
-    for (TaskItem *subtask : subtasks) {
-        SubtaskRow *row = nullptr;
-        for (SubtaskRow *candidate : std::as_const(old)) {
-            if (candidate->subtask() == subtask) {
-                row = candidate;
-                break;
-            }
-        }
-        if (row) {
-            old.removeOne(row);
-            row->refresh();
-        } else {
-            row = new SubtaskRow(m_context, subtask);
-        }
-        next.append(row);
-    }
-    for (SubtaskRow *gone : std::as_const(old)) {
-        m_subtaskLayout->removeWidget(gone);
-        gone->hide();
-        gone->deleteLater(); // its own delete button may be the one that asked for this
-    }
+    const QList<SubtaskRow *> next = keepOrMake(
+        old, subtasks, [](SubtaskRow *row, TaskItem *subtask) { return row->subtask() == subtask; },
+        [](SubtaskRow *row) { row->refresh(); },
+        [this](TaskItem *subtask) { return new SubtaskRow(m_context, subtask); });
+    retire(old, m_subtaskLayout);
     for (SubtaskRow *row : std::as_const(next))
         m_subtaskLayout->removeWidget(row);
     for (int i = 0; i < next.size(); ++i) {
@@ -677,29 +661,16 @@ void TaskDetailView::syncResources()
     TaskItem *task = m_task.data();
     const QList<TaskResource *> resources = task ? sortedResources(*task) : QList<TaskResource *>();
     QList<ResourceBadge *> old = m_badges;
-    QList<ResourceBadge *> next;
-    for (TaskResource *resource : resources) {
-        ResourceBadge *badge = nullptr;
-        for (ResourceBadge *candidate : std::as_const(old)) {
-            if (candidate->resource() == resource) {
-                badge = candidate;
-                break;
-            }
-        }
-        if (badge) {
-            old.removeOne(badge);
-        } else {
-            badge = new ResourceBadge(resource);
+    const QList<ResourceBadge *> next = keepOrMake(
+        old, resources, [](ResourceBadge *badge, TaskResource *resource) { return badge->resource() == resource; },
+        [](ResourceBadge *) {},
+        [this](TaskResource *resource) {
+            auto *badge = new ResourceBadge(resource);
             connect(badge, &ResourceBadge::openRequested, this, &TaskDetailView::openResource);
             connect(badge, &ResourceBadge::removeRequested, this, &TaskDetailView::removeResource);
-        }
-        next.append(badge);
-    }
-    for (ResourceBadge *gone : std::as_const(old)) {
-        m_flow->removeWidget(gone);
-        gone->hide();
-        gone->deleteLater();
-    }
+            return badge;
+        });
+    retire(old, m_flow);
     for (ResourceBadge *badge : std::as_const(next))
         m_flow->removeWidget(badge);
     for (ResourceBadge *badge : std::as_const(next)) {
