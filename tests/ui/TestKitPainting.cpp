@@ -415,6 +415,69 @@ private Q_SLOTS:
         QVERIFY(inside.blue() > inside.red());                 // the cool elevated tint
     }
 
+    // A glass card copied from its rendered slice looks as one painted directly:
+    // a painter scaled by half on an image of twice the pixel ratio paints directly,
+    // one without a scale of its own copies, both onto the same device pixels. Cards of other widths or moved by
+    // whole pixels are copies of the same slice.
+    void glassCopiesMatchThePainting_data()
+    {
+        QTest::addColumn<QRectF>("card");
+        QTest::addColumn<qreal>("dpr");
+        QTest::addColumn<qreal>("radius");
+        QTest::newRow("section card") << QRectF(0, 0, 300, 120) << 1.0 << 16.0;
+        QTest::newRow("half-pixel inset") << QRectF(0.5, 0.5, 259, 99) << 1.0 << 14.0;
+        QTest::newRow("quarter offsets") << QRectF(3.25, 7.75, 201.4, 60.3) << 1.0 << 16.0;
+        QTest::newRow("too narrow to slice") << QRectF(2, 2, 40, 140) << 1.0 << 16.0;
+        QTest::newRow("shorter than its corners") << QRectF(1, 1, 280, 20) << 1.0 << 16.0;
+        QTest::newRow("dpr 2") << QRectF(0.5, 0.5, 259, 99) << 2.0 << 16.0;
+        QTest::newRow("dpr 1.5") << QRectF(1, 3, 230, 90) << 1.5 << 14.0;
+    }
+    void glassCopiesMatchThePainting()
+    {
+        QFETCH(QRectF, card);
+        QFETCH(qreal, dpr);
+        QFETCH(qreal, radius);
+        const GlassMorphism glass{radius, withAlpha(Palette::brand(), 0.2)};
+        const QSize size = (QSizeF(320, 160) * dpr).toSize();
+        auto painted = [&](bool copied, const QRectF &rect) {
+            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(copied ? dpr : 2 * dpr);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            if (!copied)
+                p.scale(0.5, 0.5);
+            glass.paint(p, rect);
+            return image;
+        };
+        auto differs = [](const QImage &a, const QImage &b) {
+            int worst = 0;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x) {
+                    const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                    worst = std::max({worst, qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)),
+                                      qAbs(qBlue(p) - qBlue(q)), qAbs(qAlpha(p) - qAlpha(q))});
+                }
+            return worst;
+        };
+        const quint64 before = GlassMorphism::renderCount();
+        const QImage direct = painted(false, card);
+        QCOMPARE(GlassMorphism::renderCount(), before + 1);
+        QVERIFY(vr::test::opaquePixels(direct) > 0);
+        QCOMPARE_LE(differs(painted(true, card), direct), 2);
+        const quint64 rendered = GlassMorphism::renderCount();
+        QVERIFY(rendered <= before + 2); // at most the slice was rendered
+
+        // Moved by whole device pixels, or wider: copies of the slice already made.
+        const QRectF moved = card.translated(QPointF(4, 2) / dpr);
+        QCOMPARE_LE(differs(painted(true, moved), painted(false, moved)), 2);
+        if (card.width() * dpr >= 120) {
+            const QRectF wider = moved.adjusted(0, 0, 6, 0);
+            QCOMPARE_LE(differs(painted(true, wider), painted(false, wider)), 2);
+        }
+        // Only the direct paintings rendered.
+        QCOMPARE(GlassMorphism::renderCount(), rendered + (card.width() * dpr >= 120 ? 2 : 1));
+    }
+
     // A cached label looks like a QLabel with the same settings, draws its picture
     // once while nothing changes, and again for a new text, size or alignment; one
     // whose text can be selected paints as a plain QLabel.
