@@ -318,7 +318,8 @@ void TestStatsComponents::chartLabelsInside()
 }
 
 // The chart is drawn into a picture that a repaint of the page reuses, and drawn
-// again once its points change.
+// again once its points change: once each time, its own layout settled first (news
+// of it coming after the drawing would throw the drawing away).
 void TestStatsComponents::chartDrawnOnlyOnChange()
 {
     FocusEvolutionChart chart(daysOf(7, 120), StatsPeriod::week);
@@ -326,15 +327,16 @@ void TestStatsComponents::chartDrawnOnlyOnChange()
     chart.show();
     QVERIFY(QTest::qWaitForWindowExposed(&chart));
     QTRY_VERIFY(chart.drawCount() > 0);
-    // Let the chart's own layout settle (it can draw once more).
     QTest::qWait(50);
-    const int draws = chart.drawCount();
+    QCOMPARE(chart.drawCount(), 1);
     const QImage before = chart.grab().toImage();
     chart.viewport()->update();
     chart.viewport()->repaint();
-    QCOMPARE(chart.drawCount(), draws);
+    QCOMPARE(chart.drawCount(), 1);
     chart.setPoints(daysOf(7, 30));
-    QTRY_VERIFY(chart.drawCount() > draws);
+    QTRY_VERIFY(chart.drawCount() > 1);
+    QTest::qWait(50);
+    QCOMPARE(chart.drawCount(), 2);
     QVERIFY(chart.grab().toImage() != before);
 }
 

@@ -6,6 +6,7 @@
 #include <QAbstractAxis>
 #include <QCategoryAxis>
 #include <QChart>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QPainter>
@@ -47,6 +48,8 @@ StatsChartView::StatsChartView(QWidget *parent)
 
 void StatsChartView::redraw()
 {
+    if (m_drawing)
+        return;
     m_picture = QPixmap();
     viewport()->update();
 }
@@ -59,14 +62,27 @@ void StatsChartView::paintEvent(QPaintEvent *)
     if (size.isEmpty())
         return;
     if (m_picture.size() != size) {
+        // The chart's layout and the scene's news of its changes wait in the event
+        // queue: had them now, so they do not come after the drawing and throw it away.
+        QCoreApplication::sendPostedEvents(chart(), QEvent::LayoutRequest);
+        QCoreApplication::sendPostedEvents(scene(), QEvent::MetaCall);
+    }
+    if (m_picture.size() != size) {
         m_picture = QPixmap(size);
         m_picture.setDevicePixelRatio(ratio);
         m_picture.fill(Qt::transparent);
-        QPainter painter(&m_picture);
-        painter.setRenderHints(renderHints());
-        const QRectF whole(QPointF(0, 0), QSizeF(port->size()));
-        render(&painter, whole, port->rect());
+        {
+            QPainter painter(&m_picture);
+            painter.setRenderHints(renderHints());
+            const QRectF whole(QPointF(0, 0), QSizeF(port->size()));
+            render(&painter, whole, port->rect());
+        }
         ++m_draws;
+        // Drawing the chart tells the scene of changes of its own (items settling
+        // as they paint) that change nothing drawn: they are had now and let pass.
+        m_drawing = true;
+        QCoreApplication::sendPostedEvents(scene(), QEvent::MetaCall);
+        m_drawing = false;
     }
     QPainter painter(port);
     painter.drawPixmap(0, 0, m_picture);

@@ -48,6 +48,7 @@ protected:
 private:
     QPixmap m_picture;
     int m_draws = 0;
+    bool m_drawing = false;
 };
 
 } // namespace vr
