@@ -4,12 +4,13 @@
 // period's usage records through the store's time-range read), against one plain
 // pass over the same records (the same copy and read, and one sum over each). Then
 // the statistics screen itself, offscreen: the longest the GUI thread is held while
-// it opens, switches tabs and periods, and renews on a save and on a refresh.
+// it opens, switches tabs and periods, renews on a save and on a refresh, and
+// closes (the median of several runs of each).
 //
 //   BenchStatistics [folder]   (a temporary folder by default; a folder given keeps
 //                               its store for the next run)
 // BENCH_TRACE=1 lists every GUI-thread event over 8 ms; BENCH_SCREEN_ONLY=1 times
-// the screen alone (for a profiler).
+// the screen alone (for a profiler); BENCH_RUNS=n runs the screen n times (5).
 #include "core/Clock.h"
 #include "core/HistoryFigures.h"
 #include "core/HistoryStats.h"
@@ -139,9 +140,14 @@ public:
         // inside a show) are listed under it when traced, not counted again.
         const int depth = m_depth++;
         const int type = int(event->type());
+        // An object without a name is told by its parent's.
+        QString name = receiver->objectName();
+        if (name.isEmpty() && receiver->parent())
+            name = QStringLiteral("in %1 %2").arg(QString::fromLatin1(receiver->parent()->metaObject()->className()),
+                                                  receiver->parent()->objectName());
         const QString what = QStringLiteral("%1 to %2 (%3)")
                                  .arg(type)
-                                 .arg(QString::fromLatin1(receiver->metaObject()->className()), receiver->objectName());
+                                 .arg(QString::fromLatin1(receiver->metaObject()->className()), name);
         QElapsedTimer timer;
         timer.start();
         const double cpuStart = threadCpuMs();
@@ -322,58 +328,105 @@ int main(int argc, char **argv)
     QuietTracker tracker;
     QuietMonitor monitor;
     PomodoroTimerService timer(Clock::system(), sounds, notifier, blocker, tracker, monitor);
-    double longestCall = 0;
-    QString longestCallWhat;
-    auto timed = [&](const char *what, const std::function<void()> &call) {
+
+    // Each scenario: a call on the GUI thread, then the event loop until the screen
+    // shows its outcome in full. Its figure is the longest the GUI thread is held,
+    // the call itself or any event until then, in the thread's processor time; the
+    // median of several runs, as other work on the machine makes single runs jump.
+    struct Scenario
+    {
+        QString name;
+        QList<double> cpu;
+        QList<double> wall;
+        QString worstWhat;
+    };
+    QList<Scenario> scenarios;
+    auto scenario = [&](int index, const QString &name, const std::function<void()> &call,
+                        const std::function<bool()> &done) {
+        if (scenarios.size() <= index)
+            scenarios.append(Scenario{name, {}, {}, {}});
+        Scenario &sc = scenarios[index];
+        if (qEnvironmentVariableIsSet("BENCH_TRACE"))
+            std::fprintf(stderr, "-- %s\n", qPrintable(name));
+        app.longest = 0;
+        app.longestCpu = 0;
         QElapsedTimer t;
         t.start();
         const double cpuStart = threadCpuMs();
         call();
         const double cpu = threadCpuMs() - cpuStart;
         const double ms = double(t.nsecsElapsed()) / 1e6;
-        std::printf("  %-24s %8.2f ms %8.2f ms processor\n", what, ms, cpu);
-        if (ms > longestCall) {
-            longestCall = ms;
-            longestCallWhat = QString::fromLatin1(what);
-        }
+        waitFor(done);
+        // Anything left for the event loop (a deferred delete, a paint) belongs here.
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const double worstCpu = std::max(cpu, app.longestCpu);
+        sc.cpu.append(worstCpu);
+        sc.wall.append(std::max(ms, app.longest));
+        if (worstCpu >= *std::max_element(sc.cpu.cbegin(), sc.cpu.cend()))
+            sc.worstWhat = cpu >= app.longestCpu ? QStringLiteral("the call") : app.longestCpuWhat;
     };
-    app.longest = 0;
-    app.longestCpu = 0;
-    std::unique_ptr<StatisticsView> view;
-    LiveQuery<Session> *sessions = nullptr;
-    timed("querying the sessions", [&] {
-        sessions = new LiveQuery<Session>(&context, {}, [](const Session &a, const Session &b) {
-            return a.startTime() > b.startTime();
-        });
-    });
-    timed("copying the sessions", [&] { (void)SessionRecord::of(sessions->results()); });
-    timed("opening the screen", [&] {
-        view = std::make_unique<StatisticsView>(sessions, &context, timer, Clock::system(), AppIconLookup(), &window);
-        view->setGeometry(window.rect());
-        view->show();
-    });
-    waitFor([&] { return view->todayView() && view->todayView()->hasStats(); });
-    timed("switching to History", [&] { view->selectTab(StatsTab::history); });
-    waitFor([&] { return view->historyView() && view->historyView()->hasStats(); });
-    for (StatsPeriod period : {StatsPeriod::month, StatsPeriod::year, StatsPeriod::all}) {
-        timed("choosing a period", [&] { view->historyView()->choosePeriod(period); });
-        waitFor([&] { return view->historyView()->stats()->period == period; });
+    auto median = [](QList<double> values) {
+        std::sort(values.begin(), values.end());
+        return values.isEmpty() ? 0.0 : values.at(values.size() / 2);
+    };
+
+    const int runs = std::max(1, qEnvironmentVariableIntValue("BENCH_RUNS") > 0
+                                     ? qEnvironmentVariableIntValue("BENCH_RUNS")
+                                     : 5);
+    for (int run = 0; run < runs; ++run) {
+        std::unique_ptr<StatisticsView> view;
+        auto todayShown = [&] {
+            return view->todayView() && view->todayView()->hasStats() && view->todayView()->isUpToDate()
+                   && !view->builds()->isBuilding();
+        };
+        auto historyShown = [&](StatsPeriod period) {
+            return [&view, period] {
+                HistoryStatsView *h = view->historyView();
+                return h && h->stats() && h->stats()->period == period && h->isUpToDate()
+                       && !view->builds()->isBuilding();
+            };
+        };
+        int index = 0;
+        scenario(index++, QStringLiteral("opening the screen"), [&] {
+            auto *sessions = new LiveQuery<Session>(&context, {}, [](const Session &a, const Session &b) {
+                return a.startTime() > b.startTime();
+            });
+            view = std::make_unique<StatisticsView>(sessions, &context, timer, Clock::system(), AppIconLookup(),
+                                                    &window);
+            view->setGeometry(window.rect());
+            view->show();
+        }, todayShown);
+        scenario(index++, QStringLiteral("switching to History"), [&] { view->selectTab(StatsTab::history); },
+                 historyShown(StatsPeriod::week));
+        for (StatsPeriod period : {StatsPeriod::month, StatsPeriod::year, StatsPeriod::all, StatsPeriod::week})
+            scenario(index++, QStringLiteral("choosing %1").arg(rawValue(period)), [&] { view->historyView()->choosePeriod(period); }, historyShown(period));
+        scenario(index++, QStringLiteral("saving a usage stretch"), [&] {
+            const QDateTime start = QDateTime::currentDateTime().addSecs(-30);
+            context.insert(AppUsageSession{QUuid::createUuid(), QStringLiteral("org.example.app1"),
+                                           QStringLiteral("Application 1"), start, start.addSecs(20), 20,
+                                           QStringLiteral("category_development")});
+            context.save();
+        }, historyShown(StatsPeriod::week));
+        scenario(index++, QStringLiteral("refreshing"), [&] { view->refresh(); }, historyShown(StatsPeriod::week));
+        scenario(index++, QStringLiteral("switching to Today"), [&] { view->selectTab(StatsTab::today); }, todayShown);
+        scenario(index++, QStringLiteral("saving on Today"), [&] {
+            const QDateTime start = QDateTime::currentDateTime().addSecs(-30);
+            context.insert(AppUsageSession{QUuid::createUuid(), QStringLiteral("org.example.app2"),
+                                           QStringLiteral("Application 2"), start, start.addSecs(20), 20,
+                                           QStringLiteral("category_productivity")});
+            context.save();
+        }, todayShown);
+        scenario(index++, QStringLiteral("closing the screen"), [&] { view.reset(); }, [] { return true; });
     }
-    timed("saving a usage stretch", [&] {
-        const QDateTime start = QDateTime::currentDateTime().addSecs(-30);
-        context.insert(AppUsageSession{QUuid::createUuid(), QStringLiteral("org.example.app1"),
-                                       QStringLiteral("Application 1"), start, start.addSecs(20), 20,
-                                       QStringLiteral("category_development")});
-        context.save();
-    });
-    waitFor([&] { return !view->builds()->isBuilding(); });
-    timed("refreshing", [&] { view->refresh(); });
-    waitFor([&] { return !view->builds()->isBuilding(); });
-    timed("switching to Today", [&] { view->selectTab(StatsTab::today); });
-    waitFor([&] { return view->todayView() && view->todayView()->hasStats() && !view->builds()->isBuilding(); });
-    std::printf("longest GUI-thread event: %.2f ms (%s)\n", app.longest, qPrintable(app.longestWhat));
-    std::printf("longest GUI-thread event in processor time: %.2f ms (%s)\n", app.longestCpu,
-                qPrintable(app.longestCpuWhat));
-    std::printf("longest GUI-thread call: %.2f ms (%s)\n", longestCall, qPrintable(longestCallWhat));
+    std::printf("\nlongest GUI-thread hold per scenario, median of %d runs (processor / wall ms):\n", runs);
+    double worstHold = 0;
+    for (const Scenario &sc : std::as_const(scenarios)) {
+        const double cpu = median(sc.cpu);
+        worstHold = std::max(worstHold, cpu);
+        std::printf("  %-24s %8.2f %8.2f   worst run: %.2f in %s\n", qPrintable(sc.name), cpu, median(sc.wall),
+                    *std::max_element(sc.cpu.cbegin(), sc.cpu.cend()), qPrintable(sc.worstWhat));
+    }
+    std::printf("longest GUI-thread hold (median, processor time): %.2f ms (target: at most 16)\n", worstHold);
     return 0;
 }
