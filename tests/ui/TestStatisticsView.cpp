@@ -24,6 +24,7 @@
 #include "ui/kit/ScoreBadge.h"
 #include "ui/stats/WeekdayBar.h"
 
+#include <QCategoryAxis>
 #include <QLabel>
 #include <QtTest>
 
@@ -302,7 +303,13 @@ void TestStatisticsView::periodChangeRegrowsTheCurve()
     QCOMPARE(chart->growth(), 0.0); // the old curve drops to the baseline at once
     QTRY_COMPARE(f.history()->stats()->period, StatsPeriod::year);
     QTRY_VERIFY(f.history()->animateChart());
-    QVERIFY(f.history()->evolutionChart() != chart);
+    // The same curve, with the year's months for dates.
+    QCOMPARE(f.history()->evolutionChart(), chart);
+    QCOMPARE(chart->period(), StatsPeriod::year);
+    auto *dates = qobject_cast<QCategoryAxis *>(chart->chart()->axes(Qt::Horizontal).value(0));
+    QVERIFY(dates);
+    QCOMPARE(dates->categoriesLabels().size(), 12);
+    QCOMPARE(dates->max(), 11.0);
     QTRY_COMPARE(f.history()->evolutionChart()->growth(), 1.0);
     QCOMPARE(f.history()->stats()->chart.size(), 12);
     QCOMPARE(f.history()->card(0)->value(), QStringLiteral("2"));

@@ -49,6 +49,7 @@ private Q_SLOTS:
     void chartLabelsInside_data();
     void chartLabelsInside();
     void chartDrawnOnlyOnChange();
+    void curveTakesAnotherPeriodInPlace();
     void sessionRows();
 
 private:
@@ -338,6 +339,28 @@ void TestStatsComponents::chartDrawnOnlyOnChange()
     QTest::qWait(50);
     QCOMPARE(chart.drawCount(), 2);
     QVERIFY(chart.grab().toImage() != before);
+}
+
+// A curve given another period's buckets looks as one made for them: its date
+// marks, its minute marks and its margins follow (the month's labels are wider
+// than the week's, the year's are fewer).
+void TestStatsComponents::curveTakesAnotherPeriodInPlace()
+{
+    QList<ChartPoint> year;
+    for (int m = 0; m < 12; ++m)
+        year.append({at(2025, 4 + m > 12 ? m - 8 : 4 + m, 1), 600 + 40 * m});
+    const QList<QPair<QList<ChartPoint>, StatsPeriod>> shown = {
+        {daysOf(30, 300), StatsPeriod::month}, {year, StatsPeriod::year}, {daysOf(7, 20), StatsPeriod::week}};
+    FocusEvolutionChart reused(daysOf(7, 120), StatsPeriod::week);
+    reused.resize(600, 220);
+    for (const auto &[points, period] : shown) {
+        reused.setPoints(points, period);
+        FocusEvolutionChart made(points, period);
+        made.resize(600, 220);
+        QCOMPARE(horizontalLabels(reused.chart()), horizontalLabels(made.chart()));
+        QCOMPARE(reused.chart()->margins(), made.chart()->margins());
+        QCOMPARE(reused.grab().toImage(), made.grab().toImage());
+    }
 }
 
 void TestStatsComponents::sessionRows()

@@ -47,30 +47,37 @@ FocusEvolutionChart::FocusEvolutionChart(const QList<ChartPoint> &points, StatsP
     chart()->addSeries(area);
     chart()->addSeries(m_line);
 
-    auto *x = new QCategoryAxis;
-    x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    x->setRange(0, std::max<qsizetype>(1, points.size() - 1));
-    x->setStartValue(0);
-    const int stride = markStride(period);
-    for (qsizetype i = 0; i < points.size(); i += stride) {
-        QString label = dateLabel(points.at(i).date, period);
-        while (x->categoriesLabels().contains(label))
-            label += QChar(0x200B);
-        x->append(label, double(i));
-    }
-    styleAxis(x, 9, true);
+    m_x = new QCategoryAxis;
+    m_x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    styleAxis(m_x, 9, true);
     m_y = new QCategoryAxis;
     m_y->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     styleAxis(m_y, 9, true);
-    chart()->addAxis(x, Qt::AlignBottom);
+    chart()->addAxis(m_x, Qt::AlignBottom);
     chart()->addAxis(m_y, Qt::AlignLeft);
     for (QAbstractSeries *series : chart()->series()) {
-        series->attachAxis(x);
+        series->attachAxis(m_x);
         series->attachAxis(m_y);
     }
     setAccessibleName(localized(QStringLiteral("chart_date")) + QStringLiteral(" / ")
                       + localized(QStringLiteral("chart_minutes")));
+    markDates();
     plot();
+}
+
+void FocusEvolutionChart::markDates()
+{
+    for (const QString &label : m_x->categoriesLabels())
+        m_x->remove(label);
+    m_x->setStartValue(0);
+    m_x->setRange(0, std::max<qsizetype>(1, m_points.size() - 1));
+    const int stride = markStride(m_period);
+    for (qsizetype i = 0; i < m_points.size(); i += stride) {
+        QString label = dateLabel(m_points.at(i).date, m_period);
+        while (m_x->categoriesLabels().contains(label))
+            label += QChar(0x200B);
+        m_x->append(label, double(i));
+    }
     // The peak's glow reaches 8 past its point, which can lie on the last bucket.
     keepLabelsInside(kPeakGlow, kPeakGlow);
 }
@@ -133,6 +140,18 @@ QList<qint64> FocusEvolutionChart::minuteMarks(qint64 max)
 void FocusEvolutionChart::setPoints(const QList<ChartPoint> &points)
 {
     m_points = points;
+    plot();
+}
+
+void FocusEvolutionChart::setPoints(const QList<ChartPoint> &points, StatsPeriod period)
+{
+    const bool sameDates = period == m_period && points.size() == m_points.size()
+                           && std::equal(points.cbegin(), points.cend(), m_points.cbegin(),
+                                         [](const ChartPoint &a, const ChartPoint &b) { return a.date == b.date; });
+    m_points = points;
+    m_period = period;
+    if (!sameDates)
+        markDates();
     plot();
 }
 

@@ -21,6 +21,10 @@ public:
 
     // New minutes for the same buckets (the running phase moving the last one).
     void setPoints(const QList<ChartPoint> &points);
+    // The buckets of another period, or of the same period on other dates: the
+    // chart stays, its date marks change.
+    void setPoints(const QList<ChartPoint> &points, StatsPeriod period);
+    StatsPeriod period() const { return m_period; }
     qreal growth() const { return m_growth; }
     void setGrowth(qreal growth);
 
@@ -38,6 +42,7 @@ protected:
     void drawForeground(QPainter *painter, const QRectF &rect) override;
 
 private:
+    void markDates();
     void plot();
 
     QList<ChartPoint> m_points;
@@ -45,6 +50,7 @@ private:
     qreal m_growth = 1.0;
     QLineSeries *m_line = nullptr;
     QLineSeries *m_upper = nullptr;
+    QCategoryAxis *m_x = nullptr;
     QCategoryAxis *m_y = nullptr;
 };
 

@@ -238,7 +238,12 @@ void HistoryStatsView::render(bool texts)
     queueStep([this] {
         const EvolutionKey key{m_stats->period, m_stats->chart, m_stats->sessions.isEmpty()};
         if (m_shownEvolution != key) {
-            m_evolution->setBody(evolutionBody());
+            // A curve shown takes the new buckets in place: making a chart anew
+            // takes several times as long.
+            if (m_chart && !m_stats->sessions.isEmpty())
+                m_chart->setPoints(m_stats->chartPoints(m_live), m_stats->period);
+            else
+                m_evolution->setBody(evolutionBody());
             m_shownEvolution = key;
         }
     });
