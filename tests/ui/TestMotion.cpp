@@ -2,8 +2,10 @@
 #include "ui/kit/GlowEffect.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/ScreenPresence.h"
+#include "ui/kit/Shadows.h"
 #include "ui/kit/Underlay.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
 #include <QtTest>
@@ -21,6 +23,64 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Qt::white); }
 };
+
+// A square outline 6 px wide with a smaller square inside it, apart from the
+// outline (a ring and the time it shows): the inner square is a child of its own.
+class FramedSquare final : public QWidget
+{
+public:
+    explicit FramedSquare(QWidget *parent)
+        : QWidget(parent)
+        , inner(new SolidSquare(this))
+    {
+        resize(80, 80);
+        inner->setGeometry(25, 30, 30, 20);
+    }
+    SolidSquare *inner;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        p.setCompositionMode(QPainter::CompositionMode_Clear);
+        p.fillRect(rect().adjusted(6, 6, -6, -6), Qt::transparent);
+    }
+};
+
+// Hands every event of an object to a function.
+class EventProbe final : public QObject
+{
+public:
+    EventProbe(QObject *watched, std::function<void(QEvent *)> seen)
+        : m_seen(std::move(seen))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        m_seen(event);
+        return false;
+    }
+
+private:
+    std::function<void(QEvent *)> m_seen;
+};
+
+// The largest difference of any channel between two images of one size.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    int largest = a.size() == b.size() ? 0 : 255;
+    for (int y = 0; y < qMin(a.height(), b.height()); ++y)
+        for (int x = 0; x < qMin(a.width(), b.width()); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qAlpha(p) - qAlpha(q)), std::abs(qRed(p) - qRed(q)),
+                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
 
 } // namespace
 
@@ -160,6 +220,53 @@ private Q_SLOTS:
         widget.show();
         QCOMPARE(glow->currentOpacity(), 0.7);
         QCOMPARE(glow->currentRadius(), 15.0);
+    }
+
+    // A child blurred on its own adds its glow to the rest's: the glow looks as one
+    // glow of the whole does, and a change of the child alone blurs only the child
+    // (at both ends of the breath) and draws again only where its glow reaches.
+    void separatePartGlowsAsPartOfTheWhole()
+    {
+        Motion::setInstant(true); // both glows held at the bright end of the breath
+        QWidget parent;
+        parent.resize(400, 200);
+        auto *whole = new FramedSquare(&parent);
+        whole->move(40, 40);
+        auto *parted = new FramedSquare(&parent);
+        parted->move(240, 40);
+        GlowEffect *wholeGlow = GlowEffect::apply(whole, Qt::magenta, 16, true);
+        GlowEffect *partedGlow = GlowEffect::apply(parted, Qt::magenta, 16, true);
+        partedGlow->addSeparatePart(parted->inner);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        QVERIFY(largestDifference(wholeGlow->rendered(), partedGlow->rendered()) <= 2);
+
+        // The inner square moves and shrinks: only it is blurred again.
+        QTest::qWait(20);
+        QRegion repainted;
+        EventProbe probe(partedGlow->layer(), [&repainted](QEvent *event) {
+            if (event->type() == QEvent::Paint)
+                repainted += static_cast<QPaintEvent *>(event)->region();
+        });
+        const quint64 blurs = Shadows::blurCount();
+        parted->inner->setGeometry(30, 28, 14, 24);
+        partedGlow->contentChanged(parted->inner);
+        const QImage partedAfter = partedGlow->rendered();
+        QCOMPARE(Shadows::blurCount() - blurs, quint64(2));
+        QTRY_VERIFY(!repainted.isEmpty());
+        const int r = partedGlow->reach();
+        const QRect reached = QRect(25, 28, 30, 24).adjusted(-r, -r, r, r).translated(r, r);
+        QVERIFY(reached.contains(repainted.boundingRect()));
+        whole->inner->setGeometry(30, 28, 14, 24);
+        wholeGlow->contentChanged();
+        QVERIFY(largestDifference(wholeGlow->rendered(), partedAfter) <= 2);
+        QVERIFY(largestDifference(wholeGlow->rendered(), partedAfter) <= 2);
+
+        // Hidden, the part leaves no glow of its own.
+        parted->inner->hide();
+        whole->inner->hide();
+        wholeGlow->contentChanged();
+        QVERIFY(largestDifference(wholeGlow->rendered(), partedGlow->rendered()) <= 2);
     }
 
     // A second glow replaces the first, and one layer is left.

@@ -11,7 +11,12 @@
 #include <QPaintEvent>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vr {
 
@@ -45,7 +50,7 @@ protected:
             return;
         QPainter p(this);
         p.setClipRegion(event->region());
-        m_glow->paintGlow(p);
+        m_glow->paintGlow(p, event->rect());
     }
 
 private:
@@ -127,6 +132,18 @@ bool GlowEffect::eventFilter(QObject *watched, QEvent *event)
             startPulsing();
         if (event->type() == QEvent::Resize)
             contentChanged();
+        return QObject::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (auto *part = qobject_cast<QWidget *>(watched))
+            contentChanged(part);
+        break;
+    default:
+        break;
     }
     return QObject::eventFilter(watched, event);
 }
@@ -137,14 +154,49 @@ void GlowEffect::startPulsing()
     Q_EMIT pulsingChanged();
     m_pulse = new BreathingPulse(m_presence, kSwingMs, [this](qreal phase) {
         m_phase = phase;
+        // Only where there is glow: the rest of the layer and what lies beneath it
+        // are not drawn again for a frame of the breath.
         if (m_layer)
-            m_layer->update();
+            m_layer->update(liveArea());
     });
     if (m_levelsPerPhase > 0.0)
         m_pulse->setMinimumStep(kStepLevels / m_levelsPerPhase);
 }
 
 void GlowEffect::contentChanged()
+{
+    m_restDirty = true;
+    for (Part &part : m_parts)
+        part.dirty = true;
+    scheduleCapture();
+}
+
+void GlowEffect::addSeparatePart(QWidget *child)
+{
+    if (!child || child->parentWidget() != m_widget)
+        return;
+    for (const Part &part : m_parts)
+        if (part.widget == child)
+            return;
+    Part part;
+    part.widget = child;
+    m_parts.push_back(std::move(part));
+    child->installEventFilter(this);
+    contentChanged();
+}
+
+void GlowEffect::contentChanged(QWidget *part)
+{
+    auto it = std::find_if(m_parts.begin(), m_parts.end(), [part](const Part &p) { return p.widget == part; });
+    if (it == m_parts.end()) {
+        contentChanged();
+        return;
+    }
+    it->dirty = true;
+    scheduleCapture();
+}
+
+void GlowEffect::scheduleCapture()
 {
     m_dirty = true;
     if (!shows() || m_capturePosted)
@@ -158,7 +210,59 @@ void GlowEffect::contentChanged()
     }, Qt::QueuedConnection);
 }
 
-// The widget's look, blurred: its alpha at the two ends of the swing.
+// What the widget paints without its separate parts, without an effect of its own
+// (its shadow).
+void GlowEffect::renderRest(QImage &into)
+{
+    QGraphicsEffect *effect = m_widget->graphicsEffect();
+    const bool effectOn = effect && effect->isEnabled();
+    if (effectOn)
+        effect->setEnabled(false);
+    if (m_parts.empty()) {
+        m_widget->render(&into, QPoint(), QRegion(), QWidget::DrawChildren);
+    } else {
+        m_widget->render(&into, QPoint(), QRegion(), QWidget::RenderFlags());
+        QPainter painter(&into);
+        for (QWidget *child : m_widget->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            const bool separate = std::any_of(m_parts.begin(), m_parts.end(),
+                                              [child](const Part &p) { return p.widget == child; });
+            if (!separate && !child->isHidden() && !child->isWindow())
+                child->render(&painter, child->pos(), QRegion(), QWidget::DrawChildren);
+        }
+    }
+    if (effectOn)
+        effect->setEnabled(true);
+}
+
+// The rest's blur with every part's added in its place, tinted.
+void GlowEffect::composeInto(const Shadows::AlphaPlane &rest, Shadows::AlphaPlane Part::*blur, QImage &out)
+{
+    if (m_parts.empty()) {
+        Shadows::tintInto(rest, m_color, out);
+        return;
+    }
+    m_sum = rest;
+    for (const Part &part : m_parts) {
+        const Shadows::AlphaPlane &plane = part.*blur;
+        for (int y = 0; y < plane.height; ++y) {
+            const int sy = y + part.origin.y();
+            if (sy < 0 || sy >= m_sum.height)
+                continue;
+            const uchar *in = plane.values.data() + size_t(y) * plane.width;
+            uchar *line = m_sum.values.data() + size_t(sy) * m_sum.width;
+            const int from = qMax(0, -part.origin.x());
+            const int to = qMin(plane.width, m_sum.width - part.origin.x());
+            for (int x = from; x < to; ++x) {
+                uchar &value = line[x + part.origin.x()];
+                value = uchar(qMin(255, int(value) + int(in[x])));
+            }
+        }
+    }
+    Shadows::tintInto(m_sum, m_color, out);
+}
+
+// The widget's look, blurred: its alpha at the two ends of the swing. Only what
+// changed is blurred again: the rest, or a separate part.
 void GlowEffect::capture()
 {
     if (!m_widget || !shows())
@@ -168,41 +272,88 @@ void GlowEffect::capture()
     const QSize size = m_widget->size() * dpr;
     if (size.isEmpty())
         return;
-    // Every buffer is kept from one capture to the next: the widget's look changes
-    // as often as once a second.
-    if (m_content.size() != size) {
-        m_content = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        m_content.setDevicePixelRatio(dpr);
-    }
-    m_content.fill(Qt::transparent);
-    {
-        // The widget as it paints itself, without an effect of its own (its shadow).
-        QGraphicsEffect *effect = m_widget->graphicsEffect();
-        const bool effectOn = effect && effect->isEnabled();
-        if (effectOn)
-            effect->setEnabled(false);
-        m_widget->render(&m_content, QPoint(), QRegion(), QWidget::DrawChildren);
-        if (effectOn)
-            effect->setEnabled(true);
-    }
     const int reach = int(std::ceil(this->reach() * dpr));
-    m_imageRatio = dpr;
-    Shadows::paddedAlpha(m_content, reach, m_alpha);
-    m_blurred = m_alpha;
-    Shadows::blurPlane(m_blurred, m_radius / 2.0 * dpr);
-    Shadows::tintInto(m_blurred, m_color, m_near);
-    if (m_animate) {
-        m_blurred = m_alpha;
-        Shadows::blurPlane(m_blurred, m_radius * kSwingScale / 2.0 * dpr);
-        Shadows::tintInto(m_blurred, m_color, m_far);
-    } else {
-        m_far = QImage();
+    const qreal nearSigma = m_radius / 2.0 * dpr;
+    const qreal farSigma = m_radius * kSwingScale / 2.0 * dpr;
+    if (size != m_capturedSize || dpr != m_imageRatio) {
+        m_restDirty = true;
+        for (Part &part : m_parts)
+            part.dirty = true;
     }
+    m_capturedSize = size;
+    m_imageRatio = dpr;
+    std::erase_if(m_parts, [](const Part &part) { return !part.widget; });
+
+    // Where the glow changes, in device pixels of its planes (all of it when the rest
+    // changed).
+    const bool whole = m_restDirty;
+    QRegion changed;
+    if (m_restDirty) {
+        m_restDirty = false;
+        // Every buffer is kept from one capture to the next: the widget's look changes
+        // as often as once a second.
+        if (m_content.size() != size) {
+            m_content = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            m_content.setDevicePixelRatio(dpr);
+        }
+        m_content.fill(Qt::transparent);
+        renderRest(m_content);
+        Shadows::paddedAlpha(m_content, reach, m_alpha);
+        m_restNear = m_alpha;
+        Shadows::blurPlane(m_restNear, nearSigma);
+        if (m_animate) {
+            m_restFar = m_alpha;
+            Shadows::blurPlane(m_restFar, farSigma);
+        }
+    }
+    for (Part &part : m_parts) {
+        if (!part.dirty)
+            continue;
+        part.dirty = false;
+        changed += QRect(part.origin, QSize(part.nearBlur.width, part.nearBlur.height));
+        QWidget *child = part.widget;
+        const QSize childSize = child->size() * dpr;
+        if (child->isHidden() || childSize.isEmpty()) {
+            part.nearBlur = part.farBlur = Shadows::AlphaPlane();
+            continue;
+        }
+        QImage content(childSize, QImage::Format_ARGB32_Premultiplied);
+        content.setDevicePixelRatio(dpr);
+        content.fill(Qt::transparent);
+        child->render(&content, QPoint(), QRegion(), QWidget::DrawChildren);
+        part.origin = QPoint(qRound(child->x() * dpr), qRound(child->y() * dpr));
+        Shadows::paddedAlpha(content, reach, m_alpha);
+        part.nearBlur = m_alpha;
+        Shadows::blurPlane(part.nearBlur, nearSigma);
+        if (m_animate) {
+            part.farBlur = m_alpha;
+            Shadows::blurPlane(part.farBlur, farSigma);
+        } else {
+            part.farBlur = Shadows::AlphaPlane();
+        }
+        changed += QRect(part.origin, QSize(part.nearBlur.width, part.nearBlur.height));
+    }
+
+    composeInto(m_restNear, &Part::nearBlur, m_near);
+    if (m_animate)
+        composeInto(m_restFar, &Part::farBlur, m_far);
+    else
+        m_far = QImage();
     m_levelsPerPhase = m_far.isNull() ? 0.0 : levelsPerPhase(m_near, m_far);
+    findLive();
     if (m_pulse && m_levelsPerPhase > 0.0)
         m_pulse->setMinimumStep(kStepLevels / m_levelsPerPhase);
-    if (m_layer)
+    if (!m_layer)
+        return;
+    if (whole) {
         m_layer->update();
+        return;
+    }
+    // Only where a part's glow was or now is, in the layer.
+    const QPointF topLeft = QPointF(m_widget->pos() - m_layer->pos()) - QPointF(this->reach(), this->reach());
+    for (const QRect &rect : changed)
+        m_layer->update(QRectF(topLeft + QPointF(rect.topLeft()) / dpr, QSizeF(rect.size()) / dpr)
+                            .toAlignedRect());
 }
 
 // How fast a pixel of the glow can change, in levels of 255 per unit of phase: a
@@ -210,34 +361,113 @@ void GlowEffect::capture()
 // 0.4 max(near, far) + 0.7 |far - near|.
 qreal GlowEffect::levelsPerPhase(const QImage &near, const QImage &far)
 {
-    qreal fastest = 0.0;
+    // In tenths, in integers: the glow of a ticking widget is measured every second.
+    int fastest = 0;
     const int width = qMin(near.width(), far.width());
     const int height = qMin(near.height(), far.height());
     for (int y = 0; y < height; ++y) {
         const auto *a = reinterpret_cast<const QRgb *>(near.constScanLine(y));
         const auto *b = reinterpret_cast<const QRgb *>(far.constScanLine(y));
         for (int x = 0; x < width; ++x) {
-            const int n = qAlpha(a[x]);
-            const int f = qAlpha(b[x]);
-            fastest = std::max(fastest, 0.4 * std::max(n, f) + 0.7 * std::abs(f - n));
+            const int n = int(a[x] >> 24);
+            const int f = int(b[x] >> 24);
+            fastest = std::max(fastest, 4 * std::max(n, f) + 7 * std::abs(f - n));
         }
     }
-    return fastest;
+    return fastest / 10.0;
 }
 
-void GlowEffect::paintGlow(QPainter &painter)
+QRectF GlowEffect::imageTarget() const
+{
+    return QRectF(QPointF(m_widget->pos() - m_layer->pos()) - QPointF(reach(), reach()),
+                  QSizeF(m_near.size()) / m_imageRatio);
+}
+
+QRect GlowEffect::liveArea() const
+{
+    if (m_near.isNull() || !m_widget || !m_layer || m_live.isEmpty())
+        return {};
+    const QRectF target = imageTarget();
+    return QRectF(target.topLeft() + QPointF(m_live.topLeft()) / m_imageRatio, QSizeF(m_live.size()) / m_imageRatio)
+        .toAlignedRect();
+}
+
+// Where either end of the breath has some glow: the rest of the layer stays clear.
+void GlowEffect::findLive()
+{
+    const QImage &widest = m_far.isNull() ? m_near : m_far;
+    int left = widest.width(), right = -1, top = widest.height(), bottom = -1;
+    for (int y = 0; y < widest.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(m_near.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(widest.constScanLine(y));
+        int first = 0;
+        while (first < widest.width() && !((a[first] | b[first]) >> 24))
+            ++first;
+        if (first == widest.width())
+            continue;
+        int last = widest.width() - 1;
+        while (!((a[last] | b[last]) >> 24))
+            --last;
+        left = qMin(left, first);
+        right = qMax(right, last);
+        top = qMin(top, y);
+        bottom = y;
+    }
+    m_live = right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+namespace {
+
+// out = (a (256 - w) + b w) / 256 for every byte, w from 0 to 256: a frame of the
+// breath between its two ends.
+void mixLine(const uchar *a, const uchar *b, uchar *out, int bytes, uint w)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wa = _mm_set1_epi16(short(256 - w));
+    const __m128i wb = _mm_set1_epi16(short(w));
+    for (; i + 16 <= bytes; i += 16) {
+        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i));
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+        // Each sum stays under 2^16: 255 x 256 at most.
+        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(va, zero), wa),
+                                                        _mm_mullo_epi16(_mm_unpacklo_epi8(vb, zero), wb)),
+                                          8);
+        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(va, zero), wa),
+                                                        _mm_mullo_epi16(_mm_unpackhi_epi8(vb, zero), wb)),
+                                          8);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < bytes; ++i)
+        out[i] = uchar((a[i] * (256 - w) + b[i] * w) >> 8);
+}
+
+} // namespace
+
+void GlowEffect::paintGlow(QPainter &painter, const QRect &area)
 {
     if (m_near.isNull() || !m_widget || !m_layer)
         return;
-    const QRectF target(QPointF(m_widget->pos() - m_layer->pos()) - QPointF(reach(), reach()),
-                        QSizeF(m_near.size()) / m_imageRatio);
+    const QRectF target = imageTarget();
+    // Only the pixels of the image that the area and the glow's live part cover.
+    QRect source = m_live;
+    if (!area.isEmpty()) {
+        const QRectF wanted = QRectF(area).intersected(target).translated(-target.topLeft());
+        source &= QRectF(wanted.topLeft() * m_imageRatio, wanted.size() * m_imageRatio).toAlignedRect();
+    }
+    if (source.isEmpty())
+        return;
+    const QRectF drawn(target.topLeft() + QPointF(source.topLeft()) / m_imageRatio,
+                       QSizeF(source.size()) / m_imageRatio);
     painter.setOpacity(currentOpacity());
     if (!m_animate || m_far.isNull() || m_phase <= 0.0) {
-        painter.drawImage(target, m_near);
+        painter.drawImage(drawn, m_near, source);
         return;
     }
     if (m_phase >= 1.0) {
-        painter.drawImage(target, m_far);
+        painter.drawImage(drawn, m_far, source);
         return;
     }
     // Between the two ends: the two blurs mixed by the phase, pixel by pixel (a
@@ -245,20 +475,10 @@ void GlowEffect::paintGlow(QPainter &painter)
     if (m_mix.size() != m_near.size())
         m_mix = QImage(m_near.size(), QImage::Format_ARGB32_Premultiplied);
     const uint w = uint(std::lround(m_phase * 256.0));
-    const int width = m_near.width();
-    const int height = m_near.height();
-    for (int y = 0; y < height; ++y) {
-        const auto *a = reinterpret_cast<const quint32 *>(m_near.constScanLine(y));
-        const auto *b = reinterpret_cast<const quint32 *>(m_far.constScanLine(y));
-        auto *out = reinterpret_cast<quint32 *>(m_mix.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            // Two channels at a time: red and blue, then alpha and green.
-            const quint32 rb = (((a[x] & 0x00ff00ffu) * (256 - w) + (b[x] & 0x00ff00ffu) * w) >> 8) & 0x00ff00ffu;
-            const quint32 ag = ((((a[x] >> 8) & 0x00ff00ffu) * (256 - w) + ((b[x] >> 8) & 0x00ff00ffu) * w)) & 0xff00ff00u;
-            out[x] = rb | ag;
-        }
-    }
-    painter.drawImage(target, m_mix);
+    for (int y = source.top(); y <= source.bottom(); ++y)
+        mixLine(m_near.constScanLine(y) + source.left() * 4, m_far.constScanLine(y) + source.left() * 4,
+                m_mix.scanLine(y) + source.left() * 4, source.width() * 4, w);
+    painter.drawImage(drawn, m_mix, source);
 }
 
 QImage GlowEffect::rendered()

@@ -52,6 +52,15 @@ public:
     // next frame when the widget can be seen, else when it comes back into view).
     void contentChanged();
 
+    // A child of the widget whose pixels never overlap the rest of what the widget
+    // shows (the ticking time inside a ring): its glow is blurred on its own and
+    // added to the rest's, so that a change of the child alone
+    // (contentChanged(child)) blurs only the child again and draws again only where
+    // its glow reaches. Glows of shapes that do not overlap add up, so the look is
+    // that of one glow of the whole.
+    void addSeparatePart(QWidget *child);
+    void contentChanged(QWidget *part);
+
     ~GlowEffect() override;
 
     // The widget drawing the glow beneath the glowing one.
@@ -79,11 +88,28 @@ protected:
 private:
     class Layer;
 
+    // A separate part's blurred alpha, placed in the glow's planes.
+    struct Part
+    {
+        QPointer<QWidget> widget;
+        bool dirty = true;
+        QPoint origin; // of its planes in the whole glow's, in device pixels
+        Shadows::AlphaPlane nearBlur;
+        Shadows::AlphaPlane farBlur;
+    };
+
     GlowEffect(QWidget *widget, const QColor &color, qreal radius, bool animate);
     bool shows() const;
+    void scheduleCapture();
+    void renderRest(QImage &into);
+    void composeInto(const Shadows::AlphaPlane &rest, Shadows::AlphaPlane Part::*blur, QImage &out);
     void startPulsing();
     void capture();
-    void paintGlow(QPainter &painter);
+    // Paints the glow, within area of the layer when one is given.
+    void paintGlow(QPainter &painter, const QRect &area = QRect());
+    QRectF imageTarget() const;
+    QRect liveArea() const;
+    void findLive();
 
     QPointer<QWidget> m_widget;
     QColor m_color;
@@ -97,14 +123,21 @@ private:
     QPointer<QWidget> m_layer;
     bool m_dirty = true;
     bool m_capturePosted = false;
-    // What the widget paints, its alpha with room for the glow, and that blurred.
+    // What the widget paints (its separate parts aside), its alpha with room for the
+    // glow, and that blurred at both ends of the swing.
     QImage m_content;
     Shadows::AlphaPlane m_alpha;
-    Shadows::AlphaPlane m_blurred;
+    Shadows::AlphaPlane m_restNear;
+    Shadows::AlphaPlane m_restFar;
+    bool m_restDirty = true;
+    QSize m_capturedSize;
+    std::vector<Part> m_parts;
+    Shadows::AlphaPlane m_sum; // the rest and the parts added up
     // The blurred shape at radius and, when animated, at 1.5 x radius, tinted.
     QImage m_near;
     QImage m_far;
     QImage m_mix; // where a frame between the two is composed
+    QRect m_live; // the part of the images with some glow, in their pixels
     qreal m_imageRatio = 1.0;
 };
 
