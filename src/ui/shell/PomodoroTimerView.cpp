@@ -121,16 +121,16 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setFont(font());
-        p.setPen(m_color);
         const QRectF area = QRectF(rect()).adjusted(8, 0, -8, 0);
         // Laid out once per text and width: the glow beneath repaints this often.
         if (m_shownFor != qMakePair(m_text, int(area.width()))) {
             m_shownFor = qMakePair(m_text, int(area.width()));
             m_shown.setTextFormat(Qt::PlainText); // a task's title, as written
-            m_shown.setText(ElidedText::line(m_text, font(), area.width()));
-            m_shown.prepare(QTransform(), font());
+            m_shown.setText(ElidedText::line(m_text, m_font, area.width()));
+            m_shown.prepare(QTransform(), m_font);
         }
+        p.setFont(m_font);
+        p.setPen(m_color);
         drawCentred(p, area, m_shown);
     }
 
@@ -139,6 +139,7 @@ private:
     QColor m_color;
     QPair<QString, int> m_shownFor;
     QStaticText m_shown;
+    QFont m_font = font();
 };
 
 // The track and the progress arc as one image, without stroking a path each time the
@@ -250,40 +251,115 @@ private:
     int m_progress = -1;
 };
 
+// The remaining time in the ring's centre: a child of the ring of its own, so that
+// the ring's glow blurs the time again each second without blurring the ring, and a
+// new second repaints only the time.
+class TimeText final : public QWidget
+{
+public:
+    explicit TimeText(QWidget *ring)
+        : QWidget(ring)
+    {
+        setObjectName(QStringLiteral("remainingTime"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_text.setTextFormat(Qt::PlainText);
+    }
+    static QFont font() { return appFont(22, QFont::Bold, FontDesign::monospaced); }
+    QString text() const { return m_text.text(); }
+    // Shows text in color, centred in area (the ring's coordinates).
+    void set(const QString &text, const QColor &color, const QRectF &area)
+    {
+        if (text == m_text.text() && color == m_color && area == m_area)
+            return;
+        m_color = color;
+        m_area = area;
+        if (text != m_text.text()) {
+            m_text.setText(text);
+            m_text.prepare(QTransform(), font());
+        }
+        const QSizeF size = m_text.size();
+        const QPointF at(area.left() + (area.width() - size.width()) / 2.0,
+                         area.top() + (area.height() - size.height()) / 2.0);
+        const QRect place = QRectF(at, size).toAlignedRect();
+        m_offset = at - QPointF(place.topLeft());
+        setGeometry(place);
+        update();
+        if (GlowEffect *glow = GlowEffect::of(parentWidget()))
+            glow->contentChanged(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setFont(m_font);
+        p.setPen(m_color);
+        p.drawStaticText(m_offset, m_text);
+    }
+
+private:
+    QStaticText m_text;
+    QColor m_color;
+    QRectF m_area;
+    QPointF m_offset; // where the text starts inside this widget
+    QFont m_font = font();
+};
+
 // The progress ring with the remaining time and the state caption in its centre.
-// Its glow takes the shape of whatever it shows, so every change is announced to it.
+// Its glow takes the shape of whatever it shows, so every change is announced to it;
+// the time, which changes every second, has a glow blurred on its own.
 class PomodoroTimerView::Ring final : public QWidget
 {
 public:
     explicit Ring(QWidget *parent)
         : QWidget(parent)
+        , m_timeText(new TimeText(this))
     {
         setObjectName(QStringLiteral("progressRing"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFixedSize(100, 100);
+        m_captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
+        m_timeHeight = QFontMetricsF(TimeText::font()).height();
+        m_captionHeight = QFontMetricsF(m_captionFont).height();
     }
     void setProgress(double progress)
     {
         if (progress == m_progress)
             return;
+        const double before = m_progress;
         m_progress = progress;
-        changed();
+        update(arcArea(before, progress));
+        // The glow is a blur many pixels wide: it takes the arc's new reach once the
+        // arc has grown by a pixel (a second of a long phase is a fraction of one).
+        if (std::abs(arcLength(progress) - arcLength(m_glowProgress)) >= 1.0 || progress <= 0.0
+            || progress >= 1.0) {
+            if (progress != m_glowProgress)
+                glowChanged();
+        }
     }
     void set(const QString &time, const QColor &timeColor, const QString &caption, const QColor &color)
     {
-        if (time == m_time && timeColor == m_timeColor && caption == m_caption && color == m_color)
-            return;
-        m_time = time;
-        m_timeColor = timeColor;
-        m_caption = caption;
-        m_color = color;
-        changed();
+        if (caption != m_caption || color != m_color) {
+            if (caption != m_caption) {
+                // Laid out once per change, not on every frame of the glow beneath.
+                m_captionText.setTextFormat(Qt::PlainText);
+                m_captionText.setText(caption.toUpper());
+                m_captionText.prepare(QTransform(), m_captionFont);
+            }
+            m_caption = caption;
+            m_color = color;
+            update();
+            glowChanged();
+        }
+        const qreal top = (height() - m_timeHeight - 2 - m_captionHeight) / 2.0;
+        m_timeText->set(time, timeColor, QRectF(0, top, width(), m_timeHeight));
     }
     // How long the arc is, in pixels, for a progress: the circle through the middle of
     // the 6 px stroke.
     static double arcLength(double progress) { return progress * 2.0 * std::numbers::pi * 47.0; }
-    QString time() const { return m_time; }
+    QString time() const { return m_timeText->text(); }
     QString caption() const { return m_caption; }
+    QWidget *timeText() const { return m_timeText; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -293,45 +369,47 @@ protected:
         // per change: the glow beneath repaints the ring many times a second.
         p.drawImage(QPointF(0, 0), m_ring.image(size(), devicePixelRatioF(), m_color, m_progress));
         p.setRenderHint(QPainter::Antialiasing);
-        const QFont timeFont = appFont(22, QFont::Bold, FontDesign::monospaced);
-        QFont captionFont = appFont(9, QFont::Medium, FontDesign::rounded);
-        captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
-        const qreal timeHeight = QFontMetricsF(timeFont).height();
-        const qreal captionHeight = QFontMetricsF(captionFont).height();
-        const qreal top = (height() - timeHeight - 2 - captionHeight) / 2.0;
-        // Laid out once per change, not on every frame of the glow beneath.
-        if (m_timeText.text() != m_time) {
-            m_timeText.setTextFormat(Qt::PlainText);
-            m_timeText.setText(m_time);
-            m_timeText.prepare(QTransform(), timeFont);
-        }
-        if (m_captionText.text() != m_caption.toUpper()) {
-            m_captionText.setTextFormat(Qt::PlainText);
-            m_captionText.setText(m_caption.toUpper());
-            m_captionText.prepare(QTransform(), captionFont);
-        }
-        p.setFont(timeFont);
-        p.setPen(m_timeColor);
-        drawCentred(p, QRectF(0, top, width(), timeHeight), m_timeText);
-        p.setFont(captionFont);
+        p.setFont(m_captionFont);
         p.setPen(Palette::textMuted());
-        drawCentred(p, QRectF(0, top + timeHeight + 2, width(), captionHeight), m_captionText);
+        const qreal top = (height() - m_timeHeight - 2 - m_captionHeight) / 2.0;
+        drawCentred(p, QRectF(0, top + m_timeHeight + 2, width(), m_captionHeight), m_captionText);
     }
 
 private:
-    void changed()
+    void glowChanged()
     {
-        update();
+        m_glowProgress = m_progress;
         if (GlowEffect *glow = GlowEffect::of(this))
             glow->contentChanged();
     }
+    // Where the arc changes between two progresses: around the stretch between its
+    // two ends (all of the ring for a long stretch or when the arc appears or goes).
+    QRect arcArea(double from, double to) const
+    {
+        if (from <= 0.0 || to <= 0.0 || std::abs(to - from) > 0.25)
+            return rect();
+        const double first = std::min(from, to), last = std::max(from, to);
+        const QPointF centre = QRectF(rect()).center();
+        QRectF area;
+        const int steps = int(std::ceil((last - first) * 72.0)) + 1; // 5 degrees apart at most
+        for (int i = 0; i <= steps; ++i) {
+            const double a = (first + (last - first) * i / steps) * 2.0 * std::numbers::pi;
+            const QPointF at(centre.x() + 47.0 * std::sin(a), centre.y() - 47.0 * std::cos(a));
+            area = area.isNull() ? QRectF(at, QSizeF(0, 0)) : area.united(QRectF(at, QSizeF(0, 0)));
+        }
+        // Half the stroke, the round cap and a pixel of antialiasing around the line.
+        const qreal pad = ProgressRingImage::kStroke / 2.0 + 2.0;
+        return area.adjusted(-pad, -pad, pad, pad).toAlignedRect() & rect();
+    }
 
     double m_progress = 0.0;
+    double m_glowProgress = 0.0; // the progress the glow last took its shape at
     ProgressRingImage m_ring;
-    QStaticText m_timeText;
+    TimeText *m_timeText;
+    QFont m_captionFont = appFont(9, QFont::Medium, FontDesign::rounded);
+    qreal m_timeHeight = 0;
+    qreal m_captionHeight = 0;
     QStaticText m_captionText;
-    QString m_time;
-    QColor m_timeColor;
     QString m_caption;
     QColor m_color;
 };
@@ -591,7 +669,8 @@ void PomodoroTimerView::refresh()
     const QColor glowColor = running ? color : QColor(Qt::transparent);
     if (property("glowColor").value<QColor>() != glowColor || !property("glowColor").isValid()) {
         setProperty("glowColor", glowColor);
-        GlowEffect::apply(m_ring, glowColor, running ? 16 : 0, running);
+        GlowEffect *glow = GlowEffect::apply(m_ring, glowColor, running ? 16 : 0, running);
+        glow->addSeparatePart(m_ring->timeText());
     }
 
     // Two shadows, drawn beneath the card: black below it, and its state colour
