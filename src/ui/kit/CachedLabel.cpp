@@ -30,25 +30,29 @@ bool CachedLabel::cacheable() const
 
 CachedLabel::Layout CachedLabel::layoutNow() const
 {
-    return Layout{alignment(), wordWrap(), margin(), indent(), textFormat()};
+    return Layout{alignment(), wordWrap(), margin(), indent(), textFormat(), textInteractionFlags()};
 }
 
+// A picture is drawn only for a label that may have one; a change of what decides
+// that (the text, its format, the interaction flags, a pixmap, a movie or a picture,
+// which all replace the text) leaves the picture out of date, so the text need not
+// be read for markup again on every repaint.
 bool CachedLabel::pictureCurrent() const
 {
     const qreal dpr = devicePixelRatioF();
     return m_valid && m_text == text() && m_layout == layoutNow() && m_picture.devicePixelRatio() == dpr
-           && m_picture.size() == size() * dpr;
+           && m_picture.size() == size() * dpr && pixmap().isNull() && !movie() && picture().isNull();
 }
 
 void CachedLabel::paintEvent(QPaintEvent *event)
 {
-    if (m_rendering || !cacheable()) {
-        QLabel::paintEvent(event);
-        return;
-    }
-    if (pictureCurrent()) {
+    if (!m_rendering && pictureCurrent()) {
         QPainter p(this);
         p.drawPixmap(0, 0, m_picture);
+        return;
+    }
+    if (m_rendering || !cacheable()) {
+        QLabel::paintEvent(event);
         return;
     }
     // This time as QLabel paints; the picture is drawn once this paint is over (a

@@ -40,6 +40,7 @@ private:
         int margin = 0;
         int indent = -1;
         Qt::TextFormat format = Qt::AutoText;
+        Qt::TextInteractionFlags interaction;
         bool operator==(const Layout &) const = default;
     };
 
