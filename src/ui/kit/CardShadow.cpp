@@ -124,12 +124,51 @@ void CardShadow::paintEvent(QPaintEvent *event)
         }
         m_imagesFor = size;
         m_imagesRatio = dpr;
+        mergeImages(dpr);
+    }
+    if (!m_merged.image.isNull()) {
+        p.drawImage(QRectF(m_merged.topLeft, QSizeF(m_merged.image.size()) / dpr), m_merged.image);
+        return;
     }
     for (const Shadows::Mask &shadow : std::as_const(m_images)) {
         if (shadow.image.isNull())
             continue;
         p.drawImage(QRectF(shadow.topLeft, QSizeF(shadow.image.size()) / dpr), shadow.image);
     }
+}
+
+// Several layers become one image, so that a repaint beneath something animating
+// over the card (its ring's glow, many times a second) blends one image, not one per
+// layer. Layers whose images lie on whole device pixels only: drawn into the merged
+// image, they land where they would land on the screen.
+void CardShadow::mergeImages(qreal dpr)
+{
+    m_merged = Shadows::Mask{};
+    QRectF bounds;
+    int count = 0;
+    for (const Shadows::Mask &shadow : std::as_const(m_images)) {
+        if (shadow.image.isNull())
+            continue;
+        const QPointF at = shadow.topLeft * dpr;
+        if (at != QPointF(std::round(at.x()), std::round(at.y())))
+            return;
+        bounds |= QRectF(shadow.topLeft, QSizeF(shadow.image.size()) / dpr);
+        ++count;
+    }
+    if (count < 2)
+        return;
+    QImage merged(QSize(int(std::lround(bounds.width() * dpr)), int(std::lround(bounds.height() * dpr))),
+                  QImage::Format_ARGB32_Premultiplied);
+    merged.setDevicePixelRatio(dpr);
+    merged.fill(Qt::transparent);
+    QPainter painter(&merged);
+    for (const Shadows::Mask &shadow : std::as_const(m_images)) {
+        if (!shadow.image.isNull())
+            painter.drawImage(QRectF(shadow.topLeft - bounds.topLeft(), QSizeF(shadow.image.size()) / dpr),
+                              shadow.image);
+    }
+    painter.end();
+    m_merged = Shadows::Mask{merged, bounds.topLeft()};
 }
 
 } // namespace vr

@@ -55,11 +55,15 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void mergeImages(qreal dpr);
+
     Shape m_shape;
     QList<QPair<QString, Layer>> m_layers;
     Presentation m_presentation;
     // The layers' images as last painted, and for which card size and pixel ratio.
     QList<Shadows::Mask> m_images;
+    // Those images as one, each over the one before, when there are several.
+    Shadows::Mask m_merged;
     QSizeF m_imagesFor;
     qreal m_imagesRatio = 0;
 };
