@@ -35,6 +35,38 @@ QList<Control> controls(std::initializer_list<Control> list)
     return QList<Control>(list);
 }
 
+// The screen on show at its usual size, its motion not instant.
+struct MovingScreen
+{
+    MovingScreen()
+    {
+        Motion::setInstant(false);
+        view.resize(1000, 820);
+        view.show();
+    }
+    test::DeepWorkFixture f;
+    DeepWorkView view{f.services};
+};
+
+CardTransition *motionOf(QWidget *block)
+{
+    return block->findChild<CardTransition *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// Pauses each run a fifth of the way, or lets it go on.
+void midway(std::initializer_list<CardTransition *> motions, bool resume)
+{
+    for (CardTransition *motion : motions) {
+        auto *run = motion->findChild<QVariantAnimation *>();
+        if (resume) {
+            run->resume();
+        } else {
+            run->pause();
+            run->setCurrentTime(run->duration() / 5);
+        }
+    }
+}
+
 } // namespace
 
 class TestDeepWorkView : public QObject
@@ -118,32 +150,15 @@ private Q_SLOTS:
     // moving off and fading, until it has left; then nothing runs any more.
     void blocksEnterAndLeaveMoving()
     {
-        Motion::setInstant(false);
-        test::DeepWorkFixture f;
-        DeepWorkView view(f.services);
-        view.resize(1000, 820);
-        view.show();
+        MovingScreen screen;
+        test::DeepWorkFixture &f = screen.f;
+        DeepWorkView &view = screen.view;
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        const auto motionOf = [](QWidget *block) {
-            return block->findChild<CardTransition *>(QString(), Qt::FindDirectChildrenOnly);
-        };
         CardTransition *setup = motionOf(view.setupBlock());
         CardTransition *card = motionOf(view.activeTaskCard());
         CardTransition *summary = motionOf(view.summaryCard());
         CardTransition *controls = motionOf(view.controls()->parentWidget());
         QVERIFY(setup && card && summary && controls);
-        // Pauses each run a fifth of the way, or lets it go on.
-        const auto midway = [](std::initializer_list<CardTransition *> motions, bool resume) {
-            for (CardTransition *motion : motions) {
-                auto *run = motion->findChild<QVariantAnimation *>();
-                if (resume) {
-                    run->resume();
-                } else {
-                    run->pause();
-                    run->setCurrentTime(run->duration() / 5);
-                }
-            }
-        };
 
         f.timer.addTaskToQueue(f.newTask(QStringLiteral("Write")));
         view.startSession();
@@ -367,6 +382,35 @@ private Q_SLOTS:
         f.timer.setTaskQueue({});
         QVERIFY(view.startRow()->hint()->isVisible());
         QCOMPARE(view.startRow()->hint()->text(), localized(QStringLiteral("add_tasks_to_start")));
+    }
+
+    // The hint under the start button leaves as it enters: up and out of sight while
+    // it fades, still drawn in its place until it has gone.
+    void startHintLeavesUpward()
+    {
+        MovingScreen screen;
+        QVERIFY(QTest::qWaitForWindowExposed(&screen.view));
+        QWidget *hint = screen.view.startRow()->hint();
+        CardTransition *motion = motionOf(hint);
+        QVERIFY(motion);
+
+        screen.f.timer.addTaskToQueue(screen.f.newTask(QStringLiteral("Write")));
+        QVERIFY(motion->isLeaving());
+        QVERIFY(hint->isVisible());
+        midway({motion}, false);
+        QVERIFY(motion->look().translation.y() < -2 && motion->look().opacity < 1);
+        midway({motion}, true);
+        QTRY_VERIFY(hint->isHidden());
+        QVERIFY(!motion->isRunning() && !hint->graphicsEffect());
+
+        // Emptied again: it comes back down from the top.
+        screen.f.timer.setTaskQueue({});
+        QVERIFY(hint->isVisible() && motion->isRunning() && !motion->isLeaving());
+        midway({motion}, false);
+        QVERIFY(motion->look().translation.y() < -2 && motion->look().opacity < 1);
+        midway({motion}, true);
+        QTRY_VERIFY(!motion->isRunning());
+        QVERIFY(motion->look().isIdentity() && hint->isVisible());
     }
 
     // The chips follow the selected duration wherever it is set; a chip sets it.

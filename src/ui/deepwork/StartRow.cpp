@@ -4,8 +4,8 @@
 #include "core/Palette.h"
 #include "services/PomodoroTimerService.h"
 #include "ui/deepwork/CapsuleButton.h"
-#include "ui/deepwork/EntranceTransition.h"
 #include "ui/kit/AppStyle.h"
+#include "ui/kit/CardTransition.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/Shapes.h"
 
@@ -20,6 +20,8 @@ namespace vr {
 namespace {
 
 constexpr qreal kHintSymbol = 11;
+// The screen's spring, on which the hint comes and goes like the screen's blocks.
+constexpr Spring kScreenSpring{0.4, 0.75};
 
 QFont hintFont()
 {
@@ -96,6 +98,12 @@ StartRow::StartRow(PomodoroTimerService &timer, std::function<void()> start, QWi
     column->setSpacing(12);
     column->addWidget(m_button, 0, Qt::AlignHCenter);
     column->addWidget(m_hint, 0, Qt::AlignHCenter);
+    // The hint comes down from the top as it fades in, and goes back up fading out,
+    // keeping its place until it has gone.
+    CardTransition::Look away;
+    away.opacity = 0;
+    away.translation = QPointF(0, -m_hint->sizeHint().height());
+    m_hintMotion = new CardTransition(m_hint, kScreenSpring, away, away);
     connect(m_button, &QAbstractButton::clicked, this, std::move(start));
     connect(&m_timer, &PomodoroTimerService::taskQueueChanged, this, &StartRow::refresh);
     refresh();
@@ -106,10 +114,7 @@ void StartRow::refresh()
     const bool empty = m_timer.taskQueue().isEmpty();
     m_button->setEnabled(!empty);
     m_button->setLook(startLook(!empty));
-    if (!empty)
-        m_hint->hide();
-    else if (m_hint->isHidden())
-        EntranceTransition::enter(m_hint, EntranceTransition::Edge::top);
+    m_hintMotion->setShown(empty);
 }
 
 } // namespace vr

@@ -5,6 +5,7 @@
 namespace vr {
 
 class CapsuleButton;
+class CardTransition;
 class PomodoroTimerService;
 
 // The hint under the start button while the queue is empty: an information symbol
@@ -30,7 +31,7 @@ private:
 
 // The start row of the session setup: the start button, which starts a work phase on
 // the queue (disabled and dimmed while the queue is empty), and under it the hint
-// while the queue is empty. The start is the screen's, given as an action.
+// while the queue is empty (coming and going on a transition). The start is the screen's, given as an action.
 class StartRow final : public QWidget
 {
     Q_OBJECT
@@ -39,6 +40,7 @@ public:
 
     CapsuleButton *startButton() const { return m_button; }
     StartHint *hint() const { return m_hint; }
+    CardTransition *hintMotion() const { return m_hintMotion; }
 
 private:
     void refresh();
@@ -46,6 +48,7 @@ private:
     PomodoroTimerService &m_timer;
     CapsuleButton *m_button = nullptr;
     StartHint *m_hint = nullptr;
+    CardTransition *m_hintMotion = nullptr;
 };
 
 } // namespace vr
