@@ -607,6 +607,69 @@ private Q_SLOTS:
         sheet->setPresented(false);
         QTRY_VERIFY(!view->taskDetail());
     }
+
+    // Closing the detail sheet gives the keyboard focus back to the card that opened
+    // it, though the edit made there moved the card; once the task left the day, to
+    // the card that took its place, and once the day is empty, to the quick-add field.
+    void focusComesBackFromTaskDetail()
+    {
+        test::DeepWorkFixture f;
+        ModelContext &c = f.store.context();
+        const QDateTime today = f.clock.startOfToday();
+        addTask(c, {.title = "A", .plannedDate = today});
+        addTask(c, {.title = "B", .priority = TaskPriority::low, .plannedDate = today});
+        c.save();
+        QWidget window;
+        window.resize(900, 800);
+        auto *view = new DailyAgendaView(f.services, &window);
+        view->resize(900, 800);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        FilteredTaskList *list = view->taskList();
+        const auto openFromKeyboard = [&](AgendaTaskCard *card) -> TaskDetailView * {
+            card->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(card, Qt::Key_Space);
+            TaskDetailView *sheet = view->taskDetail();
+            if (sheet)
+                QTest::qWaitForWindowActive(sheet);
+            return sheet;
+        };
+        // The window manager gives the window back its activation once the sheet is
+        // gone (the offscreen platform does not).
+        const auto closeWithEscape = [&](TaskDetailView *sheet) {
+            QTest::keyClick(sheet, Qt::Key_Escape);
+            QTRY_VERIFY(!view->taskDetail());
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+        };
+
+        QPointer<AgendaTaskCard> cardB = list->cards().at(1);
+        TaskDetailView *sheet = openFromKeyboard(cardB);
+        QVERIFY(sheet);
+        sheet->choosePriority(TaskPriority::high);
+        settle();
+        QCOMPARE(titles(list->filteredTasks()), QStringList({"B", "A"}));
+        QCOMPARE(list->cards().at(0), cardB.data());
+        closeWithEscape(sheet);
+        QTRY_COMPARE(QApplication::focusWidget(), cardB.data());
+
+        sheet = openFromKeyboard(list->cards().at(1));
+        QVERIFY(sheet);
+        sheet->chooseStatus(TaskStatus::done);
+        settle();
+        QCOMPARE(titles(list->filteredTasks()), QStringList({"B"}));
+        closeWithEscape(sheet);
+        QTRY_COMPARE(QApplication::focusWidget(), cardB.data());
+
+        sheet = openFromKeyboard(cardB);
+        QVERIFY(sheet);
+        sheet->chooseStatus(TaskStatus::done);
+        settle();
+        QVERIFY(list->cards().isEmpty());
+        closeWithEscape(sheet);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list->quickAddField()));
+    }
 };
 
 QTEST_MAIN(TestDailyAgenda)

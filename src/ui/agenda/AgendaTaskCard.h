@@ -40,6 +40,7 @@ public:
 
     TaskItem *task() const { return m_task.data(); }
     int index() const { return m_index; }
+    void setIndex(int index) { m_index = index; }
     const Look &look() const { return m_look; }
     bool isHovered() const { return m_hovered; }
     void setHovered(bool hovered);
@@ -66,7 +67,7 @@ private:
     int contentHeight() const;
 
     QPointer<TaskItem> m_task;
-    const int m_index;
+    int m_index;
     const Clock &m_clock;
     std::function<void()> m_onUnschedule;
     Look m_look;

@@ -264,7 +264,13 @@ TaskDetailView *DailyAgendaView::showTaskDetail(TaskItem *task)
     if (TaskDetailView *open = taskDetail())
         return open;
     // The sheet edits and saves the task itself; the list follows through the store.
-    m_taskDetail = presentSheet(new TaskDetailView(*m_services.context, task, window()));
+    auto *sheet = new TaskDetailView(*m_services.context, task, window());
+    // Done there, the task leaves the list and its card with it: the focus comes back
+    // to the card that took its place.
+    const int row = int(m_list->filteredTasks().indexOf(task));
+    QPointer<FilteredTaskList> list(m_list);
+    sheet->setFocusReturn([list, row]() -> QWidget * { return list ? list->focusStandIn(row) : nullptr; });
+    m_taskDetail = presentSheet(sheet);
     return taskDetail();
 }
 

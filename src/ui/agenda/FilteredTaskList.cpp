@@ -17,6 +17,7 @@
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/ConfirmationDialog.h"
 #include "ui/kit/IconMap.h"
+#include "ui/kit/KeptWidgets.h"
 #include "ui/kit/MacTextField.h"
 #include "ui/kit/QuietScrollArea.h"
 #include "ui/kit/Shapes.h"
@@ -27,6 +28,8 @@
 #include <QPainter>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vr {
 
@@ -244,26 +247,39 @@ void FilteredTaskList::tasksChanged()
 
 void FilteredTaskList::rebuildCards()
 {
-    for (AgendaTaskCard *card : std::as_const(m_cards)) {
-        m_listColumn->removeWidget(card);
-        card->hide();
-        card->deleteLater();
-    }
-    m_cards.clear();
+    // A task still listed keeps its card (and with it the keyboard focus, if the card
+    // has it); the cards of tasks that left go.
     const Clock &clock = m_services.clock ? *m_services.clock : Clock::system();
-    for (int i = 0; i < m_shown.size(); ++i) {
-        TaskItem *task = m_shown.at(i);
-        QPointer<TaskItem> guard(task);
-        auto *card = new AgendaTaskCard(task, i, clock, [this, guard] { requestUnschedule(guard.data()); }, m_listPage);
-        connect(card, &QAbstractButton::clicked, this, [this, guard] {
-            if (guard)
-                Q_EMIT taskDetailRequested(guard.data());
+    QList<AgendaTaskCard *> gone = m_cards;
+    for (AgendaTaskCard *card : std::as_const(m_cards))
+        m_listColumn->removeWidget(card);
+    m_cards = keepOrMake(
+        gone, m_shown, [](AgendaTaskCard *card, TaskItem *task) { return card->task() == task; },
+        [](AgendaTaskCard *card) { card->refresh(); },
+        [&](TaskItem *task) {
+            QPointer<TaskItem> guard(task);
+            auto *card = new AgendaTaskCard(task, 0, clock, [this, guard] { requestUnschedule(guard.data()); },
+                                            m_listPage);
+            connect(card, &QAbstractButton::clicked, this, [this, guard] {
+                if (guard)
+                    Q_EMIT taskDetailRequested(guard.data());
+            });
+            return card;
         });
-        m_listColumn->insertWidget(1 + i, card);
-        m_cards.append(card);
+    retire(gone);
+    for (int i = 0; i < m_cards.size(); ++i) {
+        m_cards.at(i)->setIndex(i);
+        m_listColumn->insertWidget(1 + i, m_cards.at(i));
     }
     m_stack->setCurrentIndex(m_shown.isEmpty() ? 0 : 1);
     retranslate();
+}
+
+QWidget *FilteredTaskList::focusStandIn(int row) const
+{
+    if (!m_cards.isEmpty())
+        return m_cards.at(std::clamp<qsizetype>(row, 0, m_cards.size() - 1));
+    return m_field;
 }
 
 QString FilteredTaskList::progressText() const

@@ -71,6 +71,10 @@ public:
     TaskItem *taskToUnschedule() const { return m_taskToUnschedule.data(); }
     ConfirmationDialog *unscheduleDialog() const { return m_dialog.data(); }
 
+    // What takes the keyboard focus in place of the card at row once that card has
+    // gone: the card now there (or the last one), else the quick-add field.
+    QWidget *focusStandIn(int row) const;
+
     // The widgets, for tests.
     QList<AgendaTaskCard *> cards() const { return m_cards; }
     EmptyAgendaView *emptyView() const { return m_empty; }

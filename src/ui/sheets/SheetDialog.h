@@ -25,6 +25,10 @@ class SymbolButton;
 // close or cancel button, Escape, or what the sheet does); then the popover it shows
 // closes with it and isPresentedChanged(false) is emitted. Show it with open().
 //
+// When it closes, the keyboard focus goes back to the control that had it when the
+// sheet was made (the one that opened it), so a keyboard or screen reader user
+// carries on from there rather than from the window's first control.
+//
 // The builders give the sheets their common header, title labels and footer.
 class SheetDialog : public QDialog
 {
@@ -42,6 +46,13 @@ public:
 
     // Every way of closing the dialog (Escape included) is the sheet dismissing itself.
     void done(int result) override;
+
+    // Where the focus goes back when the control that opened the sheet is gone (or
+    // hidden, or disabled) by the time it closes: the control that stands for it
+    // then, or null to leave the focus to the window.
+    void setFocusReturn(std::function<QWidget *()> fallback) { m_focusFallback = std::move(fallback); }
+    // The control the focus goes back to, if the sheet closed now.
+    QWidget *focusReturnTarget() const;
 
 Q_SIGNALS:
     void isPresentedChanged(bool presented);
@@ -75,7 +86,11 @@ protected:
     QWidget *makeFooter(GhostButton *cancel, PrimaryButton *action);
 
 private:
+    void returnFocus();
+
     QVBoxLayout *m_root = nullptr;
+    QPointer<QWidget> m_focusOrigin;
+    std::function<QWidget *()> m_focusFallback;
     QPointer<PopoverFrame> m_popover;
     bool m_presented = true;
 };
