@@ -445,7 +445,7 @@ private Q_SLOTS:
         QVERIFY(f.timer.taskQueue().isEmpty());
 
         form->addButton()->click();
-        QCOMPARE(sheet.result(), int(QDialog::Accepted));
+        QVERIFY(!sheet.isPresented());
         QVERIFY(!sheet.isVisible());
         QCOMPARE(c.tasks().size(), 1);
         TaskItem *task = c.tasks().first();

@@ -407,47 +407,31 @@ TaskItem *QuickAddTab::addTask()
 
 AgendaPlanningSheet::AgendaPlanningSheet(const ScreenServices &services, const QDate &selectedDate,
                                          PlanningTab initialTab, QWidget *parent)
-    : QDialog(parent)
+    : SheetDialog(QStringLiteral("agendaPlanningSheet"), QSize(kWidth, kHeight), parent)
     , m_selectedDate(selectedDate)
     , m_selectedTab(initialTab)
 {
-    setObjectName(QStringLiteral("agendaPlanningSheet"));
-    setWindowModality(Qt::WindowModal);
-    setModal(true);
-    setFixedSize(kWidth, kHeight);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Palette::bgSurface());
-    setPalette(palette);
-
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto *header = new QHBoxLayout;
-    header->setContentsMargins(24, 24, 24, 24);
-    m_title = new QLabel(this);
-    m_title->setObjectName(QStringLiteral("planningSheetTitle"));
-    m_title->setFont(appFont(20, QFont::Bold));
-    setTextColor(m_title, Palette::textPrimary());
+    QVBoxLayout *column = rootLayout();
+    m_title = makeLabel(QStringLiteral("planningSheetTitle"), appFont(20, QFont::Bold), Palette::textPrimary());
     m_title->setTextFormat(Qt::PlainText);
-    header->addWidget(m_title, 1);
-    m_close = new SymbolButton(QStringLiteral("xmark"), 14, Palette::textMuted(), QSize(32, 32), this);
+    // A plain cross on a faint disc, unlike the filled cross of the planner's sheets.
+    m_close = new SymbolButton(QStringLiteral("xmark"), 14, Palette::textMuted(), QSize(32, 32));
     m_close->setObjectName(QStringLiteral("planningSheetClose"));
     m_close->setCircleFill(withAlpha(Qt::white, 0.05));
     m_close->setCircularHitArea(true);
     m_close->setFocusPolicy(Qt::StrongFocus);
     m_close->setProperty("focusRingRadius", -1);
     m_close->setCursor(Qt::PointingHandCursor);
-    connect(m_close, &QAbstractButton::clicked, this, &QDialog::reject);
-    header->addWidget(m_close);
-    column->addLayout(header);
+    AccessibleControl::setNameKey(m_close, VR_KEY("a11y_close"));
+    connect(m_close, &QAbstractButton::clicked, this, [this] { setPresented(false); });
+    column->addWidget(makeHeader(QMargins(24, 24, 24, 24), -1, {m_title}, {m_close}, 0));
     column->addWidget(new HorizontalRule(Palette::borderSubtle(), this));
 
     if (m_selectedTab == PlanningTab::pickExisting) {
         m_picker = new TaskPlannerPickerContent(services.context, selectedDate, this);
         column->addWidget(m_picker, 1);
     } else {
-        m_quickAdd = new QuickAddTab(services, selectedDate, [this] { accept(); }, this);
+        m_quickAdd = new QuickAddTab(services, selectedDate, [this] { setPresented(false); }, this);
         column->addWidget(m_quickAdd, 1);
     }
     SheetKeyWindowFix::install(this);
@@ -464,7 +448,6 @@ void AgendaPlanningSheet::retranslate()
 {
     m_title->setText(title());
     setWindowTitle(title());
-    AccessibleControl::setName(m_close, localized(QStringLiteral("a11y_close")));
 }
 
 } // namespace vr

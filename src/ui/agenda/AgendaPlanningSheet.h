@@ -4,11 +4,11 @@
 #include "core/TaskItem.h"
 #include "core/TaskPriority.h"
 #include "ui/agenda/PlanningTab.h"
+#include "ui/sheets/SheetDialog.h"
 #include "ui/shell/ScreenServices.h"
 
 #include <QAbstractButton>
 #include <QDate>
-#include <QDialog>
 #include <QPointer>
 
 #include <memory>
@@ -85,7 +85,7 @@ private:
 // The sheet through which the agenda plans its shown day, in one mode for its whole
 // life: the new-task form ("new_task") or the picker of unplanned tasks
 // ("plan_a_task"). Closed by its close button, Escape, or an add.
-class AgendaPlanningSheet final : public QDialog
+class AgendaPlanningSheet final : public SheetDialog
 {
     Q_OBJECT
 public:

@@ -251,10 +251,8 @@ void DailyAgendaView::showPlanningSheet(PlanningTab tab)
     m_planningTabToOpen = tab;
     if (m_planningSheet)
         return;
-    m_planningSheet = new AgendaPlanningSheet(m_services, m_selectedDate.date(), m_planningTabToOpen, this);
-    AgendaPlanningSheet *sheet = m_planningSheet;
-    connect(sheet, &QDialog::finished, sheet, &QObject::deleteLater);
-    sheet->open();
+    m_planningSheet =
+        presentSheet(new AgendaPlanningSheet(m_services, m_selectedDate.date(), m_planningTabToOpen, this));
 }
 
 TaskDetailView *DailyAgendaView::showTaskDetail(TaskItem *task)
