@@ -389,9 +389,7 @@ int main(int argc, char **argv)
         };
         int index = 0;
         scenario(index++, QStringLiteral("opening the screen"), [&] {
-            auto *sessions = new LiveQuery<Session>(&context, {}, [](const Session &a, const Session &b) {
-                return a.startTime() > b.startTime();
-            });
+            auto *sessions = new LiveQuery<Session>(&context);
             view = std::make_unique<StatisticsView>(sessions, &context, timer, Clock::system(), AppIconLookup(),
                                                     &window);
             view->setGeometry(window.rect());
@@ -406,6 +404,11 @@ int main(int argc, char **argv)
             context.insert(AppUsageSession{QUuid::createUuid(), QStringLiteral("org.example.app1"),
                                            QStringLiteral("Application 1"), start, start.addSecs(20), 20,
                                            QStringLiteral("category_development")});
+            context.save();
+        }, historyShown(StatsPeriod::week));
+        scenario(index++, QStringLiteral("saving a session"), [&] {
+            context.insert(new Session(QUuid::createUuid(), QDateTime::currentDateTime().addSecs(-1500), 25, true,
+                                       nullptr, 7.5, 0, 0, 0, 1500, 300));
             context.save();
         }, historyShown(StatsPeriod::week));
         scenario(index++, QStringLiteral("refreshing"), [&] { view->refresh(); }, historyShown(StatsPeriod::week));

@@ -15,6 +15,7 @@
 #include "ui/stats/HourlyBarChart.h"
 #include "ui/stats/KPIHeroCard.h"
 #include "ui/stats/ScoreLineChart.h"
+#include "ui/stats/SessionSnapshot.h"
 #include "ui/stats/StatisticsView.h"
 #include "ui/stats/StatsBuilds.h"
 #include "ui/stats/StatsSection.h"
@@ -112,6 +113,7 @@ private Q_SLOTS:
     void historyListsAreCut();
     void periodChangeRegrowsTheCurve();
     void replacedFiguresAreFreedOffTheGuiThread();
+    void sessionSnapshotFollowsTheRecords();
 };
 
 void TestStatisticsView::emptyStore()
@@ -336,6 +338,58 @@ void TestStatisticsView::replacedFiguresAreFreedOffTheGuiThread()
     QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
     QVERIFY(freedOn.load() != nullptr);
     QVERIFY(freedOn.load() != QThread::currentThread());
+}
+
+// The records handed to the builds are those of the query, copied a slice at a
+// time; a change while a copy is under way (a record added, one deleted) starts it
+// again, and a copy still current is shared, never made again.
+void TestStatisticsView::sessionSnapshotFollowsTheRecords()
+{
+    Screen f;
+    for (int i = 0; i < 1000; ++i)
+        f.addSession(at(2026, 3, 10, 8, 0).addSecs(-i * 3600), 10 + i % 50, i % 10);
+    f.save();
+    LiveQuery<Session> query(&f.store.context());
+    SessionSnapshot snapshot(&query);
+    snapshot.setSliceMs(0); // 128 records a turn
+    QSignalSpy ready(&snapshot, &SessionSnapshot::ready);
+    QSignalSpy outdated(&snapshot, &SessionSnapshot::outdated);
+    auto ids = [](const QList<SessionRecord> &records) {
+        QSet<QUuid> out;
+        for (const SessionRecord &r : records)
+            out.insert(r.id);
+        return out;
+    };
+
+    snapshot.prepare();
+    QVERIFY(!snapshot.isReady()); // more than one slice
+    QCoreApplication::processEvents();
+    // Mid-copy: a record added and one deleted.
+    Session *added = f.addSession(at(2026, 3, 10, 12, 0), 25, 7.0);
+    Session *gone = query.results().at(3);
+    const QUuid goneID = gone->id();
+    f.store.context().deleteRecord(gone);
+    f.save();
+    QTRY_VERIFY(snapshot.isReady());
+    QVERIFY(outdated.count() >= 1);
+    QCOMPARE(ready.count(), 1);
+    QCOMPARE(snapshot.records().size(), 1000);
+    QCOMPARE(snapshot.records(), SessionRecord::of(query.results()));
+    QVERIFY(ids(snapshot.records()).contains(added->id()));
+    QVERIFY(!ids(snapshot.records()).contains(goneID));
+
+    // Current: shared at once, not copied again.
+    const SessionRecord *data = snapshot.records().constData();
+    snapshot.prepare();
+    QCOMPARE(ready.count(), 2);
+    QCOMPARE(snapshot.records().constData(), data);
+
+    // A record's change makes it out of date.
+    added->setScore(9.5);
+    QTRY_VERIFY(!snapshot.isReady());
+    snapshot.prepare();
+    QTRY_VERIFY(snapshot.isReady());
+    QCOMPARE(snapshot.records(), SessionRecord::of(query.results()));
 }
 
 QTEST_MAIN(TestStatisticsView)

@@ -176,8 +176,9 @@ QWidget *MainSplitView::buildScreen(const NavigationSelection &selection)
         return m_factory.projectBoard(selection->projectRecord(), m_detail);
     case NavigationItem::Kind::statistics: {
         StatisticsScreenInputs inputs;
-        inputs.sessions = new LiveQuery<Session>(
-            m_context, {}, [](const Session &a, const Session &b) { return a.startTime() > b.startTime(); });
+        // Unsorted: the figures order what they keep themselves, and sorting every
+        // record again at each change of one would hold the window.
+        inputs.sessions = new LiveQuery<Session>(m_context);
         inputs.context = m_context;
         inputs.selectedTab = StatsTab::today;
         inputs.refreshID = QUuid::createUuid();

@@ -12,6 +12,7 @@
 #include "ui/stats/ChoiceCapsule.h"
 #include "ui/stats/HistoryStatsView.h"
 #include "ui/stats/SessionRowParts.h"
+#include "ui/stats/SessionSnapshot.h"
 #include "ui/stats/StatsBuilds.h"
 #include "ui/stats/TodayStatsView.h"
 
@@ -151,8 +152,8 @@ StatisticsView::StatisticsView(LiveQuery<Session> *sessions, ModelContext *conte
 {
     setObjectName(QStringLiteral("statisticsScreen"));
     m_sessions->setParent(this);
-    m_builds = new StatsBuilds(
-        context, [this] { return SessionRecord::of(m_sessions->results()); }, clock, this);
+    auto *snapshot = new SessionSnapshot(m_sessions, this);
+    m_builds = new StatsBuilds(context, snapshot, clock, this);
 
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
@@ -224,7 +225,7 @@ StatisticsView::StatisticsView(LiveQuery<Session> *sessions, ModelContext *conte
                 recordsChanged();
         });
     }
-    connect(m_sessions, &LiveQueryBase::resultsChanged, this, &StatisticsView::recordsChanged);
+    connect(snapshot, &SessionSnapshot::outdated, this, &StatisticsView::recordsChanged);
     for (auto signal : {&PomodoroTimerService::phaseChanged, &PomodoroTimerService::timeRemainingChanged,
                         &PomodoroTimerService::initialDurationChanged, &PomodoroTimerService::interruptionCountChanged,
                         &PomodoroTimerService::blockedAttemptsCountChanged,

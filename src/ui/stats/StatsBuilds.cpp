@@ -3,34 +3,32 @@
 #include "core/Clock.h"
 #include "core/Localizer.h"
 #include "core/ModelContext.h"
+#include "ui/stats/SessionSnapshot.h"
 
 #include <QSqlError>
 #include <QtConcurrent>
 
 namespace vr {
 
-StatsBuilds::StatsBuilds(ModelContext *context, SessionSource sessions, Clock &clock, QObject *parent)
+StatsBuilds::StatsBuilds(ModelContext *context, SessionSnapshot *sessions, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_context(context)
-    , m_sessions(std::move(sessions))
+    , m_sessions(sessions)
     , m_clock(clock)
 {
     connect(&m_today, &QFutureWatcher<TodayStats>::finished, this, [this] {
         const TodayStats stats = m_today.result();
         reportReadError(m_todayError);
-        if (m_todayWaiting) {
-            m_todayWaiting = false;
-            startToday();
-        }
+        startWanted();
         Q_EMIT todayReady(stats);
     });
     connect(&m_history, &QFutureWatcher<HistoryStats>::finished, this, [this] {
         const HistoryStats stats = m_history.result();
         reportReadError(m_historyError);
-        if (const std::optional<StatsPeriod> waiting = std::exchange(m_historyWaiting, std::nullopt))
-            startHistory(*waiting);
+        startWanted();
         Q_EMIT historyReady(stats);
     });
+    connect(m_sessions, &SessionSnapshot::ready, this, &StatsBuilds::startWanted);
 }
 
 StatsBuilds::~StatsBuilds()
@@ -42,7 +40,7 @@ StatsBuilds::~StatsBuilds()
 
 bool StatsBuilds::isBuilding() const
 {
-    return m_today.isRunning() || m_history.isRunning();
+    return m_today.isRunning() || m_history.isRunning() || m_todayWanted || m_historyWanted;
 }
 
 UsageRangeRead StatsBuilds::usageRead(const std::shared_ptr<QSqlError> &error) const
@@ -61,33 +59,45 @@ void StatsBuilds::reportReadError(const std::shared_ptr<QSqlError> &error)
 
 void StatsBuilds::requestToday()
 {
-    if (m_today.isRunning())
-        m_todayWaiting = true;
-    else
-        startToday();
+    m_todayWanted = true;
+    startWanted();
 }
 
 void StatsBuilds::requestHistory(StatsPeriod period)
 {
-    if (m_history.isRunning())
-        m_historyWaiting = period;
-    else
-        startHistory(period);
+    m_historyWanted = period;
+    startWanted();
+}
+
+void StatsBuilds::startWanted()
+{
+    if (!m_todayWanted && !m_historyWanted)
+        return;
+    if (!m_sessions->isReady()) {
+        // Once the records are copied (ready() comes back here).
+        m_sessions->prepare();
+        return;
+    }
+    if (m_todayWanted && !m_today.isRunning()) {
+        m_todayWanted = false;
+        startToday();
+    }
+    if (m_historyWanted && !m_history.isRunning())
+        startHistory(*std::exchange(m_historyWanted, std::nullopt));
 }
 
 void StatsBuilds::startToday()
 {
     m_todayError = std::make_shared<QSqlError>();
-    m_today.setFuture(QtConcurrent::run([sessions = m_sessions(), read = usageRead(m_todayError), now = m_clock.now()] {
-        return TodayStats::build(sessions, read, now);
-    }));
+    m_today.setFuture(QtConcurrent::run([sessions = m_sessions->records(), read = usageRead(m_todayError),
+                                         now = m_clock.now()] { return TodayStats::build(sessions, read, now); }));
 }
 
 void StatsBuilds::startHistory(StatsPeriod period)
 {
     m_historyError = std::make_shared<QSqlError>();
-    m_history.setFuture(QtConcurrent::run([sessions = m_sessions(), read = usageRead(m_historyError), now = m_clock.now(), period,
-                                           locale = Localizer::instance().appLocale()] {
+    m_history.setFuture(QtConcurrent::run([sessions = m_sessions->records(), read = usageRead(m_historyError),
+                                           now = m_clock.now(), period, locale = Localizer::instance().appLocale()] {
         return HistoryStats::build(sessions, read, period, now, locale);
     }));
 }

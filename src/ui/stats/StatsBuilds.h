@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QThreadPool>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,26 +19,26 @@ namespace vr {
 
 class Clock;
 class ModelContext;
+class SessionSnapshot;
 
 // Builds the statistics tabs' figures away from the GUI thread, so the window never
-// waits on five years of records: the session records are copied here, and a
-// worker reads the period's usage records through the store's time-range read and
-// computes every figure. One build of each tab runs at a time; a request made while
-// one runs waits for it to end, and only the last such request is kept. Results
-// come back on the GUI thread.
+// waits on five years of records: a worker is handed the session records' snapshot
+// (shared, copied a slice at a time only when the records changed), reads the
+// period's usage records through the store's time-range read and computes every
+// figure. One build of each tab runs at a time; a request made while one runs (or
+// while the snapshot is being made) waits, and only the last such request is kept.
+// Results come back on the GUI thread.
 class StatsBuilds final : public QObject
 {
     Q_OBJECT
 public:
-    // The session records of the moment (any order).
-    using SessionSource = std::function<QList<SessionRecord>()>;
-
-    StatsBuilds(ModelContext *context, SessionSource sessions, Clock &clock, QObject *parent = nullptr);
+    StatsBuilds(ModelContext *context, SessionSnapshot *sessions, Clock &clock, QObject *parent = nullptr);
     ~StatsBuilds() override;
 
     void requestToday();
     void requestHistory(StatsPeriod period);
 
+    // A build runs or waits.
     bool isBuilding() const;
 
     // Lets go of figures on a worker thread. Freeing five years of session records
@@ -58,6 +57,8 @@ Q_SIGNALS:
     void historyReady(const vr::HistoryStats &stats);
 
 private:
+    // Starts the builds wanted that can start.
+    void startWanted();
     void startToday();
     void startHistory(StatsPeriod period);
     // The store's read for a build; what it met goes to *error, for the context to
@@ -66,14 +67,14 @@ private:
     void reportReadError(const std::shared_ptr<QSqlError> &error);
 
     QPointer<ModelContext> m_context;
-    SessionSource m_sessions;
+    SessionSnapshot *m_sessions;
     Clock &m_clock;
     QFutureWatcher<TodayStats> m_today;
     QFutureWatcher<HistoryStats> m_history;
     std::shared_ptr<QSqlError> m_todayError;
     std::shared_ptr<QSqlError> m_historyError;
-    bool m_todayWaiting = false;
-    std::optional<StatsPeriod> m_historyWaiting;
+    bool m_todayWanted = false;
+    std::optional<StatsPeriod> m_historyWanted;
 };
 
 } // namespace vr
