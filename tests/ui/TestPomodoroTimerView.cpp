@@ -247,6 +247,7 @@ private Q_SLOTS:
         QVERIFY(!view.graphicsEffect());
         QVERIFY(!view.ring()->graphicsEffect());
 
+        f.runSeconds(1); // the arc appears
         QTest::qWait(50);
         PaintedRegion painted(&view);
         const quint64 blurs = Shadows::blurCount();
@@ -261,9 +262,23 @@ private Q_SLOTS:
                                 .arg(painted.region.boundingRect().width())
                                 .arg(painted.region.boundingRect().height())));
         QVERIFY(!painted.region.contains(QPoint(5, 5))); // the card's corner stays
-        // The ring's new look is blurred for its glow (both ends of the breath); the
-        // card's shadows come from the cache.
+        // Only the time's new look is blurred for the glow (both ends of the breath),
+        // not the ring's; the card's shadows come from the cache.
         QVERIFY(Shadows::blurCount() - blurs <= 2);
+        // Only where the time's glow reaches and where the arc's end moved (a fifth
+        // of a pixel at the top of the ring), not the whole ring and its glow.
+        const QWidget *time = view.ring()->findChild<QWidget *>(QStringLiteral("remainingTime"));
+        QVERIFY(time);
+        const int r = glow->reach() + 1;
+        const QRect timeArea = time->geometry().translated(view.ring()->pos()).adjusted(-r, -r, r, r);
+        const QRect arcEnd(view.ring()->x() + 40, view.ring()->y(), 20, 12);
+        QVERIFY(!painted.region.contains(QPoint(ringArea.left() + 4, ringArea.top() + 4))); // the glow's corner
+        const QRegion outside = painted.region - QRegion(timeArea) - QRegion(arcEnd);
+        QVERIFY2(outside.isEmpty(), qPrintable(QStringLiteral("painted outside at %1,%2 %3x%4")
+                                                   .arg(outside.boundingRect().x())
+                                                   .arg(outside.boundingRect().y())
+                                                   .arg(outside.boundingRect().width())
+                                                   .arg(outside.boundingRect().height())));
     }
 
     // The ring is composed from images rather than stroked each second: it looks as

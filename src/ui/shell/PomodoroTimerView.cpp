@@ -331,11 +331,11 @@ public:
         update(arcArea(before, progress));
         // The glow is a blur many pixels wide: it takes the arc's new reach once the
         // arc has grown by a pixel (a second of a long phase is a fraction of one).
-        if (std::abs(arcLength(progress) - arcLength(m_glowProgress)) >= 1.0 || progress <= 0.0
-            || progress >= 1.0) {
-            if (progress != m_glowProgress)
-                glowChanged();
-        }
+        // The arc appearing or going (its caps with it) or reaching its end is taken at once.
+        if (progress != m_glowProgress
+            && (std::abs(arcLength(progress) - arcLength(m_glowProgress)) >= 1.0
+                || (progress <= 0.0) != (m_glowProgress <= 0.0) || progress >= 1.0))
+            glowChanged();
     }
     void set(const QString &time, const QColor &timeColor, const QString &caption, const QColor &color)
     {
@@ -383,12 +383,12 @@ private:
             glow->contentChanged();
     }
     // Where the arc changes between two progresses: around the stretch between its
-    // two ends (all of the ring for a long stretch or when the arc appears or goes).
+    // two ends, from the top when it appears or goes (all of the ring for a long one).
     QRect arcArea(double from, double to) const
     {
-        if (from <= 0.0 || to <= 0.0 || std::abs(to - from) > 0.25)
+        const double first = std::max(0.0, std::min(from, to)), last = std::max(from, to);
+        if (last - first > 0.25)
             return rect();
-        const double first = std::min(from, to), last = std::max(from, to);
         const QPointF centre = QRectF(rect()).center();
         QRectF area;
         const int steps = int(std::ceil((last - first) * 72.0)) + 1; // 5 degrees apart at most
