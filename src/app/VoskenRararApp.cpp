@@ -110,8 +110,11 @@ void VoskenRararApp::launch()
             m_window->applicationMenu()->addAction(m_tray->panelAction());
     }
 
-    // The icon theme's folders are read once the window is on screen.
+    // The icon theme's folders are read once the window is on screen, and the session
+    // records, read from the store meanwhile, become objects then (or when a reader
+    // asks for them first).
     AfterFirstPaint::run(m_window.get(), this, [this] {
+        m_context->adoptSessionsWhenRead();
         const QIcon icon = VoskenLogo::applicationIcon();
         QApplication::setWindowIcon(icon);
         if (m_tray && m_tray->panelAction())

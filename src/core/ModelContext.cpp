@@ -14,12 +14,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFuture>
+#include <QFutureWatcher>
 #include <QLockFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
 
@@ -208,6 +211,71 @@ QUuid uuidFrom(const QSqlQuery &q, int column)
     return q.isNull(column) ? QUuid() : QUuid::fromString(q.value(column).toString());
 }
 
+// One stored session record as read on the worker thread, its task still an id.
+struct StoredSession
+{
+    QUuid id;
+    QDateTime startTime;
+    qint64 durationMinutes = 0;
+    bool completed = false;
+    QUuid taskId;
+    std::optional<double> score;
+    qint64 interruptionCount = 0;
+    qint64 blockedAttemptsCount = 0;
+    qint64 blockedSiteAttemptsCount = 0;
+    qint64 legitimateTimeSeconds = 0;
+    qint64 distractedTimeSeconds = 0;
+};
+
+struct StoredSessions
+{
+    QList<StoredSession> rows;
+    // The read's error, if any; the rows read before it are kept.
+    QSqlError error;
+};
+
+// Reads every stored session record on a read-only connection of the calling thread.
+StoredSessions readStoredSessions(const QString &path, int busyTimeoutMs, const QString &sql)
+{
+    static std::atomic<int> serial{0};
+    const QString name = QStringLiteral("vr-session-reader-%1").arg(++serial);
+    StoredSessions out;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (q.exec(sql)) {
+                while (q.next()) {
+                    StoredSession row;
+                    row.id = uuidFrom(q, 0);
+                    row.startTime = dateFrom(q, 1);
+                    row.durationMinutes = q.value(2).toLongLong();
+                    row.completed = q.value(3).toLongLong() != 0;
+                    row.taskId = uuidFrom(q, 4);
+                    if (!q.isNull(5))
+                        row.score = q.value(5).toDouble();
+                    row.interruptionCount = q.value(6).toLongLong();
+                    row.blockedAttemptsCount = q.value(7).toLongLong();
+                    row.blockedSiteAttemptsCount = q.value(8).toLongLong();
+                    row.legitimateTimeSeconds = q.value(9).toLongLong();
+                    row.distractedTimeSeconds = q.value(10).toLongLong();
+                    out.rows.append(std::move(row));
+                }
+            }
+            out.error = q.lastError();
+            q.finish();
+        } else {
+            out.error = db.lastError();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return out;
+}
+
 QVariantList rowValues(PersistentModel *record)
 {
     switch (record->kind()) {
@@ -378,6 +446,7 @@ PersistentModel *ModelContext::find(ModelKind kind, const QUuid &id) const
 {
     if (kind == ModelKind::appUsageSession)
         return nullptr;
+    ensureLoaded(kind);
     return m_index[slot(kind)].value(id);
 }
 
@@ -415,6 +484,11 @@ ModelContext::ModelContext(const QString &folder, Clock &clock, const Options &o
         connect(app, &QCoreApplication::aboutToQuit, this, &ModelContext::saveAtQuit);
 }
 
+struct ModelContext::SessionRead
+{
+    QFuture<StoredSessions> future;
+};
+
 ModelContext::~ModelContext()
 {
     if (m_autosaveTimer)
@@ -436,6 +510,12 @@ void ModelContext::saveAtQuit()
 
 void ModelContext::discardRecords()
 {
+    // The stored sessions no longer become objects; their read ends first, as it
+    // reads the file the context is about to let go.
+    if (m_sessionRead) {
+        m_sessionRead->future.waitForFinished();
+        m_sessionRead.reset();
+    }
     // Destroy every record now, so guarded handles read null and no record outlives
     // the context that owns it. Each record cuts its own links as it goes.
     const QList<PersistentModel *> owned = findChildren<PersistentModel *>(Qt::FindDirectChildrenOnly);
@@ -714,7 +794,81 @@ ModelContext::Attempt ModelContext::openDatabase()
         attempt.causeKey = VR_KEY("store_cause_unknown");
         return stop(attempt);
     }
+    if (!fresh)
+        startSessionRead();
     return attempt;
+}
+
+void ModelContext::startSessionRead()
+{
+    // Started once the writing connection is open: the file is this store's, checked.
+    m_sessionRead = std::make_unique<SessionRead>();
+    m_sessionRead->future = QtConcurrent::run(readStoredSessions, m_path, m_options.busyTimeoutMs,
+                                              selectSql(specOf("session")));
+}
+
+void ModelContext::loadSessions()
+{
+    if (!m_sessionRead)
+        return;
+    // Taken first: whatever the adoption below reads finds the sessions loaded.
+    const std::unique_ptr<SessionRead> read = std::move(m_sessionRead);
+    const StoredSessions stored = read->future.result();
+    // A damaged page is said as every other read says it; the rows before it stay.
+    noteReadError(stored.error);
+
+    QList<QPair<Session *, QUuid>> sessionTask;
+    sessionTask.reserve(stored.rows.size());
+    for (const StoredSession &row : stored.rows) {
+        auto *session = new Session(row.id, row.startTime, row.durationMinutes, row.completed, nullptr, row.score,
+                                    row.interruptionCount, row.blockedAttemptsCount, row.blockedSiteAttemptsCount,
+                                    row.legitimateTimeSeconds, row.distractedTimeSeconds);
+        if (adopt(session))
+            sessionTask.append({session, row.taskId});
+    }
+    // The tasks are loaded already: linking must not count as a change of theirs.
+    for (const auto &[session, taskId] : std::as_const(sessionTask)) {
+        TaskItem *task = find<TaskItem>(taskId);
+        if (!task)
+            continue;
+        const bool loading = task->m_loading;
+        task->m_loading = true;
+        session->setTask(task);
+        task->m_loading = loading;
+    }
+    for (const auto &[session, taskId] : std::as_const(sessionTask)) {
+        session->m_loading = false;
+        session->m_dirty = false;
+    }
+}
+
+void ModelContext::adoptSessionsWhenRead()
+{
+    if (!m_sessionRead)
+        return;
+    auto *watcher = new QFutureWatcher<StoredSessions>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        loadSessions();
+    });
+    watcher->setFuture(m_sessionRead->future);
+}
+
+bool ModelContext::adopt(PersistentModel *r)
+{
+    r->m_loading = true;
+    r->m_new = false;
+    r->m_sequence = ++m_nextSequence;
+    r->m_context = this;
+    r->setParent(this);
+    const int s = slot(r->kind());
+    if (m_index[s].contains(r->id())) {
+        delete r;
+        return false;
+    }
+    m_index[s].insert(r->id(), r);
+    m_records[s].append(r);
+    return true;
 }
 
 ModelContext::Attempt ModelContext::checkSchema(bool *fresh)
@@ -824,28 +978,11 @@ ModelContext::Attempt ModelContext::loadGraph()
         return failedWith(error);
     };
 
-    auto adopt = [this](PersistentModel *r) {
-        r->m_loading = true;
-        r->m_new = false;
-        r->m_sequence = ++m_nextSequence;
-        r->m_context = this;
-        r->setParent(this);
-        const int s = slot(r->kind());
-        if (m_index[s].contains(r->id())) {
-            delete r;
-            return false;
-        }
-        m_index[s].insert(r->id(), r);
-        m_records[s].append(r);
-        return true;
-    };
-
     // Links are made once every record exists; they are kept as ids until then.
     QList<QPair<ProjectPhase *, QUuid>> phaseProject;
     struct TaskLinks { TaskItem *task; QUuid project, phase, parent; };
     QList<TaskLinks> taskLinks;
     QList<QPair<TaskResource *, QUuid>> resourceTask;
-    QList<QPair<Session *, QUuid>> sessionTask;
 
     if (!q.exec(selectSql(specOf("project"))))
         return fail(q.lastError());
@@ -894,19 +1031,8 @@ ModelContext::Attempt ModelContext::loadGraph()
     if (q.lastError().isValid())
         return fail(q.lastError());
 
-    if (!q.exec(selectSql(specOf("session"))))
-        return fail(q.lastError());
-    while (q.next()) {
-        auto *session = new Session(uuidFrom(q, 0), dateFrom(q, 1), q.value(2).toLongLong(), q.value(3).toLongLong() != 0,
-                                    nullptr, q.isNull(5) ? std::nullopt : std::optional<double>(q.value(5).toDouble()),
-                                    q.value(6).toLongLong(), q.value(7).toLongLong(), q.value(8).toLongLong(),
-                                    q.value(9).toLongLong(), q.value(10).toLongLong());
-        if (adopt(session))
-            sessionTask.append({session, uuidFrom(q, 4)});
-    }
-    if (q.lastError().isValid())
-        return fail(q.lastError());
     q.finish();
+    // The session records are read on a worker thread once the store is open.
 
     for (const auto &[phase, projectId] : std::as_const(phaseProject))
         phase->setProject(find<Project>(projectId));
@@ -918,8 +1044,6 @@ ModelContext::Attempt ModelContext::loadGraph()
         links.task->setParentTask(find<TaskItem>(links.parent));
     for (const auto &[resource, taskId] : std::as_const(resourceTask))
         resource->setTask(find<TaskItem>(taskId));
-    for (const auto &[session, taskId] : std::as_const(sessionTask))
-        session->setTask(find<TaskItem>(taskId));
 
     for (int s = 0; s < 5; ++s) {
         for (PersistentModel *r : std::as_const(m_records[s])) {
@@ -938,6 +1062,8 @@ bool ModelContext::insert(PersistentModel *record)
         return true;
     if (record->m_context)
         return false;
+    // A stored record with the same id is refused as before: the stored ones first.
+    ensureLoaded(record->kind());
     const int s = slot(record->kind());
     if (m_index[s].contains(record->id()))
         return false;
@@ -967,6 +1093,8 @@ void ModelContext::deleteRecord(PersistentModel *record)
 {
     if (!record || record->m_context != this || record->m_deleted)
         return;
+    // A task's sessions go with it, and their ids are announced with it.
+    ensureLoaded(ModelKind::session);
 
     // Everything the cascade rules take along, each record once.
     QList<PersistentModel *> doomed;

@@ -31,8 +31,14 @@ class Timer;
 // The one main context of the application over the store file "VoskenRarar.sqlite".
 //
 // Projects, phases, tasks, attached files and session records live in memory as a
-// graph with both sides of every relationship, loaded when the store opens; usage
-// records are appended and read by time range, never loaded whole.
+// graph with both sides of every relationship; usage records are appended and read
+// by time range, never loaded whole. Projects, phases, tasks and files are loaded
+// when the store opens. Session records, by far the most numerous in a store used
+// for years and read only by the statistics and by deletions, are read from the
+// file on a worker thread meanwhile and become objects when first asked for (any
+// read of sessions, an insert of one, a deletion) or when
+// adoptSessionsWhenRead() finds the read done, whichever comes first: no reader
+// ever sees the list without them.
 //
 // Writing: insert a record, assign its fields, delete it, then save. save() writes
 // every pending change in one transaction; a failed save keeps everything pending so
@@ -133,6 +139,7 @@ public:
     template<class T>
     QList<T *> all() const
     {
+        ensureLoaded(T::staticKind);
         const QList<PersistentModel *> &list = m_records[slot(T::staticKind)];
         QList<T *> out;
         out.reserve(list.size());
@@ -146,6 +153,7 @@ public:
     template<class T>
     T *find(const QUuid &id) const
     {
+        ensureLoaded(T::staticKind);
         return static_cast<T *>(m_index[slot(T::staticKind)].value(id));
     }
     // None for usage records, which are not kept in memory.
@@ -169,6 +177,16 @@ public:
                                             const std::optional<QDateTime> &to) const;
     // The same read for another thread, with the records not yet saved as they are now.
     AppUsageRangeReader usageRangeReader() const;
+    // Makes objects of the stored session records now, waiting for their read if it
+    // is still running (nothing when they are objects already).
+    void loadSessions();
+    // Makes them as soon as their read is done, in a later turn of the event loop
+    // (at once when it is done already): the application asks for this once its
+    // window is on screen, so the first paint never waits for them.
+    void adoptSessionsWhenRead();
+    // Whether the stored session records are objects yet.
+    bool sessionsLoaded() const { return !m_sessionRead; }
+
     // A reader's read met this error: damage is said as the store's own reads say it.
     void noteReadError(const QSqlError &error);
 
@@ -200,6 +218,7 @@ Q_SIGNALS:
 private:
     friend class PersistentModel;
     struct Statements;
+    struct SessionRead;
     enum class Failure { none, resettable, stop };
     struct Attempt
     {
@@ -217,6 +236,13 @@ private:
     Attempt createSchema();
     Attempt checkSchema(bool *fresh);
     Attempt loadGraph();
+    bool adopt(PersistentModel *record);
+    void startSessionRead();
+    void ensureLoaded(ModelKind kind) const
+    {
+        if (kind == ModelKind::session && m_sessionRead)
+            const_cast<ModelContext *>(this)->loadSessions();
+    }
     void closeDatabase();
     QStringList snapshotCompanions() const;
     bool moveStoreAside(const QStringList &snapshots, QStringList *moved, QString *error);
@@ -238,6 +264,8 @@ private:
     QString m_connectionName;
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<Statements> m_statements;
+    // The stored session records being read on a worker thread, until they are objects.
+    std::unique_ptr<SessionRead> m_sessionRead;
 
     QList<PersistentModel *> m_records[5];
     // Records announced for deletion and not yet gone: a list read by a holder in

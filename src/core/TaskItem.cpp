@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Localizer.h"
+#include "core/ModelContext.h"
 #include "core/Project.h"
 #include "core/ProjectPhase.h"
 #include "core/Session.h"
@@ -216,6 +217,13 @@ bool TaskItem::isLate(const std::optional<QDateTime> &date, const Clock &clock) 
 bool TaskItem::isOverdue(const Clock &clock) const
 {
     return isLate(m_dueDate, clock);
+}
+
+QList<Session *> TaskItem::sessions() const
+{
+    if (ModelContext *context = this->context())
+        context->loadSessions();
+    return m_sessions;
 }
 
 bool TaskItem::isPlannedLate(const Clock &clock) const

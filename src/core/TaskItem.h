@@ -63,7 +63,8 @@ public:
     // own subtasks at any depth).
     bool setParentTask(TaskItem *parent);
     QList<TaskItem *> subtasks() const { return m_subtasks; }
-    QList<Session *> sessions() const { return m_sessions; }
+    // The stored ones included, made objects first if they are not yet.
+    QList<Session *> sessions() const;
     QList<TaskResource *> resources() const { return m_resources; }
 
     // The status read from statusValue; any text other than the three raw texts is todo.

@@ -155,6 +155,8 @@ private Q_SLOTS:
     void idOfADeletedRecordCanBeTakenAgain();
     void loadingKeepsTheTimeZoneAndTheLocalTimes_data();
     void loadingKeepsTheTimeZoneAndTheLocalTimes();
+    void sessionsReadAfterOpeningReachEveryReader_data();
+    void sessionsReadAfterOpeningReachEveryReader();
 };
 
 void TestModelContext::freshFolderOpensSilently()
@@ -1297,6 +1299,123 @@ void TestModelContext::loadingKeepsTheTimeZoneAndTheLocalTimes()
     QCOMPARE(project->createdAt().toLocalTime().time(), QTime(22, 30));
     if (offset >= 0)
         QCOMPARE(project->createdAt().offsetFromUtc(), offset);
+}
+
+void TestModelContext::sessionsReadAfterOpeningReachEveryReader_data()
+{
+    QTest::addColumn<QString>("firstReader");
+    QTest::newRow("the list") << QStringLiteral("list");
+    QTest::newRow("a live query") << QStringLiteral("live query");
+    QTest::newRow("a task's sessions") << QStringLiteral("task");
+    QTest::newRow("finding one") << QStringLiteral("find");
+    QTest::newRow("inserting one") << QStringLiteral("insert");
+    QTest::newRow("inserting a stored id") << QStringLiteral("insert stored id");
+    QTest::newRow("deleting their task") << QStringLiteral("delete task");
+    QTest::newRow("deleting their project") << QStringLiteral("delete project");
+    QTest::newRow("after the first paint") << QStringLiteral("after paint");
+}
+
+void TestModelContext::sessionsReadAfterOpeningReachEveryReader()
+{
+    // The stored sessions become objects after the store opens; whoever asks first,
+    // before that or after, sees every one of them, linked to its task.
+    QFETCH(QString, firstReader);
+    ManualClock clock;
+    TemporaryStore store(clock);
+    const QDateTime now = clock.now();
+    auto *project = new Project(QUuid::createUuid(), QStringLiteral("P"), {}, {}, {}, now);
+    store->insert(project);
+    auto *task = new TaskItem(QUuid::createUuid(), QStringLiteral("T"), {}, TaskStatus::todo, TaskPriority::low,
+                              std::nullopt, std::nullopt, now, project);
+    QSet<QUuid> ofTask;
+    for (int i = 0; i < 3; ++i) {
+        auto *s = new Session(QUuid::createUuid(), now.addSecs(-3600 * i), 25, true, task, 7.0 + i, i, 0, 0, 1500, 0);
+        ofTask.insert(s->id());
+    }
+    const QUuid loneId = QUuid::createUuid();
+    store->insert(new Session(loneId, now.addDays(-1), 50, false, nullptr, std::nullopt, 0, 0, 0, 0, 60));
+    QCOMPARE(store->sessions().size(), 4);
+    QVERIFY(store->save());
+    const QUuid taskId = task->id();
+    const QUuid projectId = project->id();
+    store.reopen();
+    QVERIFY(!store->sessionsLoaded());
+    task = store->find<TaskItem>(taskId);
+    project = store->find<Project>(projectId);
+    QVERIFY(task && project);
+    QVERIFY(!store->sessionsLoaded()); // reading other kinds leaves them be
+
+    auto idsOfSessions = [](const QList<Session *> &sessions) {
+        QSet<QUuid> ids;
+        for (const Session *s : sessions)
+            ids.insert(s->id());
+        return ids;
+    };
+    QSet<QUuid> expected = ofTask;
+    expected.insert(loneId);
+    QSet<QUuid> expectedOfTask = ofTask;
+
+    if (firstReader == QLatin1String("list")) {
+        QCOMPARE(idsOfSessions(store->sessions()), expected);
+    } else if (firstReader == QLatin1String("live query")) {
+        LiveQuery<Session> query(&store.context(), {},
+                                 [](const Session &a, const Session &b) { return a.startTime() > b.startTime(); });
+        QCOMPARE(idsOfSessions(query.results()), expected);
+        QCOMPARE(query.results().last()->id(), loneId);
+    } else if (firstReader == QLatin1String("task")) {
+        QCOMPARE(idsOfSessions(task->sessions()), ofTask);
+    } else if (firstReader == QLatin1String("find")) {
+        Session *lone = store->find<Session>(loneId);
+        QVERIFY(lone);
+        QCOMPARE(lone->durationMinutes(), 50);
+        QCOMPARE(lone->score(), std::nullopt);
+        QCOMPARE(store->find(ModelKind::session, *ofTask.cbegin())->id(), *ofTask.cbegin());
+    } else if (firstReader == QLatin1String("insert")) {
+        auto *added = new Session(QUuid::createUuid(), now, 25, true, task, 9.0, 0, 0, 0, 1500, 0);
+        QVERIFY(store->sessionsLoaded());
+        expected.insert(added->id());
+        expectedOfTask.insert(added->id());
+    } else if (firstReader == QLatin1String("insert stored id")) {
+        // A stored record's id is taken, as it was when every record loaded at opening.
+        Session copy(loneId, now, 1, true, nullptr, std::nullopt, 0, 0, 0, 0, 0);
+        QVERIFY(!store->insert(&copy));
+        QCOMPARE(store->find<Session>(loneId)->durationMinutes(), 50);
+    } else if (firstReader == QLatin1String("delete task") || firstReader == QLatin1String("delete project")) {
+        QSignalSpy announced(&store.context(), &ModelContext::objectsAboutToBeDeleted);
+        store->deleteRecord(firstReader == QLatin1String("delete task") ? static_cast<PersistentModel *>(task)
+                                                                        : project);
+        QCOMPARE(announced.size(), 1);
+        const QSet<QUuid> gone = idsOf(announced.at(0).at(0).value<QList<QUuid>>());
+        QVERIFY(gone.contains(ofTask));
+        QVERIFY(!gone.contains(loneId));
+        expected = {loneId};
+        expectedOfTask.clear();
+        flushDeletions();
+        task = nullptr;
+    } else if (firstReader == QLatin1String("after paint")) {
+        QSignalSpy changed(&store.context(), &ModelContext::objectsChanged);
+        store->adoptSessionsWhenRead();
+        QTRY_VERIFY(store->sessionsLoaded());
+        QCOMPARE(changed.size(), 0); // nothing changed: they were there all along
+        QCOMPARE(idsOfSessions(store->sessions()), expected);
+    }
+
+    QVERIFY(store->sessionsLoaded());
+    QCOMPARE(idsOfSessions(store->sessions()), expected);
+    if (task) {
+        QCOMPARE(idsOfSessions(task->sessions()), expectedOfTask);
+        for (Session *s : task->sessions())
+            QCOMPARE(s->task(), task);
+    }
+    QVERIFY(!store->find<Session>(loneId)->task());
+    // Adopted as stored: nothing to write, unless the test changed something.
+    if (firstReader.startsWith(QLatin1String("list")) || firstReader == QLatin1String("after paint"))
+        QVERIFY(!store->hasChanges());
+    QVERIFY(store->save());
+    store.reopen();
+    QCOMPARE(idsOfSessions(store->sessions()), expected);
+    if (TaskItem *reloaded = store->find<TaskItem>(taskId))
+        QCOMPARE(idsOfSessions(reloaded->sessions()), expectedOfTask);
 }
 
 QTEST_GUILESS_MAIN(TestModelContext)
