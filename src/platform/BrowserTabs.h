@@ -41,7 +41,9 @@ class BrowserTabs : public QObject
 public:
     using QObject::QObject;
 
-    // Whether the desktop's accessibility is switched on (answer kept from start).
+    // Whether the desktop's accessibility is switched on (answer kept from start;
+    // a backend that asks the bus without waiting for it says when the answer came
+    // with accessibilityEnabledChanged).
     virtual bool isAccessibilityEnabled() const = 0;
     // Reads the address of the front tab of app's active window; answers with frontTabRead.
     virtual void readFrontTab(const AppIdentity &app) = 0;
@@ -50,6 +52,7 @@ public:
     virtual void closeFrontTab(const AppIdentity &app) = 0;
 
 Q_SIGNALS:
+    void accessibilityEnabledChanged(bool enabled);
     void frontTabRead(const vr::AppIdentity &app, const vr::BrowserTabRead &read);
     void frontTabClosed(const vr::AppIdentity &app, bool closed);
 };

@@ -84,6 +84,7 @@ void AppUsageService::setupObservers()
             closeCurrentSession();
         });
     }
+    connect(&m_browserTabs, &BrowserTabs::accessibilityEnabledChanged, this, &AppUsageService::setAccessibilityGranted);
     connect(&m_browserTabs, &BrowserTabs::frontTabRead, this, &AppUsageService::browserTabRead);
     connect(&m_browserTabs, &BrowserTabs::frontTabClosed, this, &AppUsageService::browserTabClosed);
 }

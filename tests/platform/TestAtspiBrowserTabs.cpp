@@ -255,6 +255,11 @@ void TestAtspiBrowserTabs::initTestCase()
     m_workspace = std::make_unique<X11Workspace>(*m_catalog);
     QVERIFY(m_workspace->isConnected());
     m_tabs = std::make_unique<AtspiBrowserTabs>();
+    // The bus is asked off the GUI thread: the answer comes in a later turn.
+    QSignalSpy checked(m_tabs.get(), &BrowserTabs::accessibilityEnabledChanged);
+    QVERIFY(!m_tabs->isAccessibilityChecked());
+    QTRY_COMPARE(checked.size(), 1);
+    QCOMPARE(checked.at(0).at(0).toBool(), true);
     QVERIFY(m_tabs->isAccessibilityEnabled());
 
     // A fresh profile that stays off the network and asks nothing.

@@ -507,6 +507,13 @@ void TestAppUsageService::notExposedBrowserCountsWithoutSite()
     QVERIFY(!m_service->isAccessibilityGranted());
     QVERIFY(m_service->isAutomationGranted());
     QVERIFY(!m_service->currentBrowserDomain());
+
+    // The bus's answer to the question asked at start, arriving after the service
+    // was made, is followed as well.
+    QSignalSpy granted(m_service.get(), &AppUsageService::isAccessibilityGrantedChanged);
+    Q_EMIT m_tabs->accessibilityEnabledChanged(true);
+    QVERIFY(m_service->isAccessibilityGranted());
+    QCOMPARE(granted.size(), 1);
 }
 
 void TestAppUsageService::readsNeverWaitAndLateAnswersAreDropped()

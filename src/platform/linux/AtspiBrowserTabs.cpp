@@ -11,16 +11,26 @@ AtspiBrowserTabs::AtspiBrowserTabs(QObject *parent)
     qRegisterMetaType<vr::AppIdentity>();
     qRegisterMetaType<vr::BrowserTabRead>();
     m_worker = new AtspiTabWorker;
-    // Asked once at start, before any phase runs.
-    m_accessibilityEnabled = m_worker->accessibilityEnabled();
-    Log::line(QStringLiteral("AtspiBrowserTabs: accessibility %1")
-                  .arg(m_accessibilityEnabled ? QStringLiteral("enabled") : QStringLiteral("not enabled")));
     m_worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    connect(m_worker, &AtspiTabWorker::accessibilityChecked, this, &AtspiBrowserTabs::accessibilityChecked,
+            Qt::QueuedConnection);
     connect(m_worker, &AtspiTabWorker::readDone, this, &AtspiBrowserTabs::readDone, Qt::QueuedConnection);
     connect(m_worker, &AtspiTabWorker::closeDone, this, &AtspiBrowserTabs::closeDone, Qt::QueuedConnection);
     m_thread.setObjectName(QStringLiteral("browser-tabs"));
     m_thread.start();
+    // Asked once at start, on the worker's thread: the bus may take a while to
+    // answer, and the window need not wait for it.
+    QMetaObject::invokeMethod(m_worker, &AtspiTabWorker::checkAccessibility, Qt::QueuedConnection);
+}
+
+void AtspiBrowserTabs::accessibilityChecked(bool enabled)
+{
+    m_accessibilityChecked = true;
+    m_accessibilityEnabled = enabled;
+    Log::line(QStringLiteral("AtspiBrowserTabs: accessibility %1")
+                  .arg(enabled ? QStringLiteral("enabled") : QStringLiteral("not enabled")));
+    Q_EMIT accessibilityEnabledChanged(enabled);
 }
 
 AtspiBrowserTabs::~AtspiBrowserTabs()

@@ -33,18 +33,23 @@ public:
     explicit AtspiBrowserTabs(QObject *parent = nullptr);
     ~AtspiBrowserTabs() override;
 
+    // Until the bus has answered, accessibility counts as on (no warning before any
+    // reason for one); accessibilityEnabledChanged brings the answer.
     bool isAccessibilityEnabled() const override { return m_accessibilityEnabled; }
+    bool isAccessibilityChecked() const { return m_accessibilityChecked; }
     void readFrontTab(const AppIdentity &app) override;
     void closeFrontTab(const AppIdentity &app) override;
 
 private:
+    void accessibilityChecked(bool enabled);
     void dispatchRead(const AppIdentity &app);
     void readDone(const AppIdentity &app, const BrowserTabRead &read);
     void closeDone(const AppIdentity &app, bool closed, const QString &how);
 
     QThread m_thread;
     AtspiTabWorker *m_worker = nullptr;
-    bool m_accessibilityEnabled = false;
+    bool m_accessibilityEnabled = true;
+    bool m_accessibilityChecked = false;
     bool m_readInFlight = false;
     std::optional<AppIdentity> m_queuedRead;
     bool m_closeInFlight = false;

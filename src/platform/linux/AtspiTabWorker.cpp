@@ -87,6 +87,11 @@ bool AtspiTabWorker::accessibilityEnabled()
     return enabled;
 }
 
+void AtspiTabWorker::checkAccessibility()
+{
+    Q_EMIT accessibilityChecked(accessibilityEnabled());
+}
+
 AtspiTabWorker::Connect AtspiTabWorker::ensureConnected(QString *error)
 {
     if (m_connected && m_a11y.isConnected())

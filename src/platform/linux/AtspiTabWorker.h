@@ -35,10 +35,13 @@ public:
     bool accessibilityEnabled();
 
 public Q_SLOTS:
+    // Asks accessibilityEnabled() on the worker's thread; answers with accessibilityChecked.
+    void checkAccessibility();
     void read(const vr::AppIdentity &app);
     void close(const vr::AppIdentity &app);
 
 Q_SIGNALS:
+    void accessibilityChecked(bool enabled);
     void readDone(const vr::AppIdentity &app, const vr::BrowserTabRead &read);
     // how: "close button", "Ctrl+W" or why nothing was done.
     void closeDone(const vr::AppIdentity &app, bool closed, const QString &how);
