@@ -243,11 +243,20 @@ settle 2
 geometry "$window"
 click 96 172
 sleep 1
-click 644 624
+# The pause button, under the all-done panel of a phase with no task; the resume
+# starts the tracking again.
+starts=$(grep -c "AppUsageService: Starting tracking" "$log")
+click 644 671
 sleep 1
-click 644 624
+click 644 671
+if [ "$(grep -c "AppUsageService: Starting tracking" "$log")" -le "$starts" ]; then
+  echo "cpu-wakeups: the deep work screen's pause and resume were not pressed; see the screenshots in $shots" >&2
+  shot failed
+  exit 1
+fi
 xdotool mousemove $((wx + 1000)) $((wy + 700))
-settle
+# The coach's card of the pause stays 8 s: measured once it has gone.
+settle 10
 shot deep-work
 record "running, deep work screen" "$(measure "$app_pid")"
 

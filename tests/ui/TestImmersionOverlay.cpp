@@ -3,6 +3,7 @@
 #include "ui/shell/BubbleParticlesView.h"
 #include "ui/shell/ImmersionOverlayView.h"
 
+#include <QBackingStore>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -11,6 +12,33 @@
 #include <cmath>
 
 using namespace vr;
+
+namespace {
+
+// A widget beneath the overlay: one flat colour, counting its repaints.
+class Beneath final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QColor color = Qt::red;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        ++paints;
+        QPainter(this).fillRect(event->rect(), color);
+    }
+};
+
+// The window's picture as it was last sent to the screen.
+QImage windowPicture(QWidget &window)
+{
+    QPaintDevice *device = window.backingStore()->paintDevice();
+    return device->devType() == QInternal::Image ? *static_cast<QImage *>(device) : QImage();
+}
+
+} // namespace
 
 class TestImmersionOverlay : public QObject
 {
@@ -159,6 +187,52 @@ private Q_SLOTS:
         immersion.surface();
         QVERIFY(!overlay.isVisible());
         QVERIFY(!overlay.bubbles()->isAnimating());
+    }
+
+    // A bubble frame puts back what lay beneath from the copy the last repaint left and
+    // paints none of the widgets beneath; a widget beneath that changes repaints as
+    // usual and shows through at once, with no trace of how it looked before.
+    void bubbleFramesLeaveTheWidgetsBeneath()
+    {
+        ImmersionService immersion;
+        QWidget window;
+        window.resize(600, 400);
+        auto *beneath = new Beneath(&window);
+        beneath->setGeometry(window.rect());
+        ImmersionOverlayView overlay(immersion, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        immersion.enterDeepDive();
+        BubbleParticlesView *bubbles = overlay.bubbles();
+        QTRY_VERIFY(bubbles->directFrames() >= 3);
+
+        const int paints = beneath->paints;
+        const int frames = bubbles->directFrames();
+        QTRY_VERIFY(bubbles->directFrames() >= frames + 10);
+        QCOMPARE(beneath->paints, paints);
+
+        // Red turns green: once repainted, no red is left anywhere, not even where
+        // bubbles were before the change and have moved on from.
+        beneath->color = Qt::green;
+        beneath->update();
+        QTRY_VERIFY(beneath->paints > paints);
+        const int afterChange = bubbles->directFrames();
+        QTRY_VERIFY(bubbles->directFrames() >= afterChange + 15);
+        const QImage picture = windowPicture(window);
+        QVERIFY(!picture.isNull());
+        int bubblePixels = 0;
+        for (int y = 0; y < 400; ++y) {
+            for (int x = 0; x < 600; ++x) {
+                const QRgb pixel = picture.pixel(x, y);
+                QVERIFY2(qRed(pixel) < 40, qPrintable(QStringLiteral("red at %1,%2").arg(x).arg(y)));
+                if (qBlue(pixel) > 20)
+                    ++bubblePixels;
+            }
+        }
+        // The bubbles are there, and only they: twenty discs of at most 6 px.
+        QVERIFY(bubblePixels > 0);
+        QVERIFY2(bubblePixels < 20 * 8 * 8, qPrintable(QString::number(bubblePixels)));
+        QCOMPARE(bubbles->repaintedFrames(), 0);
     }
 
     // The dive fades in over its announced length rather than jumping.

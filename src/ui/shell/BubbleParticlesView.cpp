@@ -2,11 +2,13 @@
 
 #include "ui/kit/ScreenPresence.h"
 
+#include <QBackingStore>
 #include <QDateTime>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QTimer>
+#include <QWindow>
 
 #include <cmath>
 
@@ -108,6 +110,7 @@ void BubbleParticlesView::followPresence()
 
 void BubbleParticlesView::advanceFrame()
 {
+
     // Only where the bubbles were and where they are now.
     QRegion dirty;
     for (const QRectF &rect : std::as_const(m_lastRects))
@@ -117,21 +120,104 @@ void BubbleParticlesView::advanceFrame()
     for (const QRectF &rect : next)
         dirty += rect.toAlignedRect().adjusted(-1, -1, 1, 1);
     m_lastRects = next;
-    if (!dirty.isEmpty())
-        update(dirty);
+    dirty &= rect();
+    if (dirty.isEmpty())
+        return;
+    if (paintFrameDirectly(dirty)) {
+        ++m_directFrames;
+        return;
+    }
+    ++m_repaintedFrames;
+    update(dirty);
 }
 
-void BubbleParticlesView::paintEvent(QPaintEvent *event)
+QBackingStore *BubbleParticlesView::directStore() const
+{
+    QWidget *top = window();
+    QWindow *handle = top->windowHandle();
+    if (!isVisible() || !handle || handle->surfaceType() != QSurface::RasterSurface)
+        return nullptr;
+    // A native widget between would have a window of its own.
+    if (nativeParentWidget() != top)
+        return nullptr;
+    // Device pixels of the copy then fall exactly on the window's.
+    const qreal dpr = devicePixelRatioF();
+    if (dpr != std::floor(dpr))
+        return nullptr;
+    return top->backingStore();
+}
+
+// Called at the start of each repaint, when everything beneath the bubbles has been
+// painted for region and the bubbles not yet: that part of the picture is kept.
+void BubbleParticlesView::keepBeneath(const QRegion &region)
+{
+    QBackingStore *store = directStore();
+    QPaintDevice *device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image) {
+        m_beneathKnown = QRegion();
+        return;
+    }
+    const QImage &picture = *static_cast<QImage *>(device);
+    const qreal dpr = devicePixelRatioF();
+    const QPoint offset = mapTo(window(), QPoint(0, 0));
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (m_beneath.size() != pixels || m_beneath.format() != picture.format() || m_beneathOffset != offset
+        || m_beneath.devicePixelRatio() != dpr) {
+        m_beneath = QImage(pixels, picture.format());
+        m_beneath.setDevicePixelRatio(dpr);
+        m_beneathOffset = offset;
+        m_beneathKnown = QRegion();
+    }
+    const QRect within = rect();
+    QPainter keep(&m_beneath);
+    keep.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect &r : region) {
+        const QRect part = r & within;
+        if (part.isEmpty())
+            continue;
+        const QRectF source(QPointF(part.topLeft() + offset) * dpr, QSizeF(part.size()) * dpr);
+        keep.drawImage(QRectF(part), picture, source);
+        m_beneathKnown += part;
+    }
+}
+
+bool BubbleParticlesView::paintFrameDirectly(const QRegion &dirty)
+{
+    if (!(dirty - m_beneathKnown).isEmpty())
+        return false;
+    QBackingStore *store = directStore();
+    if (!store || m_beneathOffset != mapTo(window(), QPoint(0, 0)))
+        return false;
+    const QRegion inWindow = dirty.translated(m_beneathOffset);
+    store->beginPaint(inWindow);
+    QPaintDevice *device = store->paintDevice();
+    if (!device || device->devType() != QInternal::Image) {
+        store->endPaint();
+        m_beneathKnown = QRegion();
+        return false;
+    }
+    {
+        const qreal dpr = m_beneath.devicePixelRatio();
+        QPainter painter(device);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect &r : dirty)
+            painter.drawImage(QRectF(r.translated(m_beneathOffset)), m_beneath,
+                              QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.translate(m_beneathOffset);
+        painter.setClipRegion(dirty);
+        paintBubbles(painter, m_lastRects);
+    }
+    store->endPaint();
+    store->flush(inWindow, window()->windowHandle());
+    return true;
+}
+
+void BubbleParticlesView::paintBubbles(QPainter &painter, const QList<QRectF> &rects) const
 {
     if (m_layerOpacity <= 0.0)
         return;
-    const QList<QRectF> rects = bubbleRects(size(), m_frameTime);
-    m_lastRects = rects;
-    if (rects.isEmpty())
-        return;
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setClipRegion(event->region());
     painter.setOpacity(m_layerOpacity);
     painter.setPen(Qt::NoPen);
     painter.setBrush(bubbleColor());
@@ -139,4 +225,46 @@ void BubbleParticlesView::paintEvent(QPaintEvent *event)
         painter.drawEllipse(rect);
 }
 
+void BubbleParticlesView::paintEvent(QPaintEvent *event)
+{
+    // Only a repaint of the window itself shows what lies beneath; one into a picture
+    // of the widget (a grab) does not, and leaves the window as it was.
+    QPoint shift;
+    const QPaintDevice *target = redirected(&shift);
+    QBackingStore *store = directStore();
+    const bool intoWindow = store && target == store->paintDevice();
+    if (intoWindow && target && -shift == mapTo(window(), QPoint(0, 0)))
+        keepBeneath(event->region());
+    else if (intoWindow || !target || !store)
+        m_beneathKnown -= event->region();
+    const QList<QRectF> rects = bubbleRects(size(), m_frameTime);
+    m_lastRects = rects;
+    if (m_layerOpacity <= 0.0 || rects.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setClipRegion(event->region());
+    paintBubbles(painter, rects);
+}
+
+void BubbleParticlesView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_beneathKnown = QRegion();
+}
+
+void BubbleParticlesView::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    m_beneathKnown = QRegion();
+}
+
+// Hidden, the window may change beneath without a repaint reaching this widget.
+void BubbleParticlesView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_beneathKnown = QRegion();
+    m_beneath = QImage();
+}
+
 } // namespace vr
+

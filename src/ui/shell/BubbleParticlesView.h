@@ -1,13 +1,17 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QList>
+#include <QRegion>
 #include <QRectF>
 #include <QSizeF>
 #include <QWidget>
 
 #include <functional>
 
+class QBackingStore;
+class QPainter;
 class QTimer;
 
 namespace vr {
@@ -19,6 +23,14 @@ class ScreenPresence;
 // the window shown, not minimised and not covered), and not at all otherwise; each
 // frame repaints only where bubbles were and where they are now. It never takes the
 // pointer.
+//
+// The bubbles float over the whole window, so a frame repainted the usual way would
+// paint again every widget a bubble passes over, thirty times a second. Instead each
+// repaint keeps a copy of the picture beneath the bubbles as it leaves it, and a frame
+// puts back from that copy where the bubbles were, draws them where they are now and
+// sends just that to the screen, straight through the window's backing store. A
+// widget beneath that changes repaints as usual, and that repaint takes its part of
+// the copy again; whatever the copy does not hold yet is repainted the usual way.
 class BubbleParticlesView final : public QWidget
 {
     Q_OBJECT
@@ -47,10 +59,24 @@ public:
     void setTimeSource(TimeSource source);
     bool isAnimating() const;
 
+    // How many frames went to the screen from the copy beneath, and how many were
+    // repainted the usual way.
+    int directFrames() const { return m_directFrames; }
+    int repaintedFrames() const { return m_repaintedFrames; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    // The window's backing store, when a frame can be drawn straight into it: a
+    // raster window, no native widget between, a whole device pixel ratio.
+    QBackingStore *directStore() const;
+    void keepBeneath(const QRegion &region);
+    bool paintFrameDirectly(const QRegion &dirty);
+    void paintBubbles(QPainter &painter, const QList<QRectF> &rects) const;
     void followPresence();
     void advanceFrame();
     double now() const;
@@ -61,6 +87,13 @@ private:
     qreal m_layerOpacity = 1.0;
     double m_frameTime = 0.0;
     QList<QRectF> m_lastRects;
+    // The picture beneath the bubbles (device pixels, this widget's area), where it
+    // is known (this widget's coordinates), and where in the window it was taken.
+    QImage m_beneath;
+    QRegion m_beneathKnown;
+    QPoint m_beneathOffset;
+    int m_directFrames = 0;
+    int m_repaintedFrames = 0;
 };
 
 } // namespace vr
