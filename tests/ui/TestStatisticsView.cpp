@@ -114,6 +114,7 @@ private Q_SLOTS:
     void periodChangeRegrowsTheCurve();
     void replacedFiguresAreFreedOffTheGuiThread();
     void sessionSnapshotFollowsTheRecords();
+    void usageSectionSwapsWhole();
 };
 
 void TestStatisticsView::emptyStore()
@@ -390,6 +391,39 @@ void TestStatisticsView::sessionSnapshotFollowsTheRecords()
     snapshot.prepare();
     QTRY_VERIFY(snapshot.isReady());
     QCOMPARE(snapshot.records(), SessionRecord::of(query.results()));
+}
+
+// The History tab's use of applications is made a card per turn, and shows its
+// last figures until both cards are made: never a half-made section.
+void TestStatisticsView::usageSectionSwapsWhole()
+{
+    Screen f;
+    f.addSession(at(2026, 3, 9, 9, 0), 30);
+    f.store.context().insert(usageAt(at(2026, 3, 9, 8, 0), 600, QStringLiteral("org.example.app1")));
+    f.save();
+    f.open().selectTab(StatsTab::history);
+    QTRY_VERIFY(f.history()->hasStats() && f.history()->isUpToDate());
+    QWidget *old = f.history()->usageSection()->body();
+    QVERIFY(old && old->findChild<QWidget *>(QStringLiteral("topApplicationsCard")));
+
+    f.store.context().insert(usageAt(at(2026, 3, 9, 10, 0), 300, QStringLiteral("org.example.app2")));
+    f.save();
+    int turnsShowingOld = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (!(f.history()->isUpToDate() && f.history()->usageSection()->body() != old) && waited.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QWidget *body = f.history()->usageSection()->body();
+        if (body == old) {
+            ++turnsShowingOld;
+            continue;
+        }
+        QVERIFY(body->findChild<QWidget *>(QStringLiteral("byCategoryCard")));
+        QVERIFY(body->findChild<QWidget *>(QStringLiteral("topApplicationsCard")));
+    }
+    QVERIFY(f.history()->usageSection()->body() != old);
+    QVERIFY(turnsShowingOld > 0);
+    QCOMPARE(f.history()->usageSection()->findChildren<AppProgressRow *>().size(), 2);
 }
 
 QTEST_MAIN(TestStatisticsView)

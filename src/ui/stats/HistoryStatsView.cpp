@@ -253,11 +253,30 @@ void HistoryStatsView::render(bool texts)
             m_shownWeekdays = m_stats->weekdays;
         }
     });
+    // The use of applications in two turns, its cards made one per turn; the
+    // section shows the last figures until both are made.
     queueStep([this] {
-        if (m_shownUsage != m_stats->usage) {
-            m_usage->setBody(usageBody());
+        m_pendingUsage.reset();
+        if (m_shownUsage == m_stats->usage)
+            return;
+        if (m_stats->usage.count == 0) {
+            m_usage->setBody(new EmptyStateBlock(QStringLiteral("app.badge.checkmark"),
+                                                 localized(QStringLiteral("history_no_app_data_period"))));
             m_shownUsage = m_stats->usage;
+            return;
         }
+        m_pendingUsage.reset(new QWidget);
+        auto *cards = new QVBoxLayout(m_pendingUsage.get());
+        cards->setContentsMargins(0, 0, 0, 0);
+        cards->setSpacing(16);
+        cards->addWidget(categoryCard());
+    });
+    queueStep([this] {
+        if (!m_pendingUsage)
+            return;
+        m_pendingUsage->layout()->addWidget(appsCard());
+        m_usage->setBody(m_pendingUsage.release());
+        m_shownUsage = m_stats->usage;
     });
     queueStep([this] {
         const QList<SessionRecord> recent = m_stats->sessions.mid(0, kRecentSessions);
@@ -313,17 +332,9 @@ QWidget *HistoryStatsView::weekdayBody()
     return StatsSection::card(strip, 0, nullptr);
 }
 
-QWidget *HistoryStatsView::usageBody()
+QWidget *HistoryStatsView::categoryCard() const
 {
     const UsageSummary &usage = m_stats->usage;
-    if (usage.count == 0)
-        return new EmptyStateBlock(QStringLiteral("app.badge.checkmark"),
-                                   localized(QStringLiteral("history_no_app_data_period")));
-    auto *column = new QWidget;
-    auto *cards = new QVBoxLayout(column);
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(16);
-
     auto *byCategory = new QWidget;
     byCategory->setObjectName(QStringLiteral("byCategoryCard"));
     auto *categoryColumn = new QVBoxLayout(byCategory);
@@ -333,13 +344,14 @@ QWidget *HistoryStatsView::usageBody()
     auto *chart = new CategoryBarChart(usage.categories, byCategory);
     chart->setFixedHeight(CategoryBarChart::heightFor(usage.categories.size()));
     categoryColumn->addWidget(chart);
-    cards->addWidget(StatsSection::card(byCategory, 20, column));
+    return StatsSection::card(byCategory, 20, nullptr);
+}
 
+QWidget *HistoryStatsView::appsCard() const
+{
+    const UsageSummary &usage = m_stats->usage;
     const int shown = std::min<int>(kTopApps, int(usage.apps.size()));
-    QWidget *apps = appRowsCard(localizedArgs(QStringLiteral("history_top_apps_title"), shown), usage, kTopApps);
-    apps->setParent(column);
-    cards->addWidget(apps);
-    return column;
+    return appRowsCard(localizedArgs(QStringLiteral("history_top_apps_title"), shown), usage, kTopApps);
 }
 
 QWidget *HistoryStatsView::recentBody()

@@ -5,6 +5,7 @@
 #include "core/StatsPeriod.h"
 #include "ui/stats/StatsTabView.h"
 
+#include <memory>
 #include <optional>
 #include <tuple>
 
@@ -71,7 +72,8 @@ private:
     void animateChartAfter(int delayMs);
     QWidget *evolutionBody();
     QWidget *weekdayBody();
-    QWidget *usageBody();
+    QWidget *categoryCard() const;
+    QWidget *appsCard() const;
     QWidget *recentBody();
 
     StatsPeriod m_period = StatsPeriod::week;
@@ -86,6 +88,8 @@ private:
     std::optional<QList<WeekdayRow>> m_shownWeekdays;
     std::optional<UsageSummary> m_shownUsage;
     std::optional<QList<SessionRecord>> m_shownRecent;
+    // The use of applications being made, not shown yet.
+    std::unique_ptr<QWidget> m_pendingUsage;
     LivePhase m_live;
     QButtonGroup *m_chipGroup;
     StatsSection *m_evolution;
