@@ -381,6 +381,8 @@ private Q_SLOTS:
 
         KanbanCardView *card = board->column(TaskStatus::todo)->cards().at(1);
         QCOMPARE(card->task(), f.a1);
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 20));
         TaskDetailView *sheet = card->detailSheet();
         QVERIFY(sheet);
@@ -397,6 +399,10 @@ private Q_SLOTS:
         sheet->setPresented(false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(window.findChildren<TaskDetailView *>().isEmpty());
+        // The focus comes back to the task's card in its new column.
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_COMPARE(QApplication::focusWidget(), board->column(TaskStatus::done)->cards().at(0));
     }
 
     void headerOpensTheTaskAndPhaseSheets()

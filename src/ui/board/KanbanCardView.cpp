@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vr {
@@ -491,8 +492,20 @@ TaskDetailView *KanbanCardView::openDetail()
         return nullptr;
     if (auto *open = detailSheet())
         return open;
-    // The sheet outlives this card when the task moves to another column.
-    auto *sheet = presentSheet(new TaskDetailView(m_context, m_task.data(), window()));
+    // The sheet outlives this card when the task moves to another column; the focus
+    // then comes back to the task's card there.
+    auto *sheet = new TaskDetailView(m_context, m_task.data(), window());
+    QPointer<QWidget> board(window());
+    QPointer<TaskItem> task(m_task.data());
+    sheet->setFocusReturn([board, task]() -> QWidget * {
+        if (!board || !task)
+            return nullptr;
+        const auto cards = board->findChildren<KanbanCardView *>();
+        const auto found = std::find_if(cards.cbegin(), cards.cend(),
+                                        [&](KanbanCardView *card) { return card->task() == task && card->isVisible(); });
+        return found != cards.cend() ? *found : nullptr;
+    });
+    presentSheet(sheet);
     m_detail = sheet;
     return sheet;
 }
