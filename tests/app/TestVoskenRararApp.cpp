@@ -16,10 +16,12 @@
 #include "services/AICoachService.h"
 #include "services/AppBlockerService.h"
 #include "services/AppUsageService.h"
+#include "services/ImmersionService.h"
 #include "services/PomodoroTimerService.h"
 #include "services/UpdaterService.h"
 #include "ui/kit/Motion.h"
 #include "ui/shell/CoachOverlayView.h"
+#include "ui/shell/BubbleParticlesView.h"
 #include "ui/shell/ImmersionOverlayView.h"
 #include "ui/shell/MainSplitView.h"
 #include "ui/shell/MainWindow.h"
@@ -521,7 +523,8 @@ void TestVoskenRararApp::overlayOrderAndClicks()
 // The real overlays in the running window: the mini timer stays where it was
 // dragged when the window changes size, the coach's card sits 24 px from the bottom
 // and trailing edges above the timer and grows with a long message, and the
-// immersion layer covers the window.
+// immersion layer covers the window while submerged and is hidden otherwise (shown
+// empty, it would take part in every repaint of the window).
 void TestVoskenRararApp::sessionOverlaysInTheWindow()
 {
     Motion::setInstant(true);
@@ -531,7 +534,15 @@ void TestVoskenRararApp::sessionOverlaysInTheWindow()
     window.resize(1200, 820);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     MainSplitView &shell = f.shell();
-    QVERIFY(qobject_cast<ImmersionOverlayView *>(window.immersionOverlay()));
+    auto *immersion = qobject_cast<ImmersionOverlayView *>(window.immersionOverlay());
+    QVERIFY(immersion);
+    QVERIFY(!immersion->isVisible());
+    f.app->immersionService().enterDeepDive();
+    QVERIFY(immersion->isVisible());
+    QCOMPARE(immersion->geometry(), window.centralWidget()->rect());
+    QVERIFY(immersion->bubbles()->isAnimating());
+    f.app->immersionService().surface();
+    QVERIFY(!immersion->isVisible());
 
     f.selection().select(NavigationItem::agenda());
     f.app->timerService().startSession(nullptr, PomodoroTimerService::PomodoroPhase::work);

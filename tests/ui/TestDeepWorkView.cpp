@@ -16,6 +16,7 @@
 #include "ui/kit/Motion.h"
 #include "ui/kit/ScoreBadge.h"
 
+#include <QBackingStore>
 #include <QtTest>
 
 using namespace vr;
@@ -382,6 +383,41 @@ private Q_SLOTS:
         f.timer.setTaskQueue({});
         QVERIFY(view.startRow()->hint()->isVisible());
         QCOMPARE(view.startRow()->hint()->text(), localized(QStringLiteral("add_tasks_to_start")));
+    }
+
+    // The background is a picture the size of the screen while a phase runs or pauses
+    // (the ring and the status repaint parts of it many times a second); idle, it is
+    // painted where asked and no picture is held. A partial repaint shows the same
+    // pixels as the whole screen painted at once, in either state.
+    void backgroundPictureOnlyWhileActive()
+    {
+        test::DeepWorkFixture f;
+        DeepWorkView view{f.services};
+        view.resize(1000, 820);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QRect part(0, 300, 60, 400); // the left edge: the glow's rim, no widget
+        auto partMatchesWhole = [&view, &part] {
+            const QImage whole = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            view.repaint(part);
+            QPaintDevice *device = view.backingStore()->paintDevice();
+            if (device->devType() != QInternal::Image)
+                return false;
+            const QImage shown = static_cast<QImage *>(device)->copy(part).convertToFormat(QImage::Format_RGB32);
+            return shown == whole.copy(part);
+        };
+        QVERIFY(!view.keepsBackgroundPicture());
+        QVERIFY(partMatchesWhole());
+        QVERIFY(!view.keepsBackgroundPicture());
+
+        f.timer.startSession(nullptr, Phase::work, 600);
+        view.repaint();
+        QVERIFY(view.keepsBackgroundPicture());
+        QVERIFY(partMatchesWhole());
+
+        f.timer.stopSession();
+        view.repaint();
+        QVERIFY(!view.keepsBackgroundPicture());
     }
 
     // The hint under the start button leaves as it enters: up and out of sight while

@@ -235,6 +235,40 @@ private Q_SLOTS:
         QCOMPARE(bubbles->repaintedFrames(), 0);
     }
 
+    // The copy of the picture beneath is the size of the window: it is held only
+    // while bubble frames come, and a repaint without them takes none.
+    void pictureBeneathOnlyWhileBubblesRun()
+    {
+        ImmersionService immersion;
+        QWidget window;
+        window.resize(600, 400);
+        auto *beneath = new Beneath(&window);
+        beneath->setGeometry(window.rect());
+        ImmersionOverlayView overlay(immersion, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        immersion.enterDeepDive();
+        BubbleParticlesView *bubbles = overlay.bubbles();
+        QTRY_VERIFY(bubbles->directFrames() >= 3);
+        QVERIFY(bubbles->keepsPictureBeneath());
+
+        // Still shown, but with nothing to draw: the frames stop and the copy goes.
+        bubbles->setLayerOpacity(0.0);
+        QVERIFY(!bubbles->isAnimating());
+        QVERIFY(!bubbles->keepsPictureBeneath());
+        beneath->update();
+        window.repaint();
+        QVERIFY(bubbles->isVisible());
+        QVERIFY(!bubbles->keepsPictureBeneath());
+
+        // Back again: frames go to the screen from a fresh copy.
+        bubbles->setLayerOpacity(0.6);
+        QVERIFY(bubbles->isAnimating());
+        const int frames = bubbles->directFrames();
+        QTRY_VERIFY(bubbles->directFrames() >= frames + 3);
+        QVERIFY(bubbles->keepsPictureBeneath());
+    }
+
     // The dive fades in over its announced length rather than jumping.
     void diveIsAnimated()
     {

@@ -489,14 +489,8 @@ void DeepWorkView::paintEvent(QPaintEvent *event)
     const QColor color = stateColor(state, m_timer.phase());
     const bool active = isActive(state);
     const qreal dpr = devicePixelRatioF();
-    if (m_background.isNull() || color != m_backgroundColor || active != m_backgroundActive
-        || m_background.devicePixelRatio() != dpr) {
-        m_backgroundColor = color;
-        m_backgroundActive = active;
-        m_background = QPixmap((QSizeF(size()) * dpr).toSize());
-        m_background.setDevicePixelRatio(dpr);
-        QPainter p(&m_background);
-        const QRectF area(rect());
+    const QRectF area(rect());
+    auto paintBackground = [&](QPainter &p) {
         p.fillRect(area, Palette::bgBase());
         // The glow: the state colour at the centre (12 % while a phase runs or is
         // paused, else 5 %), fading to clear over 500 px.
@@ -509,8 +503,27 @@ void DeepWorkView::paintEvent(QPaintEvent *event)
         wash.setColorAt(0, withAlpha(color, 0.04));
         wash.setColorAt(1, withAlpha(color, 0.0));
         p.fillRect(area, wash);
-    }
+    };
     QPainter p(this);
+    // While a phase runs or pauses, the ring, its glow and the status repaint parts of
+    // the screen many times a second: the background is kept as a picture the size of
+    // the screen. Otherwise repaints are rare and that picture would only hold
+    // memory, so the parts asked for are painted directly.
+    if (!active) {
+        m_background = QPixmap();
+        p.setClipRegion(event->region());
+        paintBackground(p);
+        return;
+    }
+    if (m_background.isNull() || color != m_backgroundColor || active != m_backgroundActive
+        || m_background.devicePixelRatio() != dpr) {
+        m_backgroundColor = color;
+        m_backgroundActive = active;
+        m_background = QPixmap((QSizeF(size()) * dpr).toSize());
+        m_background.setDevicePixelRatio(dpr);
+        QPainter cache(&m_background);
+        paintBackground(cache);
+    }
     for (const QRect &r : event->region())
         p.drawPixmap(r, m_background, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
 }

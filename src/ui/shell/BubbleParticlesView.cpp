@@ -105,6 +105,10 @@ void BubbleParticlesView::followPresence()
         update();
     } else {
         m_frameTimer->stop();
+        // Without frames to draw, the copy of the picture beneath (the size of the
+        // window) only takes memory; the repaint that starts them again takes it anew.
+        m_beneath = QImage();
+        m_beneathKnown = QRegion();
     }
 }
 
@@ -233,7 +237,7 @@ void BubbleParticlesView::paintEvent(QPaintEvent *event)
     const QPaintDevice *target = redirected(&shift);
     QBackingStore *store = directStore();
     const bool intoWindow = store && target == store->paintDevice();
-    if (intoWindow && target && -shift == mapTo(window(), QPoint(0, 0)))
+    if (intoWindow && target && -shift == mapTo(window(), QPoint(0, 0)) && isAnimating())
         keepBeneath(event->region());
     else if (intoWindow || !target || !store)
         m_beneathKnown -= event->region();

@@ -63,6 +63,8 @@ public:
     // repainted the usual way.
     int directFrames() const { return m_directFrames; }
     int repaintedFrames() const { return m_repaintedFrames; }
+    // Whether a copy of the picture beneath is held (only while frames come).
+    bool keepsPictureBeneath() const { return !m_beneath.isNull(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -114,7 +114,9 @@ void ImmersionOverlayView::apply(double depth, double presence)
             raise();
         }
         update();
-    } else if (isVisible() || !isHidden()) {
+    } else if (isVisible() || !isHidden() || !testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+        // Hidden on purpose even before it has a parent, so whoever places it keeps
+        // it hidden until there is something to show.
         hide();
     }
 }

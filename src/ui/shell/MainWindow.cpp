@@ -104,7 +104,10 @@ void MainWindow::setImmersionOverlay(QWidget *overlay)
     overlay->setFocusPolicy(Qt::NoFocus);
     overlay->setGeometry(m_layers->rect());
     overlay->raise();
-    overlay->show();
+    // A layer that hid itself, having nothing to show yet, shows itself when it has:
+    // shown empty over the whole window, it would take part in every repaint.
+    if (!(overlay->isHidden() && overlay->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+        overlay->show();
 }
 
 void MainWindow::bringForward()
