@@ -1,4 +1,5 @@
 #include "AppVersion.h"
+#include "app/AfterFirstPaint.h"
 #include "app/FirstPaintReport.h"
 #include "app/LinuxPlatform.h"
 #include "app/SingleInstance.h"
@@ -18,12 +19,19 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
 #include <ctime>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
+
+constexpr int kStartUpSettlesMs = 3000;
 
 // While TZ is unset, every conversion to local time (each stored date as the store
 // loads, each day the statistics and the agenda work out) has the C library check the
@@ -38,6 +46,33 @@ void readSystemZoneOnce()
         qputenv("TZ", ":/etc/localtime");
         tzset();
     }
+}
+
+// Pictures the size of a window or a screen (a repaint's picture, a screen's cached
+// background, the bubbles' copy of what lies beneath) come and go with what is shown.
+// By default the C library raises its threshold for blocks of their own to the size
+// of the largest one freed, so later pictures land in the heap and leave holes there
+// that stay resident; a fixed threshold gives each of them back when it goes.
+void returnLargeBlocksWhenFreed()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
+
+// What start-up used only for a while (the store's first read, the fonts' first load,
+// the first paint's pictures) is free once the window is up, but the C library keeps
+// it: it is handed back once, a few seconds after the first paint.
+void releaseStartUpMemory(QWidget *window, QObject *context)
+{
+#ifdef __GLIBC__
+    vr::AfterFirstPaint::run(window, context, [context] {
+        QTimer::singleShot(kStartUpSettlesMs, context, [] { malloc_trim(0); });
+    });
+#else
+    Q_UNUSED(window)
+    Q_UNUSED(context)
+#endif
 }
 
 // Qt's own dialog texts (buttons of message boxes, file dialogs) in the chosen language.
@@ -59,6 +94,7 @@ void followLanguageWithQtTranslations(QApplication &app, vr::Localizer &localize
 int main(int argc, char *argv[])
 {
     readSystemZoneOnce();
+    returnLargeBlocksWhenFreed();
     QString why;
     if (!vr::displayAvailable(&why)) {
         std::fprintf(stderr, "vosken-rarar: %s\n", qPrintable(why));
@@ -116,6 +152,7 @@ int main(int argc, char *argv[])
                      [&root] { root.mainWindow().bringForward(); });
     vr::FirstPaintReport::watch(&root.mainWindow());
     root.launch();
+    releaseStartUpMemory(&root.mainWindow(), &root);
     const int status = app.exec();
     // Changes the disk would not take are not dropped without a word.
     vr::StoreAlerts::saveBeforeExit(root.modelContext(), termination);
