@@ -65,16 +65,21 @@ QIcon VoskenLogo::applicationIcon()
 
 QIcon VoskenLogo::paintedIcon()
 {
-    QIcon painted;
-    for (int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
-        QPixmap pixmap(side, side);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        paintMark(p, iconSquare(side));
-        p.end();
-        painted.addPixmap(pixmap);
-    }
+    // Painted once and shared: the window, the tray's panel and the theme's fallback
+    // all show the same pictures (a third of a megabyte each time otherwise).
+    static const QIcon painted = [] {
+        QIcon icon;
+        for (int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            QPixmap pixmap(side, side);
+            pixmap.fill(Qt::transparent);
+            QPainter p(&pixmap);
+            p.setRenderHint(QPainter::Antialiasing);
+            paintMark(p, iconSquare(side));
+            p.end();
+            icon.addPixmap(pixmap);
+        }
+        return icon;
+    }();
     return painted;
 }
 
