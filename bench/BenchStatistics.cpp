@@ -10,7 +10,12 @@
 //   BenchStatistics [folder]   (a temporary folder by default; a folder given keeps
 //                               its store for the next run)
 // BENCH_TRACE=1 lists every GUI-thread event over 8 ms; BENCH_SCREEN_ONLY=1 times
-// the screen alone (for a profiler); BENCH_RUNS=n runs the screen n times (5).
+// the screen alone (for a profiler); BENCH_RUNS=n runs the screen n times (5);
+// BENCH_EARLY=1 opens the screen the first time while the store still reads its
+// session records, as a person opening it in the first instants after start-up
+// (by default the first opening comes once the store has them). The first opening
+// is cold (the first charts, fonts and pictures of the process) and is listed on
+// its own.
 #include "core/Clock.h"
 #include "core/HistoryFigures.h"
 #include "core/HistoryStats.h"
@@ -45,6 +50,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <map>
 
 using namespace vr;
 
@@ -320,6 +326,12 @@ int main(int argc, char **argv)
     window.show();
     waitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); });
     QCoreApplication::processEvents();
+    // As the application once its window is on screen: the session records become
+    // objects when their read ends.
+    const bool early = qEnvironmentVariableIsSet("BENCH_EARLY");
+    context.adoptSessionsWhenRead();
+    if (!early)
+        waitFor([&] { return context.sessionsLoaded(); });
     Motion::setInstant(true);
     QuietEffects effects;
     SoundService sounds(effects);
@@ -340,12 +352,11 @@ int main(int argc, char **argv)
         QList<double> wall;
         QString worstWhat;
     };
-    QList<Scenario> scenarios;
+    std::map<int, Scenario> scenarios;
     auto scenario = [&](int index, const QString &name, const std::function<void()> &call,
                         const std::function<bool()> &done) {
-        if (scenarios.size() <= index)
-            scenarios.append(Scenario{name, {}, {}, {}});
         Scenario &sc = scenarios[index];
+        sc.name = name;
         if (qEnvironmentVariableIsSet("BENCH_TRACE"))
             std::fprintf(stderr, "-- %s\n", qPrintable(name));
         app.longest = 0;
@@ -387,9 +398,13 @@ int main(int argc, char **argv)
                        && !view->builds()->isBuilding();
             };
         };
-        int index = 0;
-        scenario(index++, QStringLiteral("opening the screen"), [&] {
-            auto *sessions = new LiveQuery<Session>(&context);
+        int index = 2;
+        const QString opening = run > 0 ? QStringLiteral("opening the screen")
+                                : early ? QStringLiteral("first opening, records unread")
+                                        : QStringLiteral("first opening (cold)");
+        scenario(run > 0 ? 1 : 0, opening, [&] {
+            // As the window makes it: no query while the store still reads the records.
+            auto *sessions = context.sessionsLoaded() ? new LiveQuery<Session>(&context) : nullptr;
             view = std::make_unique<StatisticsView>(sessions, &context, timer, Clock::system(), AppIconLookup(),
                                                     &window);
             view->setGeometry(window.rect());
@@ -422,12 +437,12 @@ int main(int argc, char **argv)
         }, todayShown);
         scenario(index++, QStringLiteral("closing the screen"), [&] { view.reset(); }, [] { return true; });
     }
-    std::printf("\nlongest GUI-thread hold per scenario, median of %d runs (processor / wall ms):\n", runs);
+    std::printf("\nlongest GUI-thread hold per scenario, median of %d runs, the first opening once (processor / wall ms):\n", runs);
     double worstHold = 0;
-    for (const Scenario &sc : std::as_const(scenarios)) {
+    for (const auto &[index, sc] : scenarios) {
         const double cpu = median(sc.cpu);
         worstHold = std::max(worstHold, cpu);
-        std::printf("  %-24s %8.2f %8.2f   worst run: %.2f in %s\n", qPrintable(sc.name), cpu, median(sc.wall),
+        std::printf("  %-30s %8.2f %8.2f   worst run: %.2f in %s\n", qPrintable(sc.name), cpu, median(sc.wall),
                     *std::max_element(sc.cpu.cbegin(), sc.cpu.cend()), qPrintable(sc.worstWhat));
     }
     std::printf("longest GUI-thread hold (median, processor time): %.2f ms (target: at most 16)\n", worstHold);

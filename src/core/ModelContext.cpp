@@ -840,6 +840,7 @@ void ModelContext::loadSessions()
         session->m_loading = false;
         session->m_dirty = false;
     }
+    Q_EMIT sessionsAdopted();
 }
 
 void ModelContext::adoptSessionsWhenRead()

@@ -212,6 +212,9 @@ Q_SIGNALS:
     void objectsChanged(vr::ModelKinds kinds);
     // After each committed save.
     void didSave();
+    // The stored session records became objects (see loadSessions()): a reader that
+    // waited for them, so as not to hold the window while they were read, may ask now.
+    void sessionsAdopted();
     // saveProblem() changed (a save failed, failed for another cause, or worked again).
     void saveProblemChanged();
 

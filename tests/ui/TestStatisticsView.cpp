@@ -114,6 +114,7 @@ private Q_SLOTS:
     void periodChangeRegrowsTheCurve();
     void replacedFiguresAreFreedOffTheGuiThread();
     void sessionSnapshotFollowsTheRecords();
+    void openedBeforeTheRecordsAreRead();
     void usageSectionSwapsWhole();
 };
 
@@ -351,7 +352,7 @@ void TestStatisticsView::sessionSnapshotFollowsTheRecords()
         f.addSession(at(2026, 3, 10, 8, 0).addSecs(-i * 3600), 10 + i % 50, i % 10);
     f.save();
     LiveQuery<Session> query(&f.store.context());
-    SessionSnapshot snapshot(&query);
+    SessionSnapshot snapshot(&query, &f.store.context());
     snapshot.setSliceMs(0); // 128 records a turn
     QSignalSpy ready(&snapshot, &SessionSnapshot::ready);
     QSignalSpy outdated(&snapshot, &SessionSnapshot::outdated);
@@ -391,6 +392,36 @@ void TestStatisticsView::sessionSnapshotFollowsTheRecords()
     snapshot.prepare();
     QTRY_VERIFY(snapshot.isReady());
     QCOMPARE(snapshot.records(), SessionRecord::of(query.results()));
+}
+
+// Opened while the store still reads its session records (the first instants after
+// start-up), the screen comes up at once, shows no figure made without them, and
+// builds its figures once the store has them; from then on it follows them.
+void TestStatisticsView::openedBeforeTheRecordsAreRead()
+{
+    Screen f;
+    f.addSession(at(2026, 3, 10, 9, 0), 25, 8.0);
+    f.addSession(at(2026, 3, 10, 11, 0), 50, 6.0);
+    f.save();
+    f.store.reopen();
+    f.timer.setModelContext(&f.store.context());
+    QVERIFY(!f.store->sessionsLoaded());
+
+    f.view = std::make_unique<StatisticsView>(nullptr, &f.store.context(), f.timer, f.clock, AppIconLookup());
+    f.view->resize(1100, 900);
+    f.view->show();
+    QVERIFY(!f.store->sessionsLoaded()); // nothing waited for the read
+    QVERIFY(f.today() && !f.today()->hasStats());
+    QTRY_VERIFY(f.today()->hasStats() && f.today()->isUpToDate());
+    QVERIFY(f.store->sessionsLoaded());
+    QCOMPARE(f.today()->card(0)->value(), QStringLiteral("2"));
+
+    f.addSession(at(2026, 3, 10, 13, 0), 25, 7.0);
+    f.save();
+    QTRY_COMPARE(f.today()->card(0)->value(), QStringLiteral("3"));
+    f.view->selectTab(StatsTab::history);
+    QTRY_VERIFY(f.history()->hasStats() && f.history()->isUpToDate());
+    QCOMPARE(f.history()->card(0)->value(), QStringLiteral("3"));
 }
 
 // The History tab's use of applications is made a card per turn, and shows its

@@ -177,8 +177,10 @@ QWidget *MainSplitView::buildScreen(const NavigationSelection &selection)
     case NavigationItem::Kind::statistics: {
         StatisticsScreenInputs inputs;
         // Unsorted: the figures order what they keep themselves, and sorting every
-        // record again at each change of one would hold the window.
-        inputs.sessions = new LiveQuery<Session>(m_context);
+        // record again at each change of one would hold the window. None while the
+        // store still reads them: asking now would hold the window until it is done.
+        if (m_context && m_context->sessionsLoaded())
+            inputs.sessions = new LiveQuery<Session>(m_context);
         inputs.context = m_context;
         inputs.selectedTab = StatsTab::today;
         inputs.refreshID = QUuid::createUuid();

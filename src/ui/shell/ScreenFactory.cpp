@@ -54,7 +54,8 @@ ScreenFactory ScreenFactory::withPlaceholders(ScreenFactory f)
             screen->setObjectName(QStringLiteral("statisticsScreen"));
             screen->setProperty("refreshID", inputs.refreshID);
             screen->setProperty("selectedTab", int(inputs.selectedTab));
-            inputs.sessions->setParent(screen);
+            if (inputs.sessions)
+                inputs.sessions->setParent(screen);
             return screen;
         };
     }

@@ -21,7 +21,8 @@ class Session;
 // What the statistics screen is built with, afresh on every entry.
 struct StatisticsScreenInputs
 {
-    // Every session record, newest first; owned by the screen once built.
+    // Every session record, newest first; owned by the screen once built. None while
+    // the store is still reading them (the screen asks for them once it has them).
     LiveQuery<Session> *sessions = nullptr;
     // Usage records are read from here by time range (they are never all loaded).
     ModelContext *context = nullptr;

@@ -6,14 +6,34 @@
 
 namespace vr {
 
-SessionSnapshot::SessionSnapshot(LiveQuery<Session> *sessions, QObject *parent)
+SessionSnapshot::SessionSnapshot(LiveQuery<Session> *sessions, ModelContext *context, QObject *parent)
     : QObject(parent)
-    , m_sessions(sessions)
 {
     m_next.setSingleShot(true);
     m_next.setInterval(0);
     connect(&m_next, &QTimer::timeout, this, &SessionSnapshot::copySlice);
+    if (sessions) {
+        attach(sessions);
+        return;
+    }
+    if (!context || context->sessionsLoaded()) {
+        attach(new LiveQuery<Session>(context, {}, {}, {}, this));
+        return;
+    }
+    // Queued: the store announces them from inside whatever read made them objects.
+    connect(context, &ModelContext::sessionsAdopted, this, [this, context] {
+        if (!m_sessions)
+            attach(new LiveQuery<Session>(context, {}, {}, {}, this));
+    }, Qt::QueuedConnection);
+    context->adoptSessionsWhenRead();
+}
+
+void SessionSnapshot::attach(LiveQuery<Session> *sessions)
+{
+    m_sessions = sessions;
     connect(m_sessions, &LiveQueryBase::resultsChanged, this, &SessionSnapshot::resultsChanged);
+    if (std::exchange(m_prepareWanted, false))
+        prepare();
 }
 
 SessionSnapshot::~SessionSnapshot()
@@ -42,6 +62,10 @@ void SessionSnapshot::prepare()
     }
     if (m_copying)
         return;
+    if (!m_sessions) {
+        m_prepareWanted = true;
+        return;
+    }
     m_copying = true;
     m_source = m_sessions->results();
     m_copy.clear();

@@ -14,12 +14,22 @@ namespace vr {
 // same list (shared, not copied) as often as it likes; a copy made anew is made a
 // slice at a time, one per turn of the event loop, so five years of records never
 // hold the window for long. A change of the results during a copy starts it again.
+//
+// While the store is still reading its session records (the first instants after
+// start-up), asking it for them would hold the window until the read ends: the
+// snapshot then has no query yet, and makes one over every session record once the
+// store has them; a copy asked for meanwhile is made then.
 class SessionSnapshot final : public QObject
 {
     Q_OBJECT
 public:
-    explicit SessionSnapshot(LiveQuery<Session> *sessions, QObject *parent = nullptr);
+    // sessions: the query to copy, or none for every session record of context,
+    // queried (by a query of the snapshot's own) once the store has them.
+    SessionSnapshot(LiveQuery<Session> *sessions, ModelContext *context, QObject *parent = nullptr);
     ~SessionSnapshot() override;
+
+    // The query copied; none while the store still reads the records.
+    LiveQuery<Session> *query() const { return m_sessions; }
 
     // The records of the query's results as they are now.
     bool isReady() const { return m_ready; }
@@ -40,16 +50,19 @@ Q_SIGNALS:
     void outdated();
 
 private:
+    void attach(LiveQuery<Session> *sessions);
     void resultsChanged();
     void copySlice();
 
-    LiveQuery<Session> *m_sessions;
+    LiveQuery<Session> *m_sessions = nullptr;
     QList<SessionRecord> m_records;
     bool m_ready = false;
     // The copy under way: the results it copies and how far it is.
     QList<Session *> m_source;
     QList<SessionRecord> m_copy;
     bool m_copying = false;
+    // A copy was asked for before there was a query.
+    bool m_prepareWanted = false;
     int m_sliceMs = kSliceMs;
     QTimer m_next;
 };

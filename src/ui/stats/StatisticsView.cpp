@@ -147,12 +147,12 @@ StatisticsView::StatisticsView(LiveQuery<Session> *sessions, ModelContext *conte
     , m_timer(timer)
     , m_clock(clock)
     , m_iconLookup(std::move(iconLookup))
-    , m_sessions(sessions)
     , m_column(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("statisticsScreen"));
-    m_sessions->setParent(this);
-    auto *snapshot = new SessionSnapshot(m_sessions, this);
+    if (sessions)
+        sessions->setParent(this);
+    auto *snapshot = new SessionSnapshot(sessions, context, this);
     m_builds = new StatsBuilds(context, snapshot, clock, this);
 
     m_column->setContentsMargins(0, 0, 0, 0);

@@ -42,7 +42,9 @@ class StatisticsView final : public QWidget
     Q_PROPERTY(QUuid refreshID READ refreshID)
     Q_PROPERTY(int selectedTab READ selectedTabIndex)
 public:
-    // sessions: every session record (this screen owns it from now on).
+    // sessions: every session record (this screen owns it from now on), or none
+    // while the store is still reading them: the screen then comes up at once and
+    // builds its figures once the store has them.
     StatisticsView(LiveQuery<Session> *sessions, ModelContext *context, PomodoroTimerService &timer, Clock &clock,
                    AppIconLookup iconLookup, QWidget *parent = nullptr);
     ~StatisticsView() override;
@@ -78,7 +80,6 @@ private:
     PomodoroTimerService &m_timer;
     Clock &m_clock;
     AppIconLookup m_iconLookup;
-    LiveQuery<Session> *m_sessions;
     StatsBuilds *m_builds;
     StatsTab m_tab = StatsTab::today;
     // The tab is renewed: the next figures play the entry animations again.
