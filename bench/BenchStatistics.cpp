@@ -35,6 +35,7 @@
 #include "ui/stats/HistoryStatsView.h"
 #include "ui/stats/StatisticsView.h"
 #include "ui/stats/StatsBuilds.h"
+#include "ui/stats/StatsTabView.h"
 #include "ui/stats/TodayStatsView.h"
 
 #include <QApplication>
@@ -435,7 +436,11 @@ int main(int argc, char **argv)
                                            QStringLiteral("category_productivity")});
             context.save();
         }, todayShown);
-        scenario(index++, QStringLiteral("closing the screen"), [&] { view.reset(); }, [] { return true; });
+        // As the window puts a screen away: hidden, and deleted on the next turn.
+        scenario(index++, QStringLiteral("closing the screen"), [&] {
+            view->hide();
+            view.release()->deleteLater();
+        }, [&] { return window.findChildren<StatsTabView *>().isEmpty(); });
     }
     std::printf("\nlongest GUI-thread hold per scenario, median of %d runs, the first opening once (processor / wall ms):\n", runs);
     double worstHold = 0;

@@ -115,6 +115,7 @@ private Q_SLOTS:
     void replacedFiguresAreFreedOffTheGuiThread();
     void sessionSnapshotFollowsTheRecords();
     void openedBeforeTheRecordsAreRead();
+    void putAwayScreenGoesAPartPerTurn();
     void usageSectionSwapsWhole();
 };
 
@@ -422,6 +423,54 @@ void TestStatisticsView::openedBeforeTheRecordsAreRead()
     f.view->selectTab(StatsTab::history);
     QTRY_VERIFY(f.history()->hasStats() && f.history()->isUpToDate());
     QCOMPARE(f.history()->card(0)->value(), QStringLiteral("3"));
+}
+
+// A screen put away as the window does it (hidden, deleted later) is gone at once
+// from view, and its tab is dismantled a part per turn: nothing of it runs on the
+// parts already gone (a language change), and a window closed meanwhile takes the
+// rest with it.
+void TestStatisticsView::putAwayScreenGoesAPartPerTurn()
+{
+    Screen f;
+    for (int d = 0; d < 6; ++d)
+        f.addSession(at(2026, 3, 10 - d, 9, 0), 25 + d, 6.0);
+    f.store.context().insert(usageAt(at(2026, 3, 9, 8, 0), 600, QStringLiteral("org.example.app1")));
+    f.save();
+    for (const bool windowGoesFirst : {false, true}) {
+        auto window = std::make_unique<QWidget>();
+        window->resize(1100, 900);
+        window->show();
+        auto *view = new StatisticsView(new LiveQuery<Session>(&f.store.context()), &f.store.context(), f.timer,
+                                        f.clock, AppIconLookup(), window.get());
+        view->resize(1100, 900);
+        view->show();
+        view->selectTab(StatsTab::history);
+        QTRY_VERIFY(view->historyView() && view->historyView()->hasStats() && view->historyView()->isUpToDate());
+        QPointer<HistoryStatsView> tab = view->historyView();
+        QVERIFY(tab->evolutionChart());
+
+        view->hide();
+        view->deleteLater();
+        QTest::qWait(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!window->findChild<StatisticsView *>());
+        QVERIFY(tab && !tab->isVisible());
+        const int parts = tab->findChildren<StatsSection *>().size();
+        QVERIFY(parts >= 3);
+        QCoreApplication::processEvents();
+        QVERIFY(tab && tab->findChildren<StatsSection *>().size() < parts);
+        // Nothing reaches the parts already deleted.
+        f.env.preferences().setValue(QStringLiteral("app_language"), QStringLiteral("fr"));
+        QCoreApplication::processEvents();
+        f.env.preferences().setValue(QStringLiteral("app_language"), QStringLiteral("en"));
+        if (windowGoesFirst) {
+            window.reset();
+            QVERIFY(!tab);
+            continue;
+        }
+        QTRY_VERIFY(!tab);
+        QVERIFY(window->findChildren<QWidget *>().isEmpty());
+    }
 }
 
 // The History tab's use of applications is made a card per turn, and shows its

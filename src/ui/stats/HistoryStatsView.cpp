@@ -188,6 +188,20 @@ void HistoryStatsView::animateChartAfter(int delayMs)
         m_animateDelay->start(delayMs);
 }
 
+HistoryStatsView::~HistoryStatsView()
+{
+    // Its figures may be the last copy of many records: freed on a worker.
+    StatsBuilds::letGo(std::move(m_stats));
+}
+
+void HistoryStatsView::letGoOfParts()
+{
+    // The growth still running only sets its value from now on.
+    m_animateDelay->stop();
+    m_chart = nullptr;
+    m_bars.clear();
+}
+
 void HistoryStatsView::setStats(const HistoryStats &stats, bool fresh)
 {
     if (stats.period != m_period)

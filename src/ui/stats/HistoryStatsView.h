@@ -30,6 +30,7 @@ class HistoryStatsView final : public StatsTabView
     Q_OBJECT
 public:
     explicit HistoryStatsView(AppIconLookup iconLookup, QWidget *parent = nullptr);
+    ~HistoryStatsView() override;
 
     // The periods the chips offer, in order.
     static QList<StatsPeriod> offeredPeriods();
@@ -62,6 +63,9 @@ public:
 Q_SIGNALS:
     // A chip was chosen: the figures of that period are wanted.
     void periodChosen(vr::StatsPeriod period);
+
+protected:
+    void letGoOfParts() override;
 
 private:
     void retranslate();

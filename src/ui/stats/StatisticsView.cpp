@@ -82,7 +82,7 @@ public:
     }
 
     // Shows tab in place of the current one; from the leading or the trailing side.
-    void showTab(QWidget *tab, bool fromLeading, bool animate)
+    void showTab(StatsTabView *tab, bool fromLeading, bool animate)
     {
         dropLeaving();
         m_leaving = m_current;
@@ -116,16 +116,25 @@ private:
     }
     void dropLeaving()
     {
-        if (m_leaving) {
-            m_leaving->hide();
-            m_leaving->deleteLater();
-            m_leaving = nullptr;
+        if (m_leaving)
+            StatsTabView::dismantle(std::exchange(m_leaving, nullptr), this);
+    }
+
+public:
+    // Hands the tabs to keeper, which holds them while they are dismantled.
+    void letGoOfTabs(QWidget *keeper)
+    {
+        m_slide.stop();
+        for (QPointer<StatsTabView> *tab : {&m_leaving, &m_current}) {
+            if (*tab)
+                StatsTabView::dismantle(std::exchange(*tab, nullptr), keeper);
         }
     }
 
+private:
     SpringAnimation m_slide;
-    QPointer<QWidget> m_current;
-    QPointer<QWidget> m_leaving;
+    QPointer<StatsTabView> m_current;
+    QPointer<StatsTabView> m_leaving;
     qreal m_progress = 1;
     bool m_fromLeading = true;
 };
@@ -243,6 +252,13 @@ StatisticsView::StatisticsView(LiveQuery<Session> *sessions, ModelContext *conte
 StatisticsView::~StatisticsView()
 {
     // The tabs drop their copies first, so the last figures are freed on a worker.
+    // A screen put away (hidden, then deleted later, as the window leaves it) has
+    // its tabs dismantled a part per turn, held meanwhile by the widget it was in;
+    // one deleted with its window goes at once.
+    QWidget *keeper = parentWidget();
+    if (keeper && (isVisible() || !keeper->isVisible()))
+        keeper = nullptr;
+    static_cast<TabArea *>(m_tabArea)->letGoOfTabs(keeper);
     delete m_tabArea;
     StatsBuilds::letGo(std::move(m_lastToday));
     StatsBuilds::letGo(std::move(m_lastHistory));

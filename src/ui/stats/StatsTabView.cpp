@@ -36,6 +36,32 @@ StatsTabView::StatsTabView(const QString &objectName, AppIconLookup iconLookup, 
     connect(&m_stepTimer, &QTimer::timeout, this, &StatsTabView::runStep);
 }
 
+void StatsTabView::dismantle(StatsTabView *tab, QWidget *keeper)
+{
+    if (!keeper) {
+        delete tab;
+        return;
+    }
+    tab->clearSteps();
+    tab->letGoOfParts();
+    // Its sections are about to go: nothing may build them again meanwhile.
+    disconnect(&Localizer::instance(), nullptr, tab, nullptr);
+    tab->hide();
+    tab->setParent(keeper);
+    auto *next = new QTimer(tab);
+    next->setInterval(0);
+    connect(next, &QTimer::timeout, tab, [tab, next] {
+        const QList<QWidget *> parts = tab->m_content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        if (parts.isEmpty()) {
+            next->stop();
+            tab->deleteLater();
+            return;
+        }
+        delete parts.last();
+    });
+    next->start();
+}
+
 void StatsTabView::queueStep(std::function<void()> step)
 {
     m_steps.append(std::move(step));

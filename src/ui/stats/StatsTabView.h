@@ -31,6 +31,12 @@ public:
     // Every section shows the last figures given.
     bool isUpToDate() const { return m_steps.isEmpty(); }
 
+    // Hides tab and deletes it a part per turn of the event loop, its charts one
+    // by one: deleting a whole tab at once holds the window over 10 ms. keeper
+    // holds it meanwhile (and deletes the rest if it goes first); without one the
+    // tab is deleted at once.
+    static void dismantle(StatsTabView *tab, QWidget *keeper);
+
 protected:
     struct CardSpec
     {
@@ -41,6 +47,9 @@ protected:
     };
 
     StatsTabView(const QString &objectName, AppIconLookup iconLookup, QWidget *parent);
+
+    // The tab is being dismantled: nothing it runs may reach its parts from now on.
+    virtual void letGoOfParts() {}
 
     // The cards, padded 28 on the sides and `top` above; their texts come from
     // retitleCards().

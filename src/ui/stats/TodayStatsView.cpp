@@ -84,6 +84,12 @@ TodayStatsView::TodayStatsView(AppIconLookup iconLookup, QWidget *parent)
     connect(&Localizer::instance(), &Localizer::languageChanged, this, &TodayStatsView::retranslate);
 }
 
+TodayStatsView::~TodayStatsView()
+{
+    // Its figures may be the last copy of many records: freed on a worker.
+    StatsBuilds::letGo(std::move(m_stats));
+}
+
 void TodayStatsView::setStats(const TodayStats &stats, bool fresh)
 {
     const bool first = !m_stats.has_value();

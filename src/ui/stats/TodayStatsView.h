@@ -17,6 +17,7 @@ class TodayStatsView final : public StatsTabView
     Q_OBJECT
 public:
     explicit TodayStatsView(AppIconLookup iconLookup, QWidget *parent = nullptr);
+    ~TodayStatsView() override;
 
     bool hasStats() const { return m_stats.has_value(); }
     const std::optional<TodayStats> &stats() const { return m_stats; }
