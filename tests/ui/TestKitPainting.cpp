@@ -38,6 +38,21 @@ QWidget *whiteSquareOnBlack(QWidget &parent)
     return child;
 }
 
+// A white widget that keeps the region of every paint it receives.
+class PaintRecorder final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QList<QRegion> regions;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        regions.append(event->region());
+        QPainter(this).fillRect(rect(), Qt::white);
+    }
+};
+
 } // namespace
 
 class TestKitPainting : public QObject
@@ -253,6 +268,38 @@ private Q_SLOTS:
         QCOMPARE(image.pixelColor(2, 2), QColor(Qt::black));
         effect->removeLayer(QStringLiteral("glow"));
         QVERIFY(!effect->layer(QStringLiteral("glow")));
+    }
+
+    // A card whose shadows are shapes paints only the part of it that has to be
+    // painted again when something passes over it (a bubble, a ticking time), with
+    // its shadow still beneath it.
+    void shapeShadowRepaintsOnlyWhatChanged()
+    {
+        QWidget window;
+        window.setFixedSize(200, 200);
+        window.setAutoFillBackground(true);
+        QPalette palette;
+        palette.setColor(QPalette::Window, Qt::black);
+        window.setPalette(palette);
+        auto *card = new PaintRecorder(&window);
+        card->setGeometry(40, 40, 100, 80);
+        auto *effect = LayeredShadowEffect::of(card);
+        effect->setLayer(QStringLiteral("shadow"),
+                         {Qt::red, 6, {0, 6}, Shapes::continuousRoundedRect(QRectF(card->rect()), 8)});
+        // Over the card, painting nothing of its own, as the bubbles' layer does.
+        auto *overlay = new QWidget(&window);
+        overlay->setGeometry(window.rect());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        card->regions.clear();
+        overlay->repaint(QRect(60, 60, 6, 6));
+        QCOMPARE(card->regions, QList<QRegion>{QRegion(20, 20, 6, 6)});
+        const QImage image = window.grab().toImage();
+        QCOMPARE(image.pixelColor(90, 80), QColor(Qt::white));
+        for (int y = 115; y < 135; ++y) qInfo() << y << image.pixelColor(90, y);
+        QVERIFY(image.pixelColor(90, 123).red() > 60); // the shadow, below the card
+        QCOMPARE(image.pixelColor(5, 5), QColor(Qt::black));
     }
 
     // A card on its way in or out is drawn faded, scaled about its anchor and moved,

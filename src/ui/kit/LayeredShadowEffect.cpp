@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vr {
@@ -85,7 +86,10 @@ QRectF LayeredShadowEffect::boundingRectFor(const QRectF &sourceRect) const
 {
     QRectF bounds = sourceRect;
     for (const auto &[name, layer] : m_layers) {
-        const QRectF base = layer.shape ? layer.shape->boundingRect() : sourceRect;
+        // A shape is in the widget's own coordinates, whose origin is the source
+        // rectangle's corner (the widget's place in its parent when Qt asks where
+        // the effect paints there).
+        const QRectF base = layer.shape ? layer.shape->boundingRect().translated(sourceRect.topLeft()) : sourceRect;
         const qreal reach = std::ceil(Shadows::extent(layer.radius)) + 1;
         bounds |= base.translated(layer.offset).adjusted(-reach, -reach, reach, reach);
     }
@@ -105,6 +109,24 @@ void LayeredShadowEffect::draw(QPainter *painter)
     }
     if (m_presentation.opacity <= 0.0)
         return;
+    // Shadows of given shapes need nothing of the content. At rest, the widget then
+    // paints straight onto the window, and only where it has to: through a pixmap
+    // the whole widget is painted again at each repaint of any part of it, a bubble
+    // or a ticking time passing over a corner of a card included.
+    const bool shapesOnly = std::all_of(m_layers.cbegin(), m_layers.cend(), [](const auto &entry) {
+        return entry.second.shape || entry.second.color.alpha() == 0;
+    });
+    if (identity && shapesOnly) {
+        painter->save();
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        for (const auto &[name, layer] : m_layers) {
+            if (layer.color.alpha() != 0)
+                Shadows::paintShadow(*painter, *layer.shape, layer.color, layer.radius, layer.offset);
+        }
+        painter->restore();
+        drawSource(painter);
+        return;
+    }
     QPoint offset;
     const QPixmap source = sourcePixmap(Qt::LogicalCoordinates, &offset, NoPad);
     if (source.isNull())
