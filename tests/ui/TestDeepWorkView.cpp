@@ -3,6 +3,7 @@
 #include "core/Localizer.h"
 #include "core/Palette.h"
 #include "support/DeepWorkFixture.h"
+#include "support/PaintedRegion.h"
 #include "ui/deepwork/ActiveTaskCard.h"
 #include "ui/deepwork/CapsuleButton.h"
 #include "ui/deepwork/DeepWorkView.h"
@@ -14,10 +15,15 @@
 #include "ui/deepwork/TimerRing.h"
 #include "ui/kit/CardTransition.h"
 #include "ui/kit/Motion.h"
+#include "ui/kit/GlowEffect.h"
 #include "ui/kit/ScoreBadge.h"
+#include "ui/kit/Shadows.h"
 
 #include <QBackingStore>
 #include <QtTest>
+
+#include <cmath>
+#include <numbers>
 
 using namespace vr;
 using State = PomodoroTimerService::TimerState;
@@ -271,6 +277,87 @@ private Q_SLOTS:
         QCOMPARE(ring.stateLabelText(), localized(QStringLiteral("rearming")));
     }
 
+    // A second of a long phase moves the arc's end by a fraction of a pixel: the ring
+    // is drawn again once the move shows, and at once when the arc appears, goes or closes.
+    void arcMoveShows_data()
+    {
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("to");
+        QTest::addColumn<bool>("shows");
+        const double second25 = 1.0 / 1500; // a second of a 25-minute phase
+        const double pixel = 1.0 / (std::numbers::pi * (TimerRing::kRingDiameter - TimerRing::kLineWidth));
+        QTest::newRow("a second of 25 minutes") << 0.3 << 0.3 + second25 << false;
+        QTest::newRow("three seconds of 25 minutes") << 0.3 << 0.3 + 3 * second25 << true;
+        QTest::newRow("just under a pixel") << 0.5 << 0.5 + 0.99 * pixel << false;
+        QTest::newRow("a pixel") << 0.5 << 0.5 + 1.01 * pixel << true;
+        QTest::newRow("a pixel back") << 0.5 << 0.5 - 1.01 * pixel << true;
+        QTest::newRow("the first second appears") << 0.0 << second25 << true;
+        QTest::newRow("goes") << second25 << 0.0 << true;
+        QTest::newRow("closes") << 1.0 - second25 << 1.0 << true;
+        QTest::newRow("a second of a minute") << 0.5 << 0.5 + 1.0 / 60 << true;
+        QTest::newRow("unchanged") << 0.4 << 0.4 << false;
+    }
+
+    void arcMoveShows()
+    {
+        QFETCH(double, from);
+        QFETCH(double, to);
+        QFETCH(bool, shows);
+        QCOMPARE(TimerRing::arcMoveShows(from, to), shows);
+    }
+
+    // While a phase runs, a second repaints only the time and the glow around it, and
+    // blurs only the time again for the glow: the ring's arc has moved by a fraction
+    // of a pixel. Once the arc has moved by a pixel, the ring and its glow follow.
+    void aSecondRepaintsOnlyAroundTheTime()
+    {
+        test::DeepWorkFixture f;
+        QWidget parent;
+        parent.resize(600, 600);
+        TimerRing ring(f.timer, [] {}, &parent);
+        ring.move(200, 200);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        f.timer.startSession(nullptr, Phase::work, 1500);
+        GlowEffect *glow = GlowEffect::of(&ring);
+        QVERIFY(glow);
+        QVERIFY(glow->animate());
+        QCOMPARE(glow->radius(), 30.0);
+        QTRY_VERIFY(glow->layer() && glow->layer()->isVisible());
+        QVERIFY(ring.timeWidget()->isVisible());
+        f.runSeconds(1); // the arc appears
+        QTest::qWait(50);
+
+        const int r = glow->reach() + 1;
+        const QRect timeArea = ring.timeWidget()->geometry().translated(ring.pos()).adjusted(-r, -r, r, r);
+        QVERIFY(!timeArea.contains(ring.geometry()));
+        auto paintedIn = [&](int seconds) {
+            test::PaintedRegion painted(&parent);
+            f.runSeconds(seconds);
+            QTest::qWait(100);
+            return painted.region;
+        };
+        quint64 blurs = Shadows::blurCount();
+        const double arc = ring.shownArcEnd();
+        const QRegion second = paintedIn(1);
+        QCOMPARE(ring.shownArcEnd(), arc);
+        QCOMPARE(Shadows::blurCount() - blurs, quint64(2)); // the time, at both ends of the breath
+        const QRegion outside = second - QRegion(timeArea);
+        QVERIFY2(outside.isEmpty(), qPrintable(QStringLiteral("painted outside the time at %1,%2 %3x%4")
+                                                   .arg(outside.boundingRect().x())
+                                                   .arg(outside.boundingRect().y())
+                                                   .arg(outside.boundingRect().width())
+                                                   .arg(outside.boundingRect().height())));
+
+        // Three seconds move the arc's end by a pixel: the ring is drawn again, and
+        // its glow blurred again whole.
+        blurs = Shadows::blurCount();
+        const QRegion three = paintedIn(3);
+        QVERIFY(ring.shownArcEnd() > arc);
+        QVERIFY(Shadows::blurCount() - blurs >= 4);
+        QVERIFY(!(three - QRegion(timeArea)).isEmpty());
+    }
+
     // The centre by state: the play button, the remaining time with its label, the
     // score after a work phase; the arc is empty while idle.
     void ringCentre()
@@ -294,7 +381,10 @@ private Q_SLOTS:
         QVERIFY(!ring.playButton()->isVisible());
         QCOMPARE(ring.timeText(), QStringLiteral("07:30"));
         QCOMPARE(ring.stateLabelText(), localized(QStringLiteral("rarar")));
-        QCOMPARE(ring.shownArcEnd(), 0.25);
+        // The arc's end follows the progress to within a pixel.
+        QVERIFY2(std::abs(ring.shownArcEnd() - 0.25) * std::numbers::pi * (TimerRing::kRingDiameter - TimerRing::kLineWidth) < 1.0,
+                 qPrintable(QString::number(ring.shownArcEnd())));
+        QVERIFY(ring.shownArcEnd() > 0.24);
         QCOMPARE(ring.color(), Palette::brand());
         f.timer.pauseSession();
         QCOMPARE(ring.stateLabelText(), localized(QStringLiteral("suspended")));

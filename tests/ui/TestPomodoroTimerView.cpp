@@ -1,4 +1,5 @@
 #include "core/Palette.h"
+#include "support/PaintedRegion.h"
 #include "support/TimerFixture.h"
 #include "ui/kit/CardShadow.h"
 #include "ui/kit/GlowEffect.h"
@@ -13,28 +14,7 @@
 
 using namespace vr;
 
-namespace {
-
-// Where a widget was painted since the last clear().
-class PaintedRegion final : public QObject
-{
-public:
-    explicit PaintedRegion(QWidget *widget) { widget->installEventFilter(this); }
-    QRegion region;
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            region += static_cast<QPaintEvent *>(event)->region();
-            ++paints;
-        }
-        return false;
-    }
-};
-
-} // namespace
+using test::PaintedRegion;
 
 using State = PomodoroTimerService::TimerState;
 using Phase = PomodoroTimerService::PomodoroPhase;

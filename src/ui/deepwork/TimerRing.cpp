@@ -16,15 +16,16 @@
 #include <QEvent>
 #include <QPainter>
 #include <QVariantAnimation>
-#include <QElapsedTimer>
+#include <QStaticText>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace vr {
 
 namespace {
 
-constexpr int kGlowSwingMs = 1800;
 constexpr int kDiscSwingMs = 2000;
 constexpr int kPlaySwingMs = 1500;
 constexpr qreal kGlowRadius = 30;
@@ -49,6 +50,13 @@ int largestChange(const QImage &a, const QImage &b)
             largest = std::max(largest, std::abs(qAlpha(p[x]) - qAlpha(q[x])));
     }
     return largest;
+}
+
+QFont labelFont()
+{
+    QFont font = appFont(11, QFont::Bold, FontDesign::rounded);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+    return font;
 }
 
 qreal devicePixelRatioOf(const QWidget *widget)
@@ -149,8 +157,10 @@ void RingPlayButton::paintEvent(QPaintEvent *)
 
 // --- the layer beneath ----------------------------------------------------------------
 
-// Draws the breathing disc and the glow around the ring, beneath it, over an area
-// that reaches kReach beyond the ring on every side.
+// Draws the breathing disc beneath the ring, over an area that reaches kReach beyond
+// the ring on every side. The disc is 6 % of the state colour, so its whole breath
+// changes a pixel by a few levels: it is drawn from one image per visible step of
+// the breath, made once per look, and repainted only when the step changes.
 class TimerRing::Halo final : public QWidget
 {
 public:
@@ -164,38 +174,36 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_TranslucentBackground);
         setFocusPolicy(Qt::NoFocus);
-        m_breath = new BreathingPulse(new ScreenPresence(this), kGlowSwingMs, [this](qreal) { update(); });
+        m_breath = new BreathingPulse(new ScreenPresence(this), kDiscSwingMs, [this](qreal phase) {
+            const int step = stepAt(phase);
+            if (step != m_step) {
+                m_step = step;
+                update();
+            }
+        });
         m_breath->setWanted(false);
         ring->installEventFilter(this);
         follow();
     }
 
     // The state changed: what is drawn and whether it breathes.
-    void restyle(const QColor &color, bool active, bool running)
+    void restyle(const QColor &color, bool active)
     {
-        const bool colorChanged = color != m_color;
-        m_color = color;
+        if (color != m_color) {
+            m_color = color;
+            m_steps.clear();
+        }
         m_active = active;
-        m_running = running;
-        if (colorChanged)
-            m_disc = QImage();
-        m_glowDirty = true;
-        updateStep();
-        // The disc breathes while it can be seen (active); the glow pulses while running.
+        // The disc breathes while it can be seen (active).
         m_breath->setWanted(active);
         follow();
         update();
     }
 
-    // The ring's picture changed: the glow takes its new shape at the next frame.
-    void contentChanged()
-    {
-        m_glowDirty = true;
-        if (m_active)
-            update();
-    }
-
     bool isBreathing() const { return m_breath->isRunning(); }
+    // How many pictures the breath goes through, and the one shown now.
+    int steps() const { return int(m_steps.size()); }
+    int step() const { return m_step; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -219,43 +227,20 @@ protected:
     {
         if (!m_active || !m_ring)
             return;
-        QPainter p(this);
-        const qint64 elapsed = m_breathClockMs();
-        const QPointF centre = QRectF(rect()).center();
-        // 1. The disc: brand-tinted at 6 %, blurred, breathing between 1.0 and 1.05.
-        if (m_disc.isNull())
+        const qreal dpr = devicePixelRatioOf(this);
+        if (m_steps.empty() || m_imageRatio != dpr)
             makeDisc();
-        const qreal discScale = 1.0 + (kDiscGrowth - 1.0) * BreathingPulse::phaseAt(elapsed, kDiscSwingMs);
-        p.save();
-        p.translate(centre);
-        p.scale(discScale, discScale);
-        p.translate(-centre);
-        p.drawImage(m_discOrigin, m_disc);
-        p.restore();
-        // 2. The glow of the ring's picture: steady at 40 % while paused, pulsing from
-        // 30 % at radius 30 to 70 % at radius 45 while running.
-        if (m_glowDirty)
-            makeGlow();
-        if (m_running) {
-            const qreal phase = BreathingPulse::phaseAt(elapsed, kGlowSwingMs);
-            const qreal opacity = 0.3 + 0.4 * phase;
-            p.setOpacity(opacity * (1.0 - phase));
-            p.drawImage(QPointF(0, 0), m_near);
-            p.setOpacity(opacity * phase);
-            p.drawImage(QPointF(0, 0), m_far);
-        } else {
-            p.setOpacity(0.4);
-            p.drawImage(QPointF(0, 0), m_near);
-        }
+        const auto &[origin, image] = m_steps[size_t(std::clamp(m_step, 0, int(m_steps.size()) - 1))];
+        QPainter p(this);
+        p.drawImage(origin, image);
     }
 
 private:
-    qint64 m_breathClockMs() const
+    // The step of the breath a phase falls on.
+    int stepAt(qreal phase) const
     {
-        // Both breaths read one clock, so one frame serves the two.
-        if (!m_sinceStart.isValid())
-            m_sinceStart.start();
-        return m_sinceStart.elapsed();
+        const int last = m_steps.empty() ? 1 : int(m_steps.size()) - 1;
+        return int(std::lround(std::clamp(phase, 0.0, 1.0) * last));
     }
 
     void follow()
@@ -272,81 +257,108 @@ private:
             stackUnder(m_ring);
     }
 
+    // The disc, brand-tinted at 6 % and blurred, at rest and grown through its breath
+    // up to 1.05, one image for each step of kStepLevels levels of its largest change.
     void makeDisc()
     {
         const qreal dpr = devicePixelRatioOf(this);
+        m_imageRatio = dpr;
         QPainterPath circle;
         const QPointF centre = QRectF(rect()).center();
         circle.addEllipse(centre, kDiscDiameter / 2, kDiscDiameter / 2);
         const Shadows::Mask mask = Shadows::shapeMask(circle, kDiscBlur, dpr);
-        m_disc = Shadows::tinted(mask.image, withAlpha(m_color, 0.06));
-        m_disc.setDevicePixelRatio(dpr);
-        m_discOrigin = mask.topLeft;
-        // How far the disc's pixels move through its breath: it against itself grown
-        // to the bright end.
-        QImage grown(m_disc.size(), QImage::Format_ARGB32_Premultiplied);
-        grown.setDevicePixelRatio(dpr);
-        grown.fill(Qt::transparent);
-        {
+        QImage rest = Shadows::tinted(mask.image, withAlpha(m_color, 0.06));
+        rest.setDevicePixelRatio(dpr);
+        auto grownBy = [&](qreal scale) {
+            // Grown about the disc's centre, on an image of the layer's size.
+            QImage grown((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+            grown.setDevicePixelRatio(dpr);
+            grown.fill(Qt::transparent);
             QPainter p(&grown);
-            const QPointF discCentre = centre - m_discOrigin;
-            p.translate(discCentre);
-            p.scale(kDiscGrowth, kDiscGrowth);
-            p.translate(-discCentre);
-            p.drawImage(QPointF(0, 0), m_disc);
-        }
-        m_discLevels = largestChange(m_disc, grown);
-        updateStep();
-    }
-
-    // The breath wakes only for frames that change some pixel by a few levels: the
-    // disc at 6 % hardly changes at all, the glow of a running phase more.
-    void updateStep()
-    {
-        const qreal levels = std::max(m_discLevels, m_running ? m_glowLevels : 0.0);
-        m_breath->setMinimumStep(levels > 0.0 ? GlowEffect::kStepLevels / levels : 0.0);
-    }
-
-    // The ring's own picture blurred at the two ends of the pulse: its alpha taken
-    // once and each blur tinted straight from it, as the kit's glow does (the time
-    // changes the picture every second).
-    void makeGlow()
-    {
-        m_glowDirty = false;
-        const qreal dpr = devicePixelRatioOf(this);
-        Shadows::paddedAlpha(m_ring->picture().toImage(), int(std::lround(kReach * dpr)), m_alpha);
-        m_blurred = m_alpha;
-        Shadows::blurPlane(m_blurred, kGlowRadius / 2.0 * dpr);
-        Shadows::tintInto(m_blurred, m_color, m_near);
-        m_near.setDevicePixelRatio(dpr);
-        if (m_running) {
-            m_blurred = m_alpha;
-            Shadows::blurPlane(m_blurred, kGlowRadius * 1.5 / 2.0 * dpr);
-            Shadows::tintInto(m_blurred, m_color, m_far);
-            m_far.setDevicePixelRatio(dpr);
-            m_glowLevels = GlowEffect::levelsPerPhase(m_near, m_far);
-        } else {
-            m_far = QImage();
-            m_glowLevels = 0.0;
-        }
-        updateStep();
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.translate(centre);
+            p.scale(scale, scale);
+            p.translate(-centre);
+            p.drawImage(mask.topLeft, rest);
+            return grown;
+        };
+        const QImage widest = grownBy(kDiscGrowth);
+        QImage atRest = grownBy(1.0);
+        const int levels = largestChange(atRest, widest);
+        const int count = std::max(1, int(std::ceil(levels / GlowEffect::kStepLevels)));
+        m_steps.clear();
+        m_steps.emplace_back(QPointF(0, 0), atRest);
+        for (int i = 1; i < count; ++i)
+            m_steps.emplace_back(QPointF(0, 0), grownBy(1.0 + (kDiscGrowth - 1.0) * i / count));
+        if (count > 1 || levels > 0)
+            m_steps.emplace_back(QPointF(0, 0), widest);
+        m_step = stepAt(m_breath->phase());
+        // The breath wakes only for a phase that reaches another step.
+        m_breath->setMinimumStep(m_steps.size() > 1 ? 0.5 / qreal(m_steps.size() - 1) : 1.0);
     }
 
     QPointer<TimerRing> m_ring;
     BreathingPulse *m_breath = nullptr;
-    mutable QElapsedTimer m_sinceStart;
     QColor m_color;
     bool m_active = false;
-    bool m_running = false;
-    bool m_glowDirty = true;
-    QImage m_disc;
-    QPointF m_discOrigin;
-    qreal m_discLevels = 0.0; // the fastest a pixel changes, per unit of phase
-    qreal m_glowLevels = 0.0;
-    Shadows::AlphaPlane m_alpha;
-    Shadows::AlphaPlane m_blurred;
-    QImage m_near;
-    QImage m_far;
+    std::vector<std::pair<QPointF, QImage>> m_steps;
+    int m_step = 0;
+    qreal m_imageRatio = 0;
+};
+
+// The remaining time, a child of the ring of its own: the ring's glow blurs it again
+// each second without blurring the ring, and a new second repaints only the time.
+class TimerRing::Time final : public QWidget
+{
+public:
+    explicit Time(TimerRing *ring)
+        : QWidget(ring)
+    {
+        setObjectName(QStringLiteral("ringTime"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_text.setTextFormat(Qt::PlainText);
+        m_text.setPerformanceHint(QStaticText::AggressiveCaching);
+    }
+
+    static QFont font() { return appFont(36, QFont::Bold, FontDesign::monospaced); }
+
+    // Shows text in color, centred in area (the ring's coordinates); says whether
+    // anything changed.
+    bool set(const QString &text, const QColor &color, const QRectF &area)
+    {
+        if (text == m_text.text() && color == m_color && area == m_area)
+            return false;
+        m_color = color;
+        m_area = area;
+        if (text != m_text.text()) {
+            m_text.setText(text);
+            m_text.prepare(QTransform(), font());
+        }
+        const QSizeF size = m_text.size();
+        m_at = QPointF(area.left() + (area.width() - size.width()) / 2.0,
+                       area.top() + (area.height() - size.height()) / 2.0);
+        // A pixel around the text for its antialiasing.
+        const QRect place = QRectF(m_at, size).adjusted(-1, -1, 1, 1).toAlignedRect();
+        if (place != geometry())
+            setGeometry(place);
+        update();
+        return true;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setFont(font());
+        p.setPen(m_color);
+        p.drawStaticText(m_at - QPointF(pos()), m_text);
+    }
+
+private:
+    QStaticText m_text;
+    QColor m_color;
+    QRectF m_area;
+    QPointF m_at; // where the text starts, in the ring
 };
 
 // --- the ring -------------------------------------------------------------------------
@@ -385,6 +397,7 @@ TimerRing::TimerRing(PomodoroTimerService &timer, std::function<void()> start, Q
     , m_timer(timer)
     , m_arcAnimation(new QVariantAnimation(this))
     , m_play(new RingPlayButton(this))
+    , m_timeText(new Time(this))
 {
     setObjectName(QStringLiteral("mainTimer"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -403,10 +416,7 @@ TimerRing::TimerRing(PomodoroTimerService &timer, std::function<void()> start, Q
     // The glow is blurred from the ring's picture: it takes the arc's new reach once
     // the arc has run there, not on each of its frames (two blurs a frame would cost
     // a running break or rearming phase, whose arc moves every second, a third of a core).
-    connect(m_arcAnimation, &QAbstractAnimation::finished, this, [this] {
-        if (m_halo)
-            m_halo->contentChanged();
-    });
+    connect(m_arcAnimation, &QAbstractAnimation::finished, this, &TimerRing::glowChanged);
 
     connect(&m_timer, &PomodoroTimerService::stateChanged, this, &TimerRing::refresh);
     connect(&m_timer, &PomodoroTimerService::phaseChanged, this, &TimerRing::refresh);
@@ -430,8 +440,42 @@ QWidget *TimerRing::halo() const
 void TimerRing::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ParentChange && !m_halo && parentWidget())
+    if (event->type() == QEvent::ParentChange && !m_halo && parentWidget()) {
         m_halo = new Halo(this);
+        refresh();
+    }
+}
+
+int TimerRing::haloSteps() const
+{
+    return m_halo ? m_halo->steps() : 0;
+}
+
+QWidget *TimerRing::timeWidget() const
+{
+    return m_timeText;
+}
+
+// The ring glows while a phase runs (pulsing) or is paused (steady), in the state
+// colour; the time is blurred on its own.
+void TimerRing::restyleGlow(bool active, bool running)
+{
+    GlowEffect *glow = GlowEffect::of(this);
+    if (!active || !parentWidget()) {
+        delete glow;
+        return;
+    }
+    if (glow && glow->color() == m_color && glow->animate() == running)
+        return;
+    glow = GlowEffect::apply(this, m_color, kGlowRadius, running);
+    glow->addSeparatePart(m_timeText);
+}
+
+// The ring's picture changed beyond the time: its glow takes the new shape.
+void TimerRing::glowChanged()
+{
+    if (GlowEffect *glow = GlowEffect::of(this))
+        glow->contentChanged();
 }
 
 void TimerRing::refresh()
@@ -462,15 +506,20 @@ void TimerRing::refresh()
         delete m_badge.data();
     }
 
-    if (centre != m_centre || color != m_color || label != m_label)
-        m_pictureValid = false;
+    const bool changed = centre != m_centre || color != m_color || label != m_label;
     m_centre = centre;
     m_color = color;
     m_label = label;
     setAccessibleName(centre == Centre::remainingTime ? m_time + QLatin1Char(' ') + m_label : QString());
+    const bool active = DeepWorkView::isActive(state);
     if (m_halo)
-        m_halo->restyle(color, DeepWorkView::isActive(state), state == TimerState::running);
+        m_halo->restyle(color, active);
+    restyleGlow(active, state == TimerState::running);
     refreshTime();
+    if (changed) {
+        m_pictureValid = false;
+        glowChanged();
+    }
     update();
 }
 
@@ -479,17 +528,40 @@ void TimerRing::refreshTime()
     const QString time = m_timer.timeRemainingString();
     if (time != m_time) {
         m_time = time;
-        m_pictureValid = false;
         if (m_centre == Centre::remainingTime)
             setAccessibleName(m_time + QLatin1Char(' ') + m_label);
     }
     const TimerState state = m_timer.state();
-    setArc(arcEnd(state, DeepWorkView::progress(state, m_timer.timeRemaining(), m_timer.initialDuration())));
-    if (!m_pictureValid) {
+    placeTime();
+    const double arc = arcEnd(state, DeepWorkView::progress(state, m_timer.timeRemaining(), m_timer.initialDuration()));
+    if (!arcMoveShows(m_targetArc, arc))
+        return;
+    const double arcBefore = m_shownArc;
+    setArc(arc);
+    if (m_shownArc != arcBefore) {
         update(ringRect().adjusted(-kLineWidth, -kLineWidth, kLineWidth, kLineWidth).toAlignedRect());
-        if (m_halo)
-            m_halo->contentChanged();
+        glowChanged();
     }
+}
+
+bool TimerRing::arcMoveShows(double from, double to)
+{
+    if (to == from)
+        return false;
+    return std::abs(to - from) * std::numbers::pi * (kRingDiameter - kLineWidth) >= 1.0 || (from <= 0.0) != (to <= 0.0)
+           || (to >= 1.0) != (from >= 1.0);
+}
+
+// The time in the ring's centre, over the state label, in its colour for the state.
+void TimerRing::placeTime()
+{
+    m_timeText->setVisible(m_centre == Centre::remainingTime);
+    const qreal timeHeight = QFontMetricsF(Time::font()).height();
+    const qreal top = kSide / 2.0 - (timeHeight + 4 + QFontMetricsF(labelFont()).height()) / 2.0;
+    const QColor color = m_timer.state() == TimerState::running ? Palette::textPrimary() : Palette::textSecondary();
+    if (m_timeText->set(m_time, color, QRectF(0, top, kSide, timeHeight)))
+        if (GlowEffect *glow = GlowEffect::of(this))
+            glow->contentChanged(m_timeText);
 }
 
 void TimerRing::setArc(double end)
@@ -534,19 +606,14 @@ void TimerRing::paintRing(QPainter &p) const
     }
     if (m_centre != Centre::remainingTime)
         return;
-    // The time over the state label.
-    const QFont timeFont = appFont(36, QFont::Bold, FontDesign::monospaced);
-    QFont labelFont = appFont(11, QFont::Bold, FontDesign::rounded);
-    labelFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
-    const qreal timeHeight = QFontMetricsF(timeFont).height();
-    const qreal labelHeight = QFontMetricsF(labelFont).height();
+    // The state label under the time (a child of its own).
+    const QFont font = labelFont();
+    const qreal timeHeight = QFontMetricsF(Time::font()).height();
+    const qreal labelHeight = QFontMetricsF(font).height();
     const QRectF box(0, 0, kSide, kSide);
     const qreal top = box.center().y() - (timeHeight + 4 + labelHeight) / 2.0;
     const TimerState state = m_timer.state();
-    p.setFont(timeFont);
-    p.setPen(state == TimerState::running ? Palette::textPrimary() : Palette::textSecondary());
-    p.drawText(QRectF(0, top, kSide, timeHeight), Qt::AlignCenter, m_time);
-    p.setFont(labelFont);
+    p.setFont(font);
     p.setPen(state == TimerState::paused ? Palette::warning() : Palette::textMuted());
     p.drawText(QRectF(0, top + timeHeight + 4, kSide, labelHeight), Qt::AlignCenter, m_label.toUpper());
 }

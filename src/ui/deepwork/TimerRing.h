@@ -53,12 +53,14 @@ private:
 // runs, in the screen's state colour, and in its centre the play button (idle), the
 // phase's focus score (a completed work phase) or the remaining time over the state
 // label. Behind it a soft disc breathes and, while a phase runs or is paused, the
-// ring glows (pulsing while it runs); both are drawn by a layer beneath the ring that
-// reaches beyond it, so the ring keeps its 200 x 200 place in the layout.
+// ring glows (pulsing while it runs); both are drawn by layers beneath the ring that
+// reach beyond it, so the ring keeps its 200 x 200 place in the layout.
 //
-// Each second repaints the ring (a cached picture of it is redrawn only when its
-// time, progress or colour changed) and the glow; the breath frames redraw only the
-// layer beneath, from images made once per look.
+// The time is a child of its own, whose glow is blurred apart from the rest: a second
+// repaints the time and the glow around it, and the rest of the ring (a cached
+// picture, redrawn only when its progress, label or colour changed) only where the
+// arc moved. The breath frames redraw only the layers beneath, from images made once
+// per look.
 class TimerRing final : public QWidget
 {
     Q_OBJECT
@@ -76,6 +78,11 @@ public:
     static QString timerStateLabelKey(TimerState state, PomodoroPhase phase);
     // How far the arc reaches: the progress while a phase exists, nothing while idle.
     static double arcEnd(TimerState state, double progress);
+    // Whether the arc's end moving from one reach to another shows: by a pixel or
+    // more, or the arc appearing, going or closing (a second of a long phase moves it
+    // by a fraction of a pixel, and the ring and its glow are drawn again only once
+    // the move shows).
+    static bool arcMoveShows(double from, double to);
 
     TimerRing(PomodoroTimerService &timer, std::function<void()> start, QWidget *parent = nullptr);
     ~TimerRing() override;
@@ -89,6 +96,10 @@ public:
     RingPlayButton *playButton() const { return m_play; }
     ScoreBadge *scoreBadge() const { return m_badge; }
     QWidget *halo() const;
+    // How many pictures the disc's breath goes through (none before it is drawn).
+    int haloSteps() const;
+    // The remaining time, shown while the centre is the time.
+    QWidget *timeWidget() const;
 
     QSize sizeHint() const override { return {kSide, kSide}; }
 
@@ -98,11 +109,15 @@ protected:
 
 private:
     class Halo;
+    class Time;
     friend class Halo;
 
     void refresh();
     void refreshTime();
     void setArc(double end);
+    void placeTime();
+    void restyleGlow(bool active, bool running);
+    void glowChanged();
     QRectF ringRect() const;
     void paintRing(QPainter &p) const;
     // The track, the arc and the centre's text, drawn again only when they changed.
@@ -117,6 +132,7 @@ private:
     double m_shownArc = 0;
     QVariantAnimation *m_arcAnimation = nullptr;
     RingPlayButton *m_play = nullptr;
+    Time *m_timeText = nullptr;
     QPointer<ScoreBadge> m_badge;
     QPointer<Halo> m_halo;
     QPixmap m_picture;
