@@ -5,6 +5,7 @@
 #include "ui/deepwork/DeepWorkView.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/BreathingPulse.h"
+#include "ui/kit/CentredText.h"
 #include "ui/kit/GlowEffect.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/Motion.h"
@@ -16,7 +17,6 @@
 #include <QEvent>
 #include <QPainter>
 #include <QVariantAnimation>
-#include <QStaticText>
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +50,11 @@ int largestChange(const QImage &a, const QImage &b)
             largest = std::max(largest, std::abs(qAlpha(p[x]) - qAlpha(q[x])));
     }
     return largest;
+}
+
+QFont timeFont()
+{
+    return appFont(36, QFont::Bold, FontDesign::monospaced);
 }
 
 QFont labelFont()
@@ -306,61 +311,6 @@ private:
     qreal m_imageRatio = 0;
 };
 
-// The remaining time, a child of the ring of its own: the ring's glow blurs it again
-// each second without blurring the ring, and a new second repaints only the time.
-class TimerRing::Time final : public QWidget
-{
-public:
-    explicit Time(TimerRing *ring)
-        : QWidget(ring)
-    {
-        setObjectName(QStringLiteral("ringTime"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_text.setTextFormat(Qt::PlainText);
-        m_text.setPerformanceHint(QStaticText::AggressiveCaching);
-    }
-
-    static QFont font() { return appFont(36, QFont::Bold, FontDesign::monospaced); }
-
-    // Shows text in color, centred in area (the ring's coordinates); says whether
-    // anything changed.
-    bool set(const QString &text, const QColor &color, const QRectF &area)
-    {
-        if (text == m_text.text() && color == m_color && area == m_area)
-            return false;
-        m_color = color;
-        m_area = area;
-        if (text != m_text.text()) {
-            m_text.setText(text);
-            m_text.prepare(QTransform(), font());
-        }
-        const QSizeF size = m_text.size();
-        m_at = QPointF(area.left() + (area.width() - size.width()) / 2.0,
-                       area.top() + (area.height() - size.height()) / 2.0);
-        // A pixel around the text for its antialiasing.
-        const QRect place = QRectF(m_at, size).adjusted(-1, -1, 1, 1).toAlignedRect();
-        if (place != geometry())
-            setGeometry(place);
-        update();
-        return true;
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setFont(font());
-        p.setPen(m_color);
-        p.drawStaticText(m_at - QPointF(pos()), m_text);
-    }
-
-private:
-    QStaticText m_text;
-    QColor m_color;
-    QRectF m_area;
-    QPointF m_at; // where the text starts, in the ring
-};
-
 // --- the ring -------------------------------------------------------------------------
 
 TimerRing::Centre TimerRing::centreFor(TimerState state, PomodoroPhase phase)
@@ -397,9 +347,10 @@ TimerRing::TimerRing(PomodoroTimerService &timer, std::function<void()> start, Q
     , m_timer(timer)
     , m_arcAnimation(new QVariantAnimation(this))
     , m_play(new RingPlayButton(this))
-    , m_timeText(new Time(this))
+    , m_timeText(new CentredText(timeFont(), this))
 {
     setObjectName(QStringLiteral("mainTimer"));
+    m_timeText->setObjectName(QStringLiteral("ringTime"));
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(kSide, kSide);
     m_play->move((kSide - m_play->width()) / 2, (kSide - m_play->height()) / 2);
@@ -556,12 +507,10 @@ bool TimerRing::arcMoveShows(double from, double to)
 void TimerRing::placeTime()
 {
     m_timeText->setVisible(m_centre == Centre::remainingTime);
-    const qreal timeHeight = QFontMetricsF(Time::font()).height();
+    const qreal timeHeight = QFontMetricsF(timeFont()).height();
     const qreal top = kSide / 2.0 - (timeHeight + 4 + QFontMetricsF(labelFont()).height()) / 2.0;
     const QColor color = m_timer.state() == TimerState::running ? Palette::textPrimary() : Palette::textSecondary();
-    if (m_timeText->set(m_time, color, QRectF(0, top, kSide, timeHeight)))
-        if (GlowEffect *glow = GlowEffect::of(this))
-            glow->contentChanged(m_timeText);
+    m_timeText->set(m_time, color, QRectF(0, top, kSide, timeHeight));
 }
 
 void TimerRing::setArc(double end)
@@ -608,7 +557,7 @@ void TimerRing::paintRing(QPainter &p) const
         return;
     // The state label under the time (a child of its own).
     const QFont font = labelFont();
-    const qreal timeHeight = QFontMetricsF(Time::font()).height();
+    const qreal timeHeight = QFontMetricsF(timeFont()).height();
     const qreal labelHeight = QFontMetricsF(font).height();
     const QRectF box(0, 0, kSide, kSide);
     const qreal top = box.center().y() - (timeHeight + 4 + labelHeight) / 2.0;

@@ -17,6 +17,8 @@ class QVariantAnimation;
 
 namespace vr {
 
+class CentredText;
+
 // The play button in the centre of the idle ring: a large play symbol in the brand
 // gradient with a soft brand shadow, breathing (1.0 to 1.05, 1.5 s each way) while
 // the queue holds a task; muted, still and disabled while it is empty.
@@ -109,7 +111,6 @@ protected:
 
 private:
     class Halo;
-    class Time;
     friend class Halo;
 
     void refresh();
@@ -132,7 +133,7 @@ private:
     double m_shownArc = 0;
     QVariantAnimation *m_arcAnimation = nullptr;
     RingPlayButton *m_play = nullptr;
-    Time *m_timeText = nullptr;
+    CentredText *m_timeText = nullptr;
     QPointer<ScoreBadge> m_badge;
     QPointer<Halo> m_halo;
     QPixmap m_picture;

@@ -9,6 +9,7 @@
 #include "ui/kit/CachedPainting.h"
 #include "ui/kit/CardShadow.h"
 #include "ui/kit/ElidedText.h"
+#include "ui/kit/CentredText.h"
 #include "ui/kit/GlowEffect.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/Motion.h"
@@ -251,60 +252,6 @@ private:
     int m_progress = -1;
 };
 
-// The remaining time in the ring's centre: a child of the ring of its own, so that
-// the ring's glow blurs the time again each second without blurring the ring, and a
-// new second repaints only the time.
-class TimeText final : public QWidget
-{
-public:
-    explicit TimeText(QWidget *ring)
-        : QWidget(ring)
-    {
-        setObjectName(QStringLiteral("remainingTime"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_text.setTextFormat(Qt::PlainText);
-    }
-    static QFont font() { return appFont(22, QFont::Bold, FontDesign::monospaced); }
-    QString text() const { return m_text.text(); }
-    // Shows text in color, centred in area (the ring's coordinates).
-    void set(const QString &text, const QColor &color, const QRectF &area)
-    {
-        if (text == m_text.text() && color == m_color && area == m_area)
-            return;
-        m_color = color;
-        m_area = area;
-        if (text != m_text.text()) {
-            m_text.setText(text);
-            m_text.prepare(QTransform(), font());
-        }
-        const QSizeF size = m_text.size();
-        const QPointF at(area.left() + (area.width() - size.width()) / 2.0,
-                         area.top() + (area.height() - size.height()) / 2.0);
-        const QRect place = QRectF(at, size).toAlignedRect();
-        m_offset = at - QPointF(place.topLeft());
-        setGeometry(place);
-        update();
-        if (GlowEffect *glow = GlowEffect::of(parentWidget()))
-            glow->contentChanged(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setFont(m_font);
-        p.setPen(m_color);
-        p.drawStaticText(m_offset, m_text);
-    }
-
-private:
-    QStaticText m_text;
-    QColor m_color;
-    QRectF m_area;
-    QPointF m_offset; // where the text starts inside this widget
-    QFont m_font = font();
-};
-
 // The progress ring with the remaining time and the state caption in its centre.
 // Its glow takes the shape of whatever it shows, so every change is announced to it;
 // the time, which changes every second, has a glow blurred on its own.
@@ -313,13 +260,14 @@ class PomodoroTimerView::Ring final : public QWidget
 public:
     explicit Ring(QWidget *parent)
         : QWidget(parent)
-        , m_timeText(new TimeText(this))
+        , m_timeText(new CentredText(timeFont(), this))
     {
         setObjectName(QStringLiteral("progressRing"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFixedSize(100, 100);
         m_captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
-        m_timeHeight = QFontMetricsF(TimeText::font()).height();
+        m_timeText->setObjectName(QStringLiteral("remainingTime"));
+        m_timeHeight = QFontMetricsF(timeFont()).height();
         m_captionHeight = QFontMetricsF(m_captionFont).height();
     }
     void setProgress(double progress)
@@ -360,6 +308,7 @@ public:
     QString time() const { return m_timeText->text(); }
     QString caption() const { return m_caption; }
     QWidget *timeText() const { return m_timeText; }
+    static QFont timeFont() { return appFont(22, QFont::Bold, FontDesign::monospaced); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -405,7 +354,7 @@ private:
     double m_progress = 0.0;
     double m_glowProgress = 0.0; // the progress the glow last took its shape at
     ProgressRingImage m_ring;
-    TimeText *m_timeText;
+    CentredText *m_timeText;
     QFont m_captionFont = appFont(9, QFont::Medium, FontDesign::rounded);
     qreal m_timeHeight = 0;
     qreal m_captionHeight = 0;
