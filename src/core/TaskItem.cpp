@@ -205,18 +205,23 @@ std::optional<QString> TaskItem::formattedDueDate(const Clock &clock) const
     return formattedDate(m_dueDate, clock);
 }
 
-bool TaskItem::isLate(const std::optional<QDateTime> &date, const Clock &clock) const
+bool TaskItem::isLate(const std::optional<QDateTime> &date, const QDateTime &startOfToday) const
 {
     if (status() == TaskStatus::done)
         return false;
     if (!date || !date->isValid())
         return false;
-    return Clock::startOfDay(date->toLocalTime()) < clock.startOfToday();
+    return Clock::startOfDay(date->toLocalTime()) < startOfToday;
 }
 
 bool TaskItem::isOverdue(const Clock &clock) const
 {
-    return isLate(m_dueDate, clock);
+    return isOverdue(clock.startOfToday());
+}
+
+bool TaskItem::isOverdue(const QDateTime &startOfToday) const
+{
+    return isLate(m_dueDate, startOfToday);
 }
 
 QList<Session *> TaskItem::sessions() const
@@ -228,7 +233,12 @@ QList<Session *> TaskItem::sessions() const
 
 bool TaskItem::isPlannedLate(const Clock &clock) const
 {
-    return isLate(m_plannedDate, clock);
+    return isPlannedLate(clock.startOfToday());
+}
+
+bool TaskItem::isPlannedLate(const QDateTime &startOfToday) const
+{
+    return isLate(m_plannedDate, startOfToday);
 }
 
 void TaskItem::detachQuietly()

@@ -98,6 +98,10 @@ public:
     bool isPlannedLate() const { return isPlannedLate(clock()); }
     bool isOverdue(const Clock &clock) const;
     bool isPlannedLate(const Clock &clock) const;
+    // The same against a start of today worked out once: counting over many tasks,
+    // working it out again for each costs more than the rest of the test.
+    bool isOverdue(const QDateTime &startOfToday) const;
+    bool isPlannedLate(const QDateTime &startOfToday) const;
 
     // The text rule of formattedDueDate for any date.
     static std::optional<QString> formattedDate(const std::optional<QDateTime> &date, const Clock &clock);
@@ -113,7 +117,7 @@ private:
     friend class ProjectPhase;
     friend class Session;
     friend class TaskResource;
-    bool isLate(const std::optional<QDateTime> &date, const Clock &clock) const;
+    bool isLate(const std::optional<QDateTime> &date, const QDateTime &startOfToday) const;
 
     QString m_title;
     QString m_taskDescription;

@@ -489,8 +489,9 @@ SidebarView::TrailingMark SidebarView::trailingMark(bool selected, int badgeCoun
 
 int SidebarView::overdueCount(const QList<TaskItem *> &tasks, const Clock &clock)
 {
-    return int(std::count_if(tasks.cbegin(), tasks.cend(), [&clock](const TaskItem *task) {
-        return task->isOverdue(clock) || task->isPlannedLate(clock);
+    const QDateTime startOfToday = clock.startOfToday();
+    return int(std::count_if(tasks.cbegin(), tasks.cend(), [&startOfToday](const TaskItem *task) {
+        return task->isOverdue(startOfToday) || task->isPlannedLate(startOfToday);
     }));
 }
 
