@@ -8,13 +8,16 @@
 # tick sounds open a real stream), in a temporary home: the user's data and desktop
 # are never touched.
 #
-#   bench/cpu-wakeups.sh [--build DIR] [--seconds N] [--shots DIR]
+#   bench/cpu-wakeups.sh [--build DIR] [--seconds N] [--shots DIR] [--only LIST]
 #
 #   --build DIR    the build folder holding bin/vosken-rarar (default: build)
 #   --seconds N    length of each measurement (default: 60)
 #   --shots DIR    where the screenshots go (default: a new folder under /tmp)
+#   --only LIST    the scenarios to measure, by the names below, separated by commas
+#                  (default: all); the steps that lead to them are taken either way
 #
-# Scenarios, in this order, each measured over N seconds after a short settling time:
+# Scenarios, in this order, each measured over N seconds after a short settling time.
+# On an empty store:
 #   idle                   fresh start on the first screen, nothing running
 #   running, mini timer    a 25-minute work phase started from the application menu's
 #                          panel, the agenda in front with the floating mini timer
@@ -25,14 +28,31 @@
 #   running, deep work     the same phase on the deep work screen, brought to the
 #                          deep-dive look (tint, bubbles, the ring's glow) by a pause
 #                          and a resume from its own controls
-#   bare Qt window         the yardstick
+# On a long-used store (bench-long-used-store: 40 projects, 2,000 tasks, 20,000
+# session records, 500,000 usage records), a 25-minute work phase started as above:
+#   board                  the first project's board, chosen in the sidebar
+#   statistics             the statistics screen, chosen in the sidebar
+#   firefox, chromium      the browser in front of the application, showing a still
+#                          page served on the loopback address (bench-page-server),
+#                          on the legitimate list so the guard follows the site it
+#                          shows; the accessibility bus is on, as it must be for
+#                          that, and the application started after it was switched
+#                          on. The browser's own CPU (every process of it) is printed
+#                          beside, for information. The browser runs with a fresh
+#                          private profile that stays off the network.
+#   bare Qt window         the yardstick (bare)
+#
+# A screen chosen in the sidebar is checked on the screen: its row must take the
+# highlight, else the run stops with the screenshot named failed.png. A followed
+# browser is checked in the application's log: the site must be read all along.
 #
 # CPU comes from utime + stime of /proc/PID/stat (every thread, those that ended
 # included); wakeups are the voluntary and involuntary context switches of every
 # thread of /proc/PID/task, sampled each second so threads that come and go count.
 # Screenshots of the mini timer and of the coach card are saved on the way.
 #
-# Needs: xvfb-run, openbox, xdotool, xwininfo, xterm, dbus-run-session, pulseaudio.
+# Needs: xvfb-run, openbox, xdotool, xwininfo, xterm, dbus-run-session, dbus-send,
+# pulseaudio; firefox-esr and chromium for their scenarios.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -40,12 +60,14 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$here/build"
 seconds=60
 shots=""
+only="idle,mini-timer,covered,minimised,deep-work,board,statistics,firefox,chromium,bare"
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build=$(cd "$2" && pwd); shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
     --shots) shots=$2; shift 2 ;;
-    -h|--help) sed -n '2,35p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --only) only=$2; shift 2 ;;
+    -h|--help) sed -n '2,55p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "cpu-wakeups: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -53,8 +75,20 @@ done
 app="$build/bin/vosken-rarar"
 bare="$build/bin/bench-bare-window"
 grab="$build/bin/bench-screen-grab"
-bench_require cpu-wakeups "$app" "$bare" "$grab" -- \
-  xvfb-run openbox xdotool xwininfo xterm dbus-run-session pulseaudio
+writer="$build/bin/bench-long-used-store"
+page_server="$build/bin/bench-page-server"
+wanted() { [[ ",$only," == *",$1,"* ]]; }
+for name in ${only//,/ }; do
+  case $name in
+    idle|mini-timer|covered|minimised|deep-work|board|statistics|firefox|chromium|bare) ;;
+    *) echo "cpu-wakeups: no scenario named $name (--help lists them)" >&2; exit 2 ;;
+  esac
+done
+browsers=()
+wanted firefox && browsers+=(firefox-esr)
+wanted chromium && browsers+=(chromium)
+bench_require cpu-wakeups "$app" "$bare" "$grab" "$writer" "$page_server" -- \
+  xvfb-run openbox xdotool xwininfo xterm dbus-run-session dbus-send pulseaudio "${browsers[@]}"
 
 # On a private display and session bus first of all.
 if [ -z "${BENCH_PRIVATE_SESSION:-}" ]; then
@@ -62,7 +96,7 @@ if [ -z "${BENCH_PRIVATE_SESSION:-}" ]; then
   mkdir -p "$shots"
   shots=$(cd "$shots" && pwd)
 fi
-bench_private_display "$0" --build "$build" --seconds "$seconds" --shots "$shots"
+bench_private_display "$0" --build "$build" --seconds "$seconds" --shots "$shots" --only "$only"
 bench_private_session vosken-bench
 export $(bench_home_env "$work/home")
 
@@ -87,6 +121,39 @@ cpu_ticks() {
   stat=${stat##*) }
   set -- $stat
   echo $(( ${12} + ${13} ))
+}
+
+# CPU ticks of a process and of every process under it, those that ended and were
+# waited for included (a browser is a family of processes that come and go).
+tree_cpu_ticks() {
+  local root=$1 total=0 stat pid ppid
+  declare -A parent=() seen=()
+  for stat in /proc/[0-9]*/stat; do
+    stat=$(< "$stat") 2> /dev/null || continue
+    pid=${stat%% *}
+    stat=${stat##*) }
+    set -- $stat
+    parent[$pid]=$2
+  done
+  seen[$root]=1
+  local grew=1
+  while [ "$grew" -eq 1 ]; do
+    grew=0
+    for pid in "${!parent[@]}"; do
+      ppid=${parent[$pid]}
+      if [ -z "${seen[$pid]+x}" ] && [ -n "${seen[$ppid]+x}" ]; then
+        seen[$pid]=1
+        grew=1
+      fi
+    done
+  done
+  for pid in "${!seen[@]}"; do
+    stat=$(< "/proc/$pid/stat") 2> /dev/null || continue
+    stat=${stat##*) }
+    set -- $stat
+    total=$((total + ${12} + ${13} + ${14} + ${15}))
+  done
+  echo "$total"
 }
 
 # "tid switches" for every thread of a process.
@@ -134,20 +201,22 @@ record() { # name, "cpu wakeups"
   results+=("$1|$2")
   printf '  %-34s %s CPU-s/min, %s wakeups/s\n' "$1" ${2% *} ${2#* }
 }
+# Measures the scenario (its name from the list above) when it was asked for.
+scenario() { # name label pid
+  wanted "$1" || return 0
+  record "$2" "$(measure "$3")"
+}
 
 settle() { sleep "${1:-5}"; }
 shot() { "$grab" "$shots/$1.png" "${@:2}" || echo "cpu-wakeups: no screenshot $1" >&2; }
+fail() {
+  echo "cpu-wakeups: $1; see the screenshots in $shots" >&2
+  shot failed
+  exit 1
+}
 
 # --- the application ----------------------------------------------------------------
-log="$work/app.log"
-"$app" > "$log" 2>&1 &
-app_pid=$!
-pids+=("$app_pid")
-window=$(xdotool search --sync --onlyvisible --pid "$app_pid" --name '^Vosken Rarar$' | head -1)
-xdotool windowmove --sync "$window" 60 40 2> /dev/null || true
-settle 8
-
-# Where the window's content lies on the screen, and how big it is.
+# Where a window's content lies on the screen, and how big it is.
 geometry() {
   local info
   info=$(xwininfo -id "$1")
@@ -156,7 +225,6 @@ geometry() {
   ww=$(awk '/Width:/ { print $NF }' <<< "$info")
   wh=$(awk '/Height:/ { print $NF }' <<< "$info")
 }
-geometry "$window"
 click() { # x y, from the window's top-left corner
   xdotool mousemove --sync $((wx + $1)) $((wy + $2)) click 1
   sleep 0.7
@@ -165,111 +233,282 @@ click_from_bottom_right() { # dx dy, from the window's bottom-right corner
   click $((ww - $1)) $((wh - $2))
 }
 expect_log() { # a line the application must have logged by now
-  if ! grep -q "$1" "$log"; then
-    echo "cpu-wakeups: the application never logged \"$1\"; see the screenshots in $shots" >&2
-    shot failed
-    exit 1
+  grep -q "$1" "$log" || fail "the application never logged \"$1\""
+}
+count_log() { grep -c "$1" "$log" || true; }
+
+# Starts the application in a home of its own (made when missing) and waits for its
+# window; sets app_pid, window, log and the window's geometry.
+app_runs=0
+start_app() { # home
+  app_runs=$((app_runs + 1))
+  log="$work/app-$app_runs.log"
+  env $(bench_home_env "$1") "$app" > "$log" 2>&1 &
+  app_pid=$!
+  pids+=("$app_pid")
+  window=$(xdotool search --sync --onlyvisible --pid "$app_pid" --name '^Vosken Rarar$' | head -1)
+  xdotool windowmove --sync "$window" 60 40 2> /dev/null || true
+  settle 8
+  geometry "$window"
+}
+stop_app() {
+  kill -TERM "$app_pid"
+  wait "$app_pid" 2> /dev/null || true
+}
+
+# A 25-minute work phase from the application menu's panel: the menu, its last entry
+# (the panel, opened at the pointer), then the panel's "25".
+start_work_phase() {
+  local panel candidate starts
+  starts=$(count_log "AppUsageService: Starting tracking")
+  click 50 9
+  xdotool key Up Return
+  sleep 1
+  panel=""
+  for candidate in $(xdotool search --onlyvisible --pid "$app_pid"); do
+    [ "$candidate" = "$window" ] && continue
+    panel=$candidate
+  done
+  [ -n "$panel" ] || fail "the panel did not open"
+  geometry "$panel"
+  xdotool mousemove --sync $((wx + 89)) $((wy + 95)) click 1
+  sleep 1
+  geometry "$window"
+  xdotool mousemove $((wx + 600)) $((wy + 400)) # away from the card: no hover
+  [ "$(count_log "AppUsageService: Starting tracking")" -gt "$starts" ] || fail "the work phase did not start"
+}
+
+# The sidebar's rows, from the window's top-left corner: the left edge of their
+# highlight, and the middle of each row.
+sidebar_edge=20
+row_deep_work=172
+row_agenda=235
+row_statistics=306
+row_first_project=424
+# The colour of a pixel of the window, "R G B".
+color_at() { "$grab" --color $((wx + $1)) $((wy + $2)); }
+# Chooses a screen in the sidebar and checks that its row took the highlight: the
+# row's colour, the pointer away, changes.
+choose_in_sidebar() { # name y
+  local before after
+  xdotool mousemove $((wx + 760)) $((wy + 130))
+  sleep 0.5
+  before=$(color_at "$sidebar_edge" "$2")
+  click 96 "$2"
+  xdotool mousemove $((wx + 760)) $((wy + 130)) # no hover tint on the row, nor on a card
+  sleep 1
+  after=$(color_at "$sidebar_edge" "$2")
+  if ! awk -v a="$before" -v b="$after" 'BEGIN {
+         split(a, x, " "); split(b, y, " "); d = 0
+         for (i = 1; i <= 3; i++) d += (x[i] > y[i] ? x[i] - y[i] : y[i] - x[i])
+         exit d < 12
+       }'; then
+    fail "the $1 row did not take the highlight in the sidebar (its colour $before before, $after after)"
   fi
 }
 
-echo "vosken-rarar (pid $app_pid), ${seconds} s per measurement, screenshots in $shots"
-shot start
-record "idle" "$(measure "$app_pid")"
+if wanted idle || wanted mini-timer || wanted covered || wanted minimised || wanted deep-work; then
+  start_app "$work/home"
+  echo "vosken-rarar (pid $app_pid), empty store, ${seconds} s per measurement, screenshots in $shots"
+  shot start
+  scenario idle "idle" "$app_pid"
 
-# The agenda, from the sidebar.
-click 96 235
-# A 25-minute work phase from the application menu's panel: the menu, its last entry
-# (the panel, opened at the pointer), then the panel's "25".
-click 50 9
-xdotool key Up Return
-sleep 1
-panel=""
-for candidate in $(xdotool search --onlyvisible --pid "$app_pid"); do
-  [ "$candidate" = "$window" ] && continue
-  panel=$candidate
-done
-if [ -z "$panel" ]; then
-  echo "cpu-wakeups: the panel did not open" >&2
-  shot failed
-  exit 1
+  choose_in_sidebar agenda "$row_agenda"
+  start_work_phase
+  settle
+  # The mini timer: 210 wide, 24 from the window's trailing and bottom edges.
+  shot mini-timer $((wx + ww - 300)) $((wy + wh - 360)) 300 360
+  scenario mini-timer "running, mini timer shown" "$app_pid"
+
+  # Pause from the mini timer: the coach card comes up over it.
+  click_from_bottom_right 150 56
+  sleep 1.5
+  shot coach-card $((wx + ww - 500)) $((wy + wh - 360)) 500 360
+  expect_log "AppUsageService: Stopping tracking"
+  # Close the card, then resume.
+  click_from_bottom_right 50 95
+  sleep 1
+  click_from_bottom_right 150 56
+  xdotool mousemove $((wx + 600)) $((wy + 400))
+  settle 2
+  shot mini-timer-resumed $((wx + ww - 300)) $((wy + wh - 360)) 300 360
+
+  if wanted covered; then
+    # Another window in front, covering the whole screen.
+    xterm -geometry 300x100+0+0 &
+    xterm_pid=$!
+    pids+=("$xterm_pid")
+    cover=$(xdotool search --sync --onlyvisible --pid "$xterm_pid" | head -1)
+    xdotool windowsize --sync "$cover" 100% 100% 2> /dev/null || true
+    xdotool windowmove --sync "$cover" 0 0 2> /dev/null || true
+    settle
+    shot covered
+    scenario covered "running, another window in front" "$app_pid"
+    kill "$xterm_pid"
+    wait "$xterm_pid" 2> /dev/null || true
+    settle 2
+  fi
+
+  if wanted minimised; then
+    xdotool windowminimize --sync "$window"
+    settle
+    scenario minimised "running, minimised" "$app_pid"
+    xdotool windowactivate --sync "$window" 2> /dev/null || xdotool windowmap --sync "$window"
+    settle 2
+    geometry "$window"
+  fi
+
+  if wanted deep-work; then
+    # The deep work screen from the sidebar; a pause and a resume from its controls
+    # take the phase into the deep-dive look (tint and rising bubbles).
+    choose_in_sidebar "deep work" "$row_deep_work"
+    # The pause button, under the all-done panel of a phase with no task; the resume
+    # starts the tracking again.
+    starts=$(count_log "AppUsageService: Starting tracking")
+    click 644 671
+    sleep 1
+    click 644 671
+    if [ "$(count_log "AppUsageService: Starting tracking")" -le "$starts" ]; then
+      fail "the deep work screen's pause and resume were not pressed"
+    fi
+    xdotool mousemove $((wx + 1000)) $((wy + 700))
+    # The coach's card of the pause stays 8 s: measured once it has gone.
+    settle 10
+    shot deep-work
+    scenario deep-work "running, deep work screen" "$app_pid"
+  fi
+  stop_app
 fi
-geometry "$panel"
-px=$wx py=$wy
-xdotool mousemove --sync $((px + 89)) $((py + 95)) click 1
-sleep 1
-geometry "$window"
-xdotool mousemove $((wx + 600)) $((wy + 400)) # away from the card: no hover
-expect_log "AppUsageService: Starting tracking"
-settle
-# The mini timer: 210 wide, 24 from the window's trailing and bottom edges.
-shot mini-timer $((wx + ww - 300)) $((wy + wh - 360)) 300 360
-record "running, mini timer shown" "$(measure "$app_pid")"
 
-# Pause from the mini timer: the coach card comes up over it.
-click_from_bottom_right 150 56
-sleep 1.5
-shot coach-card $((wx + ww - 500)) $((wy + wh - 360)) 500 360
-expect_log "AppUsageService: Stopping tracking"
-# Close the card, then resume.
-click_from_bottom_right 50 95
-sleep 1
-click_from_bottom_right 150 56
-xdotool mousemove $((wx + 600)) $((wy + 400))
-settle 2
-shot mini-timer-resumed $((wx + ww - 300)) $((wy + wh - 360)) 300 360
+# --- a long-used store: the board, the statistics, a followed browser ----------------
+if wanted board || wanted statistics || [ ${#browsers[@]} -gt 0 ]; then
+  long="$work/long"
+  echo "writing the long-used store..."
+  env $(bench_home_env "$long") "$writer" "$long/.local/share/vosken-rarar" > /dev/null
+  # The browsers on the legitimate list, as someone who works in a browser puts them:
+  # the guard then follows the site each one shows.
+  mkdir -p "$long/.config/vosken-rarar"
+  echo '{ "VoskenWhitelistedApps": ["chromium", "firefox-esr"] }' > "$long/.config/vosken-rarar/preferences.json"
+  # The accessibility bus on, and its registry running, before any program starts
+  # that looks at it (the application and the browsers look once, at start).
+  a11y=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress)
+  a11y=${a11y//[[:space:]]/}
+  dbus-send --bus="$a11y" --print-reply --dest=org.a11y.atspi.Registry /org/a11y/atspi/accessible/root \
+    org.a11y.atspi.Accessible.GetChildren > /dev/null
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+    string:org.a11y.Status string:IsEnabled variant:boolean:true > /dev/null
 
-# Another window in front, covering the whole screen.
-xterm -geometry 300x100+0+0 &
-xterm_pid=$!
-pids+=("$xterm_pid")
-cover=$(xdotool search --sync --onlyvisible --pid "$xterm_pid" | head -1)
-xdotool windowsize --sync "$cover" 100% 100% 2> /dev/null || true
-xdotool windowmove --sync "$cover" 0 0 2> /dev/null || true
-settle
-shot covered
-record "running, another window in front" "$(measure "$app_pid")"
-kill "$xterm_pid"
-wait "$xterm_pid" 2> /dev/null || true
-settle 2
+  start_app "$long"
+  echo "vosken-rarar (pid $app_pid), long-used store"
+  start_work_phase
+  settle 2
 
-xdotool windowminimize --sync "$window"
-settle
-record "running, minimised" "$(measure "$app_pid")"
+  if wanted board; then
+    choose_in_sidebar board "$row_first_project"
+    settle
+    shot board
+    scenario board "running, board" "$app_pid"
+  fi
+  if wanted statistics; then
+    choose_in_sidebar statistics "$row_statistics"
+    settle
+    shot statistics
+    scenario statistics "running, statistics" "$app_pid"
+  fi
 
-# Back on screen, the deep work screen from the sidebar; a pause and a resume from its
-# controls take the phase into the deep-dive look (tint and rising bubbles).
-xdotool windowactivate --sync "$window" 2> /dev/null || xdotool windowmap --sync "$window"
-settle 2
-geometry "$window"
-click 96 172
-sleep 1
-# The pause button, under the all-done panel of a phase with no task; the resume
-# starts the tracking again.
-starts=$(grep -c "AppUsageService: Starting tracking" "$log")
-click 644 671
-sleep 1
-click 644 671
-if [ "$(grep -c "AppUsageService: Starting tracking" "$log")" -le "$starts" ]; then
-  echo "cpu-wakeups: the deep work screen's pause and resume were not pressed; see the screenshots in $shots" >&2
-  shot failed
-  exit 1
+  if [ ${#browsers[@]} -gt 0 ]; then
+    # The page, on the loopback address.
+    coproc pages { exec "$page_server"; }
+    pids+=("$pages_PID")
+    read -r -t 30 port <&"${pages[0]}" || fail "the page server did not start"
+    url="http://127.0.0.1:$port/notes"
+  fi
+  for browser in "${browsers[@]}"; do
+    profile="$work/profile-$browser"
+    mkdir -p "$profile"
+    case $browser in
+      firefox-esr)
+        name=firefox class=firefox
+        # A fresh profile that stays off the network and asks nothing.
+        cat > "$profile/user.js" <<'PREFS'
+user_pref("browser.shell.checkDefaultBrowser", false);
+user_pref("browser.startup.homepage_override.mstone", "ignore");
+user_pref("browser.aboutwelcome.enabled", false);
+user_pref("datareporting.policy.dataSubmissionEnabled", false);
+user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
+user_pref("app.update.auto", false);
+user_pref("app.update.enabled", false);
+user_pref("extensions.update.enabled", false);
+user_pref("browser.safebrowsing.malware.enabled", false);
+user_pref("browser.safebrowsing.phishing.enabled", false);
+user_pref("browser.safebrowsing.downloads.enabled", false);
+user_pref("network.captive-portal-service.enabled", false);
+user_pref("network.connectivity-service.enabled", false);
+user_pref("network.proxy.type", 0);
+user_pref("browser.sessionstore.resume_from_crash", false);
+user_pref("accessibility.force_disabled", 0);
+PREFS
+        args=(--profile "$profile" --no-remote)
+        ;;
+      chromium)
+        name=chromium class=chromium
+        args=(--user-data-dir="$profile" --no-first-run --no-default-browser-check --disable-background-networking
+              --disable-component-update --disable-sync --password-store=basic --force-renderer-accessibility)
+        # Its sandbox refuses to run as root.
+        [ "$(id -u)" -ne 0 ] || args+=(--no-sandbox)
+        ;;
+    esac
+    env GNOME_ACCESSIBILITY=1 MOZ_CRASHREPORTER_DISABLE=1 "$browser" "${args[@]}" "$url" > /dev/null 2>&1 &
+    browser_pid=$!
+    pids+=("$browser_pid")
+    browser_window=""
+    for _ in $(seq 240); do
+      browser_window=$(xdotool search --onlyvisible --class "$class" 2> /dev/null | tail -1) || true
+      [ -n "$browser_window" ] && break
+      sleep 1
+    done
+    [ -n "$browser_window" ] || fail "$browser never showed a window"
+    # In front of the application, as a user who turns to the browser puts it.
+    follows=""
+    for _ in $(seq 60); do
+      xdotool windowactivate --sync "$browser_window" 2> /dev/null || true
+      sleep 1
+      if grep -q "domain via .* 127\.0\.0\.1$" "$log"; then
+        follows=1
+        break
+      fi
+    done
+    [ -n "$follows" ] || fail "the guard never read the site $browser shows"
+    xdotool mousemove 1300 960 # off the page
+    settle
+    shot "$browser"
+    reads=$(count_log "domain via .* 127\.0\.0\.1$")
+    started_ticks=$(tree_cpu_ticks "$browser_pid")
+    scenario "$name" "running, $browser in front" "$app_pid"
+    ended_ticks=$(tree_cpu_ticks "$browser_pid")
+    # Still followed all along: a read a second (at least one in two).
+    now_reads=$(count_log "domain via .* 127\.0\.0\.1$")
+    if [ $((now_reads - reads)) -lt $((seconds / 2)) ]; then
+      fail "the guard read the site of $browser $((now_reads - reads)) times in $seconds s"
+    fi
+    printf '  %-34s %s CPU-s/min (for information)\n' "  $browser itself, every process" \
+      "$(awk -v c=$((ended_ticks - started_ticks)) -v hz="$ticks" -v s="$seconds" 'BEGIN { printf "%.3f", c / hz * 60 / s }')"
+    kill -TERM "$browser_pid" 2> /dev/null || true
+    wait "$browser_pid" 2> /dev/null || true
+    settle 3
+  done
+  stop_app
 fi
-xdotool mousemove $((wx + 1000)) $((wy + 700))
-# The coach's card of the pause stays 8 s: measured once it has gone.
-settle 10
-shot deep-work
-record "running, deep work screen" "$(measure "$app_pid")"
-
-kill -TERM "$app_pid"
-wait "$app_pid" 2> /dev/null || true
 
 # --- the yardstick ------------------------------------------------------------------
-"$bare" > /dev/null 2>&1 &
-bare_pid=$!
-pids+=("$bare_pid")
-xdotool search --sync --onlyvisible --pid "$bare_pid" > /dev/null
-settle
-record "bare Qt window" "$(measure "$bare_pid")"
+if wanted bare; then
+  "$bare" > /dev/null 2>&1 &
+  bare_pid=$!
+  pids+=("$bare_pid")
+  xdotool search --sync --onlyvisible --pid "$bare_pid" > /dev/null
+  settle
+  scenario bare "bare Qt window" "$bare_pid"
+fi
 
 echo
 printf '%-34s %14s %10s %12s\n' "" "CPU-s/minute" "% of core" "wakeups/s"
