@@ -32,7 +32,8 @@
 # session records, 500,000 usage records), a 25-minute work phase started as above:
 #   board                  the first project's board, chosen in the sidebar
 #   statistics             the statistics screen, chosen in the sidebar
-#   firefox, chromium      the browser in front of the application, showing a still
+#   firefox, chromium      the browser in front of the application, covering the
+#                          screen (as in the covered scenario), showing a still
 #                          page served on the loopback address (bench-page-server),
 #                          on the legitimate list so the guard follows the site it
 #                          shows; the accessibility bus is on, as it must be for
@@ -468,7 +469,10 @@ PREFS
       sleep 1
     done
     [ -n "$browser_window" ] || fail "$browser never showed a window"
-    # In front of the application, as a user who turns to the browser puts it.
+    # In front of the application and over the whole screen, as a user who turns to
+    # the browser has it (the same for both browsers, whatever size they open at).
+    xdotool windowsize --sync "$browser_window" 100% 100% 2> /dev/null || true
+    xdotool windowmove --sync "$browser_window" 0 0 2> /dev/null || true
     follows=""
     for _ in $(seq 60); do
       xdotool windowactivate --sync "$browser_window" 2> /dev/null || true
