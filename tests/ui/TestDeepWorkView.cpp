@@ -476,9 +476,10 @@ private Q_SLOTS:
     }
 
     // The background is a picture the size of the screen while a phase runs or pauses
-    // (the ring and the status repaint parts of it many times a second); idle, it is
-    // painted where asked and no picture is held. A partial repaint shows the same
-    // pixels as the whole screen painted at once, in either state.
+    // (the ring and the status repaint parts of it many times a second) or the play
+    // button breathes over a task to start; idle with nothing queued, it is painted
+    // where asked and no picture is held. A partial repaint shows the same pixels as
+    // the whole screen painted at once, in either state.
     void backgroundPictureOnlyWhileActive()
     {
         test::DeepWorkFixture f;
@@ -506,6 +507,14 @@ private Q_SLOTS:
         QVERIFY(partMatchesWhole());
 
         f.timer.stopSession();
+        view.repaint();
+        QVERIFY(!view.keepsBackgroundPicture());
+
+        f.timer.addTaskToQueue(f.newTask(QStringLiteral("Write")));
+        view.repaint();
+        QVERIFY(view.keepsBackgroundPicture());
+        QVERIFY(partMatchesWhole());
+        f.timer.setTaskQueue({});
         view.repaint();
         QVERIFY(!view.keepsBackgroundPicture());
     }

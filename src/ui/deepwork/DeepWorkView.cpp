@@ -506,10 +506,12 @@ void DeepWorkView::paintEvent(QPaintEvent *event)
     };
     QPainter p(this);
     // While a phase runs or pauses, the ring, its glow and the status repaint parts of
-    // the screen many times a second: the background is kept as a picture the size of
-    // the screen. Otherwise repaints are rare and that picture would only hold
-    // memory, so the parts asked for are painted directly.
-    if (!active) {
+    // the screen many times a second, and so does the play button's breath while
+    // there is a task to start: the background is then kept as a picture the size of
+    // the screen (a tenth of the cost of painting it again). Otherwise repaints are
+    // rare and that picture would only hold memory, so the parts asked for are
+    // painted directly.
+    if (!active && m_timer.taskQueue().isEmpty()) {
         m_background = QPixmap();
         p.setClipRegion(event->region());
         paintBackground(p);

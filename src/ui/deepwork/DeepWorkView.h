@@ -135,7 +135,8 @@ public:
     ActiveTaskCard *activeTaskCard() const { return m_activeTaskCard; }
     SessionSummaryCard *summaryCard() const { return m_summaryCard; }
     PhaseControls *controls() const { return m_controls; }
-    // Whether the background is held as a picture (only while a phase runs or pauses).
+    // Whether the background is held as a picture (only while a phase runs or pauses,
+    // or the play button breathes).
     bool keepsBackgroundPicture() const { return !m_background.isNull(); }
 
 Q_SIGNALS:
