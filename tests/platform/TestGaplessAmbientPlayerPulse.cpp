@@ -105,6 +105,7 @@ void TestGaplessAmbientPlayerPulse::loopHasNoGapAtTheWrap()
     int first = 0;
     while (first < n && std::abs(x[first]) < 400)
         ++first;
+    const int toneStart = first - 1; // the tone opens on a zero, then a step of ~750
     int last = n - 1;
     while (last > first && std::abs(x[last]) < 400)
         --last;
@@ -121,8 +122,21 @@ void TestGaplessAmbientPlayerPulse::loopHasNoGapAtTheWrap()
     int quietRun = 0;
     for (int i = first; i <= last; ++i) {
         const double residual = x[i] - c * x[i - 1] + x[i - 2];
-        QVERIFY2(std::abs(residual) < 64,
-                 qPrintable(QStringLiteral("discontinuity at sample %1 (residual %2)").arg(i).arg(residual)));
+        if (std::abs(residual) >= 64) {
+            // Say enough to tell a gap (quiet samples follow) from a jump, and a wrap from elsewhere.
+            int quiet = 0;
+            while (i + quiet < n && std::abs(x[i + quiet]) < 400)
+                ++quiet;
+            m_dir.setAutoRemove(false);
+            QFAIL(qPrintable(QStringLiteral("discontinuity at sample %1 (residual %2), %3 samples into the tone, "
+                                            "%4 after its last wrap; %5 quiet samples follow; recording kept in %6")
+                                 .arg(i)
+                                 .arg(residual)
+                                 .arg(i - toneStart)
+                                 .arg((i - toneStart) % kToneFrames)
+                                 .arg(quiet)
+                                 .arg(m_dir.filePath("recording.raw"))));
+        }
         quietRun = std::abs(x[i]) < 400 ? quietRun + 1 : 0;
         QVERIFY2(quietRun < 3, qPrintable(QStringLiteral("silence at sample %1").arg(i)));
     }
