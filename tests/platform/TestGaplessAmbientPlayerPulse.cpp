@@ -109,8 +109,11 @@ void TestGaplessAmbientPlayerPulse::loopHasNoGapAtTheWrap()
     int last = n - 1;
     while (last > first && std::abs(x[last]) < 400)
         --last;
-    // Leave out one period at each end, where the sound starts and is cut.
-    first += 100;
+    // Leave out the first tenth of a second, where the server may still rewind and render
+    // again the stream it has just started (its monitor can record that as a repeat), and
+    // one period at the end, where the sound is cut. The first wrap comes a quarter of a
+    // second in.
+    first += kRate / 10;
     last -= 100;
     QVERIFY2(last - first > 4 * kToneFrames,
              qPrintable(QStringLiteral("only %1 samples of tone recorded").arg(last - first)));
