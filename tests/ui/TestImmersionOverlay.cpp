@@ -235,6 +235,53 @@ private Q_SLOTS:
         QCOMPARE(bubbles->repaintedFrames(), 0);
     }
 
+    // A frame repaints every pixel a bubble covered or now covers, in few pieces:
+    // one around each bubble's old and new place, two when it jumped back to the
+    // bottom; nothing outside the area.
+    void frameRegionCoversEveryBubble_data()
+    {
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("to");
+        QTest::addColumn<bool>("sideBySide"); // every bubble's two places touch
+        QTest::newRow("one frame") << 1'765'000'000.0 << 1'765'000'000.033 << true;
+        QTest::newRow("another frame") << 1'765'000'012.5 << 1'765'000'012.533 << true;
+        QTest::newRow("a slow frame") << 1'765'000'000.0 << 1'765'000'000.2 << false;
+        QTest::newRow("across a wrap") << 1'765'000'007.98 << 1'765'000'008.02 << false;
+        QTest::newRow("after a long stop") << 1'765'000'000.0 << 1'765'000'031.0 << false;
+    }
+    void frameRegionCoversEveryBubble()
+    {
+        QFETCH(double, from);
+        QFETCH(double, to);
+        QFETCH(bool, sideBySide);
+        const QSize size(1000, 400);
+        const QRect within(QPoint(0, 0), size);
+        const QList<QRectF> before = BubbleParticlesView::bubbleRects(size, from);
+        const QList<QRectF> after = BubbleParticlesView::bubbleRects(size, to);
+        const QRegion region = BubbleParticlesView::frameRegion(before, after, within);
+        QVERIFY((region - within).isEmpty());
+        QRegion separate;
+        qint64 bubblesArea = 0;
+        for (const QList<QRectF> *rects : {&before, &after}) {
+            for (const QRectF &bubble : *rects) {
+                const QRect drawn = bubble.toAlignedRect() & within;
+                QVERIFY2((QRegion(drawn) - region).isEmpty(),
+                         qPrintable(QStringLiteral("bubble at %1,%2 left out").arg(bubble.x()).arg(bubble.y())));
+                separate += bubble.toAlignedRect().adjusted(-1, -1, 1, 1) & within;
+                bubblesArea += qint64(drawn.width()) * drawn.height();
+            }
+        }
+        // Far fewer pieces than the forty places cut each other into, and not much
+        // more area than theirs.
+        if (sideBySide)
+            QVERIFY2(region.rectCount() * 3 <= separate.rectCount() * 2,
+                     qPrintable(QStringLiteral("%1 pieces against %2").arg(region.rectCount()).arg(separate.rectCount())));
+        qint64 area = 0;
+        for (const QRect &rect : region)
+            area += qint64(rect.width()) * rect.height();
+        QVERIFY2(area <= 8 * bubblesArea, qPrintable(QStringLiteral("%1 px for %2").arg(area).arg(bubblesArea)));
+    }
+
     // The copy of the picture beneath is the size of the window: it is held only
     // while bubble frames come, and a repaint without them takes none.
     void pictureBeneathOnlyWhileBubblesRun()

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vr {
@@ -112,19 +113,38 @@ void BubbleParticlesView::followPresence()
     }
 }
 
+QRegion BubbleParticlesView::frameRegion(const QList<QRectF> &before, const QList<QRectF> &after, const QRect &within)
+{
+    // A bubble moves a few pixels a frame, so where it was and where it is now lie
+    // side by side: one rectangle round both is barely larger than their union, and
+    // twenty such rectangles make a region of a few dozen pieces rather than the
+    // hundred or so that forty overlapping ones cut each other into (each piece goes
+    // to the display server as a request of its own). A bubble that jumped (back to
+    // the bottom, or after frames were stopped) keeps its two places apart.
+    auto around = [](const QRectF &bubble) { return bubble.toAlignedRect().adjusted(-1, -1, 1, 1); };
+    auto area = [](const QRect &rect) { return qint64(rect.width()) * rect.height(); };
+    QRegion region;
+    for (qsizetype i = 0; i < std::max(before.size(), after.size()); ++i) {
+        const QRect was = i < before.size() ? around(before[i]) : QRect();
+        const QRect is = i < after.size() ? around(after[i]) : QRect();
+        const QRect both = was | is;
+        if (area(both) <= 2 * (area(was) + area(is))) {
+            region += both & within;
+        } else {
+            region += was & within;
+            region += is & within;
+        }
+    }
+    return region;
+}
+
 void BubbleParticlesView::advanceFrame()
 {
-
     // Only where the bubbles were and where they are now.
-    QRegion dirty;
-    for (const QRectF &rect : std::as_const(m_lastRects))
-        dirty += rect.toAlignedRect().adjusted(-1, -1, 1, 1);
     m_frameTime = now();
     const QList<QRectF> next = bubbleRects(size(), m_frameTime);
-    for (const QRectF &rect : next)
-        dirty += rect.toAlignedRect().adjusted(-1, -1, 1, 1);
+    const QRegion dirty = frameRegion(m_lastRects, next, rect());
     m_lastRects = next;
-    dirty &= rect();
     if (dirty.isEmpty())
         return;
     if (paintFrameDirectly(dirty)) {
@@ -209,7 +229,11 @@ bool BubbleParticlesView::paintFrameDirectly(const QRegion &dirty)
                               QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.translate(m_beneathOffset);
-        painter.setClipRegion(dirty);
+        // Every bubble lies within the region just put back, so only the widget's
+        // own edges need a clip: a rectangle. A clip of the region itself would have
+        // the painter set up room for each of its pieces on each line of its height,
+        // some hundreds of kilobytes taken from the system and given back every frame.
+        painter.setClipRect(rect());
         paintBubbles(painter, m_lastRects);
     }
     store->endPaint();

@@ -49,6 +49,9 @@ public:
     // epoch): one circle bounding rectangle per bubble, or none when the canvas is
     // less than one pixel high.
     static QList<QRectF> bubbleRects(const QSizeF &size, double t);
+    // Where a frame that moves the bubbles from before to after repaints, within an
+    // area: around each bubble's old and new place, covering every pixel either drew.
+    static QRegion frameRegion(const QList<QRectF> &before, const QList<QRectF> &after, const QRect &within);
     // The system blue at 30 %.
     static QColor bubbleColor();
 
