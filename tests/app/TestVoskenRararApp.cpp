@@ -55,6 +55,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 using namespace vr;
 
 using Fixture = test::AppFixture;
@@ -80,6 +84,9 @@ private Q_SLOTS:
     void overlayOrderAndClicks();
     void sessionOverlaysInTheWindow();
     void singleInstance();
+    void singleInstanceHearsOnlyAWholeRequest_data();
+    void singleInstanceHearsOnlyAWholeRequest();
+    void singleInstanceTakesOverALeftSocket();
     void secondStartOfTheProgramHandsOver();
 };
 
@@ -605,6 +612,112 @@ void TestVoskenRararApp::singleInstance()
     QTRY_COMPARE(spy.count(), 1);
     second->wait();
     delete second;
+}
+
+namespace {
+
+// A client of the running copy's socket, written byte by byte as another program might.
+class RawClient
+{
+public:
+    explicit RawClient(const QString &path)
+        : m_fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray encoded = QFile::encodeName(path);
+        std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+        m_connected = m_fd >= 0 && ::connect(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+    }
+    ~RawClient()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool connected() const { return m_connected; }
+    bool send(const QByteArray &bytes) { return ::send(m_fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size(); }
+    void endWriting() { ::shutdown(m_fd, SHUT_WR); }
+    // The other side has closed the connection.
+    bool closedByPeer() const
+    {
+        char byte;
+        return ::recv(m_fd, &byte, 1, MSG_DONTWAIT) == 0;
+    }
+
+private:
+    int m_fd;
+    bool m_connected = false;
+};
+
+} // namespace
+
+void TestVoskenRararApp::singleInstanceHearsOnlyAWholeRequest_data()
+{
+    QTest::addColumn<QByteArrayList>("pieces");
+    QTest::addColumn<int>("activations");
+    QTest::newRow("the request") << QByteArrayList{"activate\n"} << 1;
+    QTest::newRow("in pieces") << QByteArrayList{"acti", "vate", "\n"} << 1;
+    QTest::newRow("with more after it") << QByteArrayList{"activate\nactivate\n"} << 1;
+    QTest::newRow("no end of line") << QByteArrayList{"activate"} << 0;
+    QTest::newRow("another word") << QByteArrayList{"quit\n"} << 0;
+    QTest::newRow("longer than a request") << QByteArrayList{QByteArray(200, 'a') + "\n"} << 0;
+    QTest::newRow("nothing") << QByteArrayList{} << 0;
+}
+
+void TestVoskenRararApp::singleInstanceHearsOnlyAWholeRequest()
+{
+    QFETCH(QByteArrayList, pieces);
+    QFETCH(int, activations);
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("instance"));
+    SingleInstance first(name);
+    QVERIFY(first.listen());
+    QSignalSpy spy(&first, &SingleInstance::activationRequested);
+    RawClient client(name);
+    QVERIFY(client.connected());
+    for (const QByteArray &piece : pieces) {
+        QVERIFY(client.send(piece));
+        QTest::qWait(30); // the running copy reads each piece apart
+    }
+    client.endWriting();
+    QTRY_VERIFY(client.closedByPeer());
+    QCOMPARE(spy.count(), activations);
+    // It still listens for the next start.
+    SingleInstance again(name);
+    QVERIFY(again.notifyRunningInstance());
+    QTRY_COMPARE(spy.count(), activations + 1);
+}
+
+// A copy that ended abruptly leaves its socket file; the next one to listen takes its
+// place, and the file goes when that copy ends.
+void TestVoskenRararApp::singleInstanceTakesOverALeftSocket()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("instance"));
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray encoded = QFile::encodeName(name);
+        std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+        ::close(fd);
+    }
+    QVERIFY(QFileInfo::exists(name));
+    {
+        SingleInstance first(name);
+        QVERIFY(!first.notifyRunningInstance());
+        QVERIFY(first.listen());
+        QCOMPARE(QFileInfo(name).permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                                                   | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
+        QSignalSpy spy(&first, &SingleInstance::activationRequested);
+        SingleInstance again(name);
+        QVERIFY(again.notifyRunningInstance());
+        QTRY_COMPARE(spy.count(), 1);
+    }
+    QVERIFY(!QFileInfo::exists(name));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 // The program itself, started while a copy runs with the same runtime folder: it asks

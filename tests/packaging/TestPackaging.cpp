@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QLibrary>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -245,6 +246,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("path");
         QTest::newRow("program") << "bin/vosken-rarar";
+        QTest::newRow("network module") << "lib/vosken-rarar/vosken-network.so";
         for (const QString &language : interfaceLanguages())
             QTest::addRow("%s table", qPrintable(language))
                 << QStringLiteral("share/vosken-rarar/VoskenRarar_VoskenRarar/%1.lproj/Localizable.json").arg(language);
@@ -258,6 +260,16 @@ private Q_SLOTS:
         const QFileInfo file(installed(path));
         QVERIFY2(file.isFile(), qPrintable(path));
         QCOMPARE(file.isExecutable(), path.startsWith(QLatin1String("bin/")));
+    }
+
+    // The installed program finds its network module where it looks for it, and the
+    // module gives what the program asks of it.
+    void installedNetworkModuleOpens()
+    {
+        const QString path = installed(QStringLiteral("lib/vosken-rarar/vosken-network.so"));
+        QLibrary module(path);
+        QVERIFY2(module.load(), qPrintable(module.errorString()));
+        QVERIFY(module.resolve("vosken_create_http_poster"));
     }
 
     void iconIsTheMarkAtEverySize_data()

@@ -191,6 +191,13 @@ private Q_SLOTS:
         QTest::newRow("not an address") << "https://exa mple.org" << "Invalid API URL";
         QTest::newRow("no host") << "https://" << "Invalid API URL";
         QTest::newRow("another scheme") << "ftp://example.org" << "Invalid API URL";
+        // Loopback is judged on the address, not on how its text begins or ends.
+        const QString notSecure = QStringLiteral("L'adresse d'envoi doit utiliser HTTPS : rien n'a été envoyé.");
+        QTest::newRow("a host named like a loopback address") << "http://127.0.0.1.example.org" << notSecure;
+        QTest::newRow("a host ending like localhost") << "http://evil-localhost" << notSecure;
+        QTest::newRow("another IPv6 address") << "http://[::2]" << notSecure;
+        QTest::newRow("another IPv4 address") << "http://128.0.0.1" << notSecure;
+        QTest::newRow("IPv4-mapped, another address") << "http://[::ffff:10.0.0.1]" << notSecure;
     }
 
     void addressesNotSentTo()
@@ -221,6 +228,11 @@ private Q_SLOTS:
         QTest::newRow("loopback v4") << "http://127.0.0.1:8080" << "http://127.0.0.1:8080/api/feedbacks";
         QTest::newRow("loopback v6") << "http://[::1]:8080" << "http://[::1]:8080/api/feedbacks";
         QTest::newRow("localhost") << "http://localhost" << "http://localhost/api/feedbacks";
+        QTest::newRow("LOCALHOST") << "http://LOCALHOST:81" << "http://localhost:81/api/feedbacks";
+        QTest::newRow("loopback v4, another one") << "http://127.1.2.3" << "http://127.1.2.3/api/feedbacks";
+        QTest::newRow("loopback v6, written out") << "http://[0:0:0:0:0:0:0:1]" << "http://[::1]/api/feedbacks";
+        QTest::newRow("loopback v4 mapped to v6") << "http://[::ffff:127.0.0.1]"
+                                                  << "http://[::ffff:127.0.0.1]/api/feedbacks";
     }
 
     void secureAndLoopbackAddressesAreUsable()

@@ -1,26 +1,41 @@
 #include "ui/settings/FeedbackSubmission.h"
 
 #include "core/Localizer.h"
+#include "core/Log.h"
 #include "core/Preferences.h"
+#include "platform/HttpPoster.h"
 
-#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTimer>
 
 namespace vr {
 
 namespace {
 
+// 127.0.0.0/8 written as four decimal numbers, the form QUrl gives an IPv4 host in.
+bool isLoopbackV4(QStringView host)
+{
+    const auto parts = host.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    for (const QStringView part : parts) {
+        bool number = false;
+        if (part.isEmpty() || part.size() > 3 || part.toUInt(&number) > 255 || !number)
+            return false;
+    }
+    return parts.front() == QLatin1String("127");
+}
+
+// The host as QUrl gives it: an IPv6 address compressed and in lower case.
 bool isLoopback(const QString &host)
 {
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || host == QLatin1String("::1"))
         return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
+    const QLatin1String mapped("::ffff:");
+    if (host.startsWith(mapped))
+        return isLoopbackV4(QStringView(host).mid(mapped.size()));
+    return isLoopbackV4(host);
 }
 
 } // namespace
@@ -114,22 +129,22 @@ QString FeedbackSubmission::refusalMessage(const QByteArray &answer, int status,
 FeedbackSubmission::FeedbackSubmission(Preferences &preferences, QObject *parent)
     : QObject(parent)
     , m_preferences(preferences)
-    , m_network(new QNetworkAccessManager(this))
+    , m_timeout(new QTimer(this))
 {
+    m_timeout->setSingleShot(true);
+    connect(m_timeout, &QTimer::timeout, this, [this] {
+        m_timedOut = true;
+        if (m_poster)
+            m_poster->abort();
+    });
 }
 
-FeedbackSubmission::~FeedbackSubmission()
-{
-    // A request still under way is left to finish on its own; nobody hears of it.
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-    }
-}
+// A request still under way is left to end with the poster; nobody hears of it.
+FeedbackSubmission::~FeedbackSubmission() = default;
 
 bool FeedbackSubmission::isRunning() const
 {
-    return !m_reply.isNull();
+    return m_poster && m_poster->isRunning();
 }
 
 QString FeedbackSubmission::baseAddress() const
@@ -144,55 +159,49 @@ QString FeedbackSubmission::roadmapAddress() const
 
 void FeedbackSubmission::submit(const QString &title, const QString &message, const QString &category)
 {
-    if (m_reply)
+    if (isRunning())
         return;
     const QString base = baseAddress();
-    if (const auto refusal = refusalFor(base)) {
+    std::optional<Text> refusal = refusalFor(base);
+    if (!refusal && !m_poster) {
+        QString why;
+        m_poster = loadHttpPoster(&why);
+        if (!m_poster) {
+            Log::line(QStringLiteral("Feedback: the network module could not be opened: ") + why);
+            refusal = Text::connectionError;
+        }
+    }
+    if (refusal) {
         const QString why = text(*refusal, french());
         QTimer::singleShot(0, this, [this, why] { Q_EMIT finished(false, why); });
         return;
     }
-    QNetworkRequest request(endpointFor(base));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    // A redirect must not take the report to a less safe place.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     m_timedOut = false;
-    m_reply = m_network->post(request, body(title, message, category));
-    auto *timer = new QTimer(m_reply);
-    timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, this, [this] {
-        m_timedOut = true;
-        if (m_reply)
-            m_reply->abort();
-    });
-    timer->start(m_timeoutMs);
-    connect(m_reply, &QNetworkReply::finished, this, &FeedbackSubmission::replyFinished);
+    m_poster->post(endpointFor(base), QByteArrayLiteral("application/json"), body(title, message, category),
+                   [this](const HttpPoster::Answer &answer) {
+                       answered(answer.status, answer.body, answer.failed, answer.error);
+                   });
+    m_timeout->start(m_timeoutMs);
 }
 
-void FeedbackSubmission::replyFinished()
+void FeedbackSubmission::answered(int status, const QByteArray &body, bool failed, const QString &error)
 {
-    QNetworkReply *reply = m_reply;
-    m_reply.clear();
-    if (!reply)
-        return;
-    reply->deleteLater();
+    m_timeout->stop();
     const bool fr = french();
-    // Qt reports an HTTP refusal as a reply error too: the status is read first.
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && status.toInt() > 0) {
-        const int code = status.toInt();
-        if (code == 201)
+    // Qt reports an HTTP refusal as an error too: the status is read first.
+    if (status > 0) {
+        if (status == 201)
             Q_EMIT finished(true, text(Text::success, fr));
         else
-            Q_EMIT finished(false, refusalMessage(reply->readAll(), code, fr));
+            Q_EMIT finished(false, refusalMessage(body, status, fr));
         return;
     }
     if (m_timedOut) {
         Q_EMIT finished(false, text(Text::timedOut, fr));
         return;
     }
-    if (reply->error() != QNetworkReply::NoError) {
-        Q_EMIT finished(false, reply->errorString());
+    if (failed) {
+        Q_EMIT finished(false, error);
         return;
     }
     Q_EMIT finished(false, text(Text::connectionError, fr));

@@ -1,17 +1,17 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class QTimer;
 
 namespace vr {
 
+class HttpPoster;
 class Preferences;
 
 // A suggestion or bug report sent to the product's web backend: one POST of
@@ -74,11 +74,12 @@ Q_SIGNALS:
     void finished(bool success, const QString &message);
 
 private:
-    void replyFinished();
+    void answered(int status, const QByteArray &body, bool failed, const QString &error);
 
     Preferences &m_preferences;
-    QNetworkAccessManager *m_network = nullptr;
-    QPointer<QNetworkReply> m_reply;
+    // Opened at the first submission (the network module).
+    std::unique_ptr<HttpPoster> m_poster;
+    QTimer *m_timeout = nullptr;
     bool m_timedOut = false;
     int m_timeoutMs = kTimeoutMs;
 };

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+namespace vr {
+
+// One HTTP POST at a time. The real one lives in a module of its own (the network
+// module beside the program, opened when first asked for): Qt's network library and
+// the Kerberos, proxy and resolver libraries it links cost about 1.7 MB of resident
+// memory in every running copy, for a form most starts never send.
+//
+// Everything here is inline so the module and the program share no code but Qt's.
+class HttpPoster
+{
+public:
+    struct Answer {
+        int status = 0;    // the HTTP status; 0 when no answer came
+        QByteArray body;   // what the answer held
+        bool failed = false; // Qt reported an error (an HTTP refusal counts too)
+        QString error;     // Qt's text for it
+    };
+    using Done = std::function<void(const Answer &)>;
+
+    virtual ~HttpPoster() = default;
+
+    // Starts a POST of body to url, declared as contentType; done runs once, on this
+    // thread's event loop, when it ends or is aborted. A redirect may not lead
+    // anywhere less safe. Ignored while another request runs. Destroying the
+    // poster ends a running request without calling done.
+    virtual void post(const QUrl &url, const QByteArray &contentType, const QByteArray &body, Done done) = 0;
+    virtual bool isRunning() const = 0;
+    // Ends the running request; its done runs with failed set.
+    virtual void abort() = 0;
+};
+
+// The network module's poster, opened from the program's module folder the first
+// time; null, with why set, when the module is missing or unusable.
+std::unique_ptr<HttpPoster> loadHttpPoster(QString *why = nullptr);
+
+// The module's file, where loadHttpPoster() looks for it.
+QString httpPosterModulePath();
+
+} // namespace vr
+
+// What the module exports: a new poster, owned by the caller.
+extern "C" {
+using VoskenCreateHttpPoster = vr::HttpPoster *(*)();
+}
