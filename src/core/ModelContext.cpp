@@ -18,6 +18,7 @@
 #include <QFutureWatcher>
 #include <QLockFile>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QScopeGuard>
@@ -25,6 +26,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
+
+#include <sqlite3.h>
 
 namespace vr {
 
@@ -210,6 +213,103 @@ QUuid uuidFrom(const QSqlQuery &q, int column)
 {
     return q.isNull(column) ? QUuid() : QUuid::fromString(q.value(column).toString());
 }
+
+// Rows of the graph read straight from SQLite on the store's own connection. Through
+// Qt's SQL layer every value of a row becomes a variant and SQLite turns each text
+// into UTF-16 first, about half the cost of reading a long-used store's tasks before
+// the window can show.
+class RowReader
+{
+public:
+    explicit RowReader(const QSqlDatabase &db)
+    {
+        const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            m_db = *static_cast<sqlite3 *const *>(handle.constData());
+    }
+    ~RowReader() { sqlite3_finalize(m_statement); }
+    RowReader(const RowReader &) = delete;
+    RowReader &operator=(const RowReader &) = delete;
+
+    bool exec(const QString &sql)
+    {
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+        m_error = {};
+        if (!m_db) {
+            m_error = QSqlError(QStringLiteral("Unable to execute statement"), QStringLiteral("no SQLite connection"),
+                                QSqlError::ConnectionError);
+            return false;
+        }
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK) {
+            noteError("Unable to execute statement");
+            return false;
+        }
+        return true;
+    }
+    // The next row; false at the end or on an error (then lastError() is valid).
+    bool next()
+    {
+        const int status = sqlite3_step(m_statement);
+        if (status == SQLITE_ROW)
+            return true;
+        if (status != SQLITE_DONE)
+            noteError("Unable to fetch row");
+        return false;
+    }
+    const QSqlError &lastError() const { return m_error; }
+    void finish()
+    {
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+    }
+
+    bool isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
+    qint64 integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+    // A null text for NULL, as the SQL layer gives.
+    QString text(int column) const
+    {
+        const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        if (!utf8)
+            return {};
+        const int size = sqlite3_column_bytes(m_statement, column);
+        return size > 0 ? QString::fromUtf8(utf8, size) : QStringLiteral("");
+    }
+    QByteArray bytes(int column) const
+    {
+        const void *data = sqlite3_column_blob(m_statement, column);
+        return data ? QByteArray(static_cast<const char *>(data), sqlite3_column_bytes(m_statement, column))
+                    : QByteArray();
+    }
+    QUuid uuid(int column) const
+    {
+        const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        if (!utf8)
+            return {};
+        return QUuid::fromString(QAnyStringView(QUtf8StringView(utf8, sqlite3_column_bytes(m_statement, column))));
+    }
+    QDateTime date(int column) const
+    {
+        return isNull(column) ? QDateTime() : QDateTime::fromMSecsSinceEpoch(integer(column));
+    }
+    std::optional<QDateTime> optionalDate(int column) const
+    {
+        return isNull(column) ? std::nullopt : std::optional<QDateTime>(QDateTime::fromMSecsSinceEpoch(integer(column)));
+    }
+
+private:
+    // The code as the SQL layer gives it, so a damaged file is told from a full disk.
+    void noteError(const char *what)
+    {
+        m_error = QSqlError(QString::fromLatin1(what), QString::fromUtf8(sqlite3_errmsg(m_db)),
+                            QSqlError::StatementError, QString::number(sqlite3_extended_errcode(m_db)));
+    }
+
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_statement = nullptr;
+    QSqlError m_error;
+};
 
 // One stored session record as read on the worker thread, its task still an id.
 struct StoredSession
@@ -972,8 +1072,7 @@ ModelContext::Attempt ModelContext::loadGraph()
 {
     Attempt attempt;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
+    RowReader q(db);
     auto fail = [this](const QSqlError &error) {
         discardRecords();
         return failedWith(error);
@@ -987,20 +1086,17 @@ ModelContext::Attempt ModelContext::loadGraph()
 
     if (!q.exec(selectSql(specOf("project"))))
         return fail(q.lastError());
-    while (q.next()) {
-        adopt(new Project(uuidFrom(q, 0), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                          q.value(4).toString(), dateFrom(q, 5)));
-    }
+    while (q.next())
+        adopt(new Project(q.uuid(0), q.text(1), q.text(2), q.text(3), q.text(4), q.date(5)));
     if (q.lastError().isValid())
         return fail(q.lastError());
 
     if (!q.exec(selectSql(specOf("project_phase"))))
         return fail(q.lastError());
     while (q.next()) {
-        auto *phase = new ProjectPhase(uuidFrom(q, 0), q.value(1).toString(), q.value(2).toLongLong(), nullptr,
-                                       dateFrom(q, 3));
+        auto *phase = new ProjectPhase(q.uuid(0), q.text(1), q.integer(2), nullptr, q.date(3));
         if (adopt(phase))
-            phaseProject.append({phase, uuidFrom(q, 4)});
+            phaseProject.append({phase, q.uuid(4)});
     }
     if (q.lastError().isValid())
         return fail(q.lastError());
@@ -1008,13 +1104,13 @@ ModelContext::Attempt ModelContext::loadGraph()
     if (!q.exec(selectSql(specOf("task_item"))))
         return fail(q.lastError());
     while (q.next()) {
-        auto *task = new TaskItem(uuidFrom(q, 0), q.value(1).toString(), q.value(2).toString(), TaskStatus::todo,
-                                  TaskPriority::low, optionalDateFrom(q, 5), optionalDateFrom(q, 7), dateFrom(q, 6));
+        auto *task = new TaskItem(q.uuid(0), q.text(1), q.text(2), TaskStatus::todo, TaskPriority::low,
+                                  q.optionalDate(5), q.optionalDate(7), q.date(6));
         // The stored texts and numbers as they are, even ones no case reads.
-        task->setStatusValue(q.value(3).toString());
-        task->setPriorityValue(q.value(4).toLongLong());
+        task->setStatusValue(q.text(3));
+        task->setPriorityValue(q.integer(4));
         if (adopt(task))
-            taskLinks.append({task, uuidFrom(q, 8), uuidFrom(q, 9), uuidFrom(q, 10)});
+            taskLinks.append({task, q.uuid(8), q.uuid(9), q.uuid(10)});
     }
     if (q.lastError().isValid())
         return fail(q.lastError());
@@ -1022,12 +1118,11 @@ ModelContext::Attempt ModelContext::loadGraph()
     if (!q.exec(selectSql(specOf("task_resource"))))
         return fail(q.lastError());
     while (q.next()) {
-        auto *resource = new TaskResource(uuidFrom(q, 0), q.value(1).toString(), q.value(2).toString(), std::nullopt,
-                                          dateFrom(q, 4));
+        auto *resource = new TaskResource(q.uuid(0), q.text(1), q.text(2), std::nullopt, q.date(4));
         if (!q.isNull(3))
-            resource->setFileURLData(q.value(3).toByteArray());
+            resource->setFileURLData(q.bytes(3));
         if (adopt(resource))
-            resourceTask.append({resource, uuidFrom(q, 5)});
+            resourceTask.append({resource, q.uuid(5)});
     }
     if (q.lastError().isValid())
         return fail(q.lastError());

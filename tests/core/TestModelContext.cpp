@@ -714,6 +714,7 @@ void TestModelContext::arbitraryTextRoundTrips()
         QStringLiteral("emoji 👩🏽‍💻🚀 and accents éàü, CJK 漢字, RTL עברית"),
         QString(100000, QLatin1Char('x')) + QStringLiteral("end"),
         QStringLiteral("line\nbreak\ttab %1 %@ %d ? :name"),
+        QString::fromUtf16(u"nul\0inside", 10),
         QString(),
     };
     QList<QUuid> ids;
