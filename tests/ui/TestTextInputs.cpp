@@ -314,6 +314,38 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::activeWindow(), &sheet);
         QTRY_VERIFY(field->hasFocus());
     }
+
+    // A sheet closed before the fix's delay ran out (closed at once, or a loaded
+    // machine ran the delay late) leaves the focus it handed back where it is: the
+    // fix neither activates another window nor gives the focus to a text input there.
+    void keyWindowFixLeavesAClosedSheetAlone()
+    {
+        QWidget other;
+        auto *otherField = new MacTextField(QString(), appFont(14), &other);
+        other.show();
+        QMainWindow main;
+        auto *opener = new QPushButton(QStringLiteral("Open"));
+        main.setCentralWidget(opener);
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        opener->setFocus(Qt::TabFocusReason);
+
+        QList<QWidget *> focused;
+        connect(qApp, &QApplication::focusChanged, &main, [&](QWidget *, QWidget *now) { focused << now; });
+        QDialog sheet(&main);
+        auto *layout = new QVBoxLayout(&sheet);
+        auto *field = new MacTextField(QString(), appFont(14));
+        layout->addWidget(field);
+        SheetKeyWindowFix::install(field);
+        // No event is handled between the two: the fix's delay cannot have run out.
+        sheet.open();
+        sheet.done(QDialog::Rejected);
+        opener->setFocus(Qt::OtherFocusReason);
+        QTest::qWait(400);
+        QVERIFY(!focused.contains(otherField));
+        QVERIFY(QApplication::activeWindow() != &other);
+    }
 };
 
 QTEST_MAIN(TestTextInputs)

@@ -99,6 +99,12 @@ bool SheetKeyWindowFix::eventFilter(QObject *watched, QEvent *event)
 
 void SheetKeyWindowFix::apply()
 {
+    // The view left the screen within the delay (its sheet closed at once, or a loaded
+    // machine ran the delay late): the focus its sheet handed back on closing stays.
+    // Acting now would activate some other window and move the focus to its first
+    // text input.
+    if (!m_view || !m_view->isVisible())
+        return;
     QWidget *window = chooseWindow();
     if (!window)
         return;

@@ -11,7 +11,8 @@ namespace vr {
 // on screen (each time), the fix activates a secondary window (first one raised
 // above normal windows or a tool panel, else any other visible window that takes
 // focus and is not the main window) and, when nothing in it has the focus, gives
-// the focus to its first text input.
+// the focus to its first text input. It does nothing once the view is no longer on
+// screen by then.
 class SheetKeyWindowFix final : public QObject
 {
     Q_OBJECT
