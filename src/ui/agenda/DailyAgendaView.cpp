@@ -95,9 +95,11 @@ void AgendaCalendarButton::paintEvent(QPaintEvent *)
 
 int DailyAgendaView::overdueCount(const QList<TaskItem *> &openTasks, const Clock &clock)
 {
+    // Worked out once: for each task it would cost more than the rest of the count.
+    const QDateTime startOfToday = clock.startOfToday();
     int count = 0;
     for (const TaskItem *task : openTasks)
-        if (task && (task->isOverdue(clock) || task->isPlannedLate(clock)))
+        if (task && (task->isOverdue(startOfToday) || task->isPlannedLate(startOfToday)))
             ++count;
     return count;
 }
