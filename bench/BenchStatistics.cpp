@@ -15,7 +15,9 @@
 // session records, as a person opening it in the first instants after start-up
 // (by default the first opening comes once the store has them). The first opening
 // is cold (the first charts, fonts and pictures of the process) and is listed on
-// its own.
+// its own. Before all that, the store's session records become objects after
+// start-up, a slice per turn as the application makes them, and all at once in one
+// turn for comparison.
 #include "core/Clock.h"
 #include "core/HistoryFigures.h"
 #include "core/HistoryStats.h"
@@ -45,6 +47,7 @@
 #include <QRandomGenerator>
 #include <QWindow>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -145,16 +148,32 @@ public:
     {
         // Events delivered inside another (posted events sent from a slot, a paint
         // inside a show) are listed under it when traced, not counted again.
+        // Events delivered inside another are counted in it: unless they are listed,
+        // they go through untimed (timing each of ten thousand records telling their
+        // parent they joined it would cost the thread more than the events themselves).
+        if (m_depth > 0 && !m_trace) {
+            ++m_depth;
+            const bool handled = QApplication::notify(receiver, event);
+            --m_depth;
+            return handled;
+        }
         const int depth = m_depth++;
         const int type = int(event->type());
-        // An object without a name is told by its parent's.
-        QString name = receiver->objectName();
-        if (name.isEmpty() && receiver->parent())
-            name = QStringLiteral("in %1 %2").arg(QString::fromLatin1(receiver->parent()->metaObject()->className()),
-                                                  receiver->parent()->objectName());
-        const QString what = QStringLiteral("%1 to %2 (%3)")
-                                 .arg(type)
-                                 .arg(QString::fromLatin1(receiver->metaObject()->className()), name);
+        // What the event went to, named only when listed (naming costs more than many
+        // events). The receiver may be gone after its event (a deferred delete): what
+        // names it is taken before.
+        const char *className = receiver->metaObject()->className();
+        const QString objectName = receiver->objectName();
+        QObject *parent = receiver->parent();
+        const char *parentClass = parent ? parent->metaObject()->className() : nullptr;
+        const QString parentName = parent ? parent->objectName() : QString();
+        auto what = [&] {
+            // An object without a name is told by its parent's.
+            const QString name = objectName.isEmpty() && parentClass
+                                     ? QStringLiteral("in %1 %2").arg(QString::fromLatin1(parentClass), parentName)
+                                     : objectName;
+            return QStringLiteral("%1 to %2 (%3)").arg(type).arg(QString::fromLatin1(className), name);
+        };
         QElapsedTimer timer;
         timer.start();
         const double cpuStart = threadCpuMs();
@@ -162,19 +181,28 @@ public:
         const double cpu = threadCpuMs() - cpuStart;
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         --m_depth;
-        if (ms > (depth == 0 ? 8 : 4) && qEnvironmentVariableIsSet("BENCH_TRACE"))
-            std::fprintf(stderr, "%*sevent %s: %.2f ms, %.2f ms processor\n", 2 * depth, "", qPrintable(what), ms, cpu);
+        if (ms > (depth == 0 ? 8 : 4) && m_trace)
+            std::fprintf(stderr, "%*sevent %s: %.2f ms, %.2f ms processor\n", 2 * depth, "", qPrintable(what()), ms, cpu);
         if (depth > 0)
             return handled;
         if (ms > longest) {
             longest = ms;
-            longestWhat = what;
+            longestWhat = what();
         }
         if (cpu > longestCpu) {
             longestCpu = cpu;
-            longestCpuWhat = what;
+            longestCpuWhat = what();
         }
         return handled;
+    }
+
+    // Runs a call made outside any event as if it were one: the events it delivers
+    // are counted in it.
+    void asEvent(const std::function<void()> &call)
+    {
+        ++m_depth;
+        call();
+        --m_depth;
     }
 
     double longest = 0;
@@ -184,6 +212,7 @@ public:
 
 private:
     int m_depth = 0;
+    const bool m_trace = qEnvironmentVariableIsSet("BENCH_TRACE");
 };
 
 // A timer service with nothing behind it: the screen only reads its state.
@@ -245,6 +274,72 @@ int main(int argc, char **argv)
         std::printf("built %d session records and %d usage records over %d years in %.1f s\n", kSessions,
                     kUsageRecords, kYears, double(timer.elapsed()) / 1000.0);
     }
+    // Each scenario: a call on the GUI thread, then the event loop until the screen
+    // shows its outcome in full. Its figure is the longest the GUI thread is held,
+    // the call itself or any event until then, in the thread's processor time; the
+    // median of several runs, as other work on the machine makes single runs jump.
+    struct Scenario
+    {
+        QString name;
+        QList<double> cpu;
+        QList<double> wall;
+        QString worstWhat;
+    };
+    std::map<int, Scenario> scenarios;
+    auto scenario = [&](int index, const QString &name, const std::function<void()> &call,
+                        const std::function<bool()> &done) {
+        Scenario &sc = scenarios[index];
+        sc.name = name;
+        if (qEnvironmentVariableIsSet("BENCH_TRACE"))
+            std::fprintf(stderr, "-- %s\n", qPrintable(name));
+        app.longest = 0;
+        app.longestCpu = 0;
+        QElapsedTimer t;
+        t.start();
+        const double cpuStart = threadCpuMs();
+        app.asEvent(call);
+        const double cpu = threadCpuMs() - cpuStart;
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        waitFor(done);
+        // Anything left for the event loop (a deferred delete, a paint) belongs here.
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const double worstCpu = std::max(cpu, app.longestCpu);
+        sc.cpu.append(worstCpu);
+        sc.wall.append(std::max(ms, app.longest));
+        if (worstCpu >= *std::max_element(sc.cpu.cbegin(), sc.cpu.cend()))
+            sc.worstWhat = cpu >= app.longestCpu ? QStringLiteral("the call") : app.longestCpuWhat;
+    };
+    auto median = [](QList<double> values) {
+        std::sort(values.begin(), values.end());
+        return values.isEmpty() ? 0.0 : values.at(values.size() / 2);
+    };
+
+    // The stored session records become objects after start-up, as the application
+    // makes them (a slice per turn of the event loop once the window is up), against
+    // all of them at once in one turn, the read being done: side by side, each on a
+    // store opened afresh.
+    const int adoptionRuns = 3;
+    for (int run = 0; run < adoptionRuns; ++run) {
+        {
+            auto fresh = ModelContext::open(folder, Clock::system());
+            if (!fresh.ok())
+                qFatal("cannot open the store");
+            ModelContext &c = *fresh.context;
+            scenario(-2, QStringLiteral("session records, a slice a turn"), [&] { c.adoptSessionsWhenRead(); },
+                     [&] { return c.sessionsLoaded(); });
+        }
+        {
+            auto fresh = ModelContext::open(folder, Clock::system());
+            if (!fresh.ok())
+                qFatal("cannot open the store");
+            ModelContext &c = *fresh.context;
+            QThread::msleep(1000); // the read ends: only the making is timed
+            scenario(-1, QStringLiteral("session records, all in one turn"), [&] { c.loadSessions(); },
+                     [&] { return c.sessionsLoaded(); });
+        }
+    }
+
     auto opened = ModelContext::open(folder, Clock::system());
     if (!opened.ok())
         qFatal("cannot open the store");
@@ -342,47 +437,6 @@ int main(int argc, char **argv)
     QuietMonitor monitor;
     PomodoroTimerService timer(Clock::system(), sounds, notifier, blocker, tracker, monitor);
 
-    // Each scenario: a call on the GUI thread, then the event loop until the screen
-    // shows its outcome in full. Its figure is the longest the GUI thread is held,
-    // the call itself or any event until then, in the thread's processor time; the
-    // median of several runs, as other work on the machine makes single runs jump.
-    struct Scenario
-    {
-        QString name;
-        QList<double> cpu;
-        QList<double> wall;
-        QString worstWhat;
-    };
-    std::map<int, Scenario> scenarios;
-    auto scenario = [&](int index, const QString &name, const std::function<void()> &call,
-                        const std::function<bool()> &done) {
-        Scenario &sc = scenarios[index];
-        sc.name = name;
-        if (qEnvironmentVariableIsSet("BENCH_TRACE"))
-            std::fprintf(stderr, "-- %s\n", qPrintable(name));
-        app.longest = 0;
-        app.longestCpu = 0;
-        QElapsedTimer t;
-        t.start();
-        const double cpuStart = threadCpuMs();
-        call();
-        const double cpu = threadCpuMs() - cpuStart;
-        const double ms = double(t.nsecsElapsed()) / 1e6;
-        waitFor(done);
-        // Anything left for the event loop (a deferred delete, a paint) belongs here.
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        const double worstCpu = std::max(cpu, app.longestCpu);
-        sc.cpu.append(worstCpu);
-        sc.wall.append(std::max(ms, app.longest));
-        if (worstCpu >= *std::max_element(sc.cpu.cbegin(), sc.cpu.cend()))
-            sc.worstWhat = cpu >= app.longestCpu ? QStringLiteral("the call") : app.longestCpuWhat;
-    };
-    auto median = [](QList<double> values) {
-        std::sort(values.begin(), values.end());
-        return values.isEmpty() ? 0.0 : values.at(values.size() / 2);
-    };
-
     const int runs = std::max(1, qEnvironmentVariableIntValue("BENCH_RUNS") > 0
                                      ? qEnvironmentVariableIntValue("BENCH_RUNS")
                                      : 5);
@@ -446,7 +500,8 @@ int main(int argc, char **argv)
     double worstHold = 0;
     for (const auto &[index, sc] : scenarios) {
         const double cpu = median(sc.cpu);
-        worstHold = std::max(worstHold, cpu);
+        if (index != -1) // all in one turn is the comparison, not what the application does
+            worstHold = std::max(worstHold, cpu);
         std::printf("  %-30s %8.2f %8.2f   worst run: %.2f in %s\n", qPrintable(sc.name), cpu, median(sc.wall),
                     *std::max_element(sc.cpu.cbegin(), sc.cpu.cend()), qPrintable(sc.worstWhat));
     }
