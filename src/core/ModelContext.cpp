@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QLockFile>
@@ -23,6 +24,7 @@
 #include <QSqlQuery>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
@@ -587,6 +589,12 @@ ModelContext::ModelContext(const QString &folder, Clock &clock, const Options &o
 struct ModelContext::SessionRead
 {
     QFuture<StoredSessions> future;
+    // Once the read is done, its rows become objects a slice at a time: `next` is the
+    // first row not yet made, `made` the objects made so far (still loading).
+    std::optional<StoredSessions> stored;
+    qsizetype next = 0;
+    QList<Session *> made;
+    bool adoptionAsked = false;
 };
 
 ModelContext::~ModelContext()
@@ -911,32 +919,54 @@ void ModelContext::loadSessions()
 {
     if (!m_sessionRead)
         return;
-    // Taken first: whatever the adoption below reads finds the sessions loaded.
-    const std::unique_ptr<SessionRead> read = std::move(m_sessionRead);
-    const StoredSessions stored = read->future.result();
-    // A damaged page is said as every other read says it; the rows before it stay.
-    noteReadError(stored.error);
+    adoptSessionRows(-1);
+    finishSessionAdoption();
+}
 
-    QList<QPair<Session *, QUuid>> sessionTask;
-    sessionTask.reserve(stored.rows.size());
-    for (const StoredSession &row : stored.rows) {
-        auto *session = new Session(row.id, row.startTime, row.durationMinutes, row.completed, nullptr, row.score,
-                                    row.interruptionCount, row.blockedAttemptsCount, row.blockedSiteAttemptsCount,
-                                    row.legitimateTimeSeconds, row.distractedTimeSeconds);
-        if (adopt(session))
-            sessionTask.append({session, row.taskId});
+bool ModelContext::adoptSessionRows(qint64 budgetNs)
+{
+    SessionRead &read = *m_sessionRead;
+    if (!read.stored) {
+        read.stored = read.future.result();
+        // A damaged page is said as every other read says it; the rows before it stay.
+        noteReadError(read.stored->error);
+        read.made.reserve(read.stored->rows.size());
     }
-    // The tasks are loaded already: linking must not count as a change of theirs.
-    for (const auto &[session, taskId] : std::as_const(sessionTask)) {
-        TaskItem *task = find<TaskItem>(taskId);
-        if (!task)
-            continue;
-        const bool loading = task->m_loading;
-        task->m_loading = true;
-        session->setTask(task);
-        task->m_loading = loading;
+    const QList<StoredSession> &rows = read.stored->rows;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    // The clock is read every few rows: a row costs a few microseconds.
+    constexpr qsizetype kRowsBetweenChecks = 64;
+    while (read.next < rows.size()) {
+        const qsizetype end = std::min(rows.size(), read.next + kRowsBetweenChecks);
+        for (; read.next < end; ++read.next) {
+            const StoredSession &row = rows.at(read.next);
+            auto *session = new Session(row.id, row.startTime, row.durationMinutes, row.completed, nullptr, row.score,
+                                        row.interruptionCount, row.blockedAttemptsCount,
+                                        row.blockedSiteAttemptsCount, row.legitimateTimeSeconds,
+                                        row.distractedTimeSeconds);
+            if (!adopt(session))
+                continue;
+            read.made.append(session);
+            // The tasks are loaded already: linking must not count as a change of theirs.
+            if (TaskItem *task = find<TaskItem>(row.taskId)) {
+                const bool loading = task->m_loading;
+                task->m_loading = true;
+                session->setTask(task);
+                task->m_loading = loading;
+            }
+        }
+        if (budgetNs >= 0 && elapsed.nsecsElapsed() >= budgetNs)
+            break;
     }
-    for (const auto &[session, taskId] : std::as_const(sessionTask)) {
+    return read.next >= rows.size();
+}
+
+void ModelContext::finishSessionAdoption()
+{
+    // Taken first: a reader woken by the signal finds the sessions loaded.
+    const std::unique_ptr<SessionRead> read = std::move(m_sessionRead);
+    for (Session *session : std::as_const(read->made)) {
         session->m_loading = false;
         session->m_dirty = false;
     }
@@ -945,14 +975,30 @@ void ModelContext::loadSessions()
 
 void ModelContext::adoptSessionsWhenRead()
 {
-    if (!m_sessionRead)
+    if (!m_sessionRead || m_sessionRead->adoptionAsked)
         return;
+    m_sessionRead->adoptionAsked = true;
     auto *watcher = new QFutureWatcher<StoredSessions>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();
-        loadSessions();
+        adoptSessionSlice();
     });
     watcher->setFuture(m_sessionRead->future);
+}
+
+void ModelContext::adoptSessionSlice()
+{
+    // Gone when a reader made the rest at once, or the records were let go.
+    if (!m_sessionRead)
+        return;
+    // A long-used store's records take milliseconds to make, more on a slow machine or
+    // a store used for longer: a slice per turn of the event loop keeps the window
+    // drawing and answering in between. A reader that asks before
+    // the last slice makes the rest at once (ensureLoaded()), so no one sees a part.
+    if (adoptSessionRows(qint64(m_options.sessionSliceMs) * 1'000'000))
+        finishSessionAdoption();
+    else
+        QTimer::singleShot(0, this, &ModelContext::adoptSessionSlice);
 }
 
 bool ModelContext::adopt(PersistentModel *r)

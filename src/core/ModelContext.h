@@ -64,6 +64,9 @@ public:
         int busyTimeoutMs = 3000;
         // The delay of the coalesced autosave after a change.
         int autosaveDelayMs = 1000;
+        // How long one turn of the event loop may spend making the stored session
+        // records into objects after start-up (see adoptSessionsWhenRead()).
+        int sessionSliceMs = 4;
     };
 
     enum class OpenOutcome {
@@ -180,9 +183,11 @@ public:
     // Makes objects of the stored session records now, waiting for their read if it
     // is still running (nothing when they are objects already).
     void loadSessions();
-    // Makes them as soon as their read is done, in a later turn of the event loop
-    // (at once when it is done already): the application asks for this once its
-    // window is on screen, so the first paint never waits for them.
+    // Makes them as soon as their read is done, a slice per turn of the event loop
+    // from a later turn on: the application asks for this once its window is on
+    // screen, so neither the first paint nor any later turn waits for all of them.
+    // sessionsAdopted is emitted once, after the last slice; a reader that asks
+    // before has the rest made at once.
     void adoptSessionsWhenRead();
     // Whether the stored session records are objects yet.
     bool sessionsLoaded() const { return !m_sessionRead; }
@@ -241,6 +246,11 @@ private:
     Attempt loadGraph();
     bool adopt(PersistentModel *record);
     void startSessionRead();
+    // Makes objects of the read's rows not made yet, for about budgetNs (all of them
+    // when negative); true once every row is made.
+    bool adoptSessionRows(qint64 budgetNs);
+    void adoptSessionSlice();
+    void finishSessionAdoption();
     void ensureLoaded(ModelKind kind) const
     {
         if (kind == ModelKind::session && m_sessionRead)

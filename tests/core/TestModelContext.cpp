@@ -13,6 +13,7 @@
 #include "support/NoRoomToWrite.h"
 #include "support/TemporaryStore.h"
 #include "support/TestEnvironment.h"
+#include "support/TimeBudget.h"
 #include "core/Localizer.h"
 
 #include <QDir>
@@ -157,6 +158,8 @@ private Q_SLOTS:
     void loadingKeepsTheTimeZoneAndTheLocalTimes();
     void sessionsReadAfterOpeningReachEveryReader_data();
     void sessionsReadAfterOpeningReachEveryReader();
+    void manySessionsAdoptedATurnAtATime_data();
+    void manySessionsAdoptedATurnAtATime();
 };
 
 void TestModelContext::freshFolderOpensSilently()
@@ -1420,4 +1423,104 @@ void TestModelContext::sessionsReadAfterOpeningReachEveryReader()
 }
 
 QTEST_GUILESS_MAIN(TestModelContext)
+void TestModelContext::manySessionsAdoptedATurnAtATime_data()
+{
+    QTest::addColumn<QString>("reader");
+    QTest::newRow("no one asks before the end") << QString();
+    QTest::newRow("the list, half-way") << QStringLiteral("list");
+    QTest::newRow("a task's sessions, half-way") << QStringLiteral("task");
+    QTest::newRow("a live query, half-way") << QStringLiteral("live query");
+    QTest::newRow("inserting one, half-way") << QStringLiteral("insert");
+}
+
+void TestModelContext::manySessionsAdoptedATurnAtATime()
+{
+    // The records of a long-used store become objects after the window is up, a slice
+    // per turn of the event loop, none holding the window for long; whoever asks
+    // before the last slice sees every record, and the store says once that they are
+    // all there. Slices of a millisecond: ten thousand records take several on any
+    // machine.
+    QFETCH(QString, reader);
+    constexpr int kSessions = 10000;
+    constexpr int kTasks = 50;
+    ManualClock clock;
+    ModelContext::Options options;
+    options.sessionSliceMs = 1;
+    TemporaryStore store(clock, options);
+    const QDateTime now = clock.now();
+    QList<TaskItem *> tasks;
+    for (int t = 0; t < kTasks; ++t) {
+        tasks.append(new TaskItem(QUuid::createUuid(), QStringLiteral("T%1").arg(t), {}, TaskStatus::todo,
+                                  TaskPriority::low, std::nullopt, std::nullopt, now));
+        store->insert(tasks.last());
+    }
+    for (int i = 0; i < kSessions; ++i)
+        store->insert(new Session(QUuid::createUuid(), now.addSecs(-600 * i), 25, true,
+                                  i % 5 == 0 ? nullptr : tasks.at(i % kTasks), 7.0, 0, 0, 0, 1500, 0));
+    QVERIFY(store->save());
+    const QUuid firstTaskId = tasks.first()->id();
+    const int ofFirstTask = int(tasks.first()->sessions().size());
+    store.reopen();
+    TaskItem *task = store->find<TaskItem>(firstTaskId);
+    QVERIFY(task);
+
+    QSignalSpy adopted(&store.context(), &ModelContext::sessionsAdopted);
+    QSignalSpy changed(&store.context(), &ModelContext::objectsChanged);
+    store->adoptSessionsWhenRead();
+    auto cpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
+    // Each turn of the loop, timed in the processor time of this thread: a busy
+    // machine makes a turn's wall time longer, not its own cost.
+    double longest = 0;
+    int partway = 0; // turns that ended with some records made and not all
+    bool readerAsked = reader.isEmpty();
+    QElapsedTimer waited;
+    waited.start();
+    while (!store->sessionsLoaded() && waited.elapsed() < 60000) {
+        const double before = cpuMs();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        longest = std::max(longest, cpuMs() - before);
+        if (store->sessionsLoaded() || store->findChildren<Session *>(Qt::FindDirectChildrenOnly).isEmpty())
+            continue;
+        ++partway;
+        QCOMPARE(adopted.size(), 0);
+        if (readerAsked)
+            continue;
+        readerAsked = true;
+        if (reader == QLatin1String("list")) {
+            QCOMPARE(store->sessions().size(), kSessions);
+        } else if (reader == QLatin1String("task")) {
+            QCOMPARE(task->sessions().size(), ofFirstTask);
+        } else if (reader == QLatin1String("live query")) {
+            LiveQuery<Session> query(&store.context());
+            QCOMPARE(query.results().size(), kSessions);
+        } else if (reader == QLatin1String("insert")) {
+            auto *inserted = new Session(QUuid::createUuid(), now, 25, true, task, 9.0, 0, 0, 0, 1500, 0);
+            QCOMPARE(store->sessions().last(), inserted); // after every stored one
+        }
+        QVERIFY(store->sessionsLoaded());
+        QCOMPARE(adopted.size(), 1);
+    }
+    QVERIFY(store->sessionsLoaded());
+    QVERIFY(readerAsked);
+    // The slices still queued find nothing left to make.
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCOMPARE(adopted.size(), 1);
+    const int added = reader == QLatin1String("insert") ? 1 : 0;
+    QCOMPARE(store->sessions().size(), kSessions + added);
+    QCOMPARE(task->sessions().size(), ofFirstTask + added);
+    for (Session *s : task->sessions())
+        QCOMPARE(s->task(), task);
+    if (!added) {
+        QVERIFY(!store->hasChanges()); // made as stored: nothing to write
+        QCOMPARE(changed.size(), 0);
+    }
+    QVERIFY2(partway > 0, "ten thousand records are made over several turns");
+    QVERIFY2(longest < vr::test::timeBudgetMs(8), qPrintable(QStringLiteral("a turn took %1 ms").arg(longest)));
+}
+
 #include "TestModelContext.moc"
