@@ -6,6 +6,7 @@
 #include "core/ProjectPhase.h"
 #include "core/TaskItem.h"
 #include "support/ManualClock.h"
+#include "support/PaintedRegion.h"
 #include "support/Records.h"
 #include "support/TemporaryStore.h"
 #include "support/TestEnvironment.h"
@@ -157,6 +158,60 @@ private Q_SLOTS:
         const QStringList lines = ClampedText::lines(task->title(), appFont(13, QFont::DemiBold), 260 - 24, 2);
         QCOMPARE(lines.size(), 2);
         QVERIFY(lines.last().endsWith(QChar(0x2026)));
+    }
+
+    // A bubble rising over a card repaints only the corner it covered, and that
+    // repaint copies the card's texts from its picture instead of laying them out
+    // again; they are drawn anew when what the card shows, or its width, changes.
+    void repaintUnderABubbleCopiesTheTexts()
+    {
+        TestEnvironment env;
+        ManualClock clock;
+        TemporaryStore store(clock);
+        Project *project = test::addProject(store.context(), {.phases = {"Design"}});
+        TaskItem *task = test::addTask(store.context(), {.title = QStringLiteral("Write the report"),
+                                                         .dueDate = clock.now(),
+                                                         .plannedDate = clock.now(),
+                                                         .project = project,
+                                                         .phase = project->sortedPhases().first()});
+        task->setTaskDescription(QStringLiteral("Two pages, with the figures of the quarter"));
+        QWidget window;
+        window.setFixedSize(320, 320);
+        auto *card = new KanbanCardView(store.context(), task, &window);
+        card->setGeometry(20, 20, 260, card->heightForWidth(260));
+        // Over the card, painting nothing of its own, as the bubbles' layer does.
+        auto *overlay = new QWidget(&window);
+        overlay->setGeometry(window.rect());
+        overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(card->faceDraws(), 1);
+        const QImage shown = window.grab(card->geometry()).toImage();
+
+        test::PaintedRegion painted(card);
+        QRegion bubbles;
+        for (int i = 0; i < 12; ++i) {
+            const QRect bubble(30 + 18 * i, 30 + 9 * i, 6, 6);
+            overlay->repaint(bubble);
+            bubbles += bubble.translated(-card->pos());
+        }
+        QCOMPARE(painted.paints, 12);
+        QCOMPARE(painted.region, bubbles);
+        QCOMPARE(card->faceDraws(), 1);
+        QCOMPARE(window.grab(card->geometry()).toImage(), shown);
+
+        // Read again unchanged, nothing is drawn anew; a new title is, and shows.
+        card->refresh();
+        card->repaint();
+        QCOMPARE(card->faceDraws(), 1);
+        task->setTitle(QStringLiteral("Write the summary"));
+        card->refresh();
+        card->repaint();
+        QCOMPARE(card->faceDraws(), 2);
+        QVERIFY(window.grab(card->geometry()).toImage() != shown);
+        card->resize(200, card->heightForWidth(200));
+        card->repaint();
+        QCOMPARE(card->faceDraws(), 3);
     }
 
     void clampedText_data()

@@ -157,7 +157,10 @@ void KanbanCardView::refresh()
                           && next.showsProgress == m_content.showsProgress
                           && next.plannedText.has_value() == m_content.plannedText.has_value()
                           && next.dueText.has_value() == m_content.dueText.has_value();
+    if (next == m_content)
+        return;
     m_content = std::move(next);
+    m_face = QPixmap();
     updateAccessibleText();
     if (!sameSize)
         updateGeometry();
@@ -256,6 +259,24 @@ void KanbanCardView::paintEvent(QPaintEvent *)
         p.drawPath(Shapes::continuousRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kRadius - 0.5));
     }
 
+    // The texts are laid out and drawn once per change; a repaint of a corner (a
+    // bubble rising over the board, the hover's chrome) copies them.
+    const qreal dpr = p.device()->devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (m_face.isNull() || m_face.size() != pixels || m_face.devicePixelRatio() != dpr) {
+        m_face = QPixmap(pixels);
+        m_face.setDevicePixelRatio(dpr);
+        m_face.fill(Qt::transparent);
+        QPainter face(&m_face);
+        face.setRenderHint(QPainter::Antialiasing);
+        paintFace(face);
+        ++m_faceDraws;
+    }
+    p.drawPixmap(0, 0, m_face);
+}
+
+void KanbanCardView::paintFace(QPainter &p) const
+{
     const qreal left = kPadding;
     const qreal inner = width() - 2 * kPadding;
     const Lines lines = linesFor(width());
@@ -413,6 +434,13 @@ void KanbanCardView::focusOutEvent(QFocusEvent *event)
 {
     QAbstractButton::focusOutEvent(event);
     update();
+}
+
+// Out of sight (the board left for another screen), the picture only takes memory.
+void KanbanCardView::hideEvent(QHideEvent *event)
+{
+    QAbstractButton::hideEvent(event);
+    m_face = QPixmap();
 }
 
 // --- clicks, keys and dragging ---------------------------------------------------

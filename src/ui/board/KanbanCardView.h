@@ -3,6 +3,7 @@
 #include "core/TaskPriority.h"
 
 #include <QAbstractButton>
+#include <QPixmap>
 #include <QPointer>
 #include <QStringList>
 
@@ -46,6 +47,8 @@ public:
         std::optional<QString> phaseName;
         QString priorityLabel;
         TaskPriority priority = TaskPriority::medium;
+
+        bool operator==(const Content &) const = default;
     };
     static Content contentOf(const TaskItem &task);
 
@@ -80,6 +83,10 @@ public:
     // Deletes the task (its subtasks, sessions and files go with it) and saves.
     void deleteTask();
 
+    // How many times the card drew what it shows into its picture (a change of
+    // content, size or pixel ratio); a repaint of part of the card copies from it.
+    int faceDraws() const { return m_faceDraws; }
+
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
@@ -96,6 +103,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     struct Lines
@@ -104,6 +112,7 @@ private:
         QStringList description;
     };
     Lines linesFor(int width) const;
+    void paintFace(QPainter &p) const;
     void startDrag();
     void applyHover();
     void updateAccessibleText();
@@ -112,6 +121,10 @@ private:
     QPointer<TaskItem> m_task;
     QPointer<QWidget> m_detail;
     Content m_content;
+    // Everything the card shows but its chrome (fill, outline, focus ring), drawn at
+    // the card's size and pixel ratio; null until painted or once stale.
+    QPixmap m_face;
+    int m_faceDraws = 0;
     bool m_hovered = false;
     qreal m_hoverAmount = 0;
     SpringAnimation *m_hoverAnimation = nullptr;
