@@ -133,6 +133,58 @@ private Q_SLOTS:
         QCOMPARE(qAlpha(image.pixel(500, 5)), 0);
     }
 
+    // Bubbles are copied from pictures made once per size and place within a pixel:
+    // they look as discs drawn where they are, to an eighth of a pixel, and at any
+    // layer opacity.
+    void bubblesLookAsDrawnInPlace_data()
+    {
+        QTest::addColumn<double>("time");
+        QTest::addColumn<double>("opacity");
+        QTest::newRow("whole") << 1.0e9 << 1.0;
+        QTest::newRow("faded, later") << 1.0e9 + 12.345 << 0.45;
+        QTest::newRow("another moment") << 1.765e9 + 0.7 << 0.6;
+    }
+    void bubblesLookAsDrawnInPlace()
+    {
+        QFETCH(double, time);
+        QFETCH(double, opacity);
+        BubbleParticlesView view;
+        view.setTimeSource([time] { return time; });
+        view.resize(900, 700);
+        view.setLayerOpacity(opacity);
+        QImage copied(view.size(), QImage::Format_ARGB32_Premultiplied);
+        copied.fill(Qt::transparent);
+        view.render(&copied);
+
+        QImage drawn(view.size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        {
+            QPainter p(&drawn);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setOpacity(opacity);
+            p.setPen(Qt::NoPen);
+            p.setBrush(BubbleParticlesView::bubbleColor());
+            for (const QRectF &rect : BubbleParticlesView::bubbleRects(view.size(), time))
+                p.drawEllipse(rect);
+        }
+        qint64 copiedAlpha = 0, drawnAlpha = 0;
+        int largest = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb a = copied.pixel(x, y), b = drawn.pixel(x, y);
+                copiedAlpha += qAlpha(a);
+                drawnAlpha += qAlpha(b);
+                largest = std::max({largest, std::abs(qAlpha(a) - qAlpha(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        }
+        QVERIFY(drawnAlpha > 0);
+        // An edge an eighth of a pixel off changes a pixel by an eighth of the
+        // bubble's 30 % at most, and the discs' weight hardly at all.
+        QVERIFY2(largest <= 12, qPrintable(QString::number(largest)));
+        QVERIFY2(std::abs(copiedAlpha - drawnAlpha) * 50 <= drawnAlpha,
+                 qPrintable(QStringLiteral("%1 against %2").arg(copiedAlpha).arg(drawnAlpha)));
+    }
+
     void tintAndLayerFollowTheDepth()
     {
         const QRadialGradient g = ImmersionOverlayView::tintGradient(QRectF(0, 0, 1000, 800), 0.5);

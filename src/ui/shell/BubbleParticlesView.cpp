@@ -241,16 +241,70 @@ bool BubbleParticlesView::paintFrameDirectly(const QRegion &dirty)
     return true;
 }
 
+QImage BubbleParticlesView::bubbleSprite(const QSizeF &size, const QPoint &within, qreal dpr)
+{
+    const QSizeF pixels = size * dpr;
+    QImage sprite(QSize(int(std::ceil(pixels.width())) + 2, int(std::ceil(pixels.height())) + 2),
+                  QImage::Format_ARGB32_Premultiplied);
+    sprite.fill(Qt::transparent);
+    {
+        QPainter p(&sprite);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(bubbleColor());
+        p.drawEllipse(QRectF(QPointF(within) / kSpriteSteps, pixels));
+    }
+    sprite.setDevicePixelRatio(dpr);
+    return sprite;
+}
+
 void BubbleParticlesView::paintBubbles(QPainter &painter, const QList<QRectF> &rects) const
 {
     if (m_layerOpacity <= 0.0)
         return;
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(m_layerOpacity);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(bubbleColor());
-    for (const QRectF &rect : rects)
-        painter.drawEllipse(rect);
+    const QTransform &transform = painter.transform();
+    const bool onWholePixels = transform.type() <= QTransform::TxTranslate && transform.dx() == std::floor(transform.dx())
+                               && transform.dy() == std::floor(transform.dy());
+    if (!onWholePixels) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(bubbleColor());
+        for (const QRectF &rect : rects)
+            painter.drawEllipse(rect);
+        return;
+    }
+    // Each bubble is a small picture drawn once for its size and its place within a
+    // pixel (to a kSpriteSteps-th of one: its edge lies at most an eighth of a pixel
+    // from where it would be drawn), then only copied: antialiasing twenty discs
+    // anew at every frame cost as much as the rest of the frame but sending it.
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    if (dpr != m_spriteRatio) {
+        m_sprites.clear();
+        m_spriteRatio = dpr;
+    }
+    for (const QRectF &rect : rects) {
+        const QPointF device = rect.topLeft() * dpr;
+        QPointF whole(std::floor(device.x()), std::floor(device.y()));
+        QPoint within(int(std::lround((device.x() - whole.x()) * kSpriteSteps)),
+                      int(std::lround((device.y() - whole.y()) * kSpriteSteps)));
+        // A fraction rounded up to a whole pixel is the next pixel's start.
+        if (within.x() == kSpriteSteps) {
+            whole.rx() += 1;
+            within.rx() = 0;
+        }
+        if (within.y() == kSpriteSteps) {
+            whole.ry() += 1;
+            within.ry() = 0;
+        }
+        const quint64 key = (quint64(std::lround(rect.width() * 256.0)) << 32)
+                            | (quint64(std::lround(rect.height() * 256.0)) << 8)
+                            | quint64(within.x() * kSpriteSteps + within.y());
+        auto it = m_sprites.constFind(key);
+        if (it == m_sprites.constEnd())
+            it = m_sprites.insert(key, bubbleSprite(rect.size(), within, dpr));
+        painter.drawImage(whole / dpr, *it);
+    }
 }
 
 void BubbleParticlesView::paintEvent(QPaintEvent *event)
@@ -290,6 +344,7 @@ void BubbleParticlesView::moveEvent(QMoveEvent *event)
 void BubbleParticlesView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
+    m_sprites.clear();
     m_beneathKnown = QRegion();
     m_beneath = QImage();
 }

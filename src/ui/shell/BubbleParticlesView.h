@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QRegion>
@@ -54,6 +55,10 @@ public:
     static QRegion frameRegion(const QList<QRectF> &before, const QList<QRectF> &after, const QRect &within);
     // The system blue at 30 %.
     static QColor bubbleColor();
+    // A bubble of this size drawn on a picture of its own, its top-left corner
+    // within the picture's first pixel at within / kSpriteSteps of a device pixel.
+    static constexpr int kSpriteSteps = 4;
+    static QImage bubbleSprite(const QSizeF &size, const QPoint &within, qreal dpr);
 
     // The opacity the whole layer is drawn with.
     qreal layerOpacity() const { return m_layerOpacity; }
@@ -97,6 +102,10 @@ private:
     QImage m_beneath;
     QRegion m_beneathKnown;
     QPoint m_beneathOffset;
+    // The bubbles' pictures, by size and place within a pixel (a few hundred bytes
+    // each, at most kSpriteSteps squared of each of the twenty sizes), while shown.
+    mutable QHash<quint64, QImage> m_sprites;
+    mutable qreal m_spriteRatio = 0.0;
     int m_directFrames = 0;
     int m_repaintedFrames = 0;
 };
