@@ -204,13 +204,6 @@ QDateTime dateFrom(const QSqlQuery &q, int column)
     return QDateTime::fromMSecsSinceEpoch(q.value(column).toLongLong());
 }
 
-std::optional<QDateTime> optionalDateFrom(const QSqlQuery &q, int column)
-{
-    if (q.isNull(column))
-        return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(q.value(column).toLongLong());
-}
-
 QUuid uuidFrom(const QSqlQuery &q, int column)
 {
     return q.isNull(column) ? QUuid() : QUuid::fromString(q.value(column).toString());
