@@ -226,7 +226,7 @@ BusRead readBus(const QString &address, const QString &surfacePath)
         reader.walk(read.service, surfacePath, QString(), read.nodes);
     });
     thread->start();
-    QTest::qWaitFor([thread] { return thread->isFinished(); }, 120000);
+    (void)QTest::qWaitFor([thread] { return thread->isFinished(); }, 120000);
     thread->wait();
     delete thread;
     return read;

@@ -631,9 +631,8 @@ private Q_SLOTS:
             card->setFocus(Qt::TabFocusReason);
             QTest::keyClick(card, Qt::Key_Space);
             TaskDetailView *sheet = view->taskDetail();
-            if (sheet)
-                QTest::qWaitForWindowActive(sheet);
-            return sheet;
+            // A sheet that never becomes the active window fails the caller's check.
+            return sheet && QTest::qWaitForWindowActive(sheet) ? sheet : nullptr;
         };
         // The window manager gives the window back its activation once the sheet is
         // gone (the offscreen platform does not).

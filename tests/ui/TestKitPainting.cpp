@@ -297,7 +297,6 @@ private Q_SLOTS:
         QCOMPARE(card->regions, QList<QRegion>{QRegion(20, 20, 6, 6)});
         const QImage image = window.grab().toImage();
         QCOMPARE(image.pixelColor(90, 80), QColor(Qt::white));
-        for (int y = 115; y < 135; ++y) qInfo() << y << image.pixelColor(90, y);
         QVERIFY(image.pixelColor(90, 123).red() > 60); // the shadow, below the card
         QCOMPARE(image.pixelColor(5, 5), QColor(Qt::black));
     }

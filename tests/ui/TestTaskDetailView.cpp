@@ -66,7 +66,7 @@ QString writeFile(const QTemporaryDir &dir, const QString &name)
 QDialog *confirmation(const QString &name)
 {
     QDialog *dialog = nullptr;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             for (QWidget *w : QApplication::allWidgets())
                 if (w->objectName() == name && w->isVisible())
