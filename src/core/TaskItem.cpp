@@ -224,6 +224,16 @@ bool TaskItem::isOverdue(const QDateTime &startOfToday) const
     return isLate(m_dueDate, startOfToday);
 }
 
+int TaskItem::lateCount(const QList<TaskItem *> &tasks, const Clock &clock)
+{
+    const QDateTime startOfToday = clock.startOfToday();
+    int count = 0;
+    for (const TaskItem *task : tasks)
+        if (task && (task->isOverdue(startOfToday) || task->isPlannedLate(startOfToday)))
+            ++count;
+    return count;
+}
+
 QList<Session *> TaskItem::sessions() const
 {
     if (ModelContext *context = this->context())

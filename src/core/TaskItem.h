@@ -102,6 +102,9 @@ public:
     // working it out again for each costs more than the rest of the test.
     bool isOverdue(const QDateTime &startOfToday) const;
     bool isPlannedLate(const QDateTime &startOfToday) const;
+    // How many of the tasks are overdue or planned late, each counted once (null
+    // entries are skipped).
+    static int lateCount(const QList<TaskItem *> &tasks, const Clock &clock);
 
     // The text rule of formattedDueDate for any date.
     static std::optional<QString> formattedDate(const std::optional<QDateTime> &date, const Clock &clock);

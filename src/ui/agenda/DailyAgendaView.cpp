@@ -93,17 +93,6 @@ void AgendaCalendarButton::paintEvent(QPaintEvent *)
 
 // --- the screen ------------------------------------------------------------------------
 
-int DailyAgendaView::overdueCount(const QList<TaskItem *> &openTasks, const Clock &clock)
-{
-    // Worked out once: for each task it would cost more than the rest of the count.
-    const QDateTime startOfToday = clock.startOfToday();
-    int count = 0;
-    for (const TaskItem *task : openTasks)
-        if (task && (task->isOverdue(startOfToday) || task->isPlannedLate(startOfToday)))
-            ++count;
-    return count;
-}
-
 QString DailyAgendaView::dateTitle(const QDate &date)
 {
     Localizer &l = Localizer::instance();
@@ -199,7 +188,7 @@ QString DailyAgendaView::dateText() const
 void DailyAgendaView::refreshOverdue()
 {
     const Clock &clock = m_services.clock ? *m_services.clock : Clock::system();
-    m_calendarButton->setOverdueCount(m_openTasks ? overdueCount(m_openTasks->results(), clock) : 0);
+    m_calendarButton->setOverdueCount(m_openTasks ? TaskItem::lateCount(m_openTasks->results(), clock) : 0);
 }
 
 void DailyAgendaView::setSelectedDate(const QDateTime &date)

@@ -62,8 +62,6 @@ public:
     QDateTime selectedDate() const { return m_selectedDate; }
     void setSelectedDate(const QDateTime &date);
 
-    // Open tasks (subtasks too, of any day) overdue or planned late.
-    static int overdueCount(const QList<TaskItem *> &openTasks, const Clock &clock);
     // The shown day: wide weekday, day, wide month, no year, every word capitalised.
     static QString dateTitle(const QDate &date);
 

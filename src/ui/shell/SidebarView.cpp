@@ -487,14 +487,6 @@ SidebarView::TrailingMark SidebarView::trailingMark(bool selected, int badgeCoun
     return TrailingMark::none;
 }
 
-int SidebarView::overdueCount(const QList<TaskItem *> &tasks, const Clock &clock)
-{
-    const QDateTime startOfToday = clock.startOfToday();
-    return int(std::count_if(tasks.cbegin(), tasks.cend(), [&startOfToday](const TaskItem *task) {
-        return task->isOverdue(startOfToday) || task->isPlannedLate(startOfToday);
-    }));
-}
-
 bool SidebarView::projectNameLess(const Project &a, const Project &b)
 {
     const int folded = QString::compare(a.name(), b.name(), Qt::CaseInsensitive);
@@ -850,7 +842,7 @@ void SidebarView::deleteConfirmed()
 
 void SidebarView::refreshOverdueCount()
 {
-    const int count = overdueCount(m_openTasks->results(), m_clock);
+    const int count = TaskItem::lateCount(m_openTasks->results(), m_clock);
     if (m_agendaItem)
         m_agendaItem->setBadgeCount(count);
     if (count == m_overdueCount)

@@ -54,8 +54,6 @@ public:
     // A selected row shows the dot, unless it has a badge; a badge shows whenever its
     // count is 1 or more.
     static TrailingMark trailingMark(bool selected, int badgeCount);
-    // The open tasks that are overdue or planned late, each counted once.
-    static int overdueCount(const QList<TaskItem *> &tasks, const Clock &clock);
     // The order of the project rows: by name, ascending.
     static bool projectNameLess(const Project &a, const Project &b);
 
