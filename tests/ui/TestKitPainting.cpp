@@ -135,6 +135,62 @@ private Q_SLOTS:
         }
     }
 
+    // A plane blurred again only around a change equals the whole plane blurred anew,
+    // value for value: an arc grown at its end, at each size a blur is worked out at,
+    // near the middle and at the plane's edges (odd sizes, where the half-size blocks
+    // are cut).
+    void reblurAroundAChange_data()
+    {
+        QTest::addColumn<qreal>("sigma");
+        QTest::addColumn<QRect>("change");
+        QTest::newRow("small blur, middle") << 3.0 << QRect(150, 60, 9, 7);
+        QTest::newRow("half size, middle") << 15.0 << QRect(151, 61, 8, 9);
+        QTest::newRow("half size, wide") << 22.5 << QRect(150, 60, 12, 11);
+        QTest::newRow("half size, odd edge") << 15.0 << QRect(268, 236, 3, 3);
+        QTest::newRow("half size, top left") << 15.0 << QRect(0, 0, 5, 4);
+        QTest::newRow("a large change") << 15.0 << QRect(20, 20, 220, 200);
+    }
+    void reblurAroundAChange()
+    {
+        QFETCH(qreal, sigma);
+        QFETCH(QRect, change);
+        // An arc (with room around it, as a glow has) on a plane of odd sizes.
+        QImage image(211, 179, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(QColor(255, 0, 0, 200), 10, Qt::SolidLine, Qt::RoundCap));
+            p.drawArc(QRectF(20, 20, 160, 140), 90 * 16, -200 * 16);
+        }
+        Shadows::AlphaPlane before;
+        Shadows::paddedAlpha(image, 30, before);
+        QCOMPARE(QSize(before.width, before.height), QSize(271, 239));
+        Shadows::AlphaPlane after = before;
+        for (int y = change.top(); y <= change.bottom(); ++y)
+            for (int x = change.left(); x <= change.right(); ++x) {
+                uchar &value = after.values[size_t(y) * after.width + x];
+                value = uchar((value + 180) % 256);
+            }
+        const QRect changed = Shadows::changedArea(before, after);
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(changed, change);
+        QCOMPARE(Shadows::changedArea(after, after), QRect());
+
+        Shadows::AlphaPlane blurred = before;
+        Shadows::blurPlane(blurred, sigma);
+        const Shadows::AlphaPlane stale = blurred;
+        Shadows::reblurPlane(after, blurred, sigma, changed);
+        Shadows::AlphaPlane expected = after;
+        Shadows::blurPlane(expected, sigma);
+        QVERIFY(blurred.values != stale.values);
+        QCOMPARE(blurred.width, expected.width);
+        QCOMPARE(blurred.height, expected.height);
+        const QRect wrong = Shadows::changedArea(blurred, expected);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("differs at %1,%2 %3x%4")
+                                                 .arg(wrong.x()).arg(wrong.y()).arg(wrong.width()).arg(wrong.height())));
+    }
+
     void shapeShadowIsOffsetAndTinted()
     {
         QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);

@@ -299,12 +299,21 @@ void GlowEffect::capture()
         m_content.fill(Qt::transparent);
         renderRest(m_content);
         Shadows::paddedAlpha(m_content, reach, m_alpha);
-        m_restNear = m_alpha;
-        Shadows::blurPlane(m_restNear, nearSigma);
-        if (m_animate) {
-            m_restFar = m_alpha;
-            Shadows::blurPlane(m_restFar, farSigma);
+        // Blurred again only around what changed (the end of a growing arc), unless
+        // the blurs are of another shape, size or radius.
+        const bool sameBlurs = m_restSigma == nearSigma && m_restAnimated == m_animate;
+        const QRect change = sameBlurs ? Shadows::changedArea(m_restAlpha, m_alpha)
+                                       : QRect(0, 0, m_alpha.width, m_alpha.height);
+        if (!sameBlurs) {
+            m_restNear = Shadows::AlphaPlane();
+            m_restFar = Shadows::AlphaPlane();
         }
+        Shadows::reblurPlane(m_alpha, m_restNear, nearSigma, change);
+        if (m_animate)
+            Shadows::reblurPlane(m_alpha, m_restFar, farSigma, change);
+        std::swap(m_restAlpha, m_alpha);
+        m_restSigma = nearSigma;
+        m_restAnimated = m_animate;
     }
     for (Part &part : m_parts) {
         if (!part.dirty)

@@ -127,6 +127,9 @@ private:
     // glow, and that blurred at both ends of the swing.
     QImage m_content;
     Shadows::AlphaPlane m_alpha;
+    Shadows::AlphaPlane m_restAlpha; // the rest's alpha the two blurs below were made from
+    qreal m_restSigma = 0.0;
+    bool m_restAnimated = false;
     Shadows::AlphaPlane m_restNear;
     Shadows::AlphaPlane m_restFar;
     bool m_restDirty = true;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace vr::Shadows {
@@ -148,6 +149,84 @@ void blurPlane(AlphaPlane &plane, qreal sigma)
             out[x] = uchar((upper * (256 - row.weight) + lower * row.weight + 32768) >> 16);
         }
     }
+}
+
+void reblurPlane(const AlphaPlane &source, AlphaPlane &blurred, qreal sigma, const QRect &changed)
+{
+    const QRect plane(0, 0, source.width, source.height);
+    auto whole = [&] {
+        blurred = source;
+        blurPlane(blurred, sigma);
+    };
+    if (blurred.width != source.width || blurred.height != source.height || blurred.values.size() != source.values.size()) {
+        whole();
+        return;
+    }
+    const QRect area = changed & plane;
+    if (area.isEmpty())
+        return;
+    if (sigma < 0.3) {
+        // No blur: the plane itself.
+        blurred = source;
+        return;
+    }
+    // How far a value's change can move a blurred value: the three passes' reach at
+    // the size the blur is worked out at; at half size, twice that, with the 2 x 2
+    // blocks going down and the interpolation coming back up.
+    const bool halfSize = sigma >= kHalfSizeSigma;
+    const std::array<int, 3> halves = boxHalfWidths(halfSize ? sigma / 2.0 : sigma);
+    int reach = halves[0] + halves[1] + halves[2];
+    reach = halfSize ? 2 * (reach + 2) + 1 : reach + 1;
+    // The values that change, and the values they are worked out from. Within a
+    // piece's own edges a blur sees nothing, as it sees nothing beyond the plane's:
+    // values within reach of a cut edge come out wrong, and only those further in are
+    // kept. The piece starts on even values so its 2 x 2 blocks are the plane's.
+    const QRect touched = area.adjusted(-reach, -reach, reach, reach) & plane;
+    QRect piece = touched.adjusted(-reach, -reach, reach, reach) & plane;
+    if (halfSize) {
+        piece.setLeft(piece.left() & ~1);
+        piece.setTop(piece.top() & ~1);
+    }
+    if (2 * qint64(piece.width()) * piece.height() > qint64(plane.width()) * plane.height()) {
+        whole();
+        return;
+    }
+    AlphaPlane part;
+    part.width = piece.width();
+    part.height = piece.height();
+    part.values.resize(size_t(part.width) * part.height);
+    for (int y = 0; y < part.height; ++y)
+        std::copy_n(source.values.data() + size_t(piece.top() + y) * source.width + piece.left(), part.width,
+                    part.values.data() + size_t(y) * part.width);
+    blurPlane(part, sigma);
+    for (int y = touched.top(); y <= touched.bottom(); ++y)
+        std::copy_n(part.values.data() + size_t(y - piece.top()) * part.width + (touched.left() - piece.left()),
+                    touched.width(), blurred.values.data() + size_t(y) * blurred.width + touched.left());
+}
+
+QRect changedArea(const AlphaPlane &a, const AlphaPlane &b)
+{
+    if (a.width != b.width || a.height != b.height || a.values.size() != b.values.size())
+        return QRect(0, 0, std::max(a.width, b.width), std::max(a.height, b.height));
+    int left = a.width, right = -1, top = -1, bottom = -1;
+    for (int y = 0; y < a.height; ++y) {
+        const uchar *p = a.values.data() + size_t(y) * a.width;
+        const uchar *q = b.values.data() + size_t(y) * b.width;
+        if (std::memcmp(p, q, size_t(a.width)) == 0)
+            continue;
+        int first = 0;
+        while (p[first] == q[first])
+            ++first;
+        int last = a.width - 1;
+        while (p[last] == q[last])
+            --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        if (top < 0)
+            top = y;
+        bottom = y;
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 void paddedAlpha(const QImage &content, int reach, AlphaPlane &plane)

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QPointF>
+#include <QRect>
 
 #include <vector>
 
@@ -36,6 +37,13 @@ struct AlphaPlane
 };
 void paddedAlpha(const QImage &content, int reach, AlphaPlane &plane);
 void blurPlane(AlphaPlane &plane, qreal sigma);
+// Brings blurred, the blur (of this sigma) of a plane that differed from source only
+// within changed, to the blur of source, exactly as blurPlane() would make it, working
+// only around the change: a ring whose arc grows by a pixel is not blurred whole again.
+void reblurPlane(const AlphaPlane &source, AlphaPlane &blurred, qreal sigma, const QRect &changed);
+// The smallest rectangle holding every value that differs between two planes of one
+// size (empty when none does; the whole plane when the sizes differ).
+QRect changedArea(const AlphaPlane &a, const AlphaPlane &b);
 void tintInto(const AlphaPlane &plane, const QColor &color, QImage &out);
 // How many blurs have run in this process: a shadow drawn again unchanged adds none.
 quint64 blurCount();
