@@ -350,7 +350,7 @@ private Q_SLOTS:
                                                    .arg(outside.boundingRect().height())));
 
         // Three seconds move the arc's end by a pixel: the ring is drawn again, and
-        // its glow blurred again whole.
+        // its glow blurred again around the arc's end.
         blurs = Shadows::blurCount();
         const QRegion three = paintedIn(3);
         QVERIFY(ring.shownArcEnd() > arc);
