@@ -11,9 +11,11 @@
 # The three programs take turns, run after run, so a change in the machine's load
 # falls on all of them; one warm-up round is not counted. Medians are printed.
 #
-#   bench/startup-memory.sh [--build DIR] [--runs N]
+#   bench/startup-memory.sh [--build DIR] [--beside DIR] [--runs N]
 #
 #   --build DIR    the build folder holding bin/vosken-rarar (default: build)
+#   --beside DIR   another build (a folder holding bin/vosken-rarar, e.g. an older
+#                  one), measured in the same turns with the same stores, to compare
 #   --runs N       counted runs of each program (default: 7)
 #
 # The first paint is what the programs print on standard error when
@@ -27,11 +29,13 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$here/bench/support/private-session.sh"
 build="$here/build"
 runs=7
+beside=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build=$(cd "$2" && pwd); shift 2 ;;
+    --beside) beside=$(cd "$2" && pwd); shift 2 ;;
     --runs) runs=$2; shift 2 ;;
-    -h|--help) sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "startup-memory: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -39,8 +43,9 @@ done
 app="$build/bin/vosken-rarar"
 bare="$build/bin/bench-bare-window"
 writer="$build/bin/bench-long-used-store"
-bench_require startup-memory "$app" "$bare" "$writer" -- xvfb-run openbox dbus-run-session
-bench_private_display "$0" --build "$build" --runs "$runs"
+bench_require startup-memory "$app" "$bare" "$writer" ${beside:+"$beside/bin/vosken-rarar"} -- xvfb-run openbox \
+  dbus-run-session
+bench_private_display "$0" --build "$build" ${beside:+--beside "$beside"} --runs "$runs"
 bench_private_session vosken-startup
 
 # A home of its own for each case, under $work/NAME.
@@ -50,6 +55,13 @@ home_env long > /dev/null
 home_env bare > /dev/null
 echo "writing the long-used store..."
 "$writer" "$work/long/.local/share/vosken-rarar"
+cases="bare empty long"
+if [ -n "$beside" ]; then
+  # The other build gets homes of its own holding the same stores.
+  cp -a "$work/empty" "$work/beside-empty"
+  cp -a "$work/long" "$work/beside-long"
+  cases="bare empty long beside-empty beside-long"
+fi
 
 # Starts a program in a case's home; prints "milliseconds-to-first-paint resident-kB".
 measure() { # case program
@@ -80,8 +92,8 @@ measure() { # case program
 
 declare -A paint=() memory=()
 for round in $(seq 0 "$runs"); do
-  for name in bare empty long; do
-    case $name in bare) program=$bare ;; *) program=$app ;; esac
+  for name in $cases; do
+    case $name in bare) program=$bare ;; beside-*) program=$beside/bin/vosken-rarar ;; *) program=$app ;; esac
     read -r ms kb < <(measure "$name" "$program")
     if [ "$round" -gt 0 ]; then
       paint[$name]+="$ms "
@@ -96,13 +108,15 @@ echo
 printf '%-34s %16s %8s %16s %8s\n' "" "first paint (ms)" "× bare" "memory (MB)" "× bare"
 bare_ms=$(median <<< "${paint[bare]}")
 bare_kb=$(median <<< "${memory[bare]}")
-for name in bare empty long; do
+for name in $cases; do
   ms=$(median <<< "${paint[$name]}")
   kb=$(median <<< "${memory[$name]}")
   case $name in
     bare) label="bare Qt window" ;;
     empty) label="vosken-rarar, empty store" ;;
     long) label="vosken-rarar, long-used store" ;;
+    beside-empty) label="beside, empty store" ;;
+    beside-long) label="beside, long-used store" ;;
   esac
   awk -v l="$label" -v ms="$ms" -v kb="$kb" -v bms="$bare_ms" -v bkb="$bare_kb" \
     'BEGIN { printf "%-34s %16d %8.2f %16.1f %8.2f\n", l, ms, ms / bms, kb / 1024, kb / bkb }'

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "platform/AppCatalog.h"
+#include "platform/LoopedSound.h"
 #include "platform/NullUpdateBackend.h"
 #include "platform/linux/AtSpiAccessibility.h"
 #include "platform/linux/AtspiBrowserTabs.h"
@@ -9,7 +10,6 @@
 #include "platform/linux/PulseTickOutput.h"
 #include "platform/linux/CanberraEffectPlayer.h"
 #include "platform/linux/DBusNotifier.h"
-#include "platform/linux/GaplessAmbientPlayer.h"
 #include "platform/linux/X11WindowOcclusion.h"
 #include "platform/linux/X11Workspace.h"
 #include "platform/linux/XScreenSaverIdleTime.h"
@@ -21,7 +21,7 @@ LinuxPlatform::LinuxPlatform(Preferences &preferences)
     , m_effects(std::make_unique<CanberraEffectPlayer>())
     , m_notifier(std::make_unique<DBusNotifier>())
     , m_tickOutput(std::make_unique<PulseTickOutput>())
-    , m_ambientPlayers(std::make_unique<GaplessAmbientPlayerFactory>())
+    , m_ambientPlayers(std::make_unique<ModuleAmbientPlayerFactory>())
     , m_idleTime(std::make_unique<XScreenSaverIdleTime>())
     , m_catalog(std::make_unique<AppCatalog>())
     , m_workspace(std::make_unique<X11Workspace>(*m_catalog))

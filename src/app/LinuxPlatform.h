@@ -13,7 +13,7 @@ class LogindSleepMonitor;
 class PulseTickOutput;
 class CanberraEffectPlayer;
 class DBusNotifier;
-class GaplessAmbientPlayerFactory;
+class ModuleAmbientPlayerFactory;
 class NullUpdateBackend;
 class X11WindowOcclusion;
 class X11Workspace;
@@ -21,8 +21,8 @@ class XScreenSaverIdleTime;
 
 // The desktop backends of the running application: X11 for the workspace, the idle
 // time and covered windows, D-Bus for notifications and accessibility, libcanberra,
-// Qt Multimedia and a PulseAudio stream for sounds. No update feed is configured, so
-// update checks stay off.
+// a PulseAudio stream and the sound module (Qt Multimedia) for sounds. No update
+// feed is configured, so update checks stay off.
 class LinuxPlatform final
 {
 public:
@@ -36,7 +36,7 @@ private:
     std::unique_ptr<CanberraEffectPlayer> m_effects;
     std::unique_ptr<DBusNotifier> m_notifier;
     std::unique_ptr<PulseTickOutput> m_tickOutput;
-    std::unique_ptr<GaplessAmbientPlayerFactory> m_ambientPlayers;
+    std::unique_ptr<ModuleAmbientPlayerFactory> m_ambientPlayers;
     std::unique_ptr<XScreenSaverIdleTime> m_idleTime;
     std::unique_ptr<AppCatalog> m_catalog;
     std::unique_ptr<X11Workspace> m_workspace;

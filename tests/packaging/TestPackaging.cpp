@@ -247,6 +247,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::newRow("program") << "bin/vosken-rarar";
         QTest::newRow("network module") << "lib/vosken-rarar/vosken-network.so";
+        QTest::newRow("sound module") << "lib/vosken-rarar/vosken-sound.so";
         for (const QString &language : interfaceLanguages())
             QTest::addRow("%s table", qPrintable(language))
                 << QStringLiteral("share/vosken-rarar/VoskenRarar_VoskenRarar/%1.lproj/Localizable.json").arg(language);
@@ -262,14 +263,22 @@ private Q_SLOTS:
         QCOMPARE(file.isExecutable(), path.startsWith(QLatin1String("bin/")));
     }
 
-    // The installed program finds its network module where it looks for it, and the
+    // The installed program finds its modules where it looks for them, and each
     // module gives what the program asks of it.
-    void installedNetworkModuleOpens()
+    void installedModulesOpen_data()
     {
-        const QString path = installed(QStringLiteral("lib/vosken-rarar/vosken-network.so"));
-        QLibrary module(path);
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("function");
+        QTest::newRow("network") << "lib/vosken-rarar/vosken-network.so" << QByteArray("vosken_create_http_poster");
+        QTest::newRow("sound") << "lib/vosken-rarar/vosken-sound.so" << QByteArray("vosken_create_looped_sound");
+    }
+    void installedModulesOpen()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, function);
+        QLibrary module(installed(path));
         QVERIFY2(module.load(), qPrintable(module.errorString()));
-        QVERIFY(module.resolve("vosken_create_http_poster"));
+        QVERIFY(module.resolve(function.constData()));
     }
 
     void iconIsTheMarkAtEverySize_data()

@@ -1,8 +1,6 @@
-// The gapless looping player without a sound server: the loop's sample stream
-// runs on across the wrap, and a missing audio output or an unreadable file
-// is reported later, never a crash or a hang.
-#include "platform/linux/GaplessAmbientPlayer.h"
-#include "platform/linux/LoopingPcmDevice.h"
+// The gapless looping player's sample stream runs on across the wrap. (The player
+// without a sound server is checked through the sound module, TestAmbientSoundModule.)
+#include "platform/sound/LoopingPcmDevice.h"
 
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -15,19 +13,10 @@ class TestGaplessAmbientPlayer : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void loopStreamIsContinuous_data();
     void loopStreamIsContinuous();
     void emptyLoopReadsNothing();
-    void noAudioOutputFailsLater();
-    void unreadableFileIsRefused();
 };
-
-void TestGaplessAmbientPlayer::initTestCase()
-{
-    // No sound server can be reached, nor started on demand.
-    qputenv("PULSE_SERVER", "unix:/nonexistent/vosken-test-no-server");
-}
 
 void TestGaplessAmbientPlayer::loopStreamIsContinuous_data()
 {
@@ -81,46 +70,6 @@ void TestGaplessAmbientPlayer::emptyLoopReadsNothing()
     LoopingPcmDevice tooShort(QByteArray(3, 'x'), 4); // less than a frame
     QVERIFY(tooShort.open(QIODevice::ReadOnly));
     QCOMPARE(tooShort.read(buffer, sizeof buffer), 0);
-}
-
-void TestGaplessAmbientPlayer::noAudioOutputFailsLater()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath("Rain.m4a");
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("whatever");
-    f.close();
-
-    GaplessAmbientPlayerFactory factory;
-    QString error;
-    std::unique_ptr<AmbientPlayer> player = factory.createPlayer(QUrl::fromLocalFile(path), &error);
-    QVERIFY(player);
-    QSignalSpy failed(player.get(), &AmbientPlayer::failed);
-    player->setVolume(0.4f);
-    player->play();
-    QCOMPARE(failed.count(), 0); // never from within the call
-    QVERIFY(failed.wait(5000));
-    QCOMPARE(failed.count(), 1);
-    QVERIFY(!failed.first().first().toString().isEmpty());
-
-    // A failed player stays quiet whatever it is told next.
-    player->play();
-    player->stop();
-    QTest::qWait(50);
-    QCOMPARE(failed.count(), 1);
-}
-
-void TestGaplessAmbientPlayer::unreadableFileIsRefused()
-{
-    QTemporaryDir dir;
-    GaplessAmbientPlayerFactory factory;
-    QString error;
-    QVERIFY(!factory.createPlayer(QUrl::fromLocalFile(dir.filePath("Missing.m4a")), &error));
-    QVERIFY(error.contains("Missing.m4a"));
-    error.clear();
-    QVERIFY(!factory.createPlayer(QUrl("https://example.invalid/Rain.m4a"), &error));
-    QVERIFY(!error.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestGaplessAmbientPlayer)

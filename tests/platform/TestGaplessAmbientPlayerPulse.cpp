@@ -2,9 +2,10 @@
 // daemon with a null sink, started and stopped by this test. A looped tone is
 // decoded, played and recorded from the sink's monitor; the recording must be
 // the tone without a gap or a jump at any wrap.
-#include "platform/linux/GaplessAmbientPlayer.h"
+#include "platform/sound/GaplessAmbientPlayer.h"
 
 #include "AudioTestSupport.h"
+#include "platform/linux/MediaBackend.h"
 #include "support/PrivateSoundServer.h"
 
 #include <QFile>
@@ -42,6 +43,7 @@ void TestGaplessAmbientPlayerPulse::initTestCase()
 {
     // It ends by itself once no client is left, should this test be killed. Started
     // before the first use of Qt Multimedia, which connects once.
+    selectMediaBackend();
     m_server.setExitIdleTime(20);
     QString why;
     if (!m_server.start(QStringLiteral("vr_null"), kRate, 2, &why))
@@ -59,13 +61,11 @@ QString TestGaplessAmbientPlayerPulse::writeTone()
 
 void TestGaplessAmbientPlayerPulse::decodesTheWholeFile()
 {
-    GaplessAmbientPlayerFactory factory;
     QString error;
-    auto made = factory.createPlayer(QUrl::fromLocalFile(writeTone()), &error);
-    QVERIFY2(made, qPrintable(error));
-    auto *player = static_cast<GaplessAmbientPlayer *>(made.get());
-    QSignalSpy decoded(player, &GaplessAmbientPlayer::decoded);
-    QSignalSpy failed(player, &AmbientPlayer::failed);
+    auto player = createGaplessAmbientPlayer(QUrl::fromLocalFile(writeTone()), &error);
+    QVERIFY2(player, qPrintable(error));
+    QSignalSpy decoded(player.get(), &GaplessAmbientPlayer::decoded);
+    QSignalSpy failed(player.get(), &GaplessAmbientPlayer::failed);
     player->play();
     QVERIFY(decoded.wait(10000));
     QCOMPARE(failed.count(), 0);
@@ -87,14 +87,13 @@ void TestGaplessAmbientPlayerPulse::loopHasNoGapAtTheWrap()
     // Straight into a file: nothing depends on this process draining a pipe in time.
     QVERIFY(m_server.startRecording(m_dir.filePath("recording.raw"), kRate));
 
-    GaplessAmbientPlayerFactory factory;
     QString error;
-    auto player = factory.createPlayer(QUrl::fromLocalFile(writeTone()), &error);
+    auto player = createGaplessAmbientPlayer(QUrl::fromLocalFile(writeTone()), &error);
     QVERIFY2(player, qPrintable(error));
-    QSignalSpy failed(player.get(), &AmbientPlayer::failed);
+    QSignalSpy failed(player.get(), &GaplessAmbientPlayer::failed);
     player->setVolume(1.0f);
     player->play();
-    QTRY_VERIFY_WITH_TIMEOUT(static_cast<GaplessAmbientPlayer *>(player.get())->isSinkActive(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(player->isSinkActive(), 10000);
     QTest::qWait(1500); // six wraps
     player->stop();
     QTest::qWait(300);
@@ -152,11 +151,10 @@ void TestGaplessAmbientPlayerPulse::undecodableFileFailsLater()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(4096, 'z'));
     f.close();
-    GaplessAmbientPlayerFactory factory;
     QString error;
-    auto player = factory.createPlayer(QUrl::fromLocalFile(path), &error);
+    auto player = createGaplessAmbientPlayer(QUrl::fromLocalFile(path), &error);
     QVERIFY(player); // only decoding can tell
-    QSignalSpy failed(player.get(), &AmbientPlayer::failed);
+    QSignalSpy failed(player.get(), &GaplessAmbientPlayer::failed);
     player->play();
     QCOMPARE(failed.count(), 0);
     QVERIFY(failed.wait(10000));

@@ -3,7 +3,8 @@ vosken_add_test(TestXScreenSaverIdleTime SOURCES ${dir}/TestXScreenSaverIdleTime
 list(APPEND VOSKEN_CUSTOM_TESTS TestDBusNotifier)
 vosken_add_test(TestDBusNotifier SOURCES ${dir}/TestDBusNotifier.cpp MODE dbus)
 list(APPEND VOSKEN_CUSTOM_TESTS TestGaplessAmbientPlayerPulse)
-vosken_add_test(TestGaplessAmbientPlayerPulse SOURCES ${dir}/TestGaplessAmbientPlayerPulse.cpp ${dir}/AudioTestSupport.h TIMEOUT 120)
+vosken_add_test(TestGaplessAmbientPlayerPulse SOURCES ${dir}/TestGaplessAmbientPlayerPulse.cpp ${dir}/AudioTestSupport.h TIMEOUT 120
+                LIBS vosken_sound)
 list(APPEND VOSKEN_CUSTOM_TESTS TestPulseTickOutputPulse)
 vosken_add_test(TestPulseTickOutputPulse SOURCES ${dir}/TestPulseTickOutputPulse.cpp TIMEOUT 120)
 list(APPEND VOSKEN_CUSTOM_TESTS TestX11Workspace)
@@ -18,3 +19,8 @@ target_compile_definitions(TestAtspiBrowserTabsFirefox PRIVATE VOSKEN_TEST_BROWS
 vosken_add_test(TestAtspiBrowserTabsChromium SOURCES ${dir}/TestAtspiBrowserTabs.cpp MODE xvfb-dbus TIMEOUT 600
                 LIBS vosken_ui_shell)
 target_compile_definitions(TestAtspiBrowserTabsChromium PRIVATE VOSKEN_TEST_BROWSER="chromium")
+# The sound module's player, linked straight in; the program's ambient players
+# (TestAmbientSoundModule) open the module as the program does.
+list(APPEND VOSKEN_CUSTOM_TESTS TestGaplessAmbientPlayer TestNoiseSounds)
+vosken_add_test(TestGaplessAmbientPlayer SOURCES ${dir}/TestGaplessAmbientPlayer.cpp LIBS vosken_sound)
+vosken_add_test(TestNoiseSounds SOURCES ${dir}/TestNoiseSounds.cpp LIBS Qt6::Multimedia)

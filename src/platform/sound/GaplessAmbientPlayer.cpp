@@ -1,7 +1,6 @@
-#include "platform/linux/GaplessAmbientPlayer.h"
+#include "platform/sound/GaplessAmbientPlayer.h"
 
-#include "platform/linux/LoopingPcmDevice.h"
-#include "platform/linux/MediaBackend.h"
+#include "platform/sound/LoopingPcmDevice.h"
 
 #include <QAudioBuffer>
 #include <QAudioDecoder>
@@ -13,7 +12,7 @@
 namespace vr {
 
 GaplessAmbientPlayer::GaplessAmbientPlayer(const QUrl &file, QObject *parent)
-    : AmbientPlayer(parent)
+    : QObject(parent)
     , m_file(file)
 {
 }
@@ -56,6 +55,11 @@ void GaplessAmbientPlayer::setVolume(float volume)
     m_volume = qBound(0.0f, volume, 1.0f);
     if (m_sink)
         m_sink->setVolume(m_volume);
+}
+
+void GaplessAmbientPlayer::setFailureHandler(Failed failed)
+{
+    connect(this, &GaplessAmbientPlayer::failed, this, std::move(failed));
 }
 
 void GaplessAmbientPlayer::startDecoding()
@@ -190,12 +194,7 @@ void GaplessAmbientPlayer::releaseSink()
     m_loop.reset();
 }
 
-GaplessAmbientPlayerFactory::GaplessAmbientPlayerFactory()
-{
-    selectMediaBackend();
-}
-
-std::unique_ptr<AmbientPlayer> GaplessAmbientPlayerFactory::createPlayer(const QUrl &file, QString *error)
+std::unique_ptr<GaplessAmbientPlayer> createGaplessAmbientPlayer(const QUrl &file, QString *error)
 {
     QFile probe(file.toLocalFile());
     if (!file.isLocalFile() || !probe.open(QIODevice::ReadOnly)) {

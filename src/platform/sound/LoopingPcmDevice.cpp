@@ -1,4 +1,4 @@
-#include "platform/linux/LoopingPcmDevice.h"
+#include "platform/sound/LoopingPcmDevice.h"
 
 #include <cstring>
 

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "platform/AmbientPlayer.h"
+#include "platform/LoopedSound.h"
 
 #include <QAudio>
 #include <QAudioFormat>
 #include <QByteArray>
+#include <QObject>
 
 #include <memory>
 
@@ -19,8 +20,8 @@ class LoopingPcmDevice;
 // into memory, then a pull-mode audio sink reads it through a device that starts
 // over at the first frame as soon as the last one is read. Every failure (the
 // file, the decoder, the audio output) is reported through failed() on a later
-// turn, once; a player that failed stays silent.
-class GaplessAmbientPlayer final : public AmbientPlayer
+// turn, once; a player that failed stays silent. Part of the sound module.
+class GaplessAmbientPlayer final : public QObject, public LoopedSound
 {
     Q_OBJECT
 public:
@@ -33,6 +34,7 @@ public:
     void play() override;
     void stop() override;
     void setVolume(float volume) override;
+    void setFailureHandler(Failed failed) override;
 
     // For checks: the decoded sound, its format, and whether the sink runs.
     const QByteArray &decodedPcm() const { return m_pcm; }
@@ -43,6 +45,8 @@ public:
 Q_SIGNALS:
     // The whole file is in memory.
     void decoded();
+    // Playback cannot go on; see AmbientPlayer::failed.
+    void failed(const QString &description);
 
 private:
     void startDecoding();
@@ -66,12 +70,7 @@ private:
     bool m_failed = false;
 };
 
-// Makes gapless players for local files that can be read.
-class GaplessAmbientPlayerFactory final : public AmbientPlayerFactory
-{
-public:
-    GaplessAmbientPlayerFactory();
-    std::unique_ptr<AmbientPlayer> createPlayer(const QUrl &file, QString *error) override;
-};
+// A player for a local file that can be read; none, with *error set, otherwise.
+std::unique_ptr<GaplessAmbientPlayer> createGaplessAmbientPlayer(const QUrl &file, QString *error);
 
 } // namespace vr
