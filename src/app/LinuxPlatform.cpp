@@ -2,13 +2,11 @@
 
 #include "core/Clock.h"
 #include "platform/AppCatalog.h"
-#include "platform/LoopedSound.h"
 #include "platform/NullUpdateBackend.h"
+#include "platform/SoundModule.h"
 #include "platform/linux/AtSpiAccessibility.h"
 #include "platform/linux/AtspiBrowserTabs.h"
 #include "platform/linux/LogindSleepMonitor.h"
-#include "platform/linux/PulseTickOutput.h"
-#include "platform/linux/CanberraEffectPlayer.h"
 #include "platform/linux/DBusNotifier.h"
 #include "platform/linux/X11WindowOcclusion.h"
 #include "platform/linux/X11Workspace.h"
@@ -18,9 +16,9 @@ namespace vr {
 
 LinuxPlatform::LinuxPlatform(Preferences &preferences)
     : m_preferences(preferences)
-    , m_effects(std::make_unique<CanberraEffectPlayer>())
+    , m_effects(std::make_unique<ModuleEffectPlayer>())
     , m_notifier(std::make_unique<DBusNotifier>())
-    , m_tickOutput(std::make_unique<PulseTickOutput>())
+    , m_tickOutput(std::make_unique<ModuleBufferOutput>())
     , m_ambientPlayers(std::make_unique<ModuleAmbientPlayerFactory>())
     , m_idleTime(std::make_unique<XScreenSaverIdleTime>())
     , m_catalog(std::make_unique<AppCatalog>())

@@ -10,18 +10,18 @@ class AppCatalog;
 class AtSpiAccessibility;
 class AtspiBrowserTabs;
 class LogindSleepMonitor;
-class PulseTickOutput;
-class CanberraEffectPlayer;
 class DBusNotifier;
 class ModuleAmbientPlayerFactory;
+class ModuleBufferOutput;
+class ModuleEffectPlayer;
 class NullUpdateBackend;
 class X11WindowOcclusion;
 class X11Workspace;
 class XScreenSaverIdleTime;
 
 // The desktop backends of the running application: X11 for the workspace, the idle
-// time and covered windows, D-Bus for notifications and accessibility, libcanberra,
-// a PulseAudio stream and the sound module (Qt Multimedia) for sounds. No update
+// time and covered windows, D-Bus for notifications and accessibility, the sound
+// module (libcanberra, a PulseAudio stream, Qt Multimedia) for sounds. No update
 // feed is configured, so update checks stay off.
 class LinuxPlatform final
 {
@@ -33,9 +33,9 @@ public:
 
 private:
     Preferences &m_preferences;
-    std::unique_ptr<CanberraEffectPlayer> m_effects;
+    std::unique_ptr<ModuleEffectPlayer> m_effects;
     std::unique_ptr<DBusNotifier> m_notifier;
-    std::unique_ptr<PulseTickOutput> m_tickOutput;
+    std::unique_ptr<ModuleBufferOutput> m_tickOutput;
     std::unique_ptr<ModuleAmbientPlayerFactory> m_ambientPlayers;
     std::unique_ptr<XScreenSaverIdleTime> m_idleTime;
     std::unique_ptr<AppCatalog> m_catalog;

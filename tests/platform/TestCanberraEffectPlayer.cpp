@@ -1,6 +1,6 @@
 // The six effect names as sound-theme events, and the player never holding up its
 // caller, also without a sound server (the test sandbox has none).
-#include "platform/linux/CanberraEffectPlayer.h"
+#include "platform/sound/CanberraEffectPlayer.h"
 
 #include <QDir>
 #include <QElapsedTimer>

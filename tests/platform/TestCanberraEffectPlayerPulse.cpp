@@ -1,7 +1,7 @@
 // Event sounds against a real sound server: a private PulseAudio daemon with a null
 // sink, recorded from its monitor. A known effect is heard; an unknown name, a zero
 // volume and the desktop's event-sound switch turned off are not.
-#include "platform/linux/CanberraEffectPlayer.h"
+#include "platform/sound/CanberraEffectPlayer.h"
 #include "support/PrivateSoundServer.h"
 
 #include <QDir>

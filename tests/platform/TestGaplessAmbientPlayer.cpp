@@ -1,5 +1,5 @@
 // The gapless looping player's sample stream runs on across the wrap. (The player
-// without a sound server is checked through the sound module, TestAmbientSoundModule.)
+// without a sound server is checked through the sound module, TestSoundModule.)
 #include "platform/sound/LoopingPcmDevice.h"
 
 #include <QRandomGenerator>

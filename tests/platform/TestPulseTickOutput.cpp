@@ -2,7 +2,7 @@
 // the start at the first tick fails quickly with a description, the tick service
 // logs it once, and later ticks neither crash, hang, log again nor pile up buffers.
 #include "core/Log.h"
-#include "platform/linux/PulseTickOutput.h"
+#include "platform/sound/PulseTickOutput.h"
 #include "services/TickSoundService.h"
 #include "support/TestEnvironment.h"
 

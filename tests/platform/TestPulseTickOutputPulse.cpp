@@ -3,7 +3,7 @@
 // played through the tick service are recorded from the sink's monitor: each
 // arrives as one burst at its pitch, in order, a tick apart, with silence between
 // them, the first one too; a few seconds after the last one the stream is closed.
-#include "platform/linux/PulseTickOutput.h"
+#include "platform/sound/PulseTickOutput.h"
 #include "services/TickSoundService.h"
 #include "support/PrivateSoundServer.h"
 #include "support/TestEnvironment.h"

@@ -6,21 +6,24 @@ list(APPEND VOSKEN_CUSTOM_TESTS TestGaplessAmbientPlayerPulse)
 vosken_add_test(TestGaplessAmbientPlayerPulse SOURCES ${dir}/TestGaplessAmbientPlayerPulse.cpp ${dir}/AudioTestSupport.h TIMEOUT 120
                 LIBS vosken_sound)
 list(APPEND VOSKEN_CUSTOM_TESTS TestPulseTickOutputPulse)
-vosken_add_test(TestPulseTickOutputPulse SOURCES ${dir}/TestPulseTickOutputPulse.cpp TIMEOUT 120)
+vosken_add_test(TestPulseTickOutputPulse SOURCES ${dir}/TestPulseTickOutputPulse.cpp TIMEOUT 120 LIBS vosken_sound)
 list(APPEND VOSKEN_CUSTOM_TESTS TestX11Workspace)
 vosken_add_test(TestX11Workspace SOURCES ${dir}/TestX11Workspace.cpp MODE xvfb TIMEOUT 240)
 list(APPEND VOSKEN_CUSTOM_TESTS TestCanberraEffectPlayerPulse)
-vosken_add_test(TestCanberraEffectPlayerPulse SOURCES ${dir}/TestCanberraEffectPlayerPulse.cpp TIMEOUT 120)
+vosken_add_test(TestCanberraEffectPlayerPulse SOURCES ${dir}/TestCanberraEffectPlayerPulse.cpp TIMEOUT 120
+                LIBS vosken_sound)
 # The browser tab test, built once against each real browser.
 list(APPEND VOSKEN_CUSTOM_TESTS TestAtspiBrowserTabs)
 vosken_add_test(TestAtspiBrowserTabsFirefox SOURCES ${dir}/TestAtspiBrowserTabs.cpp MODE xvfb-dbus TIMEOUT 600
-                LIBS vosken_ui_shell)
+                LIBS vosken_ui_shell Qt6::Network)
 target_compile_definitions(TestAtspiBrowserTabsFirefox PRIVATE VOSKEN_TEST_BROWSER="firefox-esr")
 vosken_add_test(TestAtspiBrowserTabsChromium SOURCES ${dir}/TestAtspiBrowserTabs.cpp MODE xvfb-dbus TIMEOUT 600
-                LIBS vosken_ui_shell)
+                LIBS vosken_ui_shell Qt6::Network)
 target_compile_definitions(TestAtspiBrowserTabsChromium PRIVATE VOSKEN_TEST_BROWSER="chromium")
-# The sound module's player, linked straight in; the program's ambient players
-# (TestAmbientSoundModule) open the module as the program does.
-list(APPEND VOSKEN_CUSTOM_TESTS TestGaplessAmbientPlayer TestNoiseSounds)
-vosken_add_test(TestGaplessAmbientPlayer SOURCES ${dir}/TestGaplessAmbientPlayer.cpp LIBS vosken_sound)
+# The sound module's players, linked straight in; the program's players
+# (TestSoundModule) open the module as the program does.
+list(APPEND VOSKEN_CUSTOM_TESTS TestGaplessAmbientPlayer TestCanberraEffectPlayer TestPulseTickOutput TestNoiseSounds)
+foreach(test TestGaplessAmbientPlayer TestCanberraEffectPlayer TestPulseTickOutput)
+  vosken_add_test(${test} SOURCES ${dir}/${test}.cpp LIBS vosken_sound)
+endforeach()
 vosken_add_test(TestNoiseSounds SOURCES ${dir}/TestNoiseSounds.cpp LIBS Qt6::Multimedia)

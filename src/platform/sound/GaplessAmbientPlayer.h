@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/LoopedSound.h"
+#include "platform/SoundModule.h"
 
 #include <QAudio>
 #include <QAudioFormat>

@@ -1,4 +1,4 @@
-#include "platform/linux/PulseTickOutput.h"
+#include "platform/sound/PulseTickOutput.h"
 
 #include <QCoreApplication>
 

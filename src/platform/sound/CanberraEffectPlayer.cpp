@@ -1,4 +1,4 @@
-#include "platform/linux/CanberraEffectPlayer.h"
+#include "platform/sound/CanberraEffectPlayer.h"
 
 #include <QDir>
 #include <QFileInfo>
