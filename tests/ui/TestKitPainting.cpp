@@ -1,6 +1,7 @@
 #include "core/Palette.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/ButtonStyles.h"
+#include "ui/kit/CachedPainting.h"
 #include "ui/kit/CachedLabel.h"
 #include "ui/kit/CardShadow.h"
 #include "ui/kit/GlassMorphism.h"
@@ -189,6 +190,71 @@ private Q_SLOTS:
         const QRect wrong = Shadows::changedArea(blurred, expected);
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("differs at %1,%2 %3x%4")
                                                  .arg(wrong.x()).arg(wrong.y()).arg(wrong.width()).arg(wrong.height())));
+    }
+
+    // A picture drawn band by band looks exactly as drawn at once: translucent over a
+    // background, at half opacity, at both pixel ratios, cut to a part of it, and
+    // placed between pixels or scaled (drawn whole then).
+    void bandsLookAsOneDraw_data()
+    {
+        QTest::addColumn<qreal>("dpr");
+        QTest::addColumn<QPointF>("origin");
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<QRectF>("within");
+        QTest::newRow("whole") << 1.0 << QPointF(7, 5) << 1.0 << QRectF();
+        QTest::newRow("a part") << 1.0 << QPointF(7, 5) << 1.0 << QRectF(30, 61, 90, 140);
+        QTest::newRow("double ratio") << 2.0 << QPointF(7, 5) << 1.0 << QRectF(20, 40, 80, 130);
+        QTest::newRow("between pixels") << 1.0 << QPointF(7.5, 5.25) << 1.0 << QRectF();
+        QTest::newRow("scaled") << 1.0 << QPointF(3, 2) << 1.3 << QRectF();
+    }
+    void bandsLookAsOneDraw()
+    {
+        QFETCH(qreal, dpr);
+        QFETCH(QPointF, origin);
+        QFETCH(qreal, scale);
+        QFETCH(QRectF, within);
+        // A picture taller than several bands, with a gradient and soft edges.
+        QImage picture((QSizeF(150, 230) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(dpr);
+        picture.fill(Qt::transparent);
+        {
+            QPainter p(&picture);
+            p.setRenderHint(QPainter::Antialiasing);
+            QLinearGradient gradient(0, 0, 150, 230);
+            gradient.setColorAt(0, QColor(255, 80, 0, 200));
+            gradient.setColorAt(1, QColor(0, 120, 255, 60));
+            p.setBrush(gradient);
+            p.setPen(Qt::NoPen);
+            p.drawEllipse(QRectF(3, 3, 144, 224));
+        }
+        QVERIFY(picture.height() > 3 * kBandRows);
+        const QPixmap pixmap = QPixmap::fromImage(picture);
+        auto canvas = [dpr] {
+            QImage image((QSizeF(200, 320) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(dpr);
+            image.fill(QColor(30, 60, 90));
+            return image;
+        };
+        auto draw = [&](QImage &into, const std::function<void(QPainter &)> &how) {
+            QPainter p(&into);
+            p.setOpacity(0.5);
+            p.scale(scale, scale);
+            if (!within.isEmpty())
+                p.setClipRect(within);
+            how(p);
+        };
+        QImage expected = canvas();
+        draw(expected, [&](QPainter &p) { p.drawImage(origin, picture); });
+        QImage image = canvas();
+        draw(image, [&](QPainter &p) { drawInBands(p, origin, picture, within); });
+        QImage fromPixmap = canvas();
+        draw(fromPixmap, [&](QPainter &p) { drawInBands(p, origin, pixmap, within); });
+        QImage part = canvas();
+        const QRect source(QPoint(0, 0), picture.size());
+        draw(part, [&](QPainter &p) { drawInBands(p, QRectF(origin, QSizeF(picture.size()) / dpr), picture, source); });
+        QCOMPARE(image, expected);
+        QCOMPARE(fromPixmap, expected);
+        QCOMPARE(part, expected);
     }
 
     void shapeShadowIsOffsetAndTinted()

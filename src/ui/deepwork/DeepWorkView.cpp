@@ -23,6 +23,7 @@
 #include "ui/deepwork/TaskPickerSheet.h"
 #include "ui/deepwork/TaskSection.h"
 #include "ui/deepwork/TimerRing.h"
+#include "ui/kit/CachedPainting.h"
 #include "ui/kit/CardTransition.h"
 #include "ui/shell/PomodoroTimerView.h"
 
@@ -527,7 +528,7 @@ void DeepWorkView::paintEvent(QPaintEvent *event)
         paintBackground(cache);
     }
     for (const QRect &r : event->region())
-        p.drawPixmap(r, m_background, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
+        drawInBands(p, QPointF(0, 0), m_background, r);
 }
 
 } // namespace vr

@@ -5,6 +5,7 @@
 #include "ui/deepwork/DeepWorkView.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/BreathingPulse.h"
+#include "ui/kit/CachedPainting.h"
 #include "ui/kit/CentredText.h"
 #include "ui/kit/GlowEffect.h"
 #include "ui/kit/IconMap.h"
@@ -15,6 +16,7 @@
 #include "ui/shell/MenuBarView.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -228,7 +230,7 @@ protected:
         return QWidget::eventFilter(watched, event);
     }
 
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
         if (!m_active || !m_ring)
             return;
@@ -237,7 +239,7 @@ protected:
             makeDisc();
         const auto &[origin, image] = m_steps[size_t(std::clamp(m_step, 0, int(m_steps.size()) - 1))];
         QPainter p(this);
-        p.drawImage(origin, image);
+        drawInBands(p, origin, image, event->rect());
     }
 
 private:
@@ -582,10 +584,10 @@ const QPixmap &TimerRing::picture()
     return m_picture;
 }
 
-void TimerRing::paintEvent(QPaintEvent *)
+void TimerRing::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    p.drawPixmap(0, 0, picture());
+    drawInBands(p, QPointF(0, 0), picture(), event->rect());
 }
 
 } // namespace vr

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <type_traits>
 
 namespace vr {
 
@@ -23,7 +24,73 @@ void CachedPainting::paint(QPainter &painter, const QPointF &origin, const QSize
         m_key = key;
         ++m_draws;
     }
-    painter.drawImage(origin, m_image);
+    drawInBands(painter, origin, m_image);
+}
+
+namespace {
+
+template<typename Picture>
+void drawPart(QPainter &painter, const QRectF &target, const Picture &picture, const QRect &source)
+{
+    if constexpr (std::is_same_v<Picture, QImage>)
+        painter.drawImage(target, picture, source);
+    else
+        painter.drawPixmap(target, picture, source);
+}
+
+// The source part of picture into target, row band by row band when its pixels fall
+// one to one on the device's.
+template<typename Picture>
+void drawPartInBands(QPainter &painter, const QRectF &target, const Picture &picture, const QRect &source)
+{
+    if (source.isEmpty() || picture.isNull())
+        return;
+    const QTransform transform = painter.deviceTransform();
+    const QRectF device = transform.mapRect(target);
+    const bool onPixels = transform.type() <= QTransform::TxScale && transform.m11() > 0 && transform.m22() > 0
+                          && device.x() == std::floor(device.x()) && device.y() == std::floor(device.y())
+                          && qFuzzyCompare(device.width(), qreal(source.width()))
+                          && qFuzzyCompare(device.height(), qreal(source.height()));
+    if (!onPixels || source.height() <= kBandRows) {
+        drawPart(painter, target, picture, source);
+        return;
+    }
+    const qreal rowHeight = target.height() / source.height();
+    for (int top = source.top(); top <= source.bottom(); top += kBandRows) {
+        const int rows = std::min(kBandRows, source.bottom() + 1 - top);
+        drawPart(painter, QRectF(target.left(), target.top() + (top - source.top()) * rowHeight, target.width(), rows * rowHeight),
+                 picture, QRect(source.left(), top, source.width(), rows));
+    }
+}
+
+template<typename Picture>
+void drawPictureInBands(QPainter &painter, const QPointF &origin, const Picture &picture, const QRectF &within)
+{
+    const qreal dpr = picture.devicePixelRatio();
+    QRect source(QPoint(0, 0), picture.size());
+    if (!within.isEmpty()) {
+        const QRectF wanted = within.translated(-origin);
+        source &= QRectF(wanted.topLeft() * dpr, wanted.size() * dpr).toAlignedRect();
+    }
+    drawPartInBands(painter, QRectF(origin + QPointF(source.topLeft()) / dpr, QSizeF(source.size()) / dpr), picture,
+                    source);
+}
+
+} // namespace
+
+void drawInBands(QPainter &painter, const QPointF &origin, const QImage &image, const QRectF &within)
+{
+    drawPictureInBands(painter, origin, image, within);
+}
+
+void drawInBands(QPainter &painter, const QPointF &origin, const QPixmap &pixmap, const QRectF &within)
+{
+    drawPictureInBands(painter, origin, pixmap, within);
+}
+
+void drawInBands(QPainter &painter, const QRectF &target, const QImage &image, const QRect &source)
+{
+    drawPartInBands(painter, target, image, source);
 }
 
 } // namespace vr

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QImage>
+#include <QPixmap>
 #include <QPointF>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -41,5 +43,17 @@ private:
     QString m_key;
     int m_draws = 0;
 };
+
+// Draws image (or pixmap) with its top-left corner at origin, only where it meets
+// within (logical pixels of the painter; everywhere when empty), in bands of at most
+// kBandRows device rows. The raster engine hands a draw of about a hundred rows or
+// more to its worker threads: on a frame of an animation (a breathing glow a few
+// hundred pixels tall) waking and waiting for them costs more than it saves. A draw
+// that is scaled or falls between pixels is drawn whole, as bands would show seams.
+inline constexpr int kBandRows = 48;
+void drawInBands(QPainter &painter, const QPointF &origin, const QImage &image, const QRectF &within = QRectF());
+void drawInBands(QPainter &painter, const QPointF &origin, const QPixmap &pixmap, const QRectF &within = QRectF());
+// The source rectangle of image (its pixels) into target, as QPainter::drawImage would.
+void drawInBands(QPainter &painter, const QRectF &target, const QImage &image, const QRect &source);
 
 } // namespace vr

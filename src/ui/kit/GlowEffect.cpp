@@ -1,6 +1,7 @@
 #include "ui/kit/GlowEffect.h"
 
 #include "ui/kit/BreathingPulse.h"
+#include "ui/kit/CachedPainting.h"
 #include "ui/kit/ScreenPresence.h"
 #include "ui/kit/Shadows.h"
 #include "ui/kit/Underlay.h"
@@ -472,11 +473,11 @@ void GlowEffect::paintGlow(QPainter &painter, const QRect &area)
                        QSizeF(source.size()) / m_imageRatio);
     painter.setOpacity(currentOpacity());
     if (!m_animate || m_far.isNull() || m_phase <= 0.0) {
-        painter.drawImage(drawn, m_near, source);
+        drawInBands(painter, drawn, m_near, source);
         return;
     }
     if (m_phase >= 1.0) {
-        painter.drawImage(drawn, m_far, source);
+        drawInBands(painter, drawn, m_far, source);
         return;
     }
     // Between the two ends: the two blurs mixed by the phase, pixel by pixel (a
@@ -487,7 +488,7 @@ void GlowEffect::paintGlow(QPainter &painter, const QRect &area)
     for (int y = source.top(); y <= source.bottom(); ++y)
         mixLine(m_near.constScanLine(y) + source.left() * 4, m_far.constScanLine(y) + source.left() * 4,
                 m_mix.scanLine(y) + source.left() * 4, source.width() * 4, w);
-    painter.drawImage(drawn, m_mix, source);
+    drawInBands(painter, drawn, m_mix, source);
 }
 
 QImage GlowEffect::rendered()

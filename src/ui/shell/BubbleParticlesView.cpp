@@ -1,5 +1,6 @@
 #include "ui/shell/BubbleParticlesView.h"
 
+#include "ui/kit/CachedPainting.h"
 #include "ui/kit/ScreenPresence.h"
 
 #include <QBackingStore>
@@ -200,7 +201,7 @@ void BubbleParticlesView::keepBeneath(const QRegion &region)
         if (part.isEmpty())
             continue;
         const QRectF source(QPointF(part.topLeft() + offset) * dpr, QSizeF(part.size()) * dpr);
-        keep.drawImage(QRectF(part), picture, source);
+        drawInBands(keep, QRectF(part), picture, source.toAlignedRect());
         m_beneathKnown += part;
     }
 }
