@@ -318,6 +318,42 @@ private Q_SLOTS:
         QTRY_VERIFY(pulse.isRunning());
     }
 
+    // Breaths of different swings and steps wake on one beat, so frames due together
+    // are drawn in one turn of the event loop: each next frame is due a whole number
+    // of frames after the beat last struck.
+    void breathsShareTheBeat()
+    {
+        QWidget window;
+        window.resize(200, 200);
+        auto *glowing = new QWidget(&window);
+        auto *dot = new QWidget(&window);
+        int glowFrames = 0;
+        int dotFrames = 0;
+        BreathingPulse glow(new ScreenPresence(glowing), 1800, [&](qreal) { ++glowFrames; });
+        BreathingPulse breath(new ScreenPresence(dot), 800, [&](qreal) { ++dotFrames; });
+        breath.setMinimumStep(0.1);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(glowFrames >= 3 && dotFrames >= 3);
+        const int interval = glow.frameIntervalMs();
+        // The two readings are a moment apart: a few milliseconds off the beat are
+        // allowed, and most of several readings must fall on it (by chance, a third).
+        auto onBeat = [interval](const BreathingPulse &pulse) {
+            const int due = pulse.msToNextFrame();
+            const int offBeat = (BreathingPulse::msSinceBeat() + due) % interval;
+            return due >= 0 && std::min(offBeat, interval - offBeat) <= 3;
+        };
+        int glowOnBeat = 0;
+        int dotOnBeat = 0;
+        for (int i = 0; i < 8; ++i) {
+            QTest::qWait(45);
+            glowOnBeat += onBeat(glow) ? 1 : 0;
+            dotOnBeat += onBeat(breath) ? 1 : 0;
+        }
+        QVERIFY2(glowOnBeat >= 6, qPrintable(QString::number(glowOnBeat)));
+        QVERIFY2(dotOnBeat >= 6, qPrintable(QString::number(dotOnBeat)));
+    }
+
     // A breath that is not wanted (a play button with nothing to start) takes no
     // frames even on screen and rests at 0; wanted again, it breathes from the start.
     void breathOnlyWhileWanted()

@@ -21,6 +21,8 @@ BreathingPulse::BreathingPulse(ScreenPresence *presence, int swingMs, std::funct
     }
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
+    // On the beat to the millisecond (a coarse timer may fire a few early or late).
+    m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, &BreathingPulse::frame);
     m_presence = presence;
     connect(m_presence, &ScreenPresence::onScreenChanged, this, &BreathingPulse::follow);
@@ -52,6 +54,11 @@ void BreathingPulse::setWanted(bool wanted)
 bool BreathingPulse::isRunning() const
 {
     return m_timer && m_timer->isActive();
+}
+
+int BreathingPulse::msToNextFrame() const
+{
+    return isRunning() ? m_timer->remainingTime() : -1;
 }
 
 int BreathingPulse::frameIntervalMs() const
@@ -101,7 +108,18 @@ void BreathingPulse::frame()
     int frames = 1;
     while (m_step > 0.0 && frames < longest && std::abs(phaseAt(now + qint64(frames) * interval, m_swingMs) - m_phase) < m_step)
         ++frames;
-    m_timer->start(frames * interval);
+    m_timer->start(frames * interval - msSinceBeat());
+}
+
+// Every breath's frames fall on one beat shared by the whole application: breaths
+// due at the same frame (the ring's glow and the status dot, say) are then drawn in
+// one turn of the event loop, which one wake-up and one repaint serve.
+int BreathingPulse::msSinceBeat()
+{
+    static QElapsedTimer beat;
+    if (!beat.isValid())
+        beat.start();
+    return int(beat.elapsed() % (1000 / kFramesPerSecond));
 }
 
 } // namespace vr

@@ -43,6 +43,10 @@ public:
 
     // The phase after elapsedMs of breathing with this swing.
     static qreal phaseAt(qint64 elapsedMs, int swingMs);
+    // How long ago the application's frame beat last struck: every breath's frames
+    // are due on it. And how long until this breath's next frame (-1 when none is due).
+    static int msSinceBeat();
+    int msToNextFrame() const;
 
 private:
     void follow();

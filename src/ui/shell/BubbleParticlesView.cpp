@@ -1,5 +1,6 @@
 #include "ui/shell/BubbleParticlesView.h"
 
+#include "ui/kit/BreathingPulse.h"
 #include "ui/kit/CachedPainting.h"
 #include "ui/kit/ScreenPresence.h"
 
@@ -24,7 +25,9 @@ BubbleParticlesView::BubbleParticlesView(QWidget *parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
-    m_frameTimer->setInterval(kFrameIntervalMs);
+    // Each frame is due on the beat the breathing glows keep: a glow's frame and the
+    // bubbles' are woken for once.
+    m_frameTimer->setSingleShot(true);
     m_frameTimer->setTimerType(Qt::PreciseTimer);
     connect(m_frameTimer, &QTimer::timeout, this, &BubbleParticlesView::advanceFrame);
     connect(m_presence, &ScreenPresence::onScreenChanged, this, &BubbleParticlesView::followPresence);
@@ -103,7 +106,7 @@ void BubbleParticlesView::followPresence()
         return;
     if (run) {
         m_frameTime = now();
-        m_frameTimer->start();
+        scheduleFrame();
         update();
     } else {
         m_frameTimer->stop();
@@ -139,8 +142,14 @@ QRegion BubbleParticlesView::frameRegion(const QList<QRectF> &before, const QLis
     return region;
 }
 
+void BubbleParticlesView::scheduleFrame()
+{
+    m_frameTimer->start(kFrameIntervalMs - BreathingPulse::msSinceBeat());
+}
+
 void BubbleParticlesView::advanceFrame()
 {
+    scheduleFrame();
     // Only where the bubbles were and where they are now.
     m_frameTime = now();
     const QList<QRectF> next = bubbleRects(size(), m_frameTime);

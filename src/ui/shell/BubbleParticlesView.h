@@ -88,6 +88,7 @@ private:
     bool paintFrameDirectly(const QRegion &dirty);
     void paintBubbles(QPainter &painter, const QList<QRectF> &rects) const;
     void followPresence();
+    void scheduleFrame();
     void advanceFrame();
     double now() const;
 
