@@ -37,6 +37,7 @@
 #include "ui/stats/HistoryStatsView.h"
 #include "ui/stats/StatisticsView.h"
 #include "ui/stats/StatsBuilds.h"
+#include "ui/stats/StatsChartView.h"
 #include "ui/stats/StatsTabView.h"
 #include "ui/stats/TodayStatsView.h"
 
@@ -444,13 +445,13 @@ int main(int argc, char **argv)
         std::unique_ptr<StatisticsView> view;
         auto todayShown = [&] {
             return view->todayView() && view->todayView()->hasStats() && view->todayView()->isUpToDate()
-                   && !view->builds()->isBuilding();
+                   && !view->builds()->isBuilding() && StatsChartView::drawsWaiting() == 0;
         };
         auto historyShown = [&](StatsPeriod period) {
             return [&view, period] {
                 HistoryStatsView *h = view->historyView();
                 return h && h->stats() && h->stats()->period == period && h->isUpToDate()
-                       && !view->builds()->isBuilding();
+                       && !view->builds()->isBuilding() && StatsChartView::drawsWaiting() == 0;
             };
         };
         int index = 2;

@@ -24,6 +24,7 @@
 
 #include <QCategoryAxis>
 #include <QElapsedTimer>
+#include <QVBoxLayout>
 #include <QValueAxis>
 #include <QtTest>
 
@@ -49,6 +50,7 @@ private Q_SLOTS:
     void chartLabelsInside_data();
     void chartLabelsInside();
     void chartDrawnOnlyOnChange();
+    void chartsDrawnOnePerTurn();
     void curveTakesAnotherPeriodInPlace();
     void sessionRows();
 
@@ -339,6 +341,50 @@ void TestStatsComponents::chartDrawnOnlyOnChange()
     QTest::qWait(50);
     QCOMPARE(chart.drawCount(), 2);
     QVERIFY(chart.grab().toImage() != before);
+    // A running phase hands the same points every second: nothing is drawn again.
+    chart.setPoints(daysOf(7, 30));
+    QTest::qWait(50);
+    QCOMPARE(chart.drawCount(), 2);
+}
+
+// Charts that change together are drawn one per turn of the event loop, not all in
+// the paint that finds them changed; the one that waits keeps showing its previous
+// picture meanwhile, and ends up as a chart of its new points drawn on its own.
+void TestStatsComponents::chartsDrawnOnePerTurn()
+{
+    QWidget page;
+    auto *column = new QVBoxLayout(&page);
+    QList<FocusEvolutionChart *> charts;
+    for (int i = 0; i < 3; ++i) {
+        charts.append(new FocusEvolutionChart(daysOf(7, 60 + 30 * i), StatsPeriod::week, &page));
+        charts.last()->setFixedHeight(160);
+        column->addWidget(charts.last());
+    }
+    page.resize(500, 540);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    auto drawn = [&] {
+        int sum = 0;
+        for (FocusEvolutionChart *chart : std::as_const(charts))
+            sum += chart->drawCount();
+        return sum;
+    };
+    QTRY_COMPARE(drawn(), 3);
+    QTRY_COMPARE(StatsChartView::drawsWaiting(), 0);
+    QCoreApplication::processEvents();
+
+    for (int i = 0; i < 3; ++i)
+        charts.at(i)->setPoints(daysOf(7, 200 + 40 * i));
+    page.repaint();
+    QCOMPARE(drawn(), 4);
+    QCOMPARE(StatsChartView::drawsWaiting(), 2);
+    QTRY_COMPARE(drawn(), 6);
+    QCOMPARE(StatsChartView::drawsWaiting(), 0);
+    for (int i = 0; i < 3; ++i) {
+        FocusEvolutionChart alone(daysOf(7, 200 + 40 * i), StatsPeriod::week);
+        alone.resize(charts.at(i)->size());
+        QCOMPARE(charts.at(i)->grab().toImage(), alone.grab().toImage());
+    }
 }
 
 // A curve given another period's buckets looks as one made for them: its date

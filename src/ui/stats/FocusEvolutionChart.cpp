@@ -139,6 +139,9 @@ QList<qint64> FocusEvolutionChart::minuteMarks(qint64 max)
 
 void FocusEvolutionChart::setPoints(const QList<ChartPoint> &points)
 {
+    // A running phase hands its points every second; they change once a minute.
+    if (points == m_points)
+        return;
     m_points = points;
     plot();
 }

@@ -10,6 +10,8 @@
 #include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
 #include <QValueAxis>
 #include <QWheelEvent>
 
@@ -17,6 +19,36 @@
 #include <cmath>
 
 namespace vr {
+
+namespace {
+
+// Whether a chart was drawn in this turn of the event loop, and the charts on screen
+// that wait for a turn of their own.
+bool drawnThisTurn = false;
+
+QList<QPointer<StatsChartView>> &waitingCharts()
+{
+    static QList<QPointer<StatsChartView>> charts;
+    return charts;
+}
+
+void nextTurn()
+{
+    drawnThisTurn = false;
+    const QList<QPointer<StatsChartView>> charts = std::exchange(waitingCharts(), {});
+    for (const QPointer<StatsChartView> &chart : charts) {
+        if (chart)
+            chart->viewport()->update();
+    }
+}
+
+} // namespace
+
+int StatsChartView::drawsWaiting()
+{
+    return int(std::count_if(waitingCharts().cbegin(), waitingCharts().cend(),
+                             [](const QPointer<StatsChartView> &chart) { return !chart.isNull(); }));
+}
 
 StatsChartView::StatsChartView(QWidget *parent)
     : QChartView(parent)
@@ -50,7 +82,7 @@ void StatsChartView::redraw()
 {
     if (m_drawing)
         return;
-    m_picture = QPixmap();
+    m_stale = true;
     viewport()->update();
 }
 
@@ -61,31 +93,50 @@ void StatsChartView::paintEvent(QPaintEvent *)
     const QSize size = port->size() * ratio;
     if (size.isEmpty())
         return;
-    if (m_picture.size() != size) {
-        // The chart's layout and the scene's news of its changes wait in the event
-        // queue: had them now, so they do not come after the drawing and throw it away.
-        QCoreApplication::sendPostedEvents(chart(), QEvent::LayoutRequest);
-        QCoreApplication::sendPostedEvents(scene(), QEvent::MetaCall);
-    }
-    if (m_picture.size() != size) {
-        m_picture = QPixmap(size);
-        m_picture.setDevicePixelRatio(ratio);
-        m_picture.fill(Qt::transparent);
-        {
-            QPainter painter(&m_picture);
-            painter.setRenderHints(renderHints());
-            const QRectF whole(QPointF(0, 0), QSizeF(port->size()));
-            render(&painter, whole, port->rect());
+    if (m_stale || m_picture.size() != size) {
+        // Another chart took this turn: this one shows what it had (or nothing, the
+        // card behind keeping its place) and is drawn on a later turn. A chart not
+        // on screen (grabbed into a picture) is drawn at once.
+        if (drawnThisTurn && port->isVisible()) {
+            if (!waitingCharts().contains(this))
+                waitingCharts().append(this);
+        } else {
+            draw(size, ratio);
         }
-        ++m_draws;
-        // Drawing the chart tells the scene of changes of its own (items settling
-        // as they paint) that change nothing drawn: they are had now and let pass.
-        m_drawing = true;
-        QCoreApplication::sendPostedEvents(scene(), QEvent::MetaCall);
-        m_drawing = false;
     }
+    if (m_picture.isNull())
+        return;
     QPainter painter(port);
     painter.drawPixmap(0, 0, m_picture);
+}
+
+void StatsChartView::draw(const QSize &size, qreal ratio)
+{
+    // The chart's layout and the scene's news of its changes wait in the event
+    // queue: had them now, so they do not come after the drawing and throw it away.
+    QCoreApplication::sendPostedEvents(chart(), QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(scene(), QEvent::MetaCall);
+    QWidget *port = viewport();
+    m_picture = QPixmap(size);
+    m_picture.setDevicePixelRatio(ratio);
+    m_picture.fill(Qt::transparent);
+    {
+        QPainter painter(&m_picture);
+        painter.setRenderHints(renderHints());
+        const QRectF whole(QPointF(0, 0), QSizeF(port->size()));
+        render(&painter, whole, port->rect());
+    }
+    ++m_draws;
+    m_stale = false;
+    // Drawing the chart tells the scene of changes of its own (items settling
+    // as they paint) that change nothing drawn: they are had now and let pass.
+    m_drawing = true;
+    QCoreApplication::sendPostedEvents(scene(), QEvent::MetaCall);
+    m_drawing = false;
+    if (!drawnThisTurn) {
+        drawnThisTurn = true;
+        QTimer::singleShot(0, QCoreApplication::instance(), nextTurn);
+    }
 }
 
 void StatsChartView::keepLabelsInside(qreal marksAbove, qreal marksRight)

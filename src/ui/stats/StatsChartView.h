@@ -17,7 +17,10 @@ namespace vr {
 // The chart is drawn once into a picture and the picture is what every paint
 // shows, until the chart changes or the view is resized: a chart takes several
 // milliseconds to draw, and the page around it repaints whenever a section above
-// moves it.
+// moves it. At most one chart is drawn per turn of the event loop: a chart on screen
+// that finds another drawn in the same turn shows its previous picture (or nothing,
+// the card behind it keeping its place) and is drawn on a later turn, so a page of
+// several charts appearing at once does not hold the window for all of them.
 class StatsChartView : public QChartView
 {
     Q_OBJECT
@@ -30,6 +33,8 @@ public:
 
     // How many times the chart was drawn (not its picture shown).
     int drawCount() const { return m_draws; }
+    // How many charts on screen wait for a turn of their own to be drawn.
+    static int drawsWaiting();
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
@@ -46,7 +51,12 @@ protected:
     void keepLabelsInside(qreal marksAbove = 0, qreal marksRight = 0);
 
 private:
+    // Draws the chart into its picture.
+    void draw(const QSize &size, qreal ratio);
+
     QPixmap m_picture;
+    // The chart changed since its picture was drawn.
+    bool m_stale = true;
     int m_draws = 0;
     bool m_drawing = false;
 };
