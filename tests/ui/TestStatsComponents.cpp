@@ -13,6 +13,7 @@
 #include "ui/stats/CategoryBarChart.h"
 #include "ui/stats/DurationCapsule.h"
 #include "ui/stats/ElidedLabel.h"
+#include "ui/stats/EmptyStateBlock.h"
 #include "ui/stats/FocusEvolutionChart.h"
 #include "ui/stats/HistorySessionRow.h"
 #include "ui/stats/HourlyBarChart.h"
@@ -51,6 +52,8 @@ private Q_SLOTS:
     void chartLabelsInside();
     void chartDrawnOnlyOnChange();
     void chartsDrawnOnePerTurn();
+    void emptyStateRepaintedInParts_data();
+    void emptyStateRepaintedInParts();
     void curveTakesAnotherPeriodInPlace();
     void sessionRows();
 
@@ -407,6 +410,45 @@ void TestStatsComponents::curveTakesAnotherPeriodInPlace()
         QCOMPARE(reused.chart()->margins(), made.chart()->margins());
         QCOMPARE(reused.grab().toImage(), made.grab().toImage());
     }
+}
+
+void TestStatsComponents::emptyStateRepaintedInParts_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("width");
+    QTest::addRow("one line") << QStringLiteral("Aucune session aujourd'hui") << 600;
+    QTest::addRow("wrapped") << QStringLiteral("Aucune donnée d'application pour cette période, revenez après une session")
+                             << 180;
+}
+
+// The block repaints under every bubble rising over it and then draws only what lies
+// in the part repainted: painted a small square at a time, it looks as painted whole.
+void TestStatsComponents::emptyStateRepaintedInParts()
+{
+    QFETCH(QString, message);
+    QFETCH(int, width);
+    EmptyStateBlock block(QStringLiteral("star.slash"), message);
+    block.resize(width, block.heightForWidth(width));
+    QImage whole(block.size(), QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::transparent);
+    block.render(&whole, QPoint(), QRegion(), QWidget::DrawChildren);
+    QImage parts(block.size(), QImage::Format_ARGB32_Premultiplied);
+    parts.fill(Qt::transparent);
+    constexpr int kTile = 23;
+    for (int y = 0; y < block.height(); y += kTile) {
+        for (int x = 0; x < block.width(); x += kTile) {
+            const QRect tile(x, y, kTile, kTile);
+            block.render(&parts, tile.topLeft(), QRegion(tile), QWidget::DrawChildren);
+        }
+    }
+    QCOMPARE(parts, whole);
+    // The message is there at all: the middle of the block is not the bare card.
+    EmptyStateBlock bare(QStringLiteral("star.slash"), QString());
+    bare.resize(block.size());
+    QImage card(block.size(), QImage::Format_ARGB32_Premultiplied);
+    card.fill(Qt::transparent);
+    bare.render(&card, QPoint(), QRegion(), QWidget::DrawChildren);
+    QVERIFY(card != whole);
 }
 
 void TestStatsComponents::sessionRows()

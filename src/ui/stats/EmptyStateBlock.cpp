@@ -6,7 +6,9 @@
 #include "ui/kit/IconMap.h"
 
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QTextOption>
 
 #include <cmath>
 
@@ -37,6 +39,7 @@ EmptyStateBlock::EmptyStateBlock(const QString &icon, const QString &message, QW
 void EmptyStateBlock::setMessage(const QString &message)
 {
     m_message = message;
+    m_laidOutWidth = -1;
     setAccessibleName(message);
     updateGeometry();
     update();
@@ -44,9 +47,13 @@ void EmptyStateBlock::setMessage(const QString &message)
 
 QRectF EmptyStateBlock::messageRect(qreal width) const
 {
-    const QFontMetricsF fm(messageFont());
-    return fm.boundingRect(QRectF(0, 0, std::max<qreal>(1, width - 2 * kInset), 10000),
-                           Qt::AlignHCenter | Qt::TextWordWrap, m_message);
+    if (width != m_laidOutWidth) {
+        const QFontMetricsF fm(messageFont());
+        m_messageRect = fm.boundingRect(QRectF(0, 0, std::max<qreal>(1, width - 2 * kInset), 10000),
+                                        Qt::AlignHCenter | Qt::TextWordWrap, m_message);
+        m_laidOutWidth = width;
+    }
+    return m_messageRect;
 }
 
 int EmptyStateBlock::heightForWidth(int width) const
@@ -65,7 +72,7 @@ QSize EmptyStateBlock::minimumSizeHint() const
     return {120, int(kMinHeight)};
 }
 
-void EmptyStateBlock::paintEvent(QPaintEvent *)
+void EmptyStateBlock::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
@@ -73,13 +80,25 @@ void EmptyStateBlock::paintEvent(QPaintEvent *)
 
     const QRectF text = messageRect(width());
     const qreal total = kSymbol + kSpacing + text.height();
-    qreal y = (height() - total) / 2;
-    IconMap::paint(p, QRectF((width() - kSymbol) / 2, y, kSymbol, kSymbol), m_icon,
-                   withAlpha(Palette::textMuted(), 0.4));
-    y += kSymbol + kSpacing;
+    const qreal y = (height() - total) / 2;
+    const QRectF symbol((width() - kSymbol) / 2, y, kSymbol, kSymbol);
+    // A repaint of a small part (a bubble over the block) draws only what lies in it.
+    if (event->rect().intersects(symbol.toAlignedRect()))
+        IconMap::paint(p, symbol, m_icon, withAlpha(Palette::textMuted(), 0.4));
+    const QRectF message(kInset, y + kSymbol + kSpacing, width() - 2 * kInset, text.height());
+    if (!event->rect().intersects(message.toAlignedRect().adjusted(-2, -2, 2, 2)))
+        return;
+    if (m_text.text() != m_message || m_text.textWidth() != message.width()) {
+        m_text.setText(m_message);
+        m_text.setTextFormat(Qt::PlainText);
+        m_text.setTextWidth(message.width());
+        QTextOption option(Qt::AlignHCenter);
+        option.setWrapMode(QTextOption::WordWrap);
+        m_text.setTextOption(option);
+    }
     p.setFont(messageFont());
     p.setPen(Palette::textMuted());
-    p.drawText(QRectF(kInset, y, width() - 2 * kInset, text.height()), Qt::AlignHCenter | Qt::TextWordWrap, m_message);
+    p.drawStaticText(message.topLeft(), m_text);
 }
 
 } // namespace vr

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 
@@ -30,6 +31,12 @@ private:
 
     QString m_icon;
     QString m_message;
+    // The message laid out for one width, and its bounds: the block repaints under
+    // every bubble that rises over it, and laying the message out again each time
+    // cost more than the rest of its painting.
+    mutable qreal m_laidOutWidth = -1;
+    mutable QRectF m_messageRect;
+    QStaticText m_text;
 };
 
 } // namespace vr
