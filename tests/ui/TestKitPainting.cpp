@@ -136,6 +136,51 @@ private Q_SLOTS:
         }
     }
 
+    // A shape's shadow drawn by a painter asking for smooth images: copied as it is
+    // where it falls one to one on whole pixels, the same as a plain draw of its
+    // image; still smoothed where it falls between pixels.
+    void shadowKeepsItsSmoothingWhereItMatters_data()
+    {
+        QTest::addColumn<QPointF>("shift");
+        QTest::addColumn<qreal>("dpr");
+        QTest::newRow("whole pixels") << QPointF(10, 7) << 1.0;
+        QTest::newRow("whole pixels, 2x") << QPointF(10, 7) << 2.0;
+        QTest::newRow("half a pixel") << QPointF(10.5, 7.25) << 1.0;
+    }
+
+    void shadowKeepsItsSmoothingWhereItMatters()
+    {
+        QFETCH(QPointF, shift);
+        QFETCH(qreal, dpr);
+        const QPainterPath shape = Shapes::continuousRoundedRect(QRectF(0, 0, 80, 150), 12);
+        const QColor colour(0, 0, 0, 120);
+        auto canvas = [dpr] {
+            QImage image(QSize(120, 200) * dpr, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            image.setDevicePixelRatio(dpr);
+            return image;
+        };
+        QImage shadowed = canvas();
+        {
+            QPainter p(&shadowed);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.translate(shift);
+            Shadows::paintShadow(p, shape, colour, 6, QPointF(0, 3));
+            // The hint is the painter's again afterwards.
+            QVERIFY(p.testRenderHint(QPainter::SmoothPixmapTransform));
+        }
+        const Shadows::Mask mask = Shadows::shadowImage(shape, colour, 6, dpr);
+        QImage expected = canvas();
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.translate(shift);
+            p.drawImage(QRectF(mask.topLeft + QPointF(0, 3), QSizeF(mask.image.size()) / dpr), mask.image);
+        }
+        QCOMPARE(shadowed, expected);
+        QVERIFY(shadowed != canvas());
+    }
+
     // A plane blurred again only around a change equals the whole plane blurred anew,
     // value for value: an arc grown at its end, at each size a blur is worked out at,
     // near the middle and at the plane's edges (odd sizes, where the half-size blocks

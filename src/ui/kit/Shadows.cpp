@@ -1,5 +1,7 @@
 #include "ui/kit/Shadows.h"
 
+#include "ui/kit/CachedPainting.h"
+
 #include <QCache>
 #include <QPainter>
 
@@ -417,7 +419,22 @@ void paintShadow(QPainter &painter, const QPainterPath &shape, const QColor &col
     const Mask shadow = shadowImage(shape, color, radius, dpr);
     const QRectF target(shadow.topLeft + offset,
                         QSizeF(shadow.image.width() / dpr, shadow.image.height() / dpr));
-    painter.drawImage(target, shadow.image);
+    // Landing one to one on whole device pixels, the image is copied as it is. The
+    // smooth-transform hint, there for shadows that are scaled or fall between
+    // pixels, would have the raster engine compose it span by span instead for the
+    // very same pixels, at every repaint of a card beneath a breathing glow.
+    const QTransform &device = painter.deviceTransform();
+    const QRectF landing = device.mapRect(target);
+    const bool onPixels = device.type() <= QTransform::TxScale && landing.x() == std::round(landing.x())
+                          && landing.y() == std::round(landing.y())
+                          && qFuzzyCompare(landing.width(), qreal(shadow.image.width()))
+                          && qFuzzyCompare(landing.height(), qreal(shadow.image.height()));
+    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    if (onPixels && smooth)
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    drawInBands(painter, target, shadow.image, shadow.image.rect());
+    if (onPixels && smooth)
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
 }
 
 } // namespace vr::Shadows
