@@ -5,6 +5,7 @@
 #include "core/Project.h"
 #include "core/ProjectPhase.h"
 #include "core/TaskItem.h"
+#include "support/PaintedRegion.h"
 #include "support/Records.h"
 #include "support/TimerFixture.h"
 #include "ui/board/KanbanBoardView.h"
@@ -217,6 +218,57 @@ private Q_SLOTS:
         QTRY_COMPARE(columnTitles(board, TaskStatus::todo), (QStringList{"loose", "odd", "new"}));
         QCOMPARE(columnTitles(board, TaskStatus::inProgress), (QStringList{"a1", "b1"}));
         QCOMPARE(board.tabNames(), (QStringList{localized(QStringLiteral("overview_tab")), "Alpha", "B"}));
+    }
+
+    // What repaints above the board twenty times a second (the mini timer's glow
+    // breathing over a column, a bubble) repaints only the part beneath it, and that
+    // copies the column's and the cards' pictures: nothing is drawn anew until what
+    // they show changes.
+    void repaintAboveTheBoardCopiesItsPictures()
+    {
+        TestEnvironment env;
+        ManualClock clock;
+        TemporaryStore store(clock);
+        BoardFixture f(clock, store.context());
+        QWidget window;
+        window.resize(900, 600);
+        auto *board = new KanbanBoardView(store.context(), f.project, &window);
+        board->setGeometry(window.rect());
+        auto *overlay = new QWidget(&window);
+        overlay->setGeometry(window.rect());
+        overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        KanbanColumnView *todo = board->column(TaskStatus::todo);
+        KanbanCardView *card = todo->cards().first();
+        QTRY_COMPARE(todo->chromeDraws(), 1);
+        QTRY_COMPARE(card->lookDraws(), 1);
+        QCOMPARE(card->faceDraws(), 1);
+        const QRect cardArea(card->mapTo(&window, QPoint(0, 0)), card->size());
+        const QImage shown = window.grab().toImage();
+
+        // Over the card's lower right corner and the column beside it.
+        const QRect above = QRect(cardArea.right() - 40, cardArea.bottom() - 30, 70, 90) & window.rect();
+        test::PaintedRegion column(todo);
+        for (int i = 0; i < 20; ++i)
+            overlay->repaint(above);
+        QCOMPARE(column.paints, 20);
+        QCOMPARE(column.region - QRegion(above.translated(-todo->mapTo(&window, QPoint(0, 0)))), QRegion());
+        for (KanbanColumnView *each : {todo, board->column(TaskStatus::inProgress), board->column(TaskStatus::done)})
+            QCOMPARE(each->chromeDraws(), 1);
+        QCOMPARE(card->lookDraws(), 1);
+        QCOMPARE(card->faceDraws(), 1);
+        QCOMPARE(window.grab().toImage(), shown);
+
+        // A new task changes the column's count: its chrome is drawn anew, once.
+        clock.advance(1000);
+        test::addTask(store.context(), {.title = QStringLiteral("new"), .project = f.project});
+        QTRY_COMPARE(todo->cards().size(), 3);
+        QTRY_COMPARE(todo->chromeDraws(), 2);
+        overlay->repaint(above);
+        QCOMPARE(todo->chromeDraws(), 2);
+        QVERIFY(window.grab().toImage() != shown);
     }
 
     void dropSetsTheColumnStatus_data()

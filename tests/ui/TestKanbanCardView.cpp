@@ -212,6 +212,23 @@ private Q_SLOTS:
         card->resize(200, card->heightForWidth(200));
         card->repaint();
         QCOMPARE(card->faceDraws(), 3);
+
+        // The hover's chrome is part of the picture: taken once when the card rests
+        // hovered, then copied under the bubbles like the rest.
+        const QImage resting = window.grab(card->geometry()).toImage();
+        const int looks = card->lookDraws();
+        card->setHovered(true);
+        card->repaint();
+        QCOMPARE(card->lookDraws(), looks + 1);
+        const QImage hovered = window.grab(card->geometry()).toImage();
+        QVERIFY(hovered != resting);
+        for (int i = 0; i < 5; ++i)
+            overlay->repaint(QRect(30 + 18 * i, 30 + 9 * i, 6, 6));
+        QCOMPARE(card->lookDraws(), looks + 1);
+        QCOMPARE(window.grab(card->geometry()).toImage(), hovered);
+        card->setHovered(false);
+        card->repaint();
+        QCOMPARE(window.grab(card->geometry()).toImage(), resting);
     }
 
     void clampedText_data()

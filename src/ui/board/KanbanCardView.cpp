@@ -160,6 +160,7 @@ void KanbanCardView::refresh()
     if (next == m_content)
         return;
     m_content = std::move(next);
+    m_look.invalidate();
     m_face = QPixmap();
     updateAccessibleText();
     if (!sameSize)
@@ -244,10 +245,51 @@ void KanbanCardView::resizeEvent(QResizeEvent *event)
 void KanbanCardView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    if (m_hoverAnimation->state() == QAbstractAnimation::Running) {
+        // The chrome changes at every frame of the hover: drawn around the texts,
+        // which are laid out once for the whole movement.
+        m_look.invalidate();
+        const qreal dpr = p.device()->devicePixelRatioF();
+        const QSize pixels = (QSizeF(size()) * dpr).toSize();
+        if (m_face.isNull() || m_face.size() != pixels || m_face.devicePixelRatio() != dpr) {
+            m_face = QPixmap(pixels);
+            m_face.setDevicePixelRatio(dpr);
+            m_face.fill(Qt::transparent);
+            QPainter face(&m_face);
+            face.setRenderHint(QPainter::Antialiasing);
+            paintFace(face);
+            ++m_faceDraws;
+        }
+        paintChrome(p);
+        drawInBands(p, QPointF(0, 0), m_face);
+        return;
+    }
+
+    // At rest, the whole card is one picture, made once per change of what it shows,
+    // of its size, pixel ratio, hover or focus: a repaint of part of it (a bubble
+    // rising over the board, the glow of the mini timer breathing above it) copies
+    // that part.
+    const QString key = QString::number(m_hoverAmount) + (hasFocus() ? QStringLiteral("|focus") : QString());
+    m_look.paint(p, QPointF(0, 0), size(), key, [this](QPainter &look) {
+        look.setRenderHint(QPainter::Antialiasing);
+        paintChrome(look);
+        // The texts kept through a hover that just ended are not laid out again.
+        const qreal dpr = look.device()->devicePixelRatioF();
+        if (!m_face.isNull() && m_face.size() == (QSizeF(size()) * dpr).toSize() && m_face.devicePixelRatio() == dpr) {
+            look.drawPixmap(0, 0, m_face);
+        } else {
+            paintFace(look);
+            ++m_faceDraws;
+        }
+    });
+    m_face = QPixmap();
+}
+
+void KanbanCardView::paintChrome(QPainter &p) const
+{
     p.setRenderHint(QPainter::Antialiasing);
     const qreal t = m_hoverAmount;
-
-    // Chrome: bgElevated from 65 % to 95 %, the outline from borderSubtle to borderBrand.
+    // bgElevated from 65 % to 95 %, the outline from borderSubtle to borderBrand.
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const QPainterPath shape = Shapes::continuousRoundedRect(box, kRadius);
     p.fillPath(shape, withAlpha(Palette::bgElevated(), between(0.65, 0.95, std::clamp<qreal>(t, 0, 1))));
@@ -258,21 +300,6 @@ void KanbanCardView::paintEvent(QPaintEvent *)
         p.setPen(QPen(Palette::brandLight(), 2));
         p.drawPath(Shapes::continuousRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kRadius - 0.5));
     }
-
-    // The texts are laid out and drawn once per change; a repaint of a corner (a
-    // bubble rising over the board, the hover's chrome) copies them.
-    const qreal dpr = p.device()->devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * dpr).toSize();
-    if (m_face.isNull() || m_face.size() != pixels || m_face.devicePixelRatio() != dpr) {
-        m_face = QPixmap(pixels);
-        m_face.setDevicePixelRatio(dpr);
-        m_face.fill(Qt::transparent);
-        QPainter face(&m_face);
-        face.setRenderHint(QPainter::Antialiasing);
-        paintFace(face);
-        ++m_faceDraws;
-    }
-    p.drawPixmap(0, 0, m_face);
 }
 
 void KanbanCardView::paintFace(QPainter &p) const
@@ -436,10 +463,11 @@ void KanbanCardView::focusOutEvent(QFocusEvent *event)
     update();
 }
 
-// Out of sight (the board left for another screen), the picture only takes memory.
+// Out of sight (the board left for another screen), the pictures only take memory.
 void KanbanCardView::hideEvent(QHideEvent *event)
 {
     QAbstractButton::hideEvent(event);
+    m_look.invalidate();
     m_face = QPixmap();
 }
 

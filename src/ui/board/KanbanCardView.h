@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/TaskPriority.h"
+#include "ui/kit/CachedPainting.h"
 
 #include <QAbstractButton>
 #include <QPixmap>
@@ -83,9 +84,12 @@ public:
     // Deletes the task (its subtasks, sessions and files go with it) and saves.
     void deleteTask();
 
-    // How many times the card drew what it shows into its picture (a change of
-    // content, size or pixel ratio); a repaint of part of the card copies from it.
+    // How many times the card laid out and drew what it shows (a change of content,
+    // size or pixel ratio, or of focus); a repaint of part of the card copies its
+    // picture instead, and the hover's chrome is drawn around the texts kept.
     int faceDraws() const { return m_faceDraws; }
+    // How many times the card's whole look (chrome and texts) was put together.
+    int lookDraws() const { return m_look.draws(); }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -113,6 +117,7 @@ private:
     };
     Lines linesFor(int width) const;
     void paintFace(QPainter &p) const;
+    void paintChrome(QPainter &p) const;
     void startDrag();
     void applyHover();
     void updateAccessibleText();
@@ -121,8 +126,10 @@ private:
     QPointer<TaskItem> m_task;
     QPointer<QWidget> m_detail;
     Content m_content;
-    // Everything the card shows but its chrome (fill, outline, focus ring), drawn at
-    // the card's size and pixel ratio; null until painted or once stale.
+    // The card as it looks at rest (chrome and texts), at its size and pixel ratio.
+    CachedPainting m_look;
+    // Its texts, symbols, bar and badges alone, kept while the hover's chrome moves
+    // around them; null otherwise.
     QPixmap m_face;
     int m_faceDraws = 0;
     bool m_hovered = false;

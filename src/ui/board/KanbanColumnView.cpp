@@ -299,9 +299,26 @@ void KanbanColumnView::setDropTargeted(bool targeted)
 
 // --- painting --------------------------------------------------------------------
 
+// Kept as a picture: whatever repaints above a column (the bubbles, the mini timer's
+// glow breathing twenty times a second) repaints the part of it beneath, which then
+// costs a copy instead of its antialiased outline and header.
 void KanbanColumnView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    const QString key = m_title + QLatin1Char('|') + QString::number(m_tasks.size()) + QLatin1Char('|')
+                        + QString::number(m_targetAmount);
+    m_chrome.paint(p, QPointF(0, 0), size(), key, [this](QPainter &chrome) { paintChrome(chrome); });
+}
+
+// Out of sight (the board left for another screen), the picture only takes memory.
+void KanbanColumnView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_chrome.invalidate();
+}
+
+void KanbanColumnView::paintChrome(QPainter &p) const
+{
     p.setRenderHint(QPainter::Antialiasing);
     const QColor colour = statusColor(m_status);
     const qreal t = std::clamp<qreal>(m_targetAmount, 0, 1);

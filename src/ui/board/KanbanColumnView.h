@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/TaskStatus.h"
+#include "ui/kit/CachedPainting.h"
 
 #include <QColor>
 #include <QList>
@@ -64,8 +65,13 @@ public:
     // changes nothing is not taken.
     bool dropTexts(const QStringList &texts);
 
+    // How many times the column drew its chrome (fill, outline, header) into its
+    // picture; a repaint of part of the column copies from it.
+    int chromeDraws() const { return m_chrome.draws(); }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
@@ -75,6 +81,7 @@ private:
     static QStringList textsOf(const QMimeData *mime);
     void setDropTargeted(bool targeted);
     void updateHeader();
+    void paintChrome(QPainter &p) const;
 
     ModelContext &m_context;
     QString m_title;
@@ -85,6 +92,8 @@ private:
     bool m_dropTargeted = false;
     qreal m_targetAmount = 0;
     QVariantAnimation *m_targetAnimation = nullptr;
+    // The chrome at the column's size, pixel ratio, title, count and drop highlight.
+    CachedPainting m_chrome;
 
     QLabel *m_titleLabel = nullptr;
     QLabel *m_countLabel = nullptr;
