@@ -26,7 +26,10 @@
 #include "ui/stats/WeekdayBar.h"
 
 #include <QCategoryAxis>
+#include <QBackingStore>
 #include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace vr;
@@ -117,6 +120,7 @@ private Q_SLOTS:
     void openedBeforeTheRecordsAreRead();
     void putAwayScreenGoesAPartPerTurn();
     void usageSectionSwapsWhole();
+    void growingTabRepaintsWhatLiesBeneath();
 };
 
 void TestStatisticsView::emptyStore()
@@ -504,6 +508,65 @@ void TestStatisticsView::usageSectionSwapsWhole()
     QVERIFY(f.history()->usageSection()->body() != old);
     QVERIFY(turnsShowingOld > 0);
     QCOMPARE(f.history()->usageSection()->findChildren<AppProgressRow *>().size(), 2);
+}
+
+// A window background that paints itself whole, as the main window's detail area
+// does, in a colour far from the screen's own.
+class Backdrop final : public QWidget
+{
+public:
+    Backdrop()
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override { QPainter(this).fillRect(event->rect(), QColor(200, 40, 40)); }
+};
+
+// The window's picture as it was last sent to the screen.
+QImage windowPicture(QWidget &window)
+{
+    QPaintDevice *device = window.backingStore()->paintDevice();
+    if (device->devType() != QInternal::Image)
+        return QImage();
+    return static_cast<QImage *>(device)->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// The tab's sections are see-through and grow one per turn as their bodies come: each
+// repaint of them repaints what lies beneath first. Were the tab's scrolled content
+// taken for opaque, a section's title would stay where it was drawn before the section
+// above it grew, showing through the see-through block that now covers that place.
+void TestStatisticsView::growingTabRepaintsWhatLiesBeneath()
+{
+    Screen f;
+    Backdrop window;
+    window.resize(1100, 900);
+    auto *view = new StatisticsView(new LiveQuery<Session>(&f.store.context()), &f.store.context(), f.timer, f.clock,
+                                    AppIconLookup(), &window);
+    window.layout()->addWidget(view);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(view->todayView()->hasStats() && view->todayView()->isUpToDate());
+    QTRY_VERIFY(bodyOf<EmptyStateBlock>(view->todayView()->scoreSection()));
+    // Every step has run and been painted.
+    QTest::qWait(100);
+
+    const QImage shown = windowPicture(window);
+    QVERIFY(!shown.isNull());
+    const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(shown.size(), fresh.size());
+    // Where the score section's block lies, the picture on screen is the one a full
+    // repaint gives.
+    EmptyStateBlock *block = bodyOf<EmptyStateBlock>(view->todayView()->scoreSection());
+    const QRect area(block->mapTo(&window, QPoint(0, 0)), block->size());
+    int differing = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            differing += shown.pixel(x, y) != fresh.pixel(x, y);
+    QCOMPARE(differing, 0);
 }
 
 QTEST_MAIN(TestStatisticsView)

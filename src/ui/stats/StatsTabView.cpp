@@ -128,6 +128,10 @@ void StatsTabView::finishColumn()
     m_column->addSpacing(40);
     m_column->addStretch(1);
     setWidget(m_content);
+    // Taking the content in turns its background filling on: with its background not
+    // drawn (see-through), the content would then count as opaque, and a repaint of a
+    // section would skip the window beneath it and draw over what was there before.
+    m_content->setAutoFillBackground(false);
     m_content->hide();
 }
 
