@@ -27,6 +27,16 @@ void CachedPainting::paint(QPainter &painter, const QPointF &origin, const QSize
     drawInBands(painter, origin, m_image);
 }
 
+bool landsOnPixels(const QPainter &painter, const QRectF &target, const QSize &pixels)
+{
+    const QTransform &transform = painter.deviceTransform();
+    const QRectF device = transform.mapRect(target);
+    return transform.type() <= QTransform::TxScale && transform.m11() > 0 && transform.m22() > 0
+           && device.x() == std::floor(device.x()) && device.y() == std::floor(device.y())
+           && qFuzzyCompare(device.width(), qreal(pixels.width()))
+           && qFuzzyCompare(device.height(), qreal(pixels.height()));
+}
+
 namespace {
 
 template<typename Picture>
@@ -45,13 +55,7 @@ void drawPartInBands(QPainter &painter, const QRectF &target, const Picture &pic
 {
     if (source.isEmpty() || picture.isNull())
         return;
-    const QTransform transform = painter.deviceTransform();
-    const QRectF device = transform.mapRect(target);
-    const bool onPixels = transform.type() <= QTransform::TxScale && transform.m11() > 0 && transform.m22() > 0
-                          && device.x() == std::floor(device.x()) && device.y() == std::floor(device.y())
-                          && qFuzzyCompare(device.width(), qreal(source.width()))
-                          && qFuzzyCompare(device.height(), qreal(source.height()));
-    if (!onPixels || source.height() <= kBandRows) {
+    if (!landsOnPixels(painter, target, source.size()) || source.height() <= kBandRows) {
         drawPart(painter, target, picture, source);
         return;
     }

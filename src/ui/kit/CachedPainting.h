@@ -51,6 +51,9 @@ private:
 // hundred pixels tall) waking and waiting for them costs more than it saves. A draw
 // that is scaled or falls between pixels is drawn whole, as bands would show seams.
 inline constexpr int kBandRows = 48;
+// Whether a picture of the given size in device pixels, drawn into target, falls one to
+// one on whole device pixels (no scaling, no flip, no rotation, no fraction of a pixel).
+bool landsOnPixels(const QPainter &painter, const QRectF &target, const QSize &pixels);
 void drawInBands(QPainter &painter, const QPointF &origin, const QImage &image, const QRectF &within = QRectF());
 void drawInBands(QPainter &painter, const QPointF &origin, const QPixmap &pixmap, const QRectF &within = QRectF());
 // The source rectangle of image (its pixels) into target, as QPainter::drawImage would.

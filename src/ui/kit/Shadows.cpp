@@ -423,12 +423,7 @@ void paintShadow(QPainter &painter, const QPainterPath &shape, const QColor &col
     // smooth-transform hint, there for shadows that are scaled or fall between
     // pixels, would have the raster engine compose it span by span instead for the
     // very same pixels, at every repaint of a card beneath a breathing glow.
-    const QTransform &device = painter.deviceTransform();
-    const QRectF landing = device.mapRect(target);
-    const bool onPixels = device.type() <= QTransform::TxScale && landing.x() == std::round(landing.x())
-                          && landing.y() == std::round(landing.y())
-                          && qFuzzyCompare(landing.width(), qreal(shadow.image.width()))
-                          && qFuzzyCompare(landing.height(), qreal(shadow.image.height()));
+    const bool onPixels = landsOnPixels(painter, target, shadow.image.size());
     const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
     if (onPixels && smooth)
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
