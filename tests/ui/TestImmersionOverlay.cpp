@@ -21,14 +21,30 @@ class Beneath final : public QWidget
 public:
     using QWidget::QWidget;
     QColor color = Qt::red;
+    bool pattern = false; // a colour for every pixel instead of one flat colour
     int paints = 0;
 
 protected:
     void paintEvent(QPaintEvent *event) override
     {
         ++paints;
-        QPainter(this).fillRect(event->rect(), color);
+        QPainter painter(this);
+        if (!pattern) {
+            painter.fillRect(event->rect(), color);
+            return;
+        }
+        // Neighbours differ by several levels in every direction.
+        if (m_pattern.size() != size()) {
+            m_pattern = QImage(size(), QImage::Format_RGB32);
+            for (int y = 0; y < height(); ++y)
+                for (int x = 0; x < width(); ++x)
+                    m_pattern.setPixel(x, y, qRgb((x * 7) & 255, (y * 5) & 255, ((x + y) * 3) & 255));
+        }
+        painter.drawImage(event->rect(), m_pattern, event->rect());
     }
+
+private:
+    QImage m_pattern;
 };
 
 // The window's picture as it was last sent to the screen.
@@ -284,6 +300,51 @@ private Q_SLOTS:
         // The bubbles are there, and only they: twenty discs of at most 6 px.
         QVERIFY(bubblePixels > 0);
         QVERIFY2(bubblePixels < 20 * 8 * 8, qPrintable(QString::number(bubblePixels)));
+        QCOMPARE(bubbles->repaintedFrames(), 0);
+    }
+
+    // A bubble frame copied and blended by hand leaves the window as a repaint of
+    // everything at the same moment would: the picture beneath put back where it
+    // was (a pattern shows a copy one pixel off), the bubbles laid over it at the
+    // layer's opacity. Rounding may differ by a level, nothing more.
+    void directFrameLooksAsARepaint()
+    {
+        ImmersionService immersion;
+        QWidget window;
+        window.resize(640, 420);
+        auto *beneath = new Beneath(&window);
+        beneath->pattern = true;
+        beneath->setGeometry(window.rect());
+        ImmersionOverlayView overlay(immersion, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        double now = 1'765'000'000.25;
+        BubbleParticlesView *bubbles = overlay.bubbles();
+        bubbles->setTimeSource([&now] { return now; });
+        immersion.enterDeepDive();
+        QTRY_VERIFY(bubbles->directFrames() >= 3);
+        const QImage still = windowPicture(window).copy();
+
+        for (const double step : {0.033, 0.5, 7.25}) {
+            now += step;
+            const int frames = bubbles->directFrames();
+            QTRY_VERIFY(bubbles->directFrames() >= frames + 2);
+            const QImage direct = windowPicture(window).copy();
+            window.repaint();
+            const QImage repainted = windowPicture(window).copy();
+            QCOMPARE(direct.size(), repainted.size());
+            int largest = 0;
+            for (int y = 0; y < direct.height(); ++y) {
+                for (int x = 0; x < direct.width(); ++x) {
+                    const QRgb a = direct.pixel(x, y), b = repainted.pixel(x, y);
+                    largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                        std::abs(qBlue(a) - qBlue(b))});
+                }
+            }
+            QVERIFY2(largest <= 1, qPrintable(QStringLiteral("%1 after %2 s").arg(largest).arg(step)));
+            // The bubbles moved: the frame is not the picture of before.
+            QVERIFY(direct != still);
+        }
         QCOMPARE(bubbles->repaintedFrames(), 0);
     }
 

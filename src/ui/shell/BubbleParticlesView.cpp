@@ -1,7 +1,6 @@
 #include "ui/shell/BubbleParticlesView.h"
 
 #include "ui/kit/BreathingPulse.h"
-#include "ui/kit/CachedPainting.h"
 #include "ui/kit/ScreenPresence.h"
 
 #include <QBackingStore>
@@ -13,6 +12,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <cmath>
 
 namespace vr {
@@ -33,6 +34,82 @@ BubbleParticlesView::BubbleParticlesView(QWidget *parent)
     connect(m_presence, &ScreenPresence::onScreenChanged, this, &BubbleParticlesView::followPresence);
 }
 
+namespace {
+
+// What each bubble keeps from frame to frame: where its sway starts (sin and cos of
+// 123.45 i) and its size, |cos i| x 4 + 2.
+struct BubbleConstants
+{
+    double sinStart;
+    double cosStart;
+    double size;
+};
+
+const std::array<BubbleConstants, BubbleParticlesView::kBubbleCount> &bubbleConstants()
+{
+    static const auto constants = [] {
+        std::array<BubbleConstants, BubbleParticlesView::kBubbleCount> c{};
+        for (int i = 0; i < BubbleParticlesView::kBubbleCount; ++i)
+            c[i] = {std::sin(123.45 * i), std::cos(123.45 * i), std::abs(std::cos(double(i))) * 4.0 + 2.0};
+        return c;
+    }();
+    return constants;
+}
+
+// Copies a rectangle of pixels from one picture into another of the same format, its
+// top-left corner landing at at; what falls outside either picture is left out.
+void copyPixels(const QImage &from, const QRect &source, QImage &to, const QPoint &at)
+{
+    QRect part = source & from.rect();
+    part &= to.rect().translated(source.topLeft() - at);
+    if (part.isEmpty())
+        return;
+    const QPoint target = part.topLeft() - source.topLeft() + at;
+    const int bytesPerPixel = from.depth() / 8;
+    const qsizetype fromLine = from.bytesPerLine();
+    const qsizetype toLine = to.bytesPerLine();
+    const uchar *in = from.constBits() + part.y() * fromLine + qsizetype(part.x()) * bytesPerPixel;
+    uchar *out = to.bits() + target.y() * toLine + qsizetype(target.x()) * bytesPerPixel;
+    const size_t bytes = size_t(part.width()) * bytesPerPixel;
+    for (int y = 0; y < part.height(); ++y, in += fromLine, out += toLine)
+        std::memcpy(out, in, bytes);
+}
+
+// Each of the four bytes of x times a / 255, rounded.
+inline quint32 byteTimes(quint32 x, quint32 a)
+{
+    quint32 redBlue = (x & 0xff00ff) * a;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    quint32 alphaGreen = ((x >> 8) & 0xff00ff) * a;
+    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return alphaGreen | redBlue;
+}
+
+// Lays a premultiplied picture over another at a constant opacity (0 to 255), as a
+// painter's source-over does, inside clip only. The picture beneath holds 32-bit
+// pixels, premultiplied or opaque: an opaque one stays opaque.
+void blendOver(QImage &to, const QImage &sprite, const QPoint &at, const QRect &clip, quint32 opacity)
+{
+    const QRect part = QRect(at, sprite.size()) & clip & to.rect();
+    if (part.isEmpty())
+        return;
+    const qsizetype toLine = to.bytesPerLine();
+    uchar *out = to.bits() + part.y() * toLine + qsizetype(part.x()) * 4;
+    for (int y = part.top(); y <= part.bottom(); ++y, out += toLine) {
+        const auto *in = reinterpret_cast<const quint32 *>(sprite.constScanLine(y - at.y())) + (part.x() - at.x());
+        auto *pixel = reinterpret_cast<quint32 *>(out);
+        for (int x = 0; x < part.width(); ++x) {
+            quint32 source = in[x];
+            if (opacity < 255)
+                source = byteTimes(source, opacity);
+            if (source != 0)
+                pixel[x] = source + byteTimes(pixel[x], 255 - qAlpha(source));
+        }
+    }
+}
+
+} // namespace
+
 QList<QRectF> BubbleParticlesView::bubbleRects(const QSizeF &size, double t)
 {
     QList<QRectF> rects;
@@ -43,17 +120,24 @@ QList<QRectF> BubbleParticlesView::bubbleRects(const QSizeF &size, double t)
     if (!(height >= 1.0) || !std::isfinite(t))
         return rects;
     const qint64 h = static_cast<qint64>(height);
+    // sin(123.45 i + 0.2 t) as sin(123.45 i) cos(0.2 t) + cos(123.45 i) sin(0.2 t):
+    // 0.2 t of a date since 1970 is some hundred million radians, which the C
+    // library reduces the slow way, so once a frame rather than twenty times.
+    const double sway = 0.2 * t;
+    const double sinSway = std::sin(sway);
+    const double cosSway = std::cos(sway);
+    const auto &constants = bubbleConstants();
     rects.reserve(kBubbleCount);
     for (int i = 0; i < kBubbleCount; ++i) {
-        const double x = (std::sin(123.45 * i + 0.2 * t) * 0.8 + 0.1) * width;
+        const BubbleConstants &c = constants[i];
+        const double x = ((c.sinStart * cosSway + c.cosStart * sinSway) * 0.8 + 0.1) * width;
         // 50 px a second over a day of seconds since 1970 is far beyond 32 bits.
         const qint64 m = static_cast<qint64>(100.0 * i + 50.0 * t);
         qint64 r = m % h;
         if (r < 0)
             r += h;
         const double y = height - static_cast<double>(r);
-        const double s = std::abs(std::cos(double(i))) * 4.0 + 2.0;
-        rects << QRectF(x, y, s, s);
+        rects << QRectF(x, y, c.size, c.size);
     }
     return rects;
 }
@@ -203,18 +287,20 @@ void BubbleParticlesView::keepBeneath(const QRegion &region)
         m_beneathKnown = QRegion();
     }
     const QRect within = rect();
-    QPainter keep(&m_beneath);
-    keep.setCompositionMode(QPainter::CompositionMode_Source);
+    const int ratio = int(dpr); // whole: directStore() takes no other
     for (const QRect &r : region) {
         const QRect part = r & within;
         if (part.isEmpty())
             continue;
-        const QRectF source(QPointF(part.topLeft() + offset) * dpr, QSizeF(part.size()) * dpr);
-        drawInBands(keep, QRectF(part), picture, source.toAlignedRect());
+        copyPixels(picture, QRect((part.topLeft() + offset) * ratio, part.size() * ratio), m_beneath,
+                   part.topLeft() * ratio);
         m_beneathKnown += part;
     }
 }
 
+// A bubble frame touches a few dozen rectangles of a few pixels each: copied and
+// blended by hand, it costs a fraction of what a painter takes just to start on the
+// window's picture and to set up each of its draws.
 bool BubbleParticlesView::paintFrameDirectly(const QRegion &dirty)
 {
     if (!(dirty - m_beneathKnown).isEmpty())
@@ -225,30 +311,36 @@ bool BubbleParticlesView::paintFrameDirectly(const QRegion &dirty)
     const QRegion inWindow = dirty.translated(m_beneathOffset);
     store->beginPaint(inWindow);
     QPaintDevice *device = store->paintDevice();
-    if (!device || device->devType() != QInternal::Image) {
+    if (!device || device->devType() != QInternal::Image || !blendsInto(*static_cast<QImage *>(device))
+        || static_cast<QImage *>(device)->format() != m_beneath.format()) {
         store->endPaint();
         m_beneathKnown = QRegion();
         return false;
     }
-    {
-        const qreal dpr = m_beneath.devicePixelRatio();
-        QPainter painter(device);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const QRect &r : dirty)
-            painter.drawImage(QRectF(r.translated(m_beneathOffset)), m_beneath,
-                              QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.translate(m_beneathOffset);
-        // Every bubble lies within the region just put back, so only the widget's
-        // own edges need a clip: a rectangle. A clip of the region itself would have
-        // the painter set up room for each of its pieces on each line of its height,
-        // some hundreds of kilobytes taken from the system and given back every frame.
-        painter.setClipRect(rect());
-        paintBubbles(painter, m_lastRects);
+    QImage &picture = *static_cast<QImage *>(device);
+    const int ratio = int(m_beneath.devicePixelRatio());
+    const QPoint origin = m_beneathOffset * ratio;
+    for (const QRect &r : dirty)
+        copyPixels(m_beneath, QRect(r.topLeft() * ratio, r.size() * ratio), picture, r.topLeft() * ratio + origin);
+    // Every bubble lies within the region just put back, so only the widget's own
+    // edges bound the bubbles.
+    if (m_layerOpacity > 0.0) {
+        const QRect clip(origin, size() * ratio);
+        const auto opacity = quint32(qRound(m_layerOpacity * 255.0));
+        for (const QRectF &rect : std::as_const(m_lastRects)) {
+            QPoint at;
+            const QImage &image = sprite(rect, ratio, at);
+            blendOver(picture, image, at + origin, clip, opacity);
+        }
     }
     store->endPaint();
     store->flush(inWindow, window()->windowHandle());
     return true;
+}
+
+bool BubbleParticlesView::blendsInto(const QImage &picture)
+{
+    return picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied;
 }
 
 QImage BubbleParticlesView::bubbleSprite(const QSizeF &size, const QPoint &within, qreal dpr)
@@ -284,37 +376,45 @@ void BubbleParticlesView::paintBubbles(QPainter &painter, const QList<QRectF> &r
             painter.drawEllipse(rect);
         return;
     }
-    // Each bubble is a small picture drawn once for its size and its place within a
-    // pixel (to a kSpriteSteps-th of one: its edge lies at most an eighth of a pixel
-    // from where it would be drawn), then only copied: antialiasing twenty discs
-    // anew at every frame cost as much as the rest of the frame but sending it.
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    for (const QRectF &rect : rects) {
+        QPoint at;
+        const QImage &image = sprite(rect, dpr, at);
+        painter.drawImage(QPointF(at) / dpr, image);
+    }
+}
+
+// Each bubble is a small picture drawn once for its size and its place within a
+// pixel (to a kSpriteSteps-th of one: its edge lies at most an eighth of a pixel
+// from where it would be drawn), then only copied: antialiasing twenty discs anew at
+// every frame cost as much as the rest of the frame but sending it. at is where the
+// picture's top-left corner goes, in device pixels.
+const QImage &BubbleParticlesView::sprite(const QRectF &rect, qreal dpr, QPoint &at) const
+{
     if (dpr != m_spriteRatio) {
         m_sprites.clear();
         m_spriteRatio = dpr;
     }
-    for (const QRectF &rect : rects) {
-        const QPointF device = rect.topLeft() * dpr;
-        QPointF whole(std::floor(device.x()), std::floor(device.y()));
-        QPoint within(int(std::lround((device.x() - whole.x()) * kSpriteSteps)),
-                      int(std::lround((device.y() - whole.y()) * kSpriteSteps)));
-        // A fraction rounded up to a whole pixel is the next pixel's start.
-        if (within.x() == kSpriteSteps) {
-            whole.rx() += 1;
-            within.rx() = 0;
-        }
-        if (within.y() == kSpriteSteps) {
-            whole.ry() += 1;
-            within.ry() = 0;
-        }
-        const quint64 key = (quint64(std::lround(rect.width() * 256.0)) << 32)
-                            | (quint64(std::lround(rect.height() * 256.0)) << 8)
-                            | quint64(within.x() * kSpriteSteps + within.y());
-        auto it = m_sprites.constFind(key);
-        if (it == m_sprites.constEnd())
-            it = m_sprites.insert(key, bubbleSprite(rect.size(), within, dpr));
-        painter.drawImage(whole / dpr, *it);
+    const QPointF device = rect.topLeft() * dpr;
+    QPointF whole(std::floor(device.x()), std::floor(device.y()));
+    QPoint within(int(std::lround((device.x() - whole.x()) * kSpriteSteps)),
+                  int(std::lround((device.y() - whole.y()) * kSpriteSteps)));
+    // A fraction rounded up to a whole pixel is the next pixel's start.
+    if (within.x() == kSpriteSteps) {
+        whole.rx() += 1;
+        within.rx() = 0;
     }
+    if (within.y() == kSpriteSteps) {
+        whole.ry() += 1;
+        within.ry() = 0;
+    }
+    at = whole.toPoint();
+    const quint64 key = (quint64(std::lround(rect.width() * 256.0)) << 32)
+                        | (quint64(std::lround(rect.height() * 256.0)) << 8) | quint64(within.x() * kSpriteSteps + within.y());
+    auto it = m_sprites.constFind(key);
+    if (it == m_sprites.constEnd())
+        it = m_sprites.insert(key, bubbleSprite(rect.size(), within, dpr));
+    return *it;
 }
 
 void BubbleParticlesView::paintEvent(QPaintEvent *event)

@@ -87,6 +87,9 @@ private:
     void keepBeneath(const QRegion &region);
     bool paintFrameDirectly(const QRegion &dirty);
     void paintBubbles(QPainter &painter, const QList<QRectF> &rects) const;
+    const QImage &sprite(const QRectF &rect, qreal dpr, QPoint &at) const;
+    // Whether a frame can be copied and blended into the window's picture by hand.
+    static bool blendsInto(const QImage &picture);
     void followPresence();
     void scheduleFrame();
     void advanceFrame();
