@@ -302,15 +302,25 @@ QCache<QString, QImage> &imageCache()
 
 // The outline relative to its bounding rectangle: a mask is rendered the same
 // wherever its shape lies, so a shape that only moves keeps its key.
+// A shape's key for the cache, its points to a hundredth of a pixel: each number
+// goes in as two raw 16-bit units rather than as text, since a shadow's key is made
+// again at every paint of the widget it lies under.
 QString shapeKey(const QPainterPath &shape, qreal radius, qreal dpr, const QPointF &origin)
 {
-    QString key = QStringLiteral("%1|%2|").arg(radius, 0, 'f', 2).arg(dpr, 0, 'f', 2);
-    key.reserve(key.size() + shape.elementCount() * 20);
+    QString key;
+    key.reserve(4 + shape.elementCount() * 5);
+    auto add = [&key](qreal value) {
+        const auto hundredths = quint32(qint32(qRound(value * 100.0)));
+        key += QChar(char16_t(hundredths & 0xffff));
+        key += QChar(char16_t(hundredths >> 16));
+    };
+    add(radius);
+    add(dpr);
     for (int i = 0; i < shape.elementCount(); ++i) {
         const QPainterPath::Element e = shape.elementAt(i);
-        key += QString::number(int(e.type)) + QLatin1Char(',')
-               + QString::number(e.x - origin.x(), 'f', 2) + QLatin1Char(',')
-               + QString::number(e.y - origin.y(), 'f', 2) + QLatin1Char(';');
+        key += QChar(char16_t(e.type));
+        add(e.x - origin.x());
+        add(e.y - origin.y());
     }
     return key;
 }
