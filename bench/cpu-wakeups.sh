@@ -16,6 +16,10 @@
 #   --only LIST    the scenarios to measure, by the names below, separated by commas
 #                  (default: all); the steps that lead to them are taken either way
 #
+# BENCH_ON_MEASURE=COMMAND, when set, is run in the background as each measurement
+# starts, with the scenario's name, the process id and the length in seconds (to
+# attach a profiler: perf record -p PID, say).
+#
 # Scenarios, in this order, each measured over N seconds after a short settling time.
 # On an empty store:
 #   idle                   fresh start on the first screen, nothing running
@@ -205,6 +209,8 @@ record() { # name, "cpu wakeups"
 # Measures the scenario (its name from the list above) when it was asked for.
 scenario() { # name label pid
   wanted "$1" || return 0
+  # A profiler can be started on the process as the measurement starts.
+  [ -z "${BENCH_ON_MEASURE:-}" ] || "$BENCH_ON_MEASURE" "$1" "$3" "$seconds" &
   record "$2" "$(measure "$3")"
 }
 

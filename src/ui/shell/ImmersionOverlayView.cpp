@@ -145,9 +145,11 @@ void ImmersionOverlayView::paintEvent(QPaintEvent *)
         painter.fillRect(rect(), tintGradient(rect(), m_shownDepth));
         return;
     }
-    // Kept as an image while the depth holds: the bubbles above it repaint small
-    // parts of it sixty times a second.
-    const QString key = QStringLiteral("%1|%2").arg(m_shownDepth, 0, 'g', 17).arg(m_shownPresence, 0, 'g', 17);
+    // Kept as an image while the depth holds: every repaint beneath the overlay
+    // repaints that part of it too. The key is the depth and presence as they are,
+    // bit for bit, never turned into text at each paint.
+    const QString key = QString::fromLatin1(reinterpret_cast<const char *>(&m_shownDepth), sizeof m_shownDepth)
+                        + QString::fromLatin1(reinterpret_cast<const char *>(&m_shownPresence), sizeof m_shownPresence);
     m_tint.paint(painter, QPointF(0, 0), size(), key, [this](QPainter &tint) {
         tint.setOpacity(m_shownPresence);
         tint.fillRect(rect(), tintGradient(rect(), m_shownDepth));
