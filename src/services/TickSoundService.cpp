@@ -87,12 +87,32 @@ void TickSoundService::playTick()
     ++m_tickCount;
     Q_EMIT tickCountChanged();
     const bool isOdd = (m_tickCount % 2) != 0;
-    std::optional<std::vector<float>> buffer = generateBuffer(m_selectedType, isOdd);
+    std::optional<std::vector<float>> buffer = tickBuffer(m_selectedType, isOdd);
     if (!buffer)
         return;
     m_output.schedule(std::move(*buffer));
     if (!m_output.isPlaying())
         m_output.play();
+}
+
+// A phase ticks the same two sounds every second: each is synthesised once for its
+// kind, pitch and volume (a few thousand sines and exponentials), then copied.
+std::optional<std::vector<float>> TickSoundService::tickBuffer(TickSoundType type, bool isOdd)
+{
+    SynthesisedTick &kept = m_kept[isOdd ? 1 : 0];
+    const float volume = float(m_volume);
+    if (!kept.samples || kept.type != type || kept.volume != volume) {
+        kept.samples = generateBuffer(type, isOdd);
+        kept.type = type;
+        kept.volume = volume;
+        if (!kept.samples)
+            return std::nullopt;
+    }
+    try {
+        return *kept.samples;
+    } catch (const std::bad_alloc &) {
+        return std::nullopt;
+    }
 }
 
 std::optional<std::vector<float>> TickSoundService::generateBuffer(TickSoundType type, bool isOdd) const

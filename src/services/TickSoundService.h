@@ -14,8 +14,8 @@ namespace vr {
 class AudioBufferOutput;
 class Preferences;
 
-// Synthesised clock ticks: a short decaying sine burst per tick, computed anew each
-// time with the current settings and played through the audio output. Two kinds
+// Synthesised clock ticks: a short decaying sine burst per tick, with the settings
+// as they are at that tick, played through the audio output. Two kinds
 // alternate a higher and a lower pitch on successive ticks. The kind, the switch and
 // the volume are preferences, written at every change.
 //
@@ -65,6 +65,7 @@ Q_SIGNALS:
 private:
     bool setupEngine();
     void closeEngine();
+    std::optional<std::vector<float>> tickBuffer(TickSoundType type, bool isOdd);
     std::optional<std::vector<float>> generateBuffer(TickSoundType type, bool isOdd) const;
 
     Preferences &m_preferences;
@@ -75,6 +76,14 @@ private:
     bool m_isEnabled = true;
     double m_volume = 0.5;
     qint64 m_tickCount = 0;
+    // The last even and odd ticks synthesised, with what they were made for.
+    struct SynthesisedTick
+    {
+        std::optional<std::vector<float>> samples;
+        TickSoundType type = TickSoundType::clock;
+        float volume = 0.0f;
+    };
+    SynthesisedTick m_kept[2];
 };
 
 } // namespace vr

@@ -51,6 +51,7 @@ private Q_SLOTS:
     void buffersPerType();
     void envelope();
     void disabledPlaysNothingAndKeepsTheCount();
+    void everyTickFollowsTheSettings();
     void preferencesAtCreation_data();
     void preferencesAtCreation();
     void settersWriteEveryTime();
@@ -134,6 +135,41 @@ void TestTickSoundService::envelope()
     ticks.playTick();
     for (float s : output.buffers.back())
         QCOMPARE(s, 0.0f);
+}
+
+// Ticks repeat, but a change of kind or volume reaches the very next one, in both
+// pitches, and coming back to earlier settings sounds as before.
+void TestTickSoundService::everyTickFollowsTheSettings()
+{
+    vr::test::TestEnvironment env;
+    RecordingAudioOutput output;
+    TickSoundService ticks(env.preferences(), output); // clock, volume 0.5
+    for (int i = 0; i < 4; ++i)
+        ticks.playTick();
+    ticks.setSelectedType(TickSoundType::soft);
+    ticks.playTick();
+    ticks.playTick();
+    ticks.setSelectedType(TickSoundType::clock);
+    ticks.setVolume(0.25);
+    ticks.playTick();
+    ticks.playTick();
+    ticks.setVolume(0.5);
+    ticks.playTick();
+    ticks.playTick();
+    const auto &b = output.buffers;
+    QCOMPARE(b.size(), size_t(10));
+    QCOMPARE(b[2], b[0]);
+    QCOMPARE(b[3], b[1]);
+    QVERIFY(b[0] != b[1]); // the two pitches of the clock
+    QCOMPARE(int(b[4].size()), 3969);
+    QCOMPARE(int(b[5].size()), 3969);
+    for (int t : {6, 7}) {
+        QCOMPARE(b[size_t(t)].size(), b[size_t(t) - 6].size());
+        for (size_t i = 0; i < b[size_t(t)].size(); i += 97)
+            QVERIFY(qAbs(b[size_t(t)][i] - b[size_t(t) - 6][i] / 2.0f) < 1e-6f);
+    }
+    QCOMPARE(b[8], b[0]);
+    QCOMPARE(b[9], b[1]);
 }
 
 void TestTickSoundService::disabledPlaysNothingAndKeepsTheCount()
