@@ -10,6 +10,9 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <algorithm>
+#include <vector>
+
 using namespace vr;
 
 namespace {
@@ -352,6 +355,71 @@ private Q_SLOTS:
         }
         QVERIFY2(glowOnBeat >= 6, qPrintable(QString::number(glowOnBeat)));
         QVERIFY2(dotOnBeat >= 6, qPrintable(QString::number(dotOnBeat)));
+    }
+
+    // Stepped breaths of different swings and steps draw only on a coarser beat they
+    // share: together they take no more than ten turns of the event loop a second,
+    // where on the fine beat each would take turns of its own. Each still turns at
+    // its ends, within half its step (a step is what the eye would notice), however
+    // the frames fall against the swing.
+    void steppedBreathsDrawTogether()
+    {
+        QWidget window;
+        window.resize(200, 200);
+        auto *glowing = new QWidget(&window);
+        auto *dot = new QWidget(&window);
+        QElapsedTimer clock;
+        clock.start();
+        struct Drawn
+        {
+            qreal step;
+            std::vector<qint64> at;
+            std::vector<qreal> phases;
+        };
+        Drawn glowDrawn{0.06, {}, {}};
+        Drawn dotDrawn{0.25, {}, {}};
+        auto record = [&clock](Drawn &drawn, qreal phase) {
+            drawn.at.push_back(clock.elapsed());
+            drawn.phases.push_back(phase);
+        };
+        BreathingPulse glow(new ScreenPresence(glowing), 1200, [&](qreal phase) { record(glowDrawn, phase); });
+        BreathingPulse breath(new ScreenPresence(dot), 800, [&](qreal phase) { record(dotDrawn, phase); });
+        glow.setMinimumStep(glowDrawn.step);
+        breath.setMinimumStep(dotDrawn.step);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        clock.restart();
+        QTest::qWait(2900); // a whole breath of each, up and back down, and a little
+        QVERIFY(glow.isRunning() && breath.isRunning());
+        const qint64 span = clock.elapsed();
+
+        // Frames drawn in one turn are stamped the same millisecond, or the next.
+        std::vector<qint64> all = glowDrawn.at;
+        all.insert(all.end(), dotDrawn.at.begin(), dotDrawn.at.end());
+        std::sort(all.begin(), all.end());
+        int turns = 0;
+        for (size_t i = 0; i < all.size(); ++i)
+            turns += i == 0 || all[i] - all[i - 1] > 2 ? 1 : 0;
+        QVERIFY2(glowDrawn.at.size() >= 10 && dotDrawn.at.size() >= 8,
+                 qPrintable(QStringLiteral("%1 and %2 frames").arg(glowDrawn.at.size()).arg(dotDrawn.at.size())));
+        QVERIFY2(turns <= span / 100 + 2, qPrintable(QStringLiteral("%1 turns in %2 ms").arg(turns).arg(span)));
+
+        for (const Drawn *drawn : {&glowDrawn, &dotDrawn}) {
+            // Where the drawn phases turn, they are at an end of the swing.
+            const std::vector<qreal> &p = drawn->phases;
+            const qreal within = drawn->step / 2 + 0.03;
+            int tops = 0;
+            int bottoms = 0;
+            for (size_t i = 1; i + 1 < p.size(); ++i) {
+                if ((p[i] - p[i - 1]) * (p[i + 1] - p[i]) >= 0)
+                    continue;
+                const bool top = p[i] > p[i - 1];
+                QVERIFY2(top ? p[i] >= 1 - within : p[i] <= within,
+                         qPrintable(QStringLiteral("turned at %1 with a step of %2").arg(p[i]).arg(drawn->step)));
+                (top ? tops : bottoms) += 1;
+            }
+            QVERIFY(tops >= 1 && bottoms >= 1);
+        }
     }
 
     // A breath that is not wanted (a play button with nothing to start) takes no

@@ -9,6 +9,27 @@
 
 namespace vr {
 
+namespace {
+
+// Every breath's frames fall on one beat shared by the whole application: breaths
+// due at the same frame (the ring's glow and the status dot, say) are then drawn in
+// one turn of the event loop, which one wake-up and one repaint serve.
+QElapsedTimer &beatClock()
+{
+    static QElapsedTimer beat;
+    if (!beat.isValid())
+        beat.start();
+    return beat;
+}
+
+constexpr int kBeatMs = 1000 / BreathingPulse::kFramesPerSecond;
+
+// A timer that strikes this close before a frame stands for that frame, not for
+// the one before it.
+constexpr int kEarlyMs = 3;
+
+} // namespace
+
 BreathingPulse::BreathingPulse(ScreenPresence *presence, int swingMs, std::function<void(qreal phase)> apply)
     : QObject(presence)
     , m_swingMs(qMax(1, swingMs))
@@ -63,7 +84,9 @@ int BreathingPulse::msToNextFrame() const
 
 int BreathingPulse::frameIntervalMs() const
 {
-    return 1000 / kFramesPerSecond;
+    // Stepped breaths draw a few times a second whatever their steps: on a coarser
+    // beat they draw in the same turns, where on the fine one each would take its own.
+    return m_step > 0.0 ? kSteppedBeats * kBeatMs : kBeatMs;
 }
 
 qreal BreathingPulse::phaseAt(qint64 elapsedMs, int swingMs)
@@ -96,30 +119,42 @@ void BreathingPulse::setMinimumStep(qreal step)
 void BreathingPulse::frame()
 {
     const qint64 now = m_elapsedBefore + m_clock.elapsed();
+    // The timer was set for a frame worth drawing, and the first frame of a run
+    // shows where the breath is.
     const qreal phase = phaseAt(now, m_swingMs);
-    if (phase != m_phase && std::abs(phase - m_phase) >= m_step) {
+    if (phase != m_phase) {
         m_phase = phase;
         m_apply(phase);
     }
-    // The next frame that would show something new: the swing is known ahead, so
-    // the frames in between are never woken for.
+    // The next frame on this breath's beats that would show something new: the
+    // swing is known ahead, so the frames in between are never woken for.
     const int interval = frameIntervalMs();
+    const qint64 beat = beatClock().elapsed();
+    const qint64 due = ((beat + kEarlyMs) / interval + 1) * interval - beat;
     const int longest = 2 * m_swingMs / interval + 1;
-    int frames = 1;
-    while (m_step > 0.0 && frames < longest && std::abs(phaseAt(now + qint64(frames) * interval, m_swingMs) - m_phase) < m_step)
+    int frames = 0;
+    while (m_step > 0.0 && frames < longest && !worthDrawing(now + due + qint64(frames) * interval, interval))
         ++frames;
-    m_timer->start(frames * interval - msSinceBeat());
+    m_timer->start(int(due + qint64(frames) * interval));
 }
 
-// Every breath's frames fall on one beat shared by the whole application: breaths
-// due at the same frame (the ring's glow and the status dot, say) are then drawn in
-// one turn of the event loop, which one wake-up and one repaint serve.
+bool BreathingPulse::worthDrawing(qint64 elapsedMs, int intervalMs) const
+{
+    const qreal phase = phaseAt(elapsedMs, m_swingMs);
+    const qreal moved = std::abs(phase - m_phase);
+    if (moved >= m_step)
+        return moved > 0.0;
+    // The frame nearest an end of the swing, where the phase turns between this
+    // frame's neighbours: drawn a little early, rather than the breath stopping up
+    // to a step short of its end, and each time at a different place.
+    const qreal before = phaseAt(qMax<qint64>(0, elapsedMs - intervalMs), m_swingMs);
+    const qreal after = phaseAt(elapsedMs + intervalMs, m_swingMs);
+    return (phase - before) * (after - phase) <= 0.0 && moved >= m_step / 2;
+}
+
 int BreathingPulse::msSinceBeat()
 {
-    static QElapsedTimer beat;
-    if (!beat.isValid())
-        beat.start();
-    return int(beat.elapsed() % (1000 / kFramesPerSecond));
+    return int(beatClock().elapsed() % kBeatMs);
 }
 
 } // namespace vr

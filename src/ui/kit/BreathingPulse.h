@@ -24,6 +24,9 @@ class BreathingPulse final : public QObject
     Q_OBJECT
 public:
     static constexpr int kFramesPerSecond = 30;
+    // A breath with a minimum step draws only on every this many beats: stepped
+    // breaths then share their frames, and one repaint serves them all.
+    static constexpr int kSteppedBeats = 3;
 
     // Starts breathing at once, for as long as presence's widget can be seen; apply
     // gets every new phase. The pulse belongs to presence.
@@ -35,10 +38,15 @@ public:
     void setWanted(bool wanted);
     bool isWanted() const { return m_wanted; }
     // Frames are drawn only once the phase has moved this far from the last one
-    // drawn (0, the default: at every frame); the frames in between are not woken for.
+    // drawn (0, the default: at every frame), and then only on every kSteppedBeats
+    // beat; the frames in between are not woken for. The frame nearest each end of
+    // the swing is drawn when the phase moved half a step, so every breath reaches
+    // its ends.
     void setMinimumStep(qreal step);
     // Frames are coming now.
     bool isRunning() const;
+    // The time between the frames this breath may draw: a beat, or kSteppedBeats
+    // beats with a minimum step.
     int frameIntervalMs() const;
 
     // The phase after elapsedMs of breathing with this swing.
@@ -51,6 +59,9 @@ public:
 private:
     void follow();
     void frame();
+    // Whether the frame at elapsedMs of breathing, one of frames intervalMs apart,
+    // shows enough that is new to be drawn.
+    bool worthDrawing(qint64 elapsedMs, int intervalMs) const;
 
     int m_swingMs;
     std::function<void(qreal)> m_apply;
