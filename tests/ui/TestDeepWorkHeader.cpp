@@ -4,6 +4,7 @@
 #include "core/Localizer.h"
 #include "core/Palette.h"
 #include "support/DeepWorkFixture.h"
+#include "support/PaintedRegion.h"
 #include "ui/deepwork/ActiveTaskCard.h"
 #include "ui/deepwork/ActivityStatusIndicator.h"
 #include "ui/deepwork/AutomationPermissionBanner.h"
@@ -74,6 +75,7 @@ private Q_SLOTS:
     void activityLabel();
     void longLabelElidedInTheMiddle();
     void indicatorFollowsTheGuard();
+    void haloBreathRepaintsOnlyTheHalo();
 
     void efficiency_data();
     void efficiency();
@@ -431,6 +433,30 @@ void TestDeepWorkHeader::indicatorFollowsTheGuard()
     QVERIFY(!indicator.isBreathing());
     QCOMPARE(indicator.currentColor(), Palette::success());
     QVERIFY(indicator.sizeHint().width() < distractedWidth); // the tag is gone
+    f.usage.stopTracking();
+}
+
+// The halo breathes by itself: its frames repaint the halo, never the capsule's
+// label beside it (which starts 26 px in).
+void TestDeepWorkHeader::haloBreathRepaintsOnlyTheHalo()
+{
+    Motion::setInstant(false);
+    DeepWorkFixture f;
+    QWidget host;
+    host.resize(400, 60);
+    ActivityStatusIndicator indicator(f.usage, &host);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    f.usage.startTracking();
+    f.workspace.activate(chat());
+    QVERIFY(indicator.isBreathing());
+    QTest::qWait(1500); // the colour's spring has settled
+
+    PaintedRegion painted(&indicator);
+    QTest::qWait(900); // a whole swing of the halo
+    QVERIFY2(painted.paints >= 3, qPrintable(QString::number(painted.paints)));
+    const QRect within = painted.region.boundingRect();
+    QVERIFY2(within.right() < 26, qPrintable(QStringLiteral("repainted to x %1").arg(within.right())));
     f.usage.stopTracking();
 }
 

@@ -136,10 +136,13 @@ void ActivityStatusIndicator::refresh()
         auto *presence = new ScreenPresence(this, this);
         m_pulse = new BreathingPulse(presence, kHaloSwingMs, [this](qreal phase) {
             m_haloPhase = phase;
-            update();
+            // Only the halo: the capsule and its label stay as they are.
+            const qreal side = kHalo * 1.4 + 2;
+            update(QRectF(kPadH + kHalo / 2 - side / 2, height() / 2.0 - side / 2, side, side).toAlignedRect());
         });
-        // A 14 px halo: a hundredth of its swing is less than a pixel.
-        m_pulse->setMinimumStep(0.02);
+        // A 14 px halo growing by 5.6: a step of a twentieth of its swing moves its
+        // edge by a seventh of a pixel.
+        m_pulse->setMinimumStep(0.05);
     } else if (!breathe && m_pulse) {
         delete m_pulse->parent(); // the presence, and the pulse with it
         m_pulse = nullptr;

@@ -102,8 +102,10 @@ void StatusBadge::set(const QString &text, const QColor &color, bool dot)
             const qreal side = kDot * 1.4 + 2;
             update(QRectF(12 + kDot / 2 - side / 2, height() / 2.0 - side / 2, side, side).toAlignedRect());
         });
-        // A dot of 7 px: steps of a tenth of its swing are under a third of a pixel.
-        m_pulse->setMinimumStep(0.1);
+        // A dot of 7 px growing by 2.8: a step of 0.15 of its swing moves its edge
+        // by a fifth of a pixel, and at the ends of the swing, where it moves
+        // slowly, fewer frames are drawn.
+        m_pulse->setMinimumStep(0.15);
     } else if (!dot && m_pulse) {
         delete m_pulse->parent();
         m_pulse = nullptr;
