@@ -11,5 +11,8 @@ namespace vr::test {
 qint64 alphaSum(const QImage &image);
 // How many pixels are not fully transparent.
 int opaquePixels(const QImage &image);
+// The most any channel of any pixel differs between two images of one size, in
+// levels of 255.
+int largestChange(const QImage &a, const QImage &b);
 
 } // namespace vr::test

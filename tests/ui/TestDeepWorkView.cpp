@@ -4,6 +4,7 @@
 #include "core/Palette.h"
 #include "support/DeepWorkFixture.h"
 #include "support/PaintedRegion.h"
+#include "support/Pixels.h"
 #include "ui/deepwork/ActiveTaskCard.h"
 #include "ui/deepwork/CapsuleButton.h"
 #include "ui/deepwork/DeepWorkView.h"
@@ -304,6 +305,51 @@ private Q_SLOTS:
         QFETCH(double, to);
         QFETCH(bool, shows);
         QCOMPARE(TimerRing::arcMoveShows(from, to), shows);
+    }
+
+    // The ring's glow breathes on the coarse beat of stepped breaths, a few frames a
+    // second: still no frame changes a pixel of the glow by more than a few levels
+    // of 255, so the swing looks as smooth as it did drawn on every beat.
+    void glowBreathStepsSmoothly()
+    {
+        Motion::setInstant(false);
+        test::DeepWorkFixture f;
+        QWidget parent;
+        parent.resize(600, 600);
+        TimerRing ring(f.timer, [] {}, &parent);
+        ring.move(200, 200);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        f.timer.startSession(nullptr, Phase::work, 1500);
+        GlowEffect *glow = GlowEffect::of(&ring);
+        QVERIFY(glow);
+        QTRY_VERIFY(glow->pulsing() && glow->layer() && glow->layer()->isVisible());
+        QTest::qWait(100); // the glow's first capture
+
+        // The glow as each repaint of its layer shows it.
+        struct Frames final : QObject
+        {
+            GlowEffect *glow;
+            std::vector<QImage> shown;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    shown.push_back(glow->rendered());
+                return false;
+            }
+        } frames;
+        frames.glow = glow;
+        glow->layer()->installEventFilter(&frames);
+        QTest::qWait(3700); // a whole breath, up and down
+        glow->layer()->removeEventFilter(&frames);
+
+        int largest = 0;
+        for (size_t i = 1; i < frames.shown.size(); ++i) {
+            QCOMPARE(frames.shown[i].size(), frames.shown[i - 1].size());
+            largest = std::max(largest, test::largestChange(frames.shown[i - 1], frames.shown[i]));
+        }
+        QVERIFY2(frames.shown.size() >= 15, qPrintable(QString::number(frames.shown.size())));
+        QVERIFY2(largest <= 2 * GlowEffect::kStepLevels, qPrintable(QString::number(largest)));
     }
 
     // While a phase runs, a second repaints only the time and the glow around it, and
