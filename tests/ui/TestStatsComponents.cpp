@@ -52,6 +52,7 @@ private Q_SLOTS:
     void chartLabelsInside();
     void chartDrawnOnlyOnChange();
     void chartsDrawnOnePerTurn();
+    void categoryBars();
     void emptyStateRepaintedInParts_data();
     void emptyStateRepaintedInParts();
     void curveTakesAnotherPeriodInPlace();
@@ -348,6 +349,52 @@ void TestStatsComponents::chartDrawnOnlyOnChange()
     chart.setPoints(daysOf(7, 30));
     QTest::qWait(50);
     QCOMPARE(chart.drawCount(), 2);
+}
+
+// The category chart draws one bar per category, longest at the top, each in its
+// own colour and as long as its duration: the chart grows by a few items per
+// category (its label), not by a bar per category and row.
+void TestStatsComponents::categoryBars()
+{
+    auto chartOf = [](int count) {
+        QList<CategoryTotal> categories;
+        for (int i = 0; i < count; ++i)
+            categories.append({QStringLiteral("category_%1").arg(i), qint64(count - i) * 3600});
+        auto chart = std::make_unique<CategoryBarChart>(categories);
+        chart->resize(600, CategoryBarChart::heightFor(count));
+        chart->show();
+        return std::make_pair(std::move(chart), categories);
+    };
+    auto [three, threeCategories] = chartOf(3);
+    auto [nine, nineCategories] = chartOf(9);
+    QVERIFY(QTest::qWaitForWindowExposed(three.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(nine.get()));
+    QTRY_VERIFY(three->drawCount() > 0 && nine->drawCount() > 0);
+    const qsizetype added = nine->scene()->items().size() - three->scene()->items().size();
+    QVERIFY2(added <= 6 * 4, qPrintable(QStringLiteral("%1 items for 6 more categories").arg(added)));
+
+    const QImage picture = nine->grab().toImage();
+    const qreal ratio = picture.devicePixelRatio();
+    QChart *chart = nine->chart();
+    QVERIFY(!chart->series().isEmpty());
+    auto pixelAt = [&](qreal hours, qreal row, qreal dx) {
+        const QPointF at = nine->mapFromScene(chart->mapToPosition(QPointF(hours, row), chart->series().first()));
+        return picture.pixelColor(QPoint(int((at.x() + dx) * ratio), int(at.y() * ratio)));
+    };
+    auto close = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3
+               && std::abs(a.blue() - b.blue()) <= 3 && a.alpha() == 255;
+    };
+    for (qsizetype i = 0; i < nineCategories.size(); ++i) {
+        const qreal hours = double(nineCategories.at(i).duration) / 3600.0;
+        const qreal row = double(nineCategories.size() - 1 - i);
+        const QColor color = CategoryBarChart::colorAt(i);
+        const QString where = QStringLiteral("category %1").arg(i);
+        QVERIFY2(close(pixelAt(hours / 2, row, 0), color), qPrintable(where + QStringLiteral(": not its colour")));
+        QVERIFY2(close(pixelAt(hours, row, -2), color), qPrintable(where + QStringLiteral(": shorter than its time")));
+        QVERIFY2(!close(pixelAt(hours, row, 3), color), qPrintable(where + QStringLiteral(": longer than its time")));
+    }
+    QVERIFY(!close(CategoryBarChart::colorAt(0), CategoryBarChart::colorAt(1)));
 }
 
 // Charts that change together are drawn one per turn of the event loop, not all in

@@ -4,10 +4,10 @@
 #include "core/Localizer.h"
 #include "core/Palette.h"
 #include "ui/kit/AppStyle.h"
+#include "ui/kit/Shapes.h"
 
 #include <QBarCategoryAxis>
-#include <QBarSet>
-#include <QHorizontalStackedBarSeries>
+#include <QLineSeries>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -21,6 +21,10 @@ qsizetype rowOf(qsizetype position, qsizetype count)
 {
     return count - 1 - position;
 }
+
+// The share of its row a bar fills, and the radius of its corners.
+constexpr double kBarThickness = 0.62;
+constexpr qreal kBarRadius = 5;
 
 } // namespace
 
@@ -45,24 +49,18 @@ CategoryBarChart::CategoryBarChart(const QList<CategoryTotal> &categories, QWidg
     setObjectName(QStringLiteral("categoryChart"));
     const qsizetype count = categories.size();
     QStringList names(count);
-    // One set per category, holding its value on its own row only: each bar gets its colour.
-    auto *series = new QHorizontalStackedBarSeries;
     double longest = 0;
     for (qsizetype i = 0; i < count; ++i) {
         QString name = localized(categories.at(i).category);
         while (names.contains(name))
             name += QChar(0x200B);
         names[rowOf(i, count)] = name;
-        auto *set = new QBarSet(name);
-        const double hours = double(categories.at(i).duration) / 3600.0;
-        longest = std::max(longest, hours);
-        for (qsizetype row = 0; row < count; ++row)
-            *set << (row == rowOf(i, count) ? hours : 0.0);
-        set->setColor(colorAt(i));
-        set->setPen(Qt::NoPen);
-        series->append(set);
+        longest = std::max(longest, double(categories.at(i).duration) / 3600.0);
     }
-    series->setBarWidth(0.62);
+    // The bars are drawn over the plot by the chart itself (a bar set has a single
+    // colour, and a set per category would lay out a bar per category and row); the
+    // series, holding no point, only carries the axes the bars are placed on.
+    auto *series = new QLineSeries;
     chart()->addSeries(series);
 
     auto *y = new QBarCategoryAxis;
@@ -88,13 +86,20 @@ void CategoryBarChart::drawForeground(QPainter *painter, const QRectF &rect)
 {
     StatsChartView::drawForeground(painter, rect);
     painter->save();
-    painter->setFont(appFont(10));
-    painter->setPen(Palette::textMuted());
     const qsizetype count = m_categories.size();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setFont(appFont(10));
     for (qsizetype i = 0; i < count; ++i) {
         const double hours = double(m_categories.at(i).duration) / 3600.0;
-        const QPointF end = positionOf(QPointF(hours, double(rowOf(i, count))));
-        painter->drawText(QRectF(end.x() + 6, end.y() - 8, 200, 16), Qt::AlignLeft | Qt::AlignVCenter,
+        const double row = double(rowOf(i, count));
+        const QRectF bar(positionOf(QPointF(0, row + kBarThickness / 2)),
+                         positionOf(QPointF(hours, row - kBarThickness / 2)));
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(colorAt(i));
+        painter->drawPath(Shapes::continuousRoundedRect(bar.normalized(), kBarRadius));
+        // The duration just past the bar's end.
+        painter->setPen(Palette::textMuted());
+        painter->drawText(QRectF(bar.right() + 6, bar.center().y() - 8, 200, 16), Qt::AlignLeft | Qt::AlignVCenter,
                           DurationText::formatSeconds(m_categories.at(i).duration));
     }
     painter->restore();

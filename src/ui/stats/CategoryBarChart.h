@@ -6,7 +6,8 @@
 namespace vr {
 
 // The History tab's time per category: one horizontal bar per category in hours,
-// longest at the top, each in its own colour with its duration written at its end.
+// longest at the top, each in its own colour with rounded corners and its duration
+// written at its end.
 class CategoryBarChart final : public StatsChartView
 {
     Q_OBJECT
@@ -19,6 +20,7 @@ public:
     static QColor colorAt(qsizetype position);
 
 protected:
+    // The bars and their durations, over the plot.
     void drawForeground(QPainter *painter, const QRectF &rect) override;
 
 private:

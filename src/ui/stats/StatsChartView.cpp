@@ -75,7 +75,7 @@ StatsChartView::StatsChartView(QWidget *parent)
     setInteractive(false);
     // Nothing is ever looked up by position in a chart that takes no input: the
     // scene keeps no index of its items, which it would build anew after each
-    // change of points or layout (the category chart has a bar per category and row).
+    // change of points or layout.
     scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
     // Any change of the chart (points, axes, its layout) reaches the event loop
     // as the scene's change.
