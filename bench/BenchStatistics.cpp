@@ -495,7 +495,12 @@ int main(int argc, char **argv)
         scenario(index++, QStringLiteral("closing the screen"), [&] {
             view->hide();
             view.release()->deleteLater();
-        }, [&] { return window.findChildren<StatsTabView *>().isEmpty(); });
+        }, [&] {
+            // Outside a running event loop a deferred delete is only had when asked
+            // for; the application deletes the screen on the loop's next turn.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return window.findChildren<StatsTabView *>().isEmpty();
+        });
     }
     std::printf("\nlongest GUI-thread hold per scenario, median of %d runs, the first opening once (processor / wall ms):\n", runs);
     double worstHold = 0;
