@@ -9,7 +9,8 @@
 //
 //   BenchStatistics [folder]   (a temporary folder by default; a folder given keeps
 //                               its store for the next run)
-// BENCH_TRACE=1 lists every GUI-thread event over 8 ms; BENCH_SCREEN_ONLY=1 times
+// BENCH_TRACE=1 lists every GUI-thread event over 8 ms (BENCH_TRACE_MS=n: over n ms,
+// and those inside another over half of it); BENCH_SCREEN_ONLY=1 times
 // the screen alone (for a profiler); BENCH_RUNS=n runs the screen n times (5);
 // BENCH_EARLY=1 opens the screen the first time while the store still reads its
 // session records, as a person opening it in the first instants after start-up
@@ -182,7 +183,7 @@ public:
         const double cpu = threadCpuMs() - cpuStart;
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         --m_depth;
-        if (ms > (depth == 0 ? 8 : 4) && m_trace)
+        if (ms > (depth == 0 ? m_traceMs : m_traceMs / 2) && m_trace)
             std::fprintf(stderr, "%*sevent %s: %.2f ms, %.2f ms processor\n", 2 * depth, "", qPrintable(what()), ms, cpu);
         if (depth > 0)
             return handled;
@@ -214,6 +215,8 @@ public:
 private:
     int m_depth = 0;
     const bool m_trace = qEnvironmentVariableIsSet("BENCH_TRACE");
+    const double m_traceMs =
+        qEnvironmentVariableIsSet("BENCH_TRACE_MS") ? qEnvironmentVariable("BENCH_TRACE_MS").toDouble() : 8.0;
 };
 
 // A timer service with nothing behind it: the screen only reads its state.
