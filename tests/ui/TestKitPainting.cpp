@@ -415,6 +415,34 @@ private Q_SLOTS:
         QVERIFY(parent.findChildren<CardShadow *>().isEmpty());
     }
 
+    // A card hidden before its window first shows (an overlay waiting for something
+    // to say) leaves no shadow over the window, and none is blurred for it; shown
+    // later, its shadow comes with it.
+    void cardHiddenBeforeTheWindowShowsHasNoShadow()
+    {
+        QWidget parent;
+        parent.setFixedSize(300, 200);
+        auto *card = new QWidget(&parent);
+        card->setGeometry(80, 60, 120, 70);
+        auto *shadow = new CardShadow(card, [](const QSizeF &size) {
+            return Shapes::continuousRoundedRect(QRectF(QPointF(), size), 12);
+        });
+        shadow->setLayer(QStringLiteral("drop"), {QColor(255, 0, 0, 200), 10, QPointF(0, 8)});
+        card->setVisible(false);
+        const quint64 blurs = Shadows::blurCount();
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        QVERIFY(shadow->isHidden());
+        parent.grab();
+        QCOMPARE(Shadows::blurCount(), blurs);
+
+        card->show();
+        QVERIFY(shadow->isVisible());
+        QCOMPARE(shadow->geometry(), card->geometry().adjusted(-24, -24, 24, 24));
+        card->setVisible(false);
+        QVERIFY(shadow->isHidden());
+    }
+
     // The shadow falls outside the widget, over its parent, and the widget's place in
     // the layout does not change.
     void layeredShadowPaintsOutsideTheWidget()

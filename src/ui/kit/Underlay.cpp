@@ -61,6 +61,11 @@ bool Underlay::eventFilter(QObject *watched, QEvent *event)
         case QEvent::Resize:
         case QEvent::Show:
         case QEvent::Hide:
+        // Shown or hidden while its window is not on screen yet: no Show or Hide
+        // comes then, and a subject hidden before the first show would otherwise
+        // leave its underlay to be painted over the window for nothing.
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
         case QEvent::ParentChange:
             follow();
             break;
