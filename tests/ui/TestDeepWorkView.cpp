@@ -15,6 +15,7 @@
 #include "ui/deepwork/StartRow.h"
 #include "ui/deepwork/TimerRing.h"
 #include "ui/kit/CardTransition.h"
+#include "ui/kit/CentredText.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/GlowEffect.h"
 #include "ui/kit/ScoreBadge.h"
@@ -426,6 +427,15 @@ private Q_SLOTS:
         f.runSeconds(150);
         QVERIFY(!ring.playButton()->isVisible());
         QCOMPARE(ring.timeText(), QStringLiteral("07:30"));
+        // What the ring shows, laid out only once the play button gave way: the time,
+        // centred across the ring, above its middle (the label comes under it).
+        const auto *shownTime = dynamic_cast<const CentredText *>(ring.timeWidget());
+        QVERIFY(shownTime);
+        QVERIFY(shownTime->isVisible());
+        QCOMPARE(shownTime->text(), QStringLiteral("07:30"));
+        QVERIFY(std::abs(shownTime->geometry().center().x() - ring.width() / 2) <= 1);
+        QVERIFY(shownTime->geometry().top() > 0);
+        QVERIFY(shownTime->geometry().bottom() < ring.height() / 2 + shownTime->height() / 2);
         QCOMPARE(ring.stateLabelText(), localized(QStringLiteral("rarar")));
         // The arc's end follows the progress to within a pixel.
         QVERIFY2(std::abs(ring.shownArcEnd() - 0.25) * std::numbers::pi * (TimerRing::kRingDiameter - TimerRing::kLineWidth) < 1.0,

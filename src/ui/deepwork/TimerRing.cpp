@@ -508,7 +508,13 @@ bool TimerRing::arcMoveShows(double from, double to)
 // The time in the ring's centre, over the state label, in its colour for the state.
 void TimerRing::placeTime()
 {
-    m_timeText->setVisible(m_centre == Centre::remainingTime);
+    const bool shown = m_centre == Centre::remainingTime;
+    m_timeText->setVisible(shown);
+    // Measured and laid out only while it shows: the idle ring, the first one seen at
+    // each start, shows its play button, and the clock's face is a font of its own to
+    // load.
+    if (!shown)
+        return;
     const qreal timeHeight = QFontMetricsF(timeFont()).height();
     const qreal top = kSide / 2.0 - (timeHeight + 4 + QFontMetricsF(labelFont()).height()) / 2.0;
     const QColor color = m_timer.state() == TimerState::running ? Palette::textPrimary() : Palette::textSecondary();
