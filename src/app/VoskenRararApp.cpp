@@ -100,20 +100,12 @@ void VoskenRararApp::launch()
     m_window->bringForward();
     m_window->applicationMenu()->setTitle(QStringLiteral("Vosken Rarar"));
 
-    // The session in the tray; without a tray host the panel is reached from the
-    // application menu and closing the window quits.
-    if (!m_tray) {
-        const bool trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
-        m_tray = std::make_unique<TrayController>(*m_timerService, m_window.get(), trayAvailable);
-        connect(m_tray.get(), &TrayController::quitRequested, qApp, &QCoreApplication::quit);
-        if (!trayAvailable && m_tray->panelAction())
-            m_window->applicationMenu()->addAction(m_tray->panelAction());
-    }
-
-    // The icon theme's folders are read once the window is on screen, and the session
-    // records, read from the store meanwhile, become objects then (or when a reader
-    // asks for them first).
+    // Once the window is on screen: the tray (its menu's icons are drawn from their
+    // symbols, and its host is asked about over the display), the icon theme's
+    // folders, and the session records, read from the store meanwhile, become
+    // objects then (or when a reader asks for them first).
     AfterFirstPaint::run(m_window.get(), this, [this] {
+        setUpTray();
         m_context->adoptSessionsWhenRead();
         const QIcon icon = VoskenLogo::applicationIcon();
         QApplication::setWindowIcon(icon);
@@ -128,6 +120,19 @@ void VoskenRararApp::launch()
         if (self)
             Q_EMIT self->accessibilityChecked(trusted);
     });
+}
+
+void VoskenRararApp::setUpTray()
+{
+    // The session in the tray; without a tray host the panel is reached from the
+    // application menu and closing the window quits.
+    if (m_tray)
+        return;
+    const bool trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+    m_tray = std::make_unique<TrayController>(*m_timerService, m_window.get(), trayAvailable);
+    connect(m_tray.get(), &TrayController::quitRequested, qApp, &QCoreApplication::quit);
+    if (!trayAvailable && m_tray->panelAction())
+        m_window->applicationMenu()->addAction(m_tray->panelAction());
 }
 
 void VoskenRararApp::contentAppeared()

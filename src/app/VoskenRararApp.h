@@ -88,6 +88,7 @@ public:
     AppBlockerService &appBlocker() const { return *m_appBlocker; }
     AppUsageService &usageService() const { return *m_usageService; }
     MainWindow &mainWindow() const { return *m_window; }
+    // None until the launched window is on screen (or a second has passed).
     TrayController *tray() const { return m_tray.get(); }
     MainSplitView &content() const { return *m_content; }
 
@@ -105,6 +106,7 @@ Q_SIGNALS:
     void windowStyled();
 
 private:
+    void setUpTray();
     void contentAppeared();
     void styleFirstVisibleWindow();
 

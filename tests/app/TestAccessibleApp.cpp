@@ -380,6 +380,7 @@ void TestAccessibleApp::everyControlIsNamedOnTheBus()
         f.app->timerService().startSession(nullptr, PomodoroTimerService::PomodoroPhase::work, 60);
         QTRY_VERIFY(f.shell().floatingTimer() && f.shell().floatingTimer()->isVisible());
     } else if (surface == QLatin1String("tray panel")) {
+        QTRY_VERIFY(f.app->tray()); // set up once the window is on screen
         f.app->tray()->showPanel(QRect(window.geometry().topLeft(), QSize(1, 1)));
         shown = f.app->tray()->panel();
     } else if (surface == QLatin1String("project sheet")) {

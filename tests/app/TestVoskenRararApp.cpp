@@ -135,6 +135,7 @@ void TestVoskenRararApp::windowAtStart()
     f.app->launch();
     MainWindow &w = f.app->mainWindow();
     QVERIFY(w.isVisible());
+    QVERIFY(!f.app->tray()); // not before the window is on screen
     QCOMPARE(w.windowTitle(), QStringLiteral("Vosken Rarar"));
     QVERIFY(w.minimumWidth() >= 1200 && w.minimumHeight() >= 820);
     // The minimum is the content's, below the menu bar: made as small as it goes,
@@ -143,8 +144,9 @@ void TestVoskenRararApp::windowAtStart()
     QTRY_COMPARE(w.centralWidget()->size(), QSize(1200, 820));
     QCOMPARE(w.palette().color(QPalette::Window), Palette::bgBase());
     QCOMPARE(w.locale().language(), QLocale::French); // "app_language" absent
-    // No tray host offscreen: the panel is reachable from the application menu.
-    QVERIFY(f.app->tray());
+    // No tray host offscreen: the panel is reachable from the application menu,
+    // once the window is on screen.
+    QTRY_VERIFY(f.app->tray());
     QVERIFY(f.app->tray()->panelAction());
     QVERIFY(w.applicationMenu()->actions().contains(f.app->tray()->panelAction()));
     QVERIFY(!f.app->tray()->panel()); // built when first opened
