@@ -243,7 +243,9 @@ void MainSplitView::layoutOverlays()
 {
     const QRect area = rect();
     auto place = [&area](QWidget *card, int inset) {
-        if (!card)
+        // A hidden card (the coach's, until it has something to say) is placed when it
+        // shows: measuring it would lay out and load the fonts of texts nobody sees.
+        if (!card || card->isHidden())
             return;
         // A card whose text just changed has its layout's request still queued:
         // settle it first so the sizes below are the new ones.
