@@ -133,6 +133,7 @@ private Q_SLOTS:
         connect(&animation, &QVariantAnimation::valueChanged, this,
                 [&](const QVariant &v) { highest = std::max(highest, v.toDouble()); });
         animation.springTo(0.0, 1.0);
+        QCOMPARE(animation.duration(), Motion::springDurationMs({0.2, 0.6})); // the spring's own settle time
         // Walked through in 5 ms steps, so a busy machine that skips frames cannot
         // skip the short overshoot.
         animation.pause();

@@ -88,9 +88,15 @@ void Motion::start(QVariantAnimation *animation, int ms, const QEasingCurve &cur
 SpringAnimation::SpringAnimation(const Spring &spring, QObject *parent)
     : QVariantAnimation(parent)
     , m_spring(spring)
-    , m_settleMs(Motion::springDurationMs(spring))
 {
     setEasingCurve(QEasingCurve::Linear);
+}
+
+int SpringAnimation::settleMs() const
+{
+    if (m_settleMs < 0)
+        m_settleMs = Motion::springDurationMs(m_spring);
+    return m_settleMs;
 }
 
 void SpringAnimation::springTo(const QVariant &from, const QVariant &to)
@@ -98,13 +104,13 @@ void SpringAnimation::springTo(const QVariant &from, const QVariant &to)
     stop();
     setStartValue(from);
     setEndValue(to);
-    setDuration(Motion::duration(m_settleMs));
+    setDuration(Motion::duration(settleMs()));
     start();
 }
 
 QVariant SpringAnimation::interpolated(const QVariant &from, const QVariant &to, qreal progress) const
 {
-    const double total = m_settleMs / 1000.0;
+    const double total = settleMs() / 1000.0;
     const double position = progress >= 1.0 ? 1.0 : Motion::springValue(m_spring, progress * total);
     if (from.canConvert<double>() && to.canConvert<double>()
         && from.typeId() != QMetaType::QColor) {

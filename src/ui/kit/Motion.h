@@ -56,8 +56,12 @@ protected:
                           qreal progress) const override;
 
 private:
+    // Searched when the spring first runs rather than when it is made: a screen makes
+    // many springs (hovers, presses, entrances) that do not run before the user acts.
+    int settleMs() const;
+
     Spring m_spring;
-    int m_settleMs = 0;
+    mutable int m_settleMs = -1;
 };
 
 } // namespace vr
