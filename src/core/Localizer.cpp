@@ -38,6 +38,7 @@ void Localizer::setBundleSearchPaths(const QStringList &folders)
     m_bundlePath.reset();
     m_languages.reset();
     m_tables.clear();
+    m_folderForLanguage.clear();
 }
 
 QString Localizer::moduleBundlePath()
@@ -74,15 +75,21 @@ QString Localizer::languageFolderFor(const QString &appLanguage)
 
 QString Localizer::appBundlePath()
 {
-    const QString bundle = moduleBundlePath();
     const QString language = m_preferences ? m_preferences->appLanguage() : QStringLiteral("fr");
+    // Every text asks: the folder is looked for on disk once per language, not at
+    // each of the hundreds of texts a screen shows.
+    if (const auto known = m_folderForLanguage.constFind(language); known != m_folderForLanguage.cend())
+        return *known;
+    const QString bundle = moduleBundlePath();
+    QString found = bundle;
     const QString folder = languageFolderFor(language);
     if (!folder.isEmpty()) {
         const QString path = bundle + u'/' + folder + QStringLiteral(".lproj");
         if (QFileInfo(path).isDir())
-            return path;
+            found = path;
     }
-    return bundle;
+    m_folderForLanguage.insert(language, found);
+    return found;
 }
 
 QStringList Localizer::availableLanguages()

@@ -78,6 +78,8 @@ private:
     // The bundle's languages, listed once: every formatted date asks for them.
     std::optional<QStringList> m_languages;
     QHash<QString, QHash<QString, QString>> m_tables;
+    // appBundlePath() by interface language.
+    QHash<QString, QString> m_folderForLanguage;
     QMetaObject::Connection m_preferencesConnection;
 };
 

@@ -29,6 +29,7 @@ class TestLocalizer : public QObject
 private Q_SLOTS:
     void languageChoice_data();
     void languageChoice();
+    void languageSwitchedBackAndForth();
     void missingKeyShowsItself();
     void numbersFollowTheAppLocale();
     void formats_data();
@@ -73,6 +74,22 @@ void TestLocalizer::languageChoice()
     QVERIFY(!l.appBundlePath().contains(".."));
     if (!localeName.isEmpty())
         QCOMPARE(l.appLocale().name(), localeName);
+}
+
+// Each language's folder is found once: switching back and forth in one run still
+// reads each text from the table of the language chosen at that moment.
+void TestLocalizer::languageSwitchedBackAndForth()
+{
+    vr::test::TestEnvironment env;
+    Localizer &l = Localizer::instance();
+    const struct { const char *stored; const char *folder; } steps[] = {
+        {"de", "de.lproj"}, {"fr", "fr.lproj"}, {"ja", "fr.lproj"}, {"de", "de.lproj"}, {"es", "es.lproj"},
+    };
+    for (const auto &step : steps) {
+        env.preferences().setAppLanguage(QString::fromLatin1(step.stored));
+        QCOMPARE(l.text("today"), tableText(QString::fromLatin1(step.folder), "today"));
+    }
+    QVERIFY(tableText("de.lproj", "today") != tableText("fr.lproj", "today"));
 }
 
 void TestLocalizer::missingKeyShowsItself()
