@@ -173,9 +173,16 @@ QVariant Preferences::value(const QString &key) const
 
 bool Preferences::setValue(const QString &key, const QVariant &value)
 {
-    m_values.insert(key, value);
+    return setValues({{key, value}});
+}
+
+bool Preferences::setValues(const QVariantMap &values)
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        m_values.insert(it.key(), it.value());
     const bool written = write();
-    emitChanged(key);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        emitChanged(it.key());
     return written;
 }
 
@@ -330,6 +337,17 @@ std::optional<Preferences::SiteMap> Preferences::browserBlockedSites() const
 bool Preferences::setBrowserBlockedSites(const SiteMap &sites)
 {
     return setValue(QLatin1String(kBrowserBlockedSites), fromSiteMap(sites));
+}
+
+bool Preferences::setBlockLists(const QStringList &blockedApps, const QStringList &whitelistedApps,
+                                const SiteMap &browserWhitelistedSites, const SiteMap &browserBlockedSites)
+{
+    return setValues({
+        {QLatin1String(kBlockedApps), QVariant(QVariantList(blockedApps.cbegin(), blockedApps.cend()))},
+        {QLatin1String(kWhitelistedApps), QVariant(QVariantList(whitelistedApps.cbegin(), whitelistedApps.cend()))},
+        {QLatin1String(kBrowserWhitelistedSites), fromSiteMap(browserWhitelistedSites)},
+        {QLatin1String(kBrowserBlockedSites), fromSiteMap(browserBlockedSites)},
+    });
 }
 
 double Preferences::clampedVolume(double volume)

@@ -79,6 +79,9 @@ public:
     bool setBrowserWhitelistedSites(const SiteMap &sites);
     std::optional<SiteMap> browserBlockedSites() const;
     bool setBrowserBlockedSites(const SiteMap &sites);
+    // The four lists at once, in one write of the file (a first start stores them all).
+    bool setBlockLists(const QStringList &blockedApps, const QStringList &whitelistedApps,
+                       const SiteMap &browserWhitelistedSites, const SiteMap &browserBlockedSites);
 
     // A stored volume as the players take it: 0 to 1, 0.5 for a value that is not
     // a number (a hand-edited file can hold anything, -1e308 included).
@@ -119,6 +122,8 @@ private:
     void load();
     bool setAside(const QString &why);
     bool write();
+    // Sets every value given, writes the file once, then tells of each change.
+    bool setValues(const QVariantMap &values);
     void emitChanged(const QString &key);
     std::optional<QStringList> stringList(const char *key) const;
     std::optional<SiteMap> siteMap(const char *key) const;

@@ -109,10 +109,11 @@ void AppBlockerService::load()
 
 void AppBlockerService::saveToDefaults()
 {
-    bool written = m_preferences.setBlockedApps(sortedList(m_blockedAppBundleIDs));
-    written = m_preferences.setWhitelistedApps(sortedList(m_whitelistedAppBundleIDs)) && written;
-    written = m_preferences.setBrowserWhitelistedSites(toSiteMap(m_browserWhitelistedSites)) && written;
-    written = m_preferences.setBrowserBlockedSites(toSiteMap(m_browserBlockedSites)) && written;
+    // One write of the preferences for the four lists, not one each.
+    const bool written = m_preferences.setBlockLists(sortedList(m_blockedAppBundleIDs),
+                                                     sortedList(m_whitelistedAppBundleIDs),
+                                                     toSiteMap(m_browserWhitelistedSites),
+                                                     toSiteMap(m_browserBlockedSites));
     // The preferences logged why; the lists stay in memory for this run.
     if (!written) {
         Log::line(QStringLiteral("AppBlockerService: Could not save to UserDefaults; the lists are kept until the "

@@ -21,6 +21,7 @@ private Q_SLOTS:
     void roundTripKeepsTypes();
     void emptyListStaysEmpty();
     void changeSignals();
+    void blockListsInOneWrite();
     void zeroValues();
     void damagedFileIsSetAside_data();
     void damagedFileIsSetAside();
@@ -135,6 +136,34 @@ void TestPreferences::changeSignals()
     p.setValue("some_other_key", 3);
     QCOMPARE(any.count(), 3);
     QCOMPARE(any.last().first().toString(), QStringLiteral("some_other_key"));
+}
+
+// The four block lists go to the file together: by the time the first change is told,
+// the file (read again from disk) already holds all four, and each is told once.
+void TestPreferences::blockListsInOneWrite()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.json");
+    Preferences p(path);
+    QSignalSpy any(&p, &Preferences::changed);
+    QSignalSpy blocked(&p, &Preferences::blockedAppsChanged);
+    QSignalSpy sites(&p, &Preferences::browserBlockedSitesChanged);
+    std::optional<Preferences::SiteMap> onDiskAtFirstChange;
+    connect(&p, &Preferences::changed, this, [&] {
+        if (!onDiskAtFirstChange)
+            onDiskAtFirstChange = Preferences(path).browserBlockedSites().value_or(Preferences::SiteMap{{"none", {}}});
+    });
+    const Preferences::SiteMap blockedSites{{"firefox", {"youtube.com"}}};
+    QVERIFY(p.setBlockLists({"org.game"}, {"org.editor"}, {{"chromium", {"docs.example.org"}}}, blockedSites));
+    QCOMPARE(onDiskAtFirstChange, std::optional(blockedSites));
+    QCOMPARE(any.count(), 4);
+    QCOMPARE(blocked.count(), 1);
+    QCOMPARE(sites.count(), 1);
+    const Preferences reread(path);
+    QCOMPARE(reread.blockedApps(), std::optional(QStringList{"org.game"}));
+    QCOMPARE(reread.whitelistedApps(), std::optional(QStringList{"org.editor"}));
+    QCOMPARE(reread.browserWhitelistedSites(),
+             std::optional(Preferences::SiteMap{{"chromium", {"docs.example.org"}}}));
 }
 
 void TestPreferences::zeroValues()
