@@ -300,11 +300,11 @@ QCache<QString, QImage> &imageCache()
     return cache;
 }
 
-// The outline relative to its bounding rectangle: a mask is rendered the same
-// wherever its shape lies, so a shape that only moves keeps its key.
-// A shape's key for the cache, its points to a hundredth of a pixel: each number
-// goes in as two raw 16-bit units rather than as text, since a shadow's key is made
-// again at every paint of the widget it lies under.
+// A shape's key for the cache: its outline relative to its bounding rectangle (a
+// mask is rendered the same wherever its shape lies, so a shape that only moves
+// keeps its key), its points to a hundredth of a pixel. Each number goes in as two
+// raw 16-bit units rather than as text: the key is made again at every paint of
+// the widget the shadow lies under.
 QString shapeKey(const QPainterPath &shape, qreal radius, qreal dpr, const QPointF &origin)
 {
     QString key;
