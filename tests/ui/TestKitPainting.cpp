@@ -4,6 +4,7 @@
 #include "ui/kit/CachedPainting.h"
 #include "ui/kit/CachedLabel.h"
 #include "ui/kit/CardShadow.h"
+#include "ui/kit/EmojiCell.h"
 #include "ui/kit/GlassMorphism.h"
 #include "ui/kit/LayeredShadowEffect.h"
 #include "ui/kit/Motion.h"
@@ -768,6 +769,81 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         selectable.grab();
         QCOMPARE(selectable.draws(), 0);
+    }
+
+    // An emoji's cell copied from its shared picture looks exactly as the emoji drawn
+    // there: on a background, at both pixel ratios, for two font sizes and two cells
+    // kept side by side in the cache; a monochrome text, and a cell between pixels,
+    // are drawn directly and look the same as well.
+    void emojiCellLooksAsDrawn_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("colour");
+        QTest::addColumn<qreal>("dpr");
+        QTest::addColumn<QPointF>("origin");
+        const QString rocket = QStringLiteral("\U0001F680");
+        const QString folder = QStringLiteral("\U0001F4C1");
+        QTest::newRow("rocket") << rocket << true << 1.0 << QPointF(12, 3);
+        QTest::newRow("rocket, double ratio") << rocket << true << 2.0 << QPointF(12, 3);
+        QTest::newRow("folder") << folder << true << 1.0 << QPointF(5, 9);
+        QTest::newRow("letter") << QStringLiteral("A") << false << 1.0 << QPointF(12, 3);
+        QTest::newRow("letter and emoji") << QStringLiteral("A") + rocket << false << 1.0 << QPointF(12, 3);
+        QTest::newRow("between pixels") << rocket << true << 1.0 << QPointF(12.5, 3.25);
+    }
+    void emojiCellLooksAsDrawn()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, colour);
+        QFETCH(qreal, dpr);
+        QFETCH(QPointF, origin);
+        const QColor pen(230, 230, 240);
+        if (colour && !EmojiCell::isColourText(text, appFont(16, QFont::Normal, FontDesign::standard)))
+            QSKIP("no colour emoji font on this system");
+        QCOMPARE(EmojiCell::isColourText(text, appFont(16, QFont::Normal, FontDesign::standard)), colour);
+        auto canvas = [dpr] {
+            QImage image((QSizeF(80, 50) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(dpr);
+            image.fill(QColor(40, 30, 90));
+            return image;
+        };
+        auto paintBoth = [&](const QFont &font, const QSizeF &cellSize) {
+            const QRectF cell(origin, cellSize);
+            QImage expected = canvas();
+            {
+                QPainter p(&expected);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setFont(font);
+                p.setPen(pen);
+                p.drawText(cell, Qt::AlignCenter, text);
+            }
+            QImage image = canvas();
+            {
+                QPainter p(&image);
+                p.setRenderHint(QPainter::Antialiasing);
+                EmojiCell::paint(p, cell, text, font, pen);
+            }
+            QCOMPARE(image, expected);
+            QVERIFY(expected != canvas());
+        };
+        // Each twice: made, then copied from the cache.
+        for (int round = 0; round < 2; ++round) {
+            paintBoth(appFont(16, QFont::Normal, FontDesign::standard), QSizeF(22, 28));
+            paintBoth(appFont(24, QFont::Normal, FontDesign::standard), QSizeF(22, 28));
+            paintBoth(appFont(16, QFont::Normal, FontDesign::standard), QSizeF(30, 34));
+        }
+        if (!colour)
+            return;
+        // One picture per font size, shared by every cell that shows it.
+        const QPixmap small = EmojiCell::picture(text, appFont(16, QFont::Normal, FontDesign::standard), pen,
+                                                 QSize(22, 28), dpr);
+        const QPixmap large = EmojiCell::picture(text, appFont(24, QFont::Normal, FontDesign::standard), pen,
+                                                 QSize(22, 28), dpr);
+        QCOMPARE(small.size(), (QSizeF(22, 28) * dpr).toSize());
+        QCOMPARE(small.devicePixelRatio(), dpr);
+        QVERIFY(small.toImage() != large.toImage());
+        QCOMPARE(EmojiCell::picture(text, appFont(16, QFont::Normal, FontDesign::standard), pen, QSize(22, 28), dpr)
+                     .cacheKey(),
+                 small.cacheKey());
     }
 };
 

@@ -13,6 +13,7 @@
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/ConfirmationDialog.h"
 #include "ui/kit/ElidedText.h"
+#include "ui/kit/EmojiCell.h"
 #include "ui/kit/HorizontalRule.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/Motion.h"
@@ -369,11 +370,9 @@ protected:
         const QRectF content = QRectF(rect()).adjusted(12, 7, -12, -7);
         const qreal cy = content.center().y();
 
-        // Emoji, 16 in a 22-wide frame.
-        p.setFont(appFont(16, QFont::Normal, FontDesign::standard));
-        p.setPen(Palette::textPrimary());
-        p.drawText(QRectF(content.left(), content.top() - 4, 22, content.height() + 8), Qt::AlignCenter,
-                   m_project->emoji());
+        // Emoji, 16 in a 22-wide frame; a picture shared by the rows showing the same one.
+        EmojiCell::paint(p, QRectF(content.left(), content.top() - 4, 22, content.height() + 8), m_project->emoji(),
+                         appFont(16, QFont::Normal, FontDesign::standard), Palette::textPrimary());
 
         // The count of top-level tasks, in a capsule.
         qreal right = content.right();
