@@ -211,7 +211,10 @@ bool TaskItem::isLate(const std::optional<QDateTime> &date, const QDateTime &sta
         return false;
     if (!date || !date->isValid())
         return false;
-    return Clock::startOfDay(date->toLocalTime()) < startOfToday;
+    // Days begin in the order of their dates, so comparing the local dates gives what
+    // comparing the starts of the two days gives, without working out a start of day
+    // (a conversion through the system's zone) for each of the store's tasks.
+    return date->toLocalTime().date() < startOfToday.toLocalTime().date();
 }
 
 bool TaskItem::isOverdue(const Clock &clock) const

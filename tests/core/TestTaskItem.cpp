@@ -273,6 +273,11 @@ void TestTaskItem::lateTests_data()
                                             << TaskStatus::inProgress << true;
     QTest::newRow("tomorrow") << justAfterMidnight << QDateTime(QDate(2026, 3, 12), QTime(0, 0)) << TaskStatus::todo
                               << false;
+    // A date kept in UTC counts by its local day.
+    QTest::newRow("yesterday 23:59 in UTC at 00:01")
+        << justAfterMidnight << QDateTime(QDate(2026, 3, 10), QTime(23, 59)).toUTC() << TaskStatus::todo << true;
+    QTest::newRow("today 00:00 in UTC at 00:01")
+        << justAfterMidnight << QDateTime(QDate(2026, 3, 11), QTime(0, 0)).toUTC() << TaskStatus::todo << false;
     QTest::newRow("no date") << justAfterMidnight << QDateTime() << TaskStatus::todo << false;
 }
 
