@@ -19,6 +19,7 @@
 #include "ui/kit/Motion.h"
 #include "ui/kit/SymbolButton.h"
 
+#include <QContextMenuEvent>
 #include <QtTest>
 
 using namespace vr;
@@ -345,6 +346,15 @@ private Q_SLOTS:
             QAction *action = manageQueue(w);
             QVERIFY(action);
             QCOMPARE(action->text(), localized(QStringLiteral("manage_queue")));
+            // The entry shows its symbol once its menu opens (closed again at once).
+            QTimer::singleShot(0, w, [] {
+                if (QWidget *popup = QApplication::activePopupWidget())
+                    popup->close();
+            });
+            QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(1, 1), w->mapToGlobal(QPoint(1, 1)));
+            QCoreApplication::sendEvent(w, &menuEvent);
+            QVERIFY(!action->icon().isNull());
+            QVERIFY(!action->icon().pixmap(QSize(16, 16)).isNull());
             action->trigger();
             QVERIFY(view.queueSheet() && view.queueSheet()->isVisible());
             view.queueSheet()->reject();

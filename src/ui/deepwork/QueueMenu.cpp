@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QWidget>
 
 namespace vr {
@@ -17,14 +18,25 @@ namespace {
 
 // Shift+F10, the other keyboard way to a context menu, becomes a context menu event
 // of the focused widget, which reaches the widget with the menu if no child has one.
-class ShiftF10 final : public QObject
+// The entry's symbol, drawn in six sizes, is made when a menu first opens rather
+// than with the screen that holds the widget.
+class QueueMenuEvents final : public QObject
 {
 public:
-    using QObject::QObject;
+    QueueMenuEvents(QAction *action, QWidget *widget)
+        : QObject(widget)
+        , m_action(action)
+    {
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::ContextMenu) {
+            if (m_action && m_action->icon().isNull())
+                m_action->setIcon(IconMap::icon(QStringLiteral("line.3.horizontal"), Palette::textSecondary()));
+            return false;
+        }
         if (event->type() != QEvent::KeyPress)
             return false;
         auto *key = static_cast<QKeyEvent *>(event);
@@ -36,13 +48,16 @@ protected:
         QCoreApplication::sendEvent(widget, &menu);
         return true;
     }
+
+private:
+    QPointer<QAction> m_action;
 };
 
 } // namespace
 
 QAction *addQueueMenu(QWidget *widget, std::function<void()> open)
 {
-    auto *action = new QAction(IconMap::icon(QStringLiteral("line.3.horizontal"), Palette::textSecondary()), QString(), widget);
+    auto *action = new QAction(widget);
     action->setObjectName(QStringLiteral("manageQueueAction"));
     auto retranslate = [action] { action->setText(localized(QStringLiteral("manage_queue"))); };
     retranslate();
@@ -50,7 +65,7 @@ QAction *addQueueMenu(QWidget *widget, std::function<void()> open)
     QObject::connect(action, &QAction::triggered, widget, [open = std::move(open)] { open(); });
     widget->addAction(action);
     widget->setContextMenuPolicy(Qt::ActionsContextMenu);
-    widget->installEventFilter(new ShiftF10(widget));
+    widget->installEventFilter(new QueueMenuEvents(action, widget));
     return action;
 }
 
