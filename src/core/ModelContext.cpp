@@ -9,6 +9,7 @@
 #include "core/Session.h"
 #include "core/TaskItem.h"
 #include "core/TaskResource.h"
+#include "core/UuidText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -282,7 +283,7 @@ public:
         const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
         if (!utf8)
             return {};
-        return QUuid::fromString(QAnyStringView(QUtf8StringView(utf8, sqlite3_column_bytes(m_statement, column))));
+        return uuidFromText(QUtf8StringView(utf8, sqlite3_column_bytes(m_statement, column)));
     }
     QDateTime date(int column) const
     {
