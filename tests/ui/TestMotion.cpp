@@ -51,6 +51,27 @@ protected:
     }
 };
 
+// Two small squares far apart, the right one lowered by drop (a time whose last
+// digit changes while the first ones stay).
+class TwoMarks final : public QWidget
+{
+public:
+    explicit TwoMarks(QWidget *parent)
+        : QWidget(parent)
+    {
+        setGeometry(20, 20, 160, 24);
+    }
+    int drop = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(QRect(0, 0, 16, 16), Qt::white);
+        p.fillRect(QRect(144, drop, 16, 16), Qt::white);
+    }
+};
+
 // Hands every event of an object to a function.
 class EventProbe final : public QObject
 {
@@ -271,6 +292,55 @@ private Q_SLOTS:
         whole->inner->hide();
         wholeGlow->contentChanged();
         QVERIFY(largestDifference(wholeGlow->rendered(), partedGlow->rendered()) <= 2);
+    }
+
+    // A part that changes in one place only: its glow is composed again there and the
+    // layer draws only where a pixel of the glow changed, not across the whole part;
+    // the result is that of a glow made afresh.
+    void partChangeDrawsOnlyWhereTheGlowChanged()
+    {
+        Motion::setInstant(true);
+        QWidget parent;
+        parent.resize(500, 120);
+        auto *ticking = new QWidget(&parent);
+        ticking->setGeometry(0, 0, 200, 64);
+        auto *marks = new TwoMarks(ticking);
+        auto *fresh = new QWidget(&parent);
+        fresh->setGeometry(250, 0, 200, 64);
+        auto *freshMarks = new TwoMarks(fresh);
+        freshMarks->drop = 5;
+        GlowEffect *glow = GlowEffect::apply(ticking, Qt::cyan, 6, true);
+        glow->addSeparatePart(marks);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        glow->rendered();
+        QTest::qWait(20);
+
+        QRegion repainted;
+        EventProbe probe(glow->layer(), [&repainted](QEvent *event) {
+            if (event->type() == QEvent::Paint)
+                repainted += static_cast<QPaintEvent *>(event)->region();
+        });
+        // (Not updated itself: what the part's own repaint covers is not the glow's.)
+        marks->drop = 5;
+        glow->contentChanged(marks);
+        const QImage after = glow->rendered();
+        QTRY_VERIFY(!repainted.isEmpty());
+        // The left square's glow, in the layer, ends before what was drawn begins.
+        const int r = glow->reach();
+        const int leftGlowEnds = r + marks->x() + 16 + r;
+        QVERIFY2(repainted.boundingRect().left() > leftGlowEnds,
+                 qPrintable(QString::number(repainted.boundingRect().left())));
+
+        GlowEffect *freshGlow = GlowEffect::apply(fresh, Qt::cyan, 6, true);
+        freshGlow->addSeparatePart(freshMarks);
+        QCOMPARE(largestDifference(after, freshGlow->rendered()), 0);
+        // Back where it was: the same again.
+        marks->drop = 0;
+        glow->contentChanged(marks);
+        freshMarks->drop = 0;
+        freshGlow->contentChanged(freshMarks);
+        QCOMPARE(largestDifference(glow->rendered(), freshGlow->rendered()), 0);
     }
 
     // A second glow replaces the first, and one layer is left.

@@ -235,31 +235,59 @@ void GlowEffect::renderRest(QImage &into)
         effect->setEnabled(true);
 }
 
-// The rest's blur with every part's added in its place, tinted.
-void GlowEffect::composeInto(const Shadows::AlphaPlane &rest, Shadows::AlphaPlane Part::*blur, QImage &out)
+// The rest's blur with every part's added in its place, tinted, within area (all of
+// out when it has not the plane's size yet). Returns where out changed: a tick of the
+// time that leaves the glow of the first digits as it was draws only the last one's.
+QRect GlowEffect::composeInto(const Shadows::AlphaPlane &rest, Shadows::AlphaPlane Part::*blur, QImage &out,
+                              const QRect &area)
 {
-    if (m_parts.empty()) {
-        Shadows::tintInto(rest, m_color, out);
-        return;
+    const QRect plane(0, 0, rest.width, rest.height);
+    QRect rows = area & plane;
+    if (out.size() != plane.size() || out.format() != QImage::Format_ARGB32_Premultiplied) {
+        out = QImage(plane.size(), QImage::Format_ARGB32_Premultiplied);
+        rows = plane;
     }
-    m_sum = rest;
-    for (const Part &part : m_parts) {
-        const Shadows::AlphaPlane &plane = part.*blur;
-        for (int y = 0; y < plane.height; ++y) {
-            const int sy = y + part.origin.y();
-            if (sy < 0 || sy >= m_sum.height)
+    if (rows.isEmpty())
+        return {};
+    const std::array<QRgb, 256> levels = Shadows::tintTable(m_color);
+    m_line.resize(size_t(rows.width()));
+    int left = plane.width(), right = -1, top = -1, bottom = -1;
+    for (int y = rows.top(); y <= rows.bottom(); ++y) {
+        uchar *line = m_line.data();
+        std::copy_n(rest.values.data() + size_t(y) * rest.width + rows.left(), rows.width(), line);
+        for (const Part &part : m_parts) {
+            const Shadows::AlphaPlane &blurred = part.*blur;
+            const int py = y - part.origin.y();
+            if (py < 0 || py >= blurred.height)
                 continue;
-            const uchar *in = plane.values.data() + size_t(y) * plane.width;
-            uchar *line = m_sum.values.data() + size_t(sy) * m_sum.width;
-            const int from = qMax(0, -part.origin.x());
-            const int to = qMin(plane.width, m_sum.width - part.origin.x());
+            const int from = qMax(rows.left(), part.origin.x());
+            const int to = qMin(rows.right() + 1, part.origin.x() + blurred.width);
+            const uchar *in = blurred.values.data() + size_t(py) * blurred.width - part.origin.x();
             for (int x = from; x < to; ++x) {
-                uchar &value = line[x + part.origin.x()];
+                uchar &value = line[x - rows.left()];
                 value = uchar(qMin(255, int(value) + int(in[x])));
             }
         }
+        auto *pixels = reinterpret_cast<QRgb *>(out.scanLine(y)) + rows.left();
+        int first = -1, last = -1;
+        for (int i = 0; i < rows.width(); ++i) {
+            const QRgb pixel = levels[line[i]];
+            if (pixels[i] != pixel) {
+                pixels[i] = pixel;
+                if (first < 0)
+                    first = i;
+                last = i;
+            }
+        }
+        if (first >= 0) {
+            left = qMin(left, rows.left() + first);
+            right = qMax(right, rows.left() + last);
+            if (top < 0)
+                top = y;
+            bottom = y;
+        }
     }
-    Shadows::tintInto(m_sum, m_color, out);
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 // The widget's look, blurred: its alpha at the two ends of the swing. Only what
@@ -344,26 +372,92 @@ void GlowEffect::capture()
         changed += QRect(part.origin, QSize(part.nearBlur.width, part.nearBlur.height));
     }
 
-    composeInto(m_restNear, &Part::nearBlur, m_near);
+    // Composed, tinted and measured again only where the blurs changed: the rows of
+    // the parts blurred again, unless the rest was.
+    const QRect plane(0, 0, m_restNear.width, m_restNear.height);
+    const QRect area = whole ? plane : changed.boundingRect() & plane;
+    const bool sized = m_near.size() == plane.size() && (!m_animate || m_far.size() == plane.size());
+    QRect drawn = composeInto(m_restNear, &Part::nearBlur, m_near, area);
     if (m_animate)
-        composeInto(m_restFar, &Part::farBlur, m_far);
+        drawn |= composeInto(m_restFar, &Part::farBlur, m_far, area);
     else
         m_far = QImage();
-    m_levelsPerPhase = m_far.isNull() ? 0.0 : levelsPerPhase(m_near, m_far);
-    findLive();
+    if (sized)
+        measureRows(area.top(), area.bottom());
+    else
+        measureRows(0, plane.height() - 1);
     if (m_pulse && m_levelsPerPhase > 0.0)
         m_pulse->setMinimumStep(kStepLevels / m_levelsPerPhase);
-    if (!m_layer)
+    if (!m_layer || drawn.isEmpty())
         return;
-    if (whole) {
-        m_layer->update();
-        return;
-    }
-    // Only where a part's glow was or now is, in the layer.
+    // Only where a pixel of either end of the breath changed, in the layer.
     const QPointF topLeft = QPointF(m_widget->pos() - m_layer->pos()) - QPointF(this->reach(), this->reach());
-    for (const QRect &rect : changed)
-        m_layer->update(QRectF(topLeft + QPointF(rect.topLeft()) / dpr, QSizeF(rect.size()) / dpr)
-                            .toAlignedRect());
+    m_layer->update(QRectF(topLeft + QPointF(drawn.topLeft()) / dpr, QSizeF(drawn.size()) / dpr).toAlignedRect());
+}
+
+namespace {
+
+// The fastest a pixel of one row changes, in tenths of a level per unit of phase
+// (see levelsPerPhase()); in integers: the glow of a ticking widget is measured
+// every second.
+int rowLevels(const QRgb *near, const QRgb *far, int width)
+{
+    int fastest = 0;
+    for (int x = 0; x < width; ++x) {
+        const int n = int(near[x] >> 24);
+        const int f = int(far[x] >> 24);
+        fastest = std::max(fastest, 4 * std::max(n, f) + 7 * std::abs(f - n));
+    }
+    return fastest;
+}
+
+} // namespace
+
+// How fast the glow changes and where it is, from the rows top to bottom measured
+// again and the others as they were.
+void GlowEffect::measureRows(int top, int bottom)
+{
+    const int height = m_near.height();
+    const int width = m_near.width();
+    const QImage &widest = m_far.isNull() ? m_near : m_far;
+    if (int(m_rowLevels.size()) != height) {
+        m_rowLevels.assign(size_t(height), 0);
+        m_rowFirst.assign(size_t(height), -1);
+        m_rowLast.assign(size_t(height), -1);
+        top = 0;
+        bottom = height - 1;
+    }
+    for (int y = qMax(0, top); y <= qMin(bottom, height - 1); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(m_near.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(widest.constScanLine(y));
+        m_rowLevels[size_t(y)] = m_far.isNull() ? 0 : rowLevels(a, b, width);
+        int first = 0;
+        while (first < width && !((a[first] | b[first]) >> 24))
+            ++first;
+        if (first == width) {
+            m_rowFirst[size_t(y)] = m_rowLast[size_t(y)] = -1;
+            continue;
+        }
+        int last = width - 1;
+        while (!((a[last] | b[last]) >> 24))
+            --last;
+        m_rowFirst[size_t(y)] = first;
+        m_rowLast[size_t(y)] = last;
+    }
+    int fastest = 0;
+    int left = width, right = -1, firstRow = -1, lastRow = -1;
+    for (int y = 0; y < height; ++y) {
+        fastest = std::max(fastest, m_rowLevels[size_t(y)]);
+        if (m_rowFirst[size_t(y)] < 0)
+            continue;
+        left = std::min(left, m_rowFirst[size_t(y)]);
+        right = std::max(right, m_rowLast[size_t(y)]);
+        if (firstRow < 0)
+            firstRow = y;
+        lastRow = y;
+    }
+    m_levelsPerPhase = fastest / 10.0;
+    m_live = right < 0 ? QRect() : QRect(QPoint(left, firstRow), QPoint(right, lastRow));
 }
 
 // How fast a pixel of the glow can change, in levels of 255 per unit of phase: a
@@ -371,19 +465,12 @@ void GlowEffect::capture()
 // 0.4 max(near, far) + 0.7 |far - near|.
 qreal GlowEffect::levelsPerPhase(const QImage &near, const QImage &far)
 {
-    // In tenths, in integers: the glow of a ticking widget is measured every second.
     int fastest = 0;
     const int width = qMin(near.width(), far.width());
     const int height = qMin(near.height(), far.height());
-    for (int y = 0; y < height; ++y) {
-        const auto *a = reinterpret_cast<const QRgb *>(near.constScanLine(y));
-        const auto *b = reinterpret_cast<const QRgb *>(far.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int n = int(a[x] >> 24);
-            const int f = int(b[x] >> 24);
-            fastest = std::max(fastest, 4 * std::max(n, f) + 7 * std::abs(f - n));
-        }
-    }
+    for (int y = 0; y < height; ++y)
+        fastest = std::max(fastest, rowLevels(reinterpret_cast<const QRgb *>(near.constScanLine(y)),
+                                              reinterpret_cast<const QRgb *>(far.constScanLine(y)), width));
     return fastest / 10.0;
 }
 
@@ -400,30 +487,6 @@ QRect GlowEffect::liveArea() const
     const QRectF target = imageTarget();
     return QRectF(target.topLeft() + QPointF(m_live.topLeft()) / m_imageRatio, QSizeF(m_live.size()) / m_imageRatio)
         .toAlignedRect();
-}
-
-// Where either end of the breath has some glow: the rest of the layer stays clear.
-void GlowEffect::findLive()
-{
-    const QImage &widest = m_far.isNull() ? m_near : m_far;
-    int left = widest.width(), right = -1, top = widest.height(), bottom = -1;
-    for (int y = 0; y < widest.height(); ++y) {
-        const auto *a = reinterpret_cast<const QRgb *>(m_near.constScanLine(y));
-        const auto *b = reinterpret_cast<const QRgb *>(widest.constScanLine(y));
-        int first = 0;
-        while (first < widest.width() && !((a[first] | b[first]) >> 24))
-            ++first;
-        if (first == widest.width())
-            continue;
-        int last = widest.width() - 1;
-        while (!((a[last] | b[last]) >> 24))
-            --last;
-        left = qMin(left, first);
-        right = qMax(right, last);
-        top = qMin(top, y);
-        bottom = y;
-    }
-    m_live = right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 namespace {

@@ -102,14 +102,15 @@ private:
     bool shows() const;
     void scheduleCapture();
     void renderRest(QImage &into);
-    void composeInto(const Shadows::AlphaPlane &rest, Shadows::AlphaPlane Part::*blur, QImage &out);
+    QRect composeInto(const Shadows::AlphaPlane &rest, Shadows::AlphaPlane Part::*blur, QImage &out,
+                      const QRect &area);
+    void measureRows(int top, int bottom);
     void startPulsing();
     void capture();
     // Paints the glow, within area of the layer when one is given.
     void paintGlow(QPainter &painter, const QRect &area = QRect());
     QRectF imageTarget() const;
     QRect liveArea() const;
-    void findLive();
 
     QPointer<QWidget> m_widget;
     QColor m_color;
@@ -135,12 +136,18 @@ private:
     bool m_restDirty = true;
     QSize m_capturedSize;
     std::vector<Part> m_parts;
-    Shadows::AlphaPlane m_sum; // the rest and the parts added up
+    std::vector<uchar> m_line; // a row of the rest and the parts added up
     // The blurred shape at radius and, when animated, at 1.5 x radius, tinted.
     QImage m_near;
     QImage m_far;
     QImage m_mix; // where a frame between the two is composed
     QRect m_live; // the part of the images with some glow, in their pixels
+    // Row by row, what m_levelsPerPhase and m_live are made of, so that a change of a
+    // few rows (the ticking time) measures only those rows again: the fastest change
+    // (in tenths of a level) and the first and last pixel with some glow (-1 for none).
+    std::vector<int> m_rowLevels;
+    std::vector<int> m_rowFirst;
+    std::vector<int> m_rowLast;
     qreal m_imageRatio = 1.0;
 };
 

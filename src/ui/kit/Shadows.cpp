@@ -249,21 +249,27 @@ void paddedAlpha(const QImage &content, int reach, AlphaPlane &plane)
 
 // Pixel by pixel rather than through a painter: a fill as tall as a card would be
 // handed to the raster engine's worker threads.
-void tintInto(const AlphaPlane &plane, const QColor &color, QImage &out)
+std::array<QRgb, 256> tintTable(const QColor &color)
 {
-    if (out.size() != QSize(plane.width, plane.height) || out.format() != QImage::Format_ARGB32_Premultiplied)
-        out = QImage(plane.width, plane.height, QImage::Format_ARGB32_Premultiplied);
     const QRgb premultiplied = color.rgba64().premultiplied().toArgb32();
     const uint r = qRed(premultiplied), g = qGreen(premultiplied), b = qBlue(premultiplied),
                a = qAlpha(premultiplied);
-    // One colour for each of the 256 levels of the mask, looked up per pixel: the
-    // glow of a ticking widget is tinted again every second.
     std::array<QRgb, 256> levels;
     for (uint m = 0; m < 256; ++m) {
         // c * m / 255, rounded, without a division.
         auto scale = [m](uint c) { const uint t = c * m + 128; return (t + (t >> 8)) >> 8; };
         levels[m] = (scale(a) << 24) | (scale(r) << 16) | (scale(g) << 8) | scale(b);
     }
+    return levels;
+}
+
+void tintInto(const AlphaPlane &plane, const QColor &color, QImage &out)
+{
+    if (out.size() != QSize(plane.width, plane.height) || out.format() != QImage::Format_ARGB32_Premultiplied)
+        out = QImage(plane.width, plane.height, QImage::Format_ARGB32_Premultiplied);
+    // One colour for each of the 256 levels of the mask, looked up per pixel: the
+    // glow of a ticking widget is tinted again every second.
+    const std::array<QRgb, 256> levels = tintTable(color);
     uchar *bits = out.bits();
     const qsizetype stride = out.bytesPerLine();
     for (int y = 0; y < plane.height; ++y) {

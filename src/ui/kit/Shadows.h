@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QRect>
 
+#include <array>
 #include <vector>
 
 class QPainter;
@@ -45,6 +46,8 @@ void reblurPlane(const AlphaPlane &source, AlphaPlane &blurred, qreal sigma, con
 // size (empty when none does; the whole plane when the sizes differ).
 QRect changedArea(const AlphaPlane &a, const AlphaPlane &b);
 void tintInto(const AlphaPlane &plane, const QColor &color, QImage &out);
+// The premultiplied pixel tintInto() gives each of the 256 alpha levels in color.
+std::array<QRgb, 256> tintTable(const QColor &color);
 // How many blurs have run in this process: a shadow drawn again unchanged adds none.
 quint64 blurCount();
 
