@@ -238,6 +238,58 @@ private Q_SLOTS:
                                                  .arg(wrong.x()).arg(wrong.y()).arg(wrong.width()).arg(wrong.height())));
     }
 
+    // The ink of a picture blurred alone, with its margins cut, gives the blur of the
+    // whole picture, value for value, wherever the ink lies (even and odd places, for
+    // the blocks of a blur worked out at half size), and takes fewer values.
+    void inkBlurredAloneAsTheWhole_data()
+    {
+        QTest::addColumn<qreal>("sigma");
+        QTest::addColumn<QPoint>("at");
+        QTest::newRow("small blur") << 3.0 << QPoint(81, 70);
+        QTest::newRow("half size, even") << 15.0 << QPoint(80, 70);
+        QTest::newRow("half size, odd") << 15.0 << QPoint(81, 71);
+        QTest::newRow("wide, odd across") << 22.5 << QPoint(83, 70);
+        QTest::newRow("wide, odd down") << 22.5 << QPoint(80, 73);
+    }
+    void inkBlurredAloneAsTheWhole()
+    {
+        QFETCH(qreal, sigma);
+        QFETCH(QPoint, at);
+        const int reach = 30;
+        QImage image(260, 220, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(QColor(0, 0, 0, 230), 5));
+            p.drawText(QRectF(at, QSizeF(100, 40)), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("24:58"));
+            p.drawEllipse(QRectF(at + QPointF(60, 20), QSizeF(30, 30)));
+        }
+        Shadows::AlphaPlane whole;
+        Shadows::paddedAlpha(image, reach, whole);
+        Shadows::blurPlane(whole, sigma);
+        Shadows::AlphaPlane ink;
+        const QPoint offset = Shadows::paddedInk(image, reach, sigma, ink);
+        QVERIFY(!ink.values.empty());
+        QVERIFY(size_t(ink.width) * ink.height < whole.values.size() / 2);
+        Shadows::blurPlane(ink, sigma);
+        int wrong = 0;
+        for (int y = 0; y < whole.height; ++y)
+            for (int x = 0; x < whole.width; ++x) {
+                const int ix = x - offset.x();
+                const int iy = y - offset.y();
+                const bool inside = ix >= 0 && iy >= 0 && ix < ink.width && iy < ink.height;
+                const int value = inside ? ink.values[size_t(iy) * ink.width + ix] : 0;
+                wrong += value != whole.values[size_t(y) * whole.width + x];
+            }
+        QCOMPARE(wrong, 0);
+
+        QImage empty(20, 20, QImage::Format_ARGB32_Premultiplied);
+        empty.fill(Qt::transparent);
+        Shadows::paddedInk(empty, reach, sigma, ink);
+        QVERIFY(ink.values.empty());
+    }
+
     // A picture drawn band by band looks exactly as drawn at once: translucent over a
     // background, at half opacity, at both pixel ratios, cut to a part of it, and
     // placed between pixels or scaled (drawn whole then).

@@ -24,6 +24,7 @@ namespace vr {
 namespace {
 constexpr int kSwingMs = 1800;
 constexpr qreal kSwingScale = 1.5;
+
 } // namespace
 
 class GlowEffect::Layer final : public Underlay
@@ -359,8 +360,13 @@ void GlowEffect::capture()
         content.setDevicePixelRatio(dpr);
         content.fill(Qt::transparent);
         child->render(&content, QPoint(), QRegion(), QWidget::DrawChildren);
-        part.origin = QPoint(qRound(child->x() * dpr), qRound(child->y() * dpr));
-        Shadows::paddedAlpha(content, reach, m_alpha);
+        // Only the part's ink is blurred: the time's empty margins cost nothing.
+        const QPoint offset = Shadows::paddedInk(content, reach, m_animate ? farSigma : nearSigma, m_alpha);
+        if (m_alpha.values.empty()) {
+            part.nearBlur = part.farBlur = Shadows::AlphaPlane();
+            continue;
+        }
+        part.origin = QPoint(qRound(child->x() * dpr), qRound(child->y() * dpr)) + offset;
         part.nearBlur = m_alpha;
         Shadows::blurPlane(part.nearBlur, nearSigma);
         if (m_animate) {

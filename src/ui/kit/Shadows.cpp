@@ -153,6 +153,19 @@ void blurPlane(AlphaPlane &plane, qreal sigma)
     }
 }
 
+int blurReach(qreal sigma)
+{
+    if (sigma < 0.3)
+        return 0;
+    // The three passes' reach at the size the blur is worked out at; at half size,
+    // twice that, with the 2 x 2 blocks going down and the interpolation coming back
+    // up.
+    const bool halfSize = sigma >= kHalfSizeSigma;
+    const std::array<int, 3> halves = boxHalfWidths(halfSize ? sigma / 2.0 : sigma);
+    const int reach = halves[0] + halves[1] + halves[2];
+    return halfSize ? 2 * (reach + 2) + 1 : reach + 1;
+}
+
 void reblurPlane(const AlphaPlane &source, AlphaPlane &blurred, qreal sigma, const QRect &changed)
 {
     const QRect plane(0, 0, source.width, source.height);
@@ -172,13 +185,8 @@ void reblurPlane(const AlphaPlane &source, AlphaPlane &blurred, qreal sigma, con
         blurred = source;
         return;
     }
-    // How far a value's change can move a blurred value: the three passes' reach at
-    // the size the blur is worked out at; at half size, twice that, with the 2 x 2
-    // blocks going down and the interpolation coming back up.
     const bool halfSize = sigma >= kHalfSizeSigma;
-    const std::array<int, 3> halves = boxHalfWidths(halfSize ? sigma / 2.0 : sigma);
-    int reach = halves[0] + halves[1] + halves[2];
-    reach = halfSize ? 2 * (reach + 2) + 1 : reach + 1;
+    const int reach = blurReach(sigma);
     // The values that change, and the values they are worked out from. Within a
     // piece's own edges a blur sees nothing, as it sees nothing beyond the plane's:
     // values within reach of a cut edge come out wrong, and only those further in are
@@ -233,22 +241,69 @@ QRect changedArea(const AlphaPlane &a, const AlphaPlane &b)
 
 void paddedAlpha(const QImage &content, int reach, AlphaPlane &plane)
 {
+    paddedAlpha(content, content.rect(), reach, plane);
+}
+
+void paddedAlpha(const QImage &content, const QRect &from, int reach, AlphaPlane &plane)
+{
     const QImage source = content.format() == QImage::Format_ARGB32_Premultiplied
                               ? content
                               : content.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    plane.width = source.width() + 2 * reach;
-    plane.height = source.height() + 2 * reach;
+    plane.width = from.width() + 2 * reach;
+    plane.height = from.height() + 2 * reach;
     plane.values.assign(size_t(plane.width) * plane.height, 0);
-    for (int y = 0; y < source.height(); ++y) {
+    const QRect inside = from & source.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
-        uchar *out = plane.values.data() + size_t(y + reach) * plane.width + reach;
-        for (int x = 0; x < source.width(); ++x)
-            out[x] = uchar(qAlpha(line[x]));
+        uchar *out = plane.values.data() + size_t(y - from.top() + reach) * plane.width
+                     + (inside.left() - from.left() + reach);
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            out[x - inside.left()] = uchar(qAlpha(line[x]));
     }
 }
 
-// Pixel by pixel rather than through a painter: a fill as tall as a card would be
-// handed to the raster engine's worker threads.
+// The smallest rectangle holding every pixel of image with some alpha.
+QRect inkArea(const QImage &image)
+{
+    int left = image.width(), right = -1, top = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        int first = 0;
+        while (first < image.width() && !(line[first] >> 24))
+            ++first;
+        if (first == image.width())
+            continue;
+        int last = image.width() - 1;
+        while (!(line[last] >> 24))
+            --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        if (top < 0)
+            top = y;
+        bottom = y;
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+QPoint paddedInk(const QImage &content, int reach, qreal sigma, AlphaPlane &plane)
+{
+    const QRect ink = inkArea(content);
+    if (ink.isEmpty()) {
+        plane = AlphaPlane();
+        return {};
+    }
+    // Room for the blur's whole spread, starting where paddedAlpha()'s plane has its
+    // 2 x 2 blocks (a blur worked out at half size is made of them).
+    const int pad = blurReach(sigma) + 1;
+    QRect from = ink;
+    if ((from.left() - pad + reach) % 2 != 0)
+        from.setLeft(from.left() - 1);
+    if ((from.top() - pad + reach) % 2 != 0)
+        from.setTop(from.top() - 1);
+    paddedAlpha(content, from, pad, plane);
+    return from.topLeft() + QPoint(reach - pad, reach - pad);
+}
+
 std::array<QRgb, 256> tintTable(const QColor &color)
 {
     const QRgb premultiplied = color.rgba64().premultiplied().toArgb32();

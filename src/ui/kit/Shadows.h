@@ -37,7 +37,20 @@ struct AlphaPlane
     std::vector<uchar> values;
 };
 void paddedAlpha(const QImage &content, int reach, AlphaPlane &plane);
+// The same for the pixels of content within from (those of from beyond content are
+// empty).
+void paddedAlpha(const QImage &content, const QRect &from, int reach, AlphaPlane &plane);
+// The smallest rectangle holding every pixel of image with some alpha.
+QRect inkArea(const QImage &image);
+// The alpha of content's ink alone, with room around it for a blur of sigma: blurred
+// by blurPlane() at that sigma, it holds the values of paddedAlpha(content, reach)
+// blurred alike, placed at the returned position of that plane (which has no blur
+// beyond it), wherever that plane gives the blur room (ink at least
+// blurReach(sigma) from its edges). Empty when content has no ink.
+QPoint paddedInk(const QImage &content, int reach, qreal sigma, AlphaPlane &plane);
 void blurPlane(AlphaPlane &plane, qreal sigma);
+// How far (in values) blurPlane() spreads a value at this sigma.
+int blurReach(qreal sigma);
 // Brings blurred, the blur (of this sigma) of a plane that differed from source only
 // within changed, to the blur of source, exactly as blurPlane() would make it, working
 // only around the change: a ring whose arc grows by a pixel is not blurred whole again.
