@@ -238,6 +238,52 @@ private Q_SLOTS:
                                                  .arg(wrong.x()).arg(wrong.y()).arg(wrong.width()).arg(wrong.height())));
     }
 
+    // A blur below the half-size threshold is three box passes, rows then columns,
+    // each value the rounded average of its window with nothing beyond the edges:
+    // the sliding sums give exactly that, on planes narrower than a window too.
+    void blurIsThreeBoxPasses_data()
+    {
+        QTest::addColumn<qreal>("sigma");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide plane") << 4.0 << QSize(53, 31);
+        QTest::newRow("tall plane") << 2.5 << QSize(17, 40);
+        QTest::newRow("narrower than a window") << 5.5 << QSize(6, 9);
+    }
+    void blurIsThreeBoxPasses()
+    {
+        QFETCH(qreal, sigma);
+        QFETCH(QSize, size);
+        Shadows::AlphaPlane plane;
+        plane.width = size.width();
+        plane.height = size.height();
+        plane.values.resize(size_t(size.width()) * size.height());
+        for (size_t i = 0; i < plane.values.size(); ++i)
+            plane.values[i] = uchar((i * 2654435761u) >> 24); // scattered values
+        std::vector<int> expected(plane.values.begin(), plane.values.end());
+        Shadows::AlphaPlane blurred = plane;
+        Shadows::blurPlane(blurred, sigma);
+        const int w = size.width(), h = size.height();
+        auto pass = [&](int half, bool rows) {
+            const std::vector<int> in = expected;
+            const int window = 2 * half + 1;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    int sum = 0;
+                    for (int k = -half; k <= half; ++k) {
+                        const int sx = rows ? x + k : x, sy = rows ? y : y + k;
+                        if (sx >= 0 && sx < w && sy >= 0 && sy < h)
+                            sum += in[size_t(sy) * w + sx];
+                    }
+                    expected[size_t(y) * w + x] = (sum + window / 2) / window;
+                }
+        };
+        for (int half : Shadows::boxHalfWidths(sigma)) {
+            pass(half, true);
+            pass(half, false);
+        }
+        QVERIFY(std::equal(expected.begin(), expected.end(), blurred.values.begin()));
+    }
+
     // The ink of a picture blurred alone, with its margins cut, gives the blur of the
     // whole picture, value for value, wherever the ink lies (even and odd places, for
     // the blocks of a blur worked out at half size), and takes fewer values.

@@ -23,26 +23,71 @@ qreal extent(qreal radius)
 
 namespace {
 
-// One box blur pass over one line of alpha values of the given stride.
-void boxLine(uchar *data, int count, int stride, int half, std::vector<int> &buffer)
+// One box blur pass, window 2 half + 1, with nothing beyond the edges. The average
+// is rounded, (sum + window / 2) / window, by a multiplication: n * ceil(2^32 /
+// window) >> 32 is n / window exactly while n * window < 2^32, which holds with n at
+// most 256 x window for any window under 4,000 (blurs use a few dozen).
+struct BoxDivision
 {
-    if (half <= 0 || count <= 0)
+    explicit BoxDivision(int half)
+        : window(2 * half + 1)
+        , reciprocal(((quint64(1) << 32) + quint64(window) - 1) / quint64(window))
+    {
+    }
+    uchar operator()(int sum) const { return uchar((quint64(sum + window / 2) * reciprocal) >> 32); }
+    int window;
+    quint64 reciprocal;
+};
+
+// Along each row: the row is copied between half empty values on either side, so
+// the window slides without a test at the edges.
+void boxRows(uchar *values, int width, int height, int half, std::vector<int> &buffer)
+{
+    if (half <= 0 || width <= 0)
         return;
-    buffer.resize(count);
-    for (int i = 0; i < count; ++i)
-        buffer[i] = data[i * stride];
-    const int window = 2 * half + 1;
-    int sum = 0;
-    for (int i = -half; i <= half; ++i)
-        sum += (i >= 0 && i < count) ? buffer[i] : 0;
-    for (int i = 0; i < count; ++i) {
-        data[i * stride] = uchar((sum + window / 2) / window);
-        const int out = i - half;
-        const int in = i + half + 1;
-        sum -= (out >= 0) ? buffer[out] : 0;
-        sum += (in < count) ? buffer[in] : 0;
+    const BoxDivision average(half);
+    buffer.assign(size_t(width) + 2 * half + 1, 0);
+    for (int y = 0; y < height; ++y) {
+        uchar *row = values + size_t(y) * width;
+        std::copy_n(row, width, buffer.begin() + half);
+        int sum = 0;
+        for (int i = 0; i <= 2 * half; ++i)
+            sum += buffer[size_t(i)];
+        for (int i = 0; i < width; ++i) {
+            row[i] = average(sum);
+            sum += buffer[size_t(i) + 2 * half + 1] - buffer[size_t(i)];
+        }
     }
 }
+
+// Down each column, a row at a time: the sums of every column slide together, over
+// whole rows (walking a column would touch a new line of memory at every value).
+void boxColumns(uchar *values, int width, int height, int half, std::vector<int> &sums, std::vector<uchar> &source)
+{
+    if (half <= 0 || height <= 0)
+        return;
+    const BoxDivision average(half);
+    source.assign(values, values + size_t(width) * height);
+    sums.assign(size_t(width), 0);
+    auto add = [&](int y, int sign) {
+        const uchar *row = source.data() + size_t(y) * width;
+        for (int x = 0; x < width; ++x)
+            sums[size_t(x)] += sign * int(row[x]);
+    };
+    for (int y = 0; y <= std::min(half, height - 1); ++y)
+        add(y, 1);
+    for (int y = 0; y < height; ++y) {
+        uchar *row = values + size_t(y) * width;
+        for (int x = 0; x < width; ++x)
+            row[x] = average(sums[size_t(x)]);
+        if (y + half + 1 < height)
+            add(y + half + 1, 1);
+        if (y - half >= 0)
+            add(y - half, -1);
+    }
+}
+
+} // namespace
 
 // Box widths whose three passes approximate a Gaussian of standard deviation sigma.
 std::array<int, 3> boxHalfWidths(qreal sigma)
@@ -60,8 +105,6 @@ std::array<int, 3> boxHalfWidths(qreal sigma)
         halves[i] = ((i < smaller ? lower : upper) - 1) / 2;
     return halves;
 }
-
-} // namespace
 
 namespace {
 std::atomic<quint64> blurs{0};
@@ -82,12 +125,11 @@ void blurPlane(AlphaPlane &plane, qreal sigma)
     const int w = plane.width;
     const int h = plane.height;
     std::vector<int> buffer;
-    auto blur = [&buffer](std::vector<uchar> &values, int width, int height, qreal s) {
+    std::vector<uchar> source;
+    auto blur = [&buffer, &source](std::vector<uchar> &values, int width, int height, qreal s) {
         for (int half : boxHalfWidths(s)) {
-            for (int y = 0; y < height; ++y)
-                boxLine(values.data() + size_t(y) * width, width, 1, half, buffer);
-            for (int x = 0; x < width; ++x)
-                boxLine(values.data() + x, height, width, half, buffer);
+            boxRows(values.data(), width, height, half, buffer);
+            boxColumns(values.data(), width, height, half, buffer, source);
         }
     };
     if (sigma < kHalfSizeSigma) {

@@ -49,6 +49,9 @@ QRect inkArea(const QImage &image);
 // blurReach(sigma) from its edges). Empty when content has no ink.
 QPoint paddedInk(const QImage &content, int reach, qreal sigma, AlphaPlane &plane);
 void blurPlane(AlphaPlane &plane, qreal sigma);
+// The half widths of the three box passes whose blur approximates a Gaussian of
+// standard deviation sigma.
+std::array<int, 3> boxHalfWidths(qreal sigma);
 // How far (in values) blurPlane() spreads a value at this sigma.
 int blurReach(qreal sigma);
 // Brings blurred, the blur (of this sigma) of a plane that differed from source only
