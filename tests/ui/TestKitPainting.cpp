@@ -55,6 +55,33 @@ protected:
     }
 };
 
+// A widget drawing a cached picture (a gradient and a translucent disc that change
+// with the key) a few pixels from its corner.
+class CachedPicture final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    CachedPainting cache;
+    int key = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QSize drawing = size() - QSize(6, 4);
+        cache.paint(p, QPointF(6, 4), drawing, QString::number(key), [this, drawing](QPainter &d) {
+            QLinearGradient gradient(0, 0, drawing.width(), drawing.height());
+            gradient.setColorAt(0, QColor(255, 80, key * 40, 200));
+            gradient.setColorAt(1, QColor(0, 120, 255, 90));
+            d.fillRect(QRect(QPoint(0, 0), drawing), gradient);
+            d.setRenderHint(QPainter::Antialiasing);
+            d.setPen(Qt::NoPen);
+            d.setBrush(QColor(20, 200, 90, 120));
+            d.drawEllipse(QRectF(30 + key * 7, 20, 120, 90));
+        });
+    }
+};
+
 } // namespace
 
 class TestKitPainting : public QObject
@@ -399,6 +426,70 @@ private Q_SLOTS:
         QCOMPARE(image, expected);
         QCOMPARE(fromPixmap, expected);
         QCOMPARE(part, expected);
+    }
+
+    // A cached picture repainted again and again in one place is drawn from a copy
+    // of that place, copied once and kept while the repaints stay within it. Every
+    // repaint shows exactly what a whole paint shows there: from the copy, from the
+    // whole picture elsewhere, after the picture changed (the copy goes with it), and
+    // for a repaint of everything (never copied: no small part).
+    void cachedPaintingKeepsRepaintedPart()
+    {
+        CachedPicture widget;
+        widget.resize(300, 240);
+        auto canvas = [&] {
+            QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(30, 60, 90));
+            return image;
+        };
+        // What a paint of the whole widget, by a picture of its own, shows in region.
+        auto expected = [&](const QRegion &region) {
+            CachedPicture fresh;
+            fresh.resize(widget.size());
+            fresh.key = widget.key;
+            QImage whole = canvas();
+            fresh.render(&whole);
+            QImage image = canvas();
+            QPainter p(&image);
+            p.setClipRegion(region);
+            p.drawImage(QPointF(0, 0), whole);
+            return image;
+        };
+        auto repaint = [&](const QRegion &region) {
+            QImage image = canvas();
+            // In place: render() puts the region's top-left corner at the offset given.
+            widget.render(&image, region.boundingRect().topLeft(), region);
+            return image;
+        };
+        const QRect glow(90, 70, 60, 50);
+        const QRegion scattered = QRegion(10, 180, 20, 20) + QRegion(250, 10, 30, 30);
+        const QRect inPicture = glow.translated(-6, -4);
+
+        QCOMPARE(repaint(glow), expected(glow));
+        QCOMPARE(widget.cache.partCopies(), 0); // once could be by chance
+        QCOMPARE(repaint(glow), expected(glow));
+        QCOMPARE(widget.cache.partCopies(), 1);
+        QCOMPARE(widget.cache.keptPart(), inPicture);
+        // A little less of it, somewhere else, and back: one copy all along.
+        QCOMPARE(repaint(glow.adjusted(2, 3, -1, -2)), expected(glow.adjusted(2, 3, -1, -2)));
+        QCOMPARE(repaint(scattered), expected(scattered));
+        QCOMPARE(repaint(glow), expected(glow));
+        QCOMPARE(widget.cache.partCopies(), 1);
+
+        // A new picture: the copy of the old one never shows.
+        widget.key = 3;
+        QCOMPARE(repaint(glow), expected(glow));
+        QCOMPARE(widget.cache.draws(), 2);
+        QCOMPARE(widget.cache.keptPart(), QRect());
+        QCOMPARE(repaint(glow), expected(glow));
+        QCOMPARE(widget.cache.partCopies(), 2);
+
+        // Everything, twice: drawn from the whole picture, nothing copied.
+        const QRegion all(widget.rect());
+        QCOMPARE(repaint(all), expected(all));
+        QCOMPARE(repaint(all), expected(all));
+        QCOMPARE(widget.cache.partCopies(), 2);
+        QCOMPARE(widget.cache.keptPart(), inPicture);
     }
 
     void shapeShadowIsOffsetAndTinted()

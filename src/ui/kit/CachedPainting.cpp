@@ -1,6 +1,7 @@
 #include "ui/kit/CachedPainting.h"
 
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <cmath>
@@ -23,8 +24,59 @@ void CachedPainting::paint(QPainter &painter, const QPointF &origin, const QSize
         draw(p);
         m_key = key;
         ++m_draws;
+        forgetPart();
     }
-    drawInBands(painter, origin, m_image);
+    const QSize imagePixels = m_image.size();
+    const std::optional<QRect> wanted = repaintedPart(painter, QRectF(origin, QSizeF(size)), imagePixels);
+    if (!wanted) {
+        drawInBands(painter, origin, m_image);
+        return;
+    }
+    if (wanted->isEmpty())
+        return;
+    auto area = [](const QRect &rect) { return qint64(rect.width()) * rect.height(); };
+    if (!m_partRect.contains(*wanted) && m_lastWanted.intersects(*wanted)) {
+        // The same place a second time running (give or take a few pixels, as the
+        // reach of a breathing glow changes): copied out, both places together, while
+        // it stays a small part of the drawing.
+        const QRect joined = *wanted | m_lastWanted;
+        if (area(joined) * 4 <= area(QRect(QPoint(0, 0), imagePixels))) {
+            m_part = m_image.copy(joined);
+            m_partRect = joined;
+            ++m_partCopies;
+        }
+    }
+    m_lastWanted = *wanted;
+    const QRectF target(origin + QPointF(wanted->topLeft()) / dpr, QSizeF(wanted->size()) / dpr);
+    if (m_partRect.contains(*wanted))
+        drawInBands(painter, target, m_part, wanted->translated(-m_partRect.topLeft()));
+    else
+        drawInBands(painter, target, m_image, *wanted);
+}
+
+void CachedPainting::forgetPart()
+{
+    m_part = QImage();
+    m_partRect = QRect();
+    m_lastWanted = QRect();
+}
+
+std::optional<QRect> repaintedPart(const QPainter &painter, const QRectF &target, const QSize &pixels)
+{
+    QPaintEngine *engine = painter.paintEngine();
+    if (!engine || pixels.isEmpty() || !landsOnPixels(painter, target, pixels))
+        return std::nullopt;
+    // The area being repainted, in device pixels; none is set when painting on a
+    // picture of one's own, and then all of it may change.
+    const QRegion repainted = engine->systemClip();
+    if (repainted.isEmpty())
+        return std::nullopt;
+    const QTransform &transform = painter.deviceTransform();
+    const QPoint topLeft = transform.mapRect(target).topLeft().toPoint();
+    QRect area = repainted.boundingRect();
+    if (painter.hasClipping())
+        area &= transform.mapRect(painter.clipBoundingRect()).toAlignedRect();
+    return area.translated(-topLeft) & QRect(QPoint(0, 0), pixels);
 }
 
 bool landsOnPixels(const QPainter &painter, const QRectF &target, const QSize &pixels)

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QPainter;
 
@@ -18,6 +19,13 @@ namespace vr {
 // breathing glow, a ring whose time changes once a second) then draws one image
 // instead of its antialiased paths and gradients, which the raster engine hands to
 // worker threads when they are large.
+//
+// A widget repainted again and again in the same small place (the part of the
+// window's background beneath a breathing glow) reads that place of its image each
+// time. Taken from a large image, its rows lie far apart in memory, on as many
+// pages, and between two frames they have left the processor's caches: fetching them
+// costs several times the drawing. Such a part is kept copied out, its rows side by
+// side, and drawn from there: the same pixels, blended the same way.
 class CachedPainting final
 {
 public:
@@ -33,16 +41,38 @@ public:
     void paint(QPainter &painter, const QPointF &origin, const QSize &size, const QString &key,
                const std::function<void(QPainter &)> &draw);
     // The next paint draws anew.
-    void invalidate() { m_key.clear(); m_image = QImage(); }
+    void invalidate()
+    {
+        m_key.clear();
+        m_image = QImage();
+        forgetPart();
+    }
     // How many times the drawing was drawn anew.
     int draws() const { return m_draws; }
+    // How many times a part repainted again and again was copied out, and where the
+    // one kept lies in the drawing (device pixels; empty when none is kept).
+    int partCopies() const { return m_partCopies; }
+    QRect keptPart() const { return m_partRect; }
 
 private:
+    void forgetPart();
+
     bool m_opaque = false;
     QImage m_image;
     QString m_key;
     int m_draws = 0;
+    QImage m_part;
+    QRect m_partRect;
+    QRect m_lastWanted; // the part the previous paint needed
+    int m_partCopies = 0;
 };
+
+// The part of a picture of the given size in device pixels, drawn into target, that a
+// paint can change: within the painter's clip and the area being repainted (its paint
+// engine's system clip), in the picture's pixels. None when the picture does not fall
+// one to one on the device's pixels or the painter does not know the area (a painter
+// on an image of its own); an empty rectangle when nothing of it would show.
+std::optional<QRect> repaintedPart(const QPainter &painter, const QRectF &target, const QSize &pixels);
 
 // Draws image (or pixmap) with its top-left corner at origin, only where it meets
 // within (logical pixels of the painter; everywhere when empty), in bands of at most
