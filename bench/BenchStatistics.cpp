@@ -12,6 +12,7 @@
 // BENCH_TRACE=1 lists every GUI-thread event over 8 ms (BENCH_TRACE_MS=n: over n ms,
 // and those inside another over half of it); BENCH_SCREEN_ONLY=1 times
 // the screen alone (for a profiler); BENCH_RUNS=n runs the screen n times (5);
+// BENCH_TODAY_SESSIONS=n adds n sessions today before the screen opens (a busy day's rows);
 // BENCH_EARLY=1 opens the screen the first time while the store still reads its
 // session records, as a person opening it in the first instants after start-up
 // (by default the first opening comes once the store has them). The first opening
@@ -432,6 +433,17 @@ int main(int argc, char **argv)
     context.adoptSessionsWhenRead();
     if (!early)
         waitFor([&] { return context.sessionsLoaded(); });
+    // A busy day of a long-used store: its sessions all show as rows on the Today tab.
+    if (const int todaySessions = qEnvironmentVariableIntValue("BENCH_TODAY_SESSIONS"); todaySessions > 0) {
+        waitFor([&] { return context.sessionsLoaded(); });
+        const QDateTime dayStart = QDate::currentDate().startOfDay();
+        const qint64 span = std::max<qint64>(dayStart.secsTo(QDateTime::currentDateTime()) - 1500, 60);
+        for (int s = 0; s < todaySessions; ++s)
+            context.insert(new Session(QUuid::createUuid(), dayStart.addSecs(span * s / todaySessions), 25, true,
+                                       nullptr, std::optional<double>(s % 10), 0, 0, 0, 1500, 300));
+        if (!context.save())
+            qFatal("cannot save today's sessions: %s", qPrintable(context.lastSaveError()));
+    }
     Motion::setInstant(true);
     QuietEffects effects;
     SoundService sounds(effects);

@@ -327,14 +327,21 @@ void TestStatisticsView::periodChangeRegrowsTheCurve()
 }
 
 // The figures a holder lets go of are freed on a worker, never on the GUI thread;
-// nothing is freed while another copy still holds them.
+// nothing is freed while another copy still holds them. While the screen lives they
+// wait for the next build, which frees them on its worker (a thread freeing them
+// while the GUI thread lays out their successors would hold the GUI thread on the
+// memory arena's lock); once no screen is left they go at once.
 void TestStatisticsView::replacedFiguresAreFreedOffTheGuiThread()
 {
     std::atomic<QThread *> freedOn = nullptr;
-    auto payload = std::shared_ptr<int>(new int(1), [&freedOn](int *p) {
-        freedOn = QThread::currentThread();
-        delete p;
-    });
+    auto probe = [&freedOn] {
+        freedOn = nullptr;
+        return std::shared_ptr<int>(new int(1), [&freedOn](int *p) {
+            freedOn = QThread::currentThread();
+            delete p;
+        });
+    };
+    std::shared_ptr<int> payload = probe();
     std::optional<std::shared_ptr<int>> held = payload;
     StatsBuilds::letGo(std::exchange(held, std::nullopt));
     QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
@@ -344,6 +351,29 @@ void TestStatisticsView::replacedFiguresAreFreedOffTheGuiThread()
     StatsBuilds::letGo(std::move(last));
     QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
     QVERIFY(freedOn.load() != nullptr);
+    QVERIFY(freedOn.load() != QThread::currentThread());
+
+    Screen f;
+    f.addSession(at(2026, 3, 10, 9, 0), 25);
+    f.save();
+    f.open().selectTab(StatsTab::history);
+    QTRY_VERIFY(f.history()->hasStats() && f.history()->isUpToDate() && !f.view->builds()->isBuilding());
+    StatsBuilds::letGo(std::optional(probe()));
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
+    QTest::qWait(20);
+    QCOMPARE(freedOn.load(), nullptr); // kept for the next build
+    // The year's figures replace the week's, which wait in turn.
+    f.history()->choosePeriod(StatsPeriod::year);
+    QTRY_VERIFY(freedOn.load() != nullptr);
+    QVERIFY(freedOn.load() != QThread::currentThread());
+    QTRY_COMPARE(f.history()->stats()->period, StatsPeriod::year);
+
+    StatsBuilds::letGo(std::optional(probe()));
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
+    QCOMPARE(freedOn.load(), nullptr);
+    f.view.reset();
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
+    QVERIFY(freedOn.load() != nullptr); // no build left to wait for
     QVERIFY(freedOn.load() != QThread::currentThread());
 }
 

@@ -10,12 +10,48 @@
 
 namespace vr {
 
+namespace {
+
+// Touched on the GUI thread only.
+std::vector<std::shared_ptr<void>> &retired()
+{
+    static std::vector<std::shared_ptr<void>> list;
+    return list;
+}
+
+int &aliveBuilds()
+{
+    static int count = 0;
+    return count;
+}
+
+void freeOnWorker(std::vector<std::shared_ptr<void>> held)
+{
+    if (!held.empty())
+        QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.clear(); });
+}
+
+} // namespace
+
+void StatsBuilds::retire(std::shared_ptr<void> held)
+{
+    retired().push_back(std::move(held));
+    if (aliveBuilds() == 0)
+        freeOnWorker(takeRetired());
+}
+
+std::vector<std::shared_ptr<void>> StatsBuilds::takeRetired()
+{
+    return std::exchange(retired(), {});
+}
+
 StatsBuilds::StatsBuilds(ModelContext *context, SessionSnapshot *sessions, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_context(context)
     , m_sessions(sessions)
     , m_clock(clock)
 {
+    ++aliveBuilds();
     connect(&m_today, &QFutureWatcher<TodayStats>::finished, this, [this] {
         const TodayStats stats = m_today.result();
         reportReadError(m_todayError);
@@ -36,6 +72,9 @@ StatsBuilds::~StatsBuilds()
     // A build under way holds only copies; it ends on its own and nobody hears of it.
     m_today.disconnect(this);
     m_history.disconnect(this);
+    // No build comes to free what waits.
+    if (--aliveBuilds() == 0)
+        freeOnWorker(takeRetired());
 }
 
 bool StatsBuilds::isBuilding() const
@@ -90,14 +129,19 @@ void StatsBuilds::startToday()
 {
     m_todayError = std::make_shared<QSqlError>();
     m_today.setFuture(QtConcurrent::run([sessions = m_sessions->records(), read = usageRead(m_todayError),
-                                         now = m_clock.now()] { return TodayStats::build(sessions, read, now); }));
+                                         now = m_clock.now(), retired = takeRetired()]() mutable {
+        retired.clear();
+        return TodayStats::build(sessions, read, now);
+    }));
 }
 
 void StatsBuilds::startHistory(StatsPeriod period)
 {
     m_historyError = std::make_shared<QSqlError>();
     m_history.setFuture(QtConcurrent::run([sessions = m_sessions->records(), read = usageRead(m_historyError),
-                                           now = m_clock.now(), period, locale = Localizer::instance().appLocale()] {
+                                           now = m_clock.now(), period, locale = Localizer::instance().appLocale(),
+                                           retired = takeRetired()]() mutable {
+        retired.clear();
         return HistoryStats::build(sessions, read, period, now, locale);
     }));
 }

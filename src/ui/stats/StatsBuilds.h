@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QSqlError;
 
@@ -41,15 +42,19 @@ public:
     // A build runs or waits.
     bool isBuilding() const;
 
-    // Lets go of figures on a worker thread. Freeing five years of session records
-    // takes the GUI thread tens of milliseconds while a build allocates on another
-    // thread, so the holders of figures hand the ones they replace to this: the
-    // last reference, wherever it is dropped, is then never the GUI thread's.
+    // Lets go of figures away from the GUI thread. Freeing five years of session
+    // records takes tens of milliseconds, and a thread freeing them holds the memory
+    // arena they came from all along: a GUI thread freeing anything else from that
+    // arena meanwhile (the pieces of the figures its widgets and shown copies kept)
+    // waits for it. So what is let go is kept until the next build starts and freed
+    // by that build on its worker before it computes, when the GUI thread has long
+    // finished laying out the figures that replaced it. With no builds alive (the
+    // screen closed) it is freed on a worker at once.
     template <class Stats>
     static void letGo(Stats &&stats)
     {
         if (stats)
-            QThreadPool::globalInstance()->start([held = std::forward<Stats>(stats)]() mutable { held.reset(); });
+            retire(std::make_shared<std::decay_t<Stats>>(std::forward<Stats>(stats)));
     }
 
 Q_SIGNALS:
@@ -65,6 +70,9 @@ private:
     // hear of once the build ends.
     UsageRangeRead usageRead(const std::shared_ptr<QSqlError> &error) const;
     void reportReadError(const std::shared_ptr<QSqlError> &error);
+    static void retire(std::shared_ptr<void> held);
+    // What was let go until now, for a build to free on its worker.
+    static std::vector<std::shared_ptr<void>> takeRetired();
 
     QPointer<ModelContext> m_context;
     SessionSnapshot *m_sessions;
