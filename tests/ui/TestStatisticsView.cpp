@@ -19,6 +19,7 @@
 #include "ui/stats/StatisticsView.h"
 #include "ui/stats/StatsBuilds.h"
 #include "ui/stats/StatsSection.h"
+#include "ui/stats/SessionRowParts.h"
 #include "ui/stats/TimelineSessionRow.h"
 #include "ui/stats/TodayStatsView.h"
 #include "ui/kit/HorizontalRule.h"
@@ -110,6 +111,7 @@ private Q_SLOTS:
     void initTestCase() { Motion::setInstant(true); }
     void emptyStore();
     void oneSessionToday();
+    void busyDayRowsComeAFewPerTurn();
     void everySaveRenewsTheHistoryTab();
     void headerTimeFollowsRebuilds();
     void runningWorkPhase();
@@ -182,6 +184,62 @@ void TestStatisticsView::oneSessionToday()
     QCOMPARE(rows.size(), 1);
     QVERIFY(rows.first()->isLast());
     QCOMPARE(rows.first()->taskText(), QStringLiteral("Draft the plan"));
+}
+
+// A busy day's session rows are made a few per turn in a list aside; the section
+// shows the last rows until the new list is whole, then the rows in the day's order
+// with only the last one closing the timeline.
+void TestStatisticsView::busyDayRowsComeAFewPerTurn()
+{
+    Screen f;
+    for (int i = 0; i < 40; ++i)
+        f.addSession(at(2026, 3, 10, 8, 0).addSecs(i * 600), 10, i % 10);
+    f.save();
+    f.open();
+    QTRY_VERIFY(f.today()->hasStats() && f.today()->isUpToDate());
+    auto shownRows = [&f] { return f.today()->sessionsSection()->findChildren<TimelineSessionRow *>(); };
+    auto checkRows = [&](qsizetype count) {
+        const QList<TimelineSessionRow *> rows = shownRows();
+        QCOMPARE(rows.size(), count);
+        const QList<SessionRecord> &sessions = f.today()->stats()->sessions;
+        QCOMPARE(sessions.size(), count);
+        auto *layout = rows.first()->parentWidget()->layout();
+        for (qsizetype i = 0; i < count; ++i) {
+            auto *row = qobject_cast<TimelineSessionRow *>(layout->itemAt(int(i))->widget());
+            QVERIFY(row);
+            QCOMPARE(row->timeText(), SessionRowParts::startTimeText(sessions.at(i)));
+            QCOMPARE(row->isLast(), i == count - 1);
+        }
+    };
+    checkRows(40);
+
+    // Every row alive, the list aside's included.
+    auto rowsAlive = [] {
+        qsizetype count = 0;
+        for (QWidget *w : QApplication::allWidgets())
+            count += qobject_cast<TimelineSessionRow *>(w) != nullptr;
+        return count;
+    };
+    f.addSession(at(2026, 3, 10, 15, 0), 20);
+    f.save();
+    QElapsedTimer waited;
+    waited.start();
+    while (f.today()->stats()->sessions.size() != 41 && waited.elapsed() < 5000)
+        QCoreApplication::processEvents();
+    QCOMPARE(f.today()->stats()->sessions.size(), 41);
+    qsizetype alive = rowsAlive();
+    int turns = 0;
+    while (!f.today()->isUpToDate() && waited.elapsed() < 10000) {
+        QCOMPARE(shownRows().size(), 40);
+        QCoreApplication::processEvents();
+        const qsizetype now = rowsAlive();
+        QVERIFY2(now - alive <= 8, qPrintable(QStringLiteral("%1 rows in one turn").arg(now - alive)));
+        alive = now;
+        ++turns;
+    }
+    QVERIFY(f.today()->isUpToDate());
+    QVERIFY(turns >= 6); // 41 rows, 8 a turn, then the swap
+    checkRows(41);
 }
 
 void TestStatisticsView::everySaveRenewsTheHistoryTab()

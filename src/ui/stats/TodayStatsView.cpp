@@ -27,6 +27,8 @@ namespace {
 
 constexpr int kLegendRows = 5;
 constexpr int kTopApps = 5;
+// About 1 ms each.
+constexpr qsizetype kRowsPerTurn = 8;
 
 // The card keys, looked up from the table in the constructor, for the key check.
 [[maybe_unused]] const QStringList kCardKeys = {
@@ -164,15 +166,40 @@ void TodayStatsView::render(bool fresh, bool texts)
             m_shownUsage = m_stats->usage;
         }
     });
+    // The day's sessions, their rows made a few per turn into a list aside: a busy
+    // day's forty rows at once held the window over 30 ms. The section shows the
+    // last rows until the list is whole.
     queueStep([this] {
-        if (m_shownSessions != m_stats->sessions) {
-            const QList<SessionRecord> &sessions = m_stats->sessions;
-            m_sessions = replaceSection(
-                m_sessions, m_usage, "list.bullet.clipboard", localized(QStringLiteral("today_sessions_title")),
-                localizedArgs(QStringLiteral("sessions_completed_subtitle"), int(sessions.size())),
-                "todaySessionsSection", sessions.isEmpty() ? nullptr : sessionsBody());
-            m_shownSessions = sessions;
+        m_pendingSessions.reset();
+        if (m_shownSessions == m_stats->sessions)
+            return;
+        if (m_stats->sessions.isEmpty()) {
+            m_sessions = replaceSection(m_sessions, m_usage, "list.bullet.clipboard", QString(), QString(),
+                                        "todaySessionsSection", nullptr);
+            m_shownSessions = m_stats->sessions;
+            return;
         }
+        m_pendingSessions.reset(new QWidget);
+        auto *rows = new QVBoxLayout(m_pendingSessions.get());
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(0);
+        addSessionRows(0);
+    });
+    for (qsizetype from = kRowsPerTurn; from < stats.sessions.size(); from += kRowsPerTurn) {
+        queueStep([this, from] {
+            if (m_pendingSessions)
+                addSessionRows(from);
+        });
+    }
+    queueStep([this] {
+        if (!m_pendingSessions)
+            return;
+        const QList<SessionRecord> &sessions = m_stats->sessions;
+        m_sessions = replaceSection(
+            m_sessions, m_usage, "list.bullet.clipboard", localized(QStringLiteral("today_sessions_title")),
+            localizedArgs(QStringLiteral("sessions_completed_subtitle"), int(sessions.size())),
+            "todaySessionsSection", StatsSection::card(m_pendingSessions.release(), 0, nullptr));
+        m_shownSessions = sessions;
     });
     showContent();
     if (fresh)
@@ -237,16 +264,13 @@ QWidget *TodayStatsView::usageBody() const
     return row;
 }
 
-QWidget *TodayStatsView::sessionsBody() const
+void TodayStatsView::addSessionRows(qsizetype from)
 {
-    auto *list = new QWidget;
-    auto *rows = new QVBoxLayout(list);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
     const QList<SessionRecord> &sessions = m_stats->sessions;
-    for (qsizetype i = 0; i < sessions.size(); ++i)
-        rows->addWidget(new TimelineSessionRow(sessions.at(i), i == sessions.size() - 1, list));
-    return StatsSection::card(list, 0, nullptr);
+    QWidget *list = m_pendingSessions.get();
+    const qsizetype to = std::min(from + kRowsPerTurn, sessions.size());
+    for (qsizetype i = from; i < to; ++i)
+        list->layout()->addWidget(new TimelineSessionRow(sessions.at(i), i == sessions.size() - 1, list));
 }
 
 } // namespace vr

@@ -4,6 +4,7 @@
 #include "core/TodayStats.h"
 #include "ui/stats/StatsTabView.h"
 
+#include <memory>
 #include <optional>
 
 namespace vr {
@@ -40,7 +41,8 @@ private:
     QWidget *hourlyBody() const;
     QWidget *scoreBody() const;
     QWidget *usageBody() const;
-    QWidget *sessionsBody() const;
+    // Adds the rows of the day's sessions from `from` on, a turn's worth, to the list aside.
+    void addSessionRows(qsizetype from);
 
     std::optional<TodayStats> m_stats;
     // What each section shows (none: built again at the next figures).
@@ -53,6 +55,8 @@ private:
     StatsSection *m_score;
     StatsSection *m_usage;
     StatsSection *m_sessions = nullptr;
+    // The day's session rows being made, a few per turn.
+    std::unique_ptr<QWidget> m_pendingSessions;
 };
 
 } // namespace vr
