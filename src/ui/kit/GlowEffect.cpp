@@ -252,7 +252,7 @@ QRect GlowEffect::composeInto(const Shadows::AlphaPlane &rest, Shadows::AlphaPla
         return {};
     const std::array<QRgb, 256> levels = Shadows::tintTable(m_color);
     m_line.resize(size_t(rows.width()));
-    int left = plane.width(), right = -1, top = -1, bottom = -1;
+    Shadows::RowBounds changed;
     for (int y = rows.top(); y <= rows.bottom(); ++y) {
         uchar *line = m_line.data();
         std::copy_n(rest.values.data() + size_t(y) * rest.width + rows.left(), rows.width(), line);
@@ -280,15 +280,10 @@ QRect GlowEffect::composeInto(const Shadows::AlphaPlane &rest, Shadows::AlphaPla
                 last = i;
             }
         }
-        if (first >= 0) {
-            left = qMin(left, rows.left() + first);
-            right = qMax(right, rows.left() + last);
-            if (top < 0)
-                top = y;
-            bottom = y;
-        }
+        if (first >= 0)
+            changed.add(y, rows.left() + first, rows.left() + last);
     }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    return changed.rect();
 }
 
 // The widget's look, blurred: its alpha at the two ends of the swing. Only what
@@ -451,19 +446,14 @@ void GlowEffect::measureRows(int top, int bottom)
         m_rowLast[size_t(y)] = last;
     }
     int fastest = 0;
-    int left = width, right = -1, firstRow = -1, lastRow = -1;
+    Shadows::RowBounds live;
     for (int y = 0; y < height; ++y) {
         fastest = std::max(fastest, m_rowLevels[size_t(y)]);
-        if (m_rowFirst[size_t(y)] < 0)
-            continue;
-        left = std::min(left, m_rowFirst[size_t(y)]);
-        right = std::max(right, m_rowLast[size_t(y)]);
-        if (firstRow < 0)
-            firstRow = y;
-        lastRow = y;
+        if (m_rowFirst[size_t(y)] >= 0)
+            live.add(y, m_rowFirst[size_t(y)], m_rowLast[size_t(y)]);
     }
     m_levelsPerPhase = fastest / 10.0;
-    m_live = right < 0 ? QRect() : QRect(QPoint(left, firstRow), QPoint(right, lastRow));
+    m_live = live.rect();
 }
 
 // How fast a pixel of the glow can change, in levels of 255 per unit of phase: a

@@ -260,7 +260,7 @@ QRect changedArea(const AlphaPlane &a, const AlphaPlane &b)
 {
     if (a.width != b.width || a.height != b.height || a.values.size() != b.values.size())
         return QRect(0, 0, std::max(a.width, b.width), std::max(a.height, b.height));
-    int left = a.width, right = -1, top = -1, bottom = -1;
+    RowBounds bounds;
     for (int y = 0; y < a.height; ++y) {
         const uchar *p = a.values.data() + size_t(y) * a.width;
         const uchar *q = b.values.data() + size_t(y) * b.width;
@@ -272,13 +272,9 @@ QRect changedArea(const AlphaPlane &a, const AlphaPlane &b)
         int last = a.width - 1;
         while (p[last] == q[last])
             --last;
-        left = std::min(left, first);
-        right = std::max(right, last);
-        if (top < 0)
-            top = y;
-        bottom = y;
+        bounds.add(y, first, last);
     }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    return bounds.rect();
 }
 
 void paddedAlpha(const QImage &content, int reach, AlphaPlane &plane)
@@ -307,7 +303,7 @@ void paddedAlpha(const QImage &content, const QRect &from, int reach, AlphaPlane
 // The smallest rectangle holding every pixel of image with some alpha.
 QRect inkArea(const QImage &image)
 {
-    int left = image.width(), right = -1, top = -1, bottom = -1;
+    RowBounds bounds;
     for (int y = 0; y < image.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         int first = 0;
@@ -318,13 +314,9 @@ QRect inkArea(const QImage &image)
         int last = image.width() - 1;
         while (!(line[last] >> 24))
             --last;
-        left = std::min(left, first);
-        right = std::max(right, last);
-        if (top < 0)
-            top = y;
-        bottom = y;
+        bounds.add(y, first, last);
     }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    return bounds.rect();
 }
 
 QPoint paddedInk(const QImage &content, int reach, qreal sigma, AlphaPlane &plane)

@@ -6,7 +6,9 @@
 #include <QPointF>
 #include <QRect>
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <vector>
 
 class QPainter;
@@ -30,6 +32,24 @@ void blurAlpha(QImage &image, qreal sigma);
 // buffers: paddedAlpha() takes the alpha of content with reach empty pixels on every
 // side, blurPlane() blurs it, tintInto() colours it into out (reused when it has the
 // size already).
+// The smallest rectangle round spans added row by row, top to bottom.
+struct RowBounds
+{
+    void add(int y, int first, int last)
+    {
+        left = std::min(left, first);
+        right = std::max(right, last);
+        if (top < 0)
+            top = y;
+        bottom = y;
+    }
+    QRect rect() const { return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom)); }
+    int left = std::numeric_limits<int>::max();
+    int right = -1;
+    int top = -1;
+    int bottom = -1;
+};
+
 struct AlphaPlane
 {
     int width = 0;
