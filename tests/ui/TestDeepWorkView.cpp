@@ -76,6 +76,18 @@ void midway(std::initializer_list<CardTransition *> motions, bool resume)
     }
 }
 
+// A ring in the middle of a shown window, a 25-minute work phase started.
+bool showWorkingRing(test::DeepWorkFixture &f, QWidget &parent, TimerRing &ring)
+{
+    parent.resize(600, 600);
+    ring.move(200, 200);
+    parent.show();
+    if (!QTest::qWaitForWindowExposed(&parent))
+        return false;
+    f.timer.startSession(nullptr, Phase::work, 1500);
+    return true;
+}
+
 } // namespace
 
 class TestDeepWorkView : public QObject
@@ -316,12 +328,8 @@ private Q_SLOTS:
         Motion::setInstant(false);
         test::DeepWorkFixture f;
         QWidget parent;
-        parent.resize(600, 600);
         TimerRing ring(f.timer, [] {}, &parent);
-        ring.move(200, 200);
-        parent.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&parent));
-        f.timer.startSession(nullptr, Phase::work, 1500);
+        QVERIFY(showWorkingRing(f, parent, ring));
         GlowEffect *glow = GlowEffect::of(&ring);
         QVERIFY(glow);
         QTRY_VERIFY(glow->pulsing() && glow->layer() && glow->layer()->isVisible());
@@ -360,12 +368,8 @@ private Q_SLOTS:
     {
         test::DeepWorkFixture f;
         QWidget parent;
-        parent.resize(600, 600);
         TimerRing ring(f.timer, [] {}, &parent);
-        ring.move(200, 200);
-        parent.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&parent));
-        f.timer.startSession(nullptr, Phase::work, 1500);
+        QVERIFY(showWorkingRing(f, parent, ring));
         GlowEffect *glow = GlowEffect::of(&ring);
         QVERIFY(glow);
         QVERIFY(glow->animate());

@@ -24,7 +24,6 @@ namespace vr {
 namespace {
 constexpr int kSwingMs = 1800;
 constexpr qreal kSwingScale = 1.5;
-
 } // namespace
 
 class GlowEffect::Layer final : public Underlay
