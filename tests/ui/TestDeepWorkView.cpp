@@ -322,7 +322,8 @@ private Q_SLOTS:
 
     // The ring's glow breathes on the coarse beat of stepped breaths, a few frames a
     // second: still no frame changes a pixel of the glow by more than a few levels
-    // of 255, so the swing looks as smooth as it did drawn on every beat.
+    // of 255, so the swing looks as smooth as it did drawn on every beat. The frames
+    // go straight to the window once its picture around the ring is known.
     void glowBreathStepsSmoothly()
     {
         Motion::setInstant(false);
@@ -349,7 +350,17 @@ private Q_SLOTS:
         } frames;
         frames.glow = glow;
         glow->layer()->installEventFilter(&frames);
-        QTest::qWait(3700); // a whole breath, up and down
+        // And as each frame drawn straight into the window shows it.
+        int direct = glow->directFrames();
+        QElapsedTimer breath;
+        breath.start();
+        while (breath.elapsed() < 3700) { // a whole breath, up and down
+            QTest::qWait(4);
+            if (glow->directFrames() != direct) {
+                direct = glow->directFrames();
+                frames.shown.push_back(glow->rendered());
+            }
+        }
         glow->layer()->removeEventFilter(&frames);
 
         int largest = 0;
@@ -358,6 +369,7 @@ private Q_SLOTS:
             largest = std::max(largest, test::largestChange(frames.shown[i - 1], frames.shown[i]));
         }
         QVERIFY2(frames.shown.size() >= 15, qPrintable(QString::number(frames.shown.size())));
+        QVERIFY(glow->directFrames() > 0);
         QVERIFY2(largest <= 2 * GlowEffect::kStepLevels, qPrintable(QString::number(largest)));
     }
 

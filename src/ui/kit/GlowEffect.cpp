@@ -2,6 +2,7 @@
 
 #include "ui/kit/BreathingPulse.h"
 #include "ui/kit/CachedPainting.h"
+#include "ui/kit/DirectFrames.h"
 #include "ui/kit/ScreenPresence.h"
 #include "ui/kit/Shadows.h"
 #include "ui/kit/Underlay.h"
@@ -32,11 +33,24 @@ public:
     Layer(QWidget *widget, GlowEffect *glow)
         : Underlay(widget)
         , m_glow(glow)
+        , m_frames(this, [this](QPainter &painter, const QRect &area) {
+            if (m_glow)
+                m_glow->paintGlow(painter, area);
+        })
     {
         setObjectName(widget->objectName() + QStringLiteral("Glow"));
         follow();
     }
     using Underlay::follow;
+
+    // A frame of the breath within area: straight into the window when it can be,
+    // else by the usual repaint.
+    void drawFrame(const QRect &area)
+    {
+        if (!m_frames.drawFrame(area))
+            update(area);
+    }
+    const DirectFrames &frames() const { return m_frames; }
 
 protected:
     QRect areaFor(const QRect &geometry) const override
@@ -47,15 +61,24 @@ protected:
     bool hasContent() const override { return m_glow && m_glow->shows(); }
     void paintEvent(QPaintEvent *event) override
     {
+        QPoint shift;
+        const QPaintDevice *target = redirected(&shift);
+        m_frames.painting(event->region(), target, shift);
         if (!m_glow)
             return;
         QPainter p(this);
         p.setClipRegion(event->region());
         m_glow->paintGlow(p, event->rect());
     }
+    void hideEvent(QHideEvent *event) override
+    {
+        Underlay::hideEvent(event);
+        m_frames.forget();
+    }
 
 private:
     QPointer<GlowEffect> m_glow;
+    DirectFrames m_frames;
 };
 
 GlowEffect *GlowEffect::apply(QWidget *widget, const QColor &color, qreal radius, bool animate)
@@ -120,6 +143,11 @@ QWidget *GlowEffect::layer() const
     return m_layer;
 }
 
+int GlowEffect::directFrames() const
+{
+    return m_layer ? static_cast<const Layer *>(m_layer.data())->frames().directFrames() : 0;
+}
+
 int GlowEffect::reach() const
 {
     const qreal widest = m_animate ? m_radius * kSwingScale : m_radius;
@@ -158,7 +186,7 @@ void GlowEffect::startPulsing()
         // Only where there is glow: the rest of the layer and what lies beneath it
         // are not drawn again for a frame of the breath.
         if (m_layer)
-            m_layer->update(liveArea());
+            static_cast<Layer *>(m_layer.data())->drawFrame(liveArea());
     });
     if (m_levelsPerPhase > 0.0)
         m_pulse->setMinimumStep(kStepLevels / m_levelsPerPhase);

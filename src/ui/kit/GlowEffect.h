@@ -65,6 +65,8 @@ public:
 
     // The widget drawing the glow beneath the glowing one.
     QWidget *layer() const;
+    // How many frames of the breath went straight to the window.
+    int directFrames() const;
     // How far the glow reaches beyond the widget, on every side.
     int reach() const;
 

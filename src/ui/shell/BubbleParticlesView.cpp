@@ -1,6 +1,7 @@
 #include "ui/shell/BubbleParticlesView.h"
 
 #include "ui/kit/BreathingPulse.h"
+#include "ui/kit/DirectFrames.h"
 #include "ui/kit/ScreenPresence.h"
 
 #include <QBackingStore>
@@ -20,6 +21,7 @@ namespace vr {
 
 BubbleParticlesView::BubbleParticlesView(QWidget *parent)
     : QWidget(parent)
+    , WindowOverlay(this)
     , m_frameTimer(new QTimer(this))
     , m_presence(new ScreenPresence(this))
 {
@@ -54,58 +56,6 @@ const std::array<BubbleConstants, BubbleParticlesView::kBubbleCount> &bubbleCons
         return c;
     }();
     return constants;
-}
-
-// Copies a rectangle of pixels from one picture into another of the same format, its
-// top-left corner landing at at; what falls outside either picture is left out.
-void copyPixels(const QImage &from, const QRect &source, QImage &to, const QPoint &at)
-{
-    QRect part = source & from.rect();
-    part &= to.rect().translated(source.topLeft() - at);
-    if (part.isEmpty())
-        return;
-    const QPoint target = part.topLeft() - source.topLeft() + at;
-    const int bytesPerPixel = from.depth() / 8;
-    const qsizetype fromLine = from.bytesPerLine();
-    const qsizetype toLine = to.bytesPerLine();
-    const uchar *in = from.constBits() + part.y() * fromLine + qsizetype(part.x()) * bytesPerPixel;
-    uchar *out = to.bits() + target.y() * toLine + qsizetype(target.x()) * bytesPerPixel;
-    const size_t bytes = size_t(part.width()) * bytesPerPixel;
-    for (int y = 0; y < part.height(); ++y, in += fromLine, out += toLine)
-        std::memcpy(out, in, bytes);
-}
-
-// Each of the four bytes of x times a / 255, rounded.
-inline quint32 byteTimes(quint32 x, quint32 a)
-{
-    quint32 redBlue = (x & 0xff00ff) * a;
-    redBlue = ((redBlue + ((redBlue >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-    quint32 alphaGreen = ((x >> 8) & 0xff00ff) * a;
-    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-    return alphaGreen | redBlue;
-}
-
-// Lays a premultiplied picture over another at a constant opacity (0 to 255), as a
-// painter's source-over does, inside clip only. The picture beneath holds 32-bit
-// pixels, premultiplied or opaque: an opaque one stays opaque.
-void blendOver(QImage &to, const QImage &sprite, const QPoint &at, const QRect &clip, quint32 opacity)
-{
-    const QRect part = QRect(at, sprite.size()) & clip & to.rect();
-    if (part.isEmpty())
-        return;
-    const qsizetype toLine = to.bytesPerLine();
-    uchar *out = to.bits() + part.y() * toLine + qsizetype(part.x()) * 4;
-    for (int y = part.top(); y <= part.bottom(); ++y, out += toLine) {
-        const auto *in = reinterpret_cast<const quint32 *>(sprite.constScanLine(y - at.y())) + (part.x() - at.x());
-        auto *pixel = reinterpret_cast<quint32 *>(out);
-        for (int x = 0; x < part.width(); ++x) {
-            quint32 source = in[x];
-            if (opacity < 255)
-                source = byteTimes(source, opacity);
-            if (source != 0)
-                pixel[x] = source + byteTimes(pixel[x], 255 - qAlpha(source));
-        }
-    }
 }
 
 } // namespace
@@ -196,8 +146,7 @@ void BubbleParticlesView::followPresence()
         m_frameTimer->stop();
         // Without frames to draw, the copy of the picture beneath (the size of the
         // window) only takes memory; the repaint that starts them again takes it anew.
-        m_beneath = QImage();
-        m_beneathKnown = QRegion();
+        m_beneath.clear();
     }
 }
 
@@ -251,18 +200,7 @@ void BubbleParticlesView::advanceFrame()
 
 QBackingStore *BubbleParticlesView::directStore() const
 {
-    QWidget *top = window();
-    QWindow *handle = top->windowHandle();
-    if (!isVisible() || !handle || handle->surfaceType() != QSurface::RasterSurface)
-        return nullptr;
-    // A native widget between would have a window of its own.
-    if (nativeParentWidget() != top)
-        return nullptr;
-    // Device pixels of the copy then fall exactly on the window's.
-    const qreal dpr = devicePixelRatioF();
-    if (dpr != std::floor(dpr))
-        return nullptr;
-    return top->backingStore();
+    return directBackingStore(this);
 }
 
 // Called at the start of each repaint, when everything beneath the bubbles has been
@@ -272,30 +210,15 @@ void BubbleParticlesView::keepBeneath(const QRegion &region)
     QBackingStore *store = directStore();
     QPaintDevice *device = store ? store->paintDevice() : nullptr;
     if (!device || device->devType() != QInternal::Image) {
-        m_beneathKnown = QRegion();
+        m_beneath.known = QRegion();
         return;
     }
-    const QImage &picture = *static_cast<QImage *>(device);
-    const qreal dpr = devicePixelRatioF();
-    const QPoint offset = mapTo(window(), QPoint(0, 0));
-    const QSize pixels = (QSizeF(size()) * dpr).toSize();
-    if (m_beneath.size() != pixels || m_beneath.format() != picture.format() || m_beneathOffset != offset
-        || m_beneath.devicePixelRatio() != dpr) {
-        m_beneath = QImage(pixels, picture.format());
-        m_beneath.setDevicePixelRatio(dpr);
-        m_beneathOffset = offset;
-        m_beneathKnown = QRegion();
-    }
-    const QRect within = rect();
-    const int ratio = int(dpr); // whole: directStore() takes no other
-    for (const QRect &r : region) {
-        const QRect part = r & within;
-        if (part.isEmpty())
-            continue;
-        copyPixels(picture, QRect((part.topLeft() + offset) * ratio, part.size() * ratio), m_beneath,
-                   part.topLeft() * ratio);
-        m_beneathKnown += part;
-    }
+    keepBeneath(*static_cast<QImage *>(device), region);
+}
+
+void BubbleParticlesView::keepBeneath(const QImage &picture, const QRegion &region)
+{
+    m_beneath.keep(picture, this, region);
 }
 
 // A bubble frame touches a few dozen rectangles of a few pixels each: copied and
@@ -303,25 +226,25 @@ void BubbleParticlesView::keepBeneath(const QRegion &region)
 // window's picture and to set up each of its draws.
 bool BubbleParticlesView::paintFrameDirectly(const QRegion &dirty)
 {
-    if (!(dirty - m_beneathKnown).isEmpty())
+    if (!(dirty - m_beneath.known).isEmpty())
         return false;
     QBackingStore *store = directStore();
-    if (!store || m_beneathOffset != mapTo(window(), QPoint(0, 0)))
+    if (!store || m_beneath.offset != mapTo(window(), QPoint(0, 0)))
         return false;
-    const QRegion inWindow = dirty.translated(m_beneathOffset);
+    const QRegion inWindow = dirty.translated(m_beneath.offset);
     store->beginPaint(inWindow);
     QPaintDevice *device = store->paintDevice();
-    if (!device || device->devType() != QInternal::Image || !blendsInto(*static_cast<QImage *>(device))
-        || static_cast<QImage *>(device)->format() != m_beneath.format()) {
+    if (!device || device->devType() != QInternal::Image || !Pixels::blendsInto(*static_cast<QImage *>(device))
+        || static_cast<QImage *>(device)->format() != m_beneath.pixels.format()) {
         store->endPaint();
-        m_beneathKnown = QRegion();
+        m_beneath.known = QRegion();
         return false;
     }
     QImage &picture = *static_cast<QImage *>(device);
-    const int ratio = int(m_beneath.devicePixelRatio());
-    const QPoint origin = m_beneathOffset * ratio;
+    const int ratio = int(m_beneath.pixels.devicePixelRatio());
+    const QPoint origin = m_beneath.offset * ratio;
     for (const QRect &r : dirty)
-        copyPixels(m_beneath, QRect(r.topLeft() * ratio, r.size() * ratio), picture, r.topLeft() * ratio + origin);
+        Pixels::copy(m_beneath.pixels, QRect(r.topLeft() * ratio, r.size() * ratio), picture, r.topLeft() * ratio + origin);
     // Every bubble lies within the region just put back, so only the widget's own
     // edges bound the bubbles.
     if (m_layerOpacity > 0.0) {
@@ -330,7 +253,7 @@ bool BubbleParticlesView::paintFrameDirectly(const QRegion &dirty)
         for (const QRectF &rect : std::as_const(m_lastRects)) {
             QPoint at;
             const QImage &image = sprite(rect, ratio, at);
-            blendOver(picture, image, at + origin, clip, opacity);
+            Pixels::blendOver(picture, image, at + origin, clip, opacity);
         }
     }
     store->endPaint();
@@ -338,9 +261,33 @@ bool BubbleParticlesView::paintFrameDirectly(const QRegion &dirty)
     return true;
 }
 
-bool BubbleParticlesView::blendsInto(const QImage &picture)
+// Something beneath was drawn straight into the window (a frame of a breathing glow):
+// that is what lies beneath now, and the bubbles there are drawn over it again.
+void BubbleParticlesView::redrawOver(QImage &picture, const QRegion &inWindow)
 {
-    return picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied;
+    const QPoint offset = mapTo(window(), QPoint(0, 0));
+    const QRegion region = inWindow.translated(-offset) & rect();
+    if (isAnimating() && Pixels::blendsInto(picture))
+        keepBeneath(picture, region);
+    else
+        m_beneath.known -= region;
+    if (m_layerOpacity <= 0.0 || !Pixels::blendsInto(picture))
+        return;
+    const int ratio = int(devicePixelRatioF());
+    const QPoint origin = offset * ratio;
+    const auto opacity = quint32(qRound(m_layerOpacity * 255.0));
+    // The region's rectangles do not overlap: a bubble across two is blended once in
+    // each part.
+    for (const QRect &r : region) {
+        const QRect clip(r.topLeft() * ratio + origin, r.size() * ratio);
+        for (const QRectF &rect : std::as_const(m_lastRects)) {
+            if (!rect.toAlignedRect().adjusted(-1, -1, 1, 1).intersects(r))
+                continue;
+            QPoint at;
+            const QImage &image = sprite(rect, ratio, at);
+            Pixels::blendOver(picture, image, at + origin, clip, opacity);
+        }
+    }
 }
 
 QImage BubbleParticlesView::bubbleSprite(const QSizeF &size, const QPoint &within, qreal dpr)
@@ -428,7 +375,7 @@ void BubbleParticlesView::paintEvent(QPaintEvent *event)
     if (intoWindow && target && -shift == mapTo(window(), QPoint(0, 0)) && isAnimating())
         keepBeneath(event->region());
     else if (intoWindow || !target || !store)
-        m_beneathKnown -= event->region();
+        m_beneath.known -= event->region();
     const QList<QRectF> rects = bubbleRects(size(), m_frameTime);
     m_lastRects = rects;
     if (m_layerOpacity <= 0.0 || rects.isEmpty())
@@ -441,13 +388,13 @@ void BubbleParticlesView::paintEvent(QPaintEvent *event)
 void BubbleParticlesView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_beneathKnown = QRegion();
+    m_beneath.known = QRegion();
 }
 
 void BubbleParticlesView::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
-    m_beneathKnown = QRegion();
+    m_beneath.known = QRegion();
 }
 
 // Hidden, the window may change beneath without a repaint reaching this widget.
@@ -455,8 +402,7 @@ void BubbleParticlesView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     m_sprites.clear();
-    m_beneathKnown = QRegion();
-    m_beneath = QImage();
+    m_beneath.clear();
 }
 
 } // namespace vr

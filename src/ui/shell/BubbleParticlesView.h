@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/DirectFrames.h"
+
 #include <QColor>
 #include <QHash>
 #include <QImage>
@@ -32,7 +34,7 @@ class ScreenPresence;
 // sends just that to the screen, straight through the window's backing store. A
 // widget beneath that changes repaints as usual, and that repaint takes its part of
 // the copy again; whatever the copy does not hold yet is repainted the usual way.
-class BubbleParticlesView final : public QWidget
+class BubbleParticlesView final : public QWidget, public WindowOverlay
 {
     Q_OBJECT
 public:
@@ -72,7 +74,9 @@ public:
     int directFrames() const { return m_directFrames; }
     int repaintedFrames() const { return m_repaintedFrames; }
     // Whether a copy of the picture beneath is held (only while frames come).
-    bool keepsPictureBeneath() const { return !m_beneath.isNull(); }
+    bool keepsPictureBeneath() const { return !m_beneath.pixels.isNull(); }
+
+    void redrawOver(QImage &picture, const QRegion &region) override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -85,11 +89,10 @@ private:
     // raster window, no native widget between, a whole device pixel ratio.
     QBackingStore *directStore() const;
     void keepBeneath(const QRegion &region);
+    void keepBeneath(const QImage &picture, const QRegion &region);
     bool paintFrameDirectly(const QRegion &dirty);
     void paintBubbles(QPainter &painter, const QList<QRectF> &rects) const;
     const QImage &sprite(const QRectF &rect, qreal dpr, QPoint &at) const;
-    // Whether a frame can be copied and blended into the window's picture by hand.
-    static bool blendsInto(const QImage &picture);
     void followPresence();
     void scheduleFrame();
     void advanceFrame();
@@ -103,9 +106,7 @@ private:
     QList<QRectF> m_lastRects;
     // The picture beneath the bubbles (device pixels, this widget's area), where it
     // is known (this widget's coordinates), and where in the window it was taken.
-    QImage m_beneath;
-    QRegion m_beneathKnown;
-    QPoint m_beneathOffset;
+    WindowCopy m_beneath;
     // The bubbles' pictures, by size and place within a pixel (a few hundred bytes
     // each, at most kSpriteSteps squared of each of the twenty sizes), while shown.
     mutable QHash<quint64, QImage> m_sprites;

@@ -1,0 +1,428 @@
+#include "ui/kit/DirectFrames.h"
+
+#include <QBackingStore>
+#include <QGraphicsEffect>
+#include <QPainter>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace vr {
+
+namespace Pixels {
+
+void copy(const QImage &from, const QRect &source, QImage &to, const QPoint &at)
+{
+    QRect part = source & from.rect();
+    part &= to.rect().translated(source.topLeft() - at);
+    if (part.isEmpty())
+        return;
+    const QPoint target = part.topLeft() - source.topLeft() + at;
+    const int bytesPerPixel = from.depth() / 8;
+    const qsizetype fromLine = from.bytesPerLine();
+    const qsizetype toLine = to.bytesPerLine();
+    const uchar *in = from.constBits() + part.y() * fromLine + qsizetype(part.x()) * bytesPerPixel;
+    uchar *out = to.bits() + target.y() * toLine + qsizetype(target.x()) * bytesPerPixel;
+    const size_t bytes = size_t(part.width()) * bytesPerPixel;
+    for (int y = 0; y < part.height(); ++y, in += fromLine, out += toLine)
+        std::memcpy(out, in, bytes);
+}
+
+namespace {
+
+// Each of the four bytes of x times a / 255, rounded.
+inline quint32 byteTimes(quint32 x, quint32 a)
+{
+    quint32 redBlue = (x & 0xff00ff) * a;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    quint32 alphaGreen = ((x >> 8) & 0xff00ff) * a;
+    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return alphaGreen | redBlue;
+}
+
+} // namespace
+
+void blendOver(QImage &to, const QImage &picture, const QPoint &at, const QRect &clip, quint32 opacity)
+{
+    const QRect part = QRect(at, picture.size()) & clip & to.rect();
+    if (part.isEmpty())
+        return;
+    const qsizetype toLine = to.bytesPerLine();
+    uchar *out = to.bits() + part.y() * toLine + qsizetype(part.x()) * 4;
+    for (int y = part.top(); y <= part.bottom(); ++y, out += toLine) {
+        const auto *in = reinterpret_cast<const quint32 *>(picture.constScanLine(y - at.y())) + (part.x() - at.x());
+        auto *pixel = reinterpret_cast<quint32 *>(out);
+        for (int x = 0; x < part.width(); ++x) {
+            quint32 source = in[x];
+            if (opacity < 255)
+                source = byteTimes(source, opacity);
+            if (source == 0)
+                continue;
+            const quint32 alpha = qAlpha(source);
+            pixel[x] = alpha == 255 ? source : source + byteTimes(pixel[x], 255 - alpha);
+        }
+    }
+}
+
+bool blendsInto(const QImage &picture)
+{
+    return picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied;
+}
+
+} // namespace Pixels
+
+bool WindowCopy::keep(const QImage &picture, const QWidget *widget, const QRegion &region)
+{
+    const qreal dpr = widget->devicePixelRatioF();
+    const QPoint at = widget->mapTo(widget->window(), QPoint(0, 0));
+    const QSize size = (QSizeF(widget->size()) * dpr).toSize();
+    const bool afresh = pixels.size() != size || pixels.format() != picture.format() || offset != at
+                        || pixels.devicePixelRatio() != dpr;
+    if (afresh) {
+        pixels = QImage(size, picture.format());
+        pixels.setDevicePixelRatio(dpr);
+        offset = at;
+        known = QRegion();
+    }
+    const int ratio = int(dpr); // whole: directBackingStore() takes no other
+    const QRect within = widget->rect();
+    for (const QRect &r : region) {
+        const QRect part = r & within;
+        if (part.isEmpty())
+            continue;
+        Pixels::copy(picture, QRect((part.topLeft() + offset) * ratio, part.size() * ratio), pixels,
+                     part.topLeft() * ratio);
+        known += part;
+    }
+    return afresh;
+}
+
+void WindowCopy::clear()
+{
+    pixels = QImage();
+    known = QRegion();
+}
+
+QBackingStore *directBackingStore(const QWidget *widget)
+{
+    if (!widget)
+        return nullptr;
+    QWidget *top = widget->window();
+    QWindow *handle = top->windowHandle();
+    if (!widget->isVisible() || !handle || handle->surfaceType() != QSurface::RasterSurface)
+        return nullptr;
+    if (widget->nativeParentWidget() != top)
+        return nullptr;
+    const qreal dpr = widget->devicePixelRatioF();
+    if (dpr != std::floor(dpr))
+        return nullptr;
+    return top->backingStore();
+}
+
+namespace {
+
+std::vector<WindowOverlay *> &overlays()
+{
+    static std::vector<WindowOverlay *> all;
+    return all;
+}
+
+std::vector<DirectFrames *> &layers()
+{
+    static std::vector<DirectFrames *> all;
+    return all;
+}
+
+bool isOverlay(const QWidget *widget)
+{
+    const auto &all = overlays();
+    return std::any_of(all.begin(), all.end(), [widget](const WindowOverlay *o) { return o->overlayWidget() == widget; });
+}
+
+// Where a widget can paint, its graphics effect (a shadow) included, in its coordinates.
+QRect reachOf(const QWidget *widget)
+{
+    const QGraphicsEffect *effect = widget->graphicsEffect();
+    if (effect && effect->isEnabled())
+        return effect->boundingRectFor(QRectF(widget->rect())).toAlignedRect();
+    return widget->rect();
+}
+
+// A widget the usual repaint may draw alone, without the widgets beneath or above it.
+bool paintsOpaque(const QWidget *widget)
+{
+    if (widget->testAttribute(Qt::WA_OpaquePaintEvent) || widget->testAttribute(Qt::WA_PaintOnScreen))
+        return true;
+    if (!widget->autoFillBackground())
+        return false;
+    const QBrush &brush = widget->palette().brush(widget->backgroundRole());
+    return brush.style() != Qt::NoBrush && brush.isOpaque();
+}
+
+// The part of a widget its ancestors leave visible, in its coordinates.
+QRect visibleRect(const QWidget *widget)
+{
+    QRect visible = widget->rect();
+    QPoint origin;
+    for (const QWidget *w = widget; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        origin += w->pos();
+        visible &= w->parentWidget()->rect().translated(-origin);
+    }
+    return visible;
+}
+
+quint64 mix(quint64 hash, quint64 value)
+{
+    hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+    return hash;
+}
+
+quint64 mixRect(quint64 hash, const QRect &rect)
+{
+    hash = mix(hash, quint64(quint32(rect.x())) << 32 | quint32(rect.y()));
+    return mix(hash, quint64(quint32(rect.width())) << 32 | quint32(rect.height()));
+}
+
+// Every visible widget of a tree that reaches area (its root's coordinates), and
+// whether one of them paints opaque.
+quint64 treeSignature(const QWidget *root, const QRect &area, quint64 hash, bool &opaque)
+{
+    hash = mix(hash, quintptr(root));
+    hash = mixRect(hash, root->geometry());
+    if (paintsOpaque(root))
+        opaque = true;
+    for (const QObject *child : root->children()) {
+        const auto *widget = qobject_cast<const QWidget *>(child);
+        if (!widget || widget->isWindow() || !widget->isVisible())
+            continue;
+        const QRect inChild = area.translated(-widget->pos());
+        if (!reachOf(widget).intersects(inChild))
+            continue;
+        hash = treeSignature(widget, inChild, hash, opaque);
+    }
+    return hash;
+}
+
+} // namespace
+
+WindowOverlay::WindowOverlay(QWidget *widget)
+    : m_widget(widget)
+{
+    overlays().push_back(this);
+}
+
+WindowOverlay::~WindowOverlay()
+{
+    std::erase(overlays(), this);
+}
+
+QList<WindowOverlay *> WindowOverlay::of(const QWidget *window)
+{
+    QList<WindowOverlay *> found;
+    for (WindowOverlay *overlay : overlays())
+        if (overlay->m_widget && overlay->m_widget->window() == window)
+            found << overlay;
+    return found;
+}
+
+DirectFrames::DirectFrames(QWidget *widget, Paint paint)
+    : m_widget(widget)
+    , m_paint(std::move(paint))
+{
+    layers().push_back(this);
+}
+
+DirectFrames::~DirectFrames()
+{
+    std::erase(layers(), this);
+}
+
+bool DirectFrames::paintsAbove(const QWidget *a, const QWidget *b)
+{
+    if (!a || !b || a == b)
+        return false;
+    std::vector<const QWidget *> chainA;
+    std::vector<const QWidget *> chainB;
+    for (const QWidget *w = a; w; w = w->parentWidget())
+        chainA.push_back(w);
+    for (const QWidget *w = b; w; w = w->parentWidget())
+        chainB.push_back(w);
+    // From the root down, to where the two chains part.
+    auto ia = chainA.rbegin();
+    auto ib = chainB.rbegin();
+    if (*ia != *ib)
+        return false;
+    while (ia + 1 != chainA.rend() && ib + 1 != chainB.rend() && *(ia + 1) == *(ib + 1)) {
+        ++ia;
+        ++ib;
+    }
+    // A widget is painted before its children.
+    if (ia + 1 == chainA.rend())
+        return false;
+    if (ib + 1 == chainB.rend())
+        return true;
+    const QObjectList &siblings = (*ia)->children();
+    return siblings.indexOf(const_cast<QWidget *>(*(ia + 1))) > siblings.indexOf(const_cast<QWidget *>(*(ib + 1)));
+}
+
+void DirectFrames::painting(const QRegion &region, const QPaintDevice *target, const QPoint &shift)
+{
+    QWidget *widget = m_widget;
+    QBackingStore *store = directBackingStore(widget);
+    if (!widget || !store) {
+        forget();
+        return;
+    }
+    // A picture of the widget (a grab) tells nothing of the window.
+    if (target != store->paintDevice())
+        return;
+    const QPoint offset = widget->mapTo(widget->window(), QPoint(0, 0));
+    if (target->devType() != QInternal::Image || -shift != offset) {
+        m_beneath.known -= region;
+        m_aboveKnown -= region;
+        return;
+    }
+    if (m_beneath.keep(*static_cast<const QImage *>(target), widget, region)) {
+        m_above = QImage(m_beneath.pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        m_above.setDevicePixelRatio(m_beneath.pixels.devicePixelRatio());
+        m_aboveKnown = QRegion();
+    }
+    // What lies above is painted after this, and may have changed with it.
+    m_aboveKnown -= region;
+}
+
+void DirectFrames::forget()
+{
+    m_beneath.clear();
+    m_above = QImage();
+    m_aboveKnown = QRegion();
+}
+
+template <typename Visit>
+void DirectFrames::forEachAbove(const QRect &area, Visit visit) const
+{
+    const QWidget *window = m_widget->window();
+    for (const QWidget *w = m_widget; w != window && w->parentWidget(); w = w->parentWidget()) {
+        const QObjectList &siblings = w->parentWidget()->children();
+        for (qsizetype i = siblings.indexOf(const_cast<QWidget *>(w)) + 1; i < siblings.size(); ++i) {
+            auto *sibling = qobject_cast<QWidget *>(siblings.at(i));
+            if (!sibling || sibling->isWindow() || !sibling->isVisible() || isOverlay(sibling))
+                continue;
+            const QPoint at = sibling->mapTo(window, QPoint(0, 0));
+            if (reachOf(sibling).translated(at).intersects(area))
+                visit(sibling, at);
+        }
+    }
+}
+
+quint64 DirectFrames::aboveSignature(const QRect &area) const
+{
+    quint64 hash = mixRect(0, QRect(m_beneath.offset, m_widget->size()));
+    bool opaque = false;
+    forEachAbove(area, [&](const QWidget *widget, const QPoint &at) {
+        hash = treeSignature(widget, area.translated(-at), mix(hash, quint64(quint32(at.x())) << 32 | quint32(at.y())),
+                             opaque);
+    });
+    // Nothing is drawn directly beneath a widget that may be repainted alone.
+    return opaque ? 0 : hash | 1;
+}
+
+bool DirectFrames::renderAbove(const QRegion &region)
+{
+    QPainter painter(&m_above);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect &r : region)
+        painter.fillRect(r, Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    forEachAbove(region.boundingRect().translated(m_beneath.offset), [&](QWidget *widget, const QPoint &at) {
+        const QPoint there = at - m_beneath.offset;
+        const QRegion source = region.translated(-there) & reachOf(widget);
+        if (source.isEmpty())
+            return;
+        // The region's top-left corner lands on the offset given.
+        widget->render(&painter, there + source.boundingRect().topLeft(), source, QWidget::DrawChildren);
+    });
+    m_aboveKnown += region;
+    return true;
+}
+
+bool DirectFrames::drawFrame(const QRect &area)
+{
+    QWidget *widget = m_widget;
+    QBackingStore *store = directBackingStore(widget);
+    if (!store || m_beneath.pixels.isNull() || widget->mapTo(widget->window(), QPoint(0, 0)) != m_beneath.offset
+        || widget->devicePixelRatioF() != m_beneath.pixels.devicePixelRatio())
+        return false;
+    const QRegion region = QRegion(area & visibleRect(widget));
+    if (region.isEmpty())
+        return true;
+    if (!(region - m_beneath.known).isEmpty())
+        return false;
+    const quint64 signature = aboveSignature(region.boundingRect().translated(m_beneath.offset));
+    if (signature == 0)
+        return false;
+    if (signature != m_aboveSignature) {
+        m_aboveSignature = signature;
+        m_aboveKnown = QRegion();
+    }
+    const QRegion missing = region - m_aboveKnown;
+    if (!missing.isEmpty() && !renderAbove(missing))
+        return false;
+
+    QWidget *window = widget->window();
+    const QRegion inWindow = region.translated(m_beneath.offset);
+    store->beginPaint(inWindow);
+    QPaintDevice *device = store->paintDevice();
+    if (!device || device->devType() != QInternal::Image || !Pixels::blendsInto(*static_cast<QImage *>(device))
+        || static_cast<QImage *>(device)->format() != m_beneath.pixels.format()) {
+        store->endPaint();
+        forget();
+        return false;
+    }
+    QImage &picture = *static_cast<QImage *>(device);
+    const int ratio = int(m_beneath.pixels.devicePixelRatio());
+    const QPoint origin = m_beneath.offset * ratio;
+    for (const QRect &r : region)
+        Pixels::copy(m_beneath.pixels, QRect(r.topLeft() * ratio, r.size() * ratio), picture, r.topLeft() * ratio + origin);
+    {
+        QPainter painter(&picture);
+        painter.scale(ratio / picture.devicePixelRatio(), ratio / picture.devicePixelRatio());
+        painter.translate(m_beneath.offset);
+        painter.setClipRegion(region);
+        m_paint(painter, region.boundingRect());
+    }
+    for (const QRect &r : region)
+        Pixels::blendOver(picture, m_above, origin, QRect(r.topLeft() * ratio + origin, r.size() * ratio));
+    for (WindowOverlay *overlay : WindowOverlay::of(window)) {
+        QWidget *over = overlay->overlayWidget();
+        if (over->isVisible() && paintsAbove(over, widget))
+            overlay->redrawOver(picture, inWindow);
+    }
+    store->endPaint();
+    store->flush(inWindow, window->windowHandle());
+    ++m_directFrames;
+    drawn(inWindow);
+    return true;
+}
+
+// Another layer's copies of what lies beneath or above it no longer hold where this
+// frame drew.
+void DirectFrames::drawn(const QRegion &inWindow)
+{
+    for (DirectFrames *other : layers()) {
+        QWidget *w = other->m_widget;
+        if (other == this || !w || w->window() != m_widget->window() || other->m_beneath.pixels.isNull())
+            continue;
+        const QRegion there = inWindow.translated(-other->m_beneath.offset);
+        if (paintsAbove(w, m_widget))
+            other->m_beneath.known -= there;
+        else
+            other->m_aboveKnown -= there;
+    }
+}
+
+} // namespace vr

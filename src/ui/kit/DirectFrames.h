@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QRegion>
+
+#include <functional>
+
+class QBackingStore;
+class QPainter;
+class QPaintDevice;
+class QWidget;
+
+namespace vr {
+
+// Pixels copied and blended by hand on 32-bit pictures (RGB32, or ARGB32 premultiplied):
+// for a few small rectangles this costs a fraction of what a painter takes to start on
+// a window's picture and to set up each of its draws.
+namespace Pixels {
+// Copies a rectangle of one picture into another of the same format, its top-left
+// corner landing at at; what falls outside either picture is left out.
+void copy(const QImage &from, const QRect &source, QImage &to, const QPoint &at);
+// Lays a premultiplied picture (placed at at) over another at a constant opacity (0 to
+// 255), as a painter's source-over does, inside clip only. An opaque picture beneath
+// stays opaque.
+void blendOver(QImage &to, const QImage &picture, const QPoint &at, const QRect &clip, quint32 opacity = 255);
+// Whether a picture holds pixels copy() and blendOver() handle.
+bool blendsInto(const QImage &picture);
+} // namespace Pixels
+
+// A copy of what a window's picture shows over a widget's area, in device pixels, kept
+// where it is known.
+struct WindowCopy
+{
+    QImage pixels;
+    QRegion known; // in the widget's coordinates
+    QPoint offset; // where the widget lay in the window when the copy was taken
+
+    // Copies region (the widget's coordinates) of the window's picture. A widget
+    // moved or resized, or a picture of another kind, starts the copy afresh; returns
+    // whether it did.
+    bool keep(const QImage &picture, const QWidget *widget, const QRegion &region);
+    void clear();
+};
+
+// The backing store of the widget's window, when what the widget shows can be drawn
+// straight into it: a raster window, no native widget between, a whole device pixel
+// ratio (device pixels of a copy then fall exactly on the window's).
+QBackingStore *directBackingStore(const QWidget *widget);
+
+// A widget that covers its whole window from above and draws its own frames straight
+// into the window (the rising bubbles). A frame drawn directly beneath it hands it the
+// new picture there, so that it keeps it as what lies beneath and draws itself over it.
+class WindowOverlay
+{
+public:
+    explicit WindowOverlay(QWidget *widget);
+    virtual ~WindowOverlay();
+    WindowOverlay(const WindowOverlay &) = delete;
+    WindowOverlay &operator=(const WindowOverlay &) = delete;
+
+    QWidget *overlayWidget() const { return m_widget; }
+
+    // picture is the window's, and holds everything beneath the overlay within region
+    // (window coordinates): keep that and draw over it, without sending it to the
+    // screen.
+    virtual void redrawOver(QImage &picture, const QRegion &region) = 0;
+
+    // The overlays of a window.
+    static QList<WindowOverlay *> of(const QWidget *window);
+
+private:
+    QPointer<QWidget> m_widget;
+};
+
+// Frames of a widget whose own pixels change often while everything around stays
+// still (a breathing glow beneath a ring), drawn straight into the window's picture
+// instead of repainting every widget beneath and above it thirty times a second.
+//
+// Each usual repaint of the widget keeps a copy of the window's picture beneath it as
+// it leaves it. A frame puts that copy back, draws the widget over it, lays a picture
+// of every widget above it (rendered once, and again only where a repaint reached the
+// widget since) over that, lets the window's overlays draw over the result, and sends
+// just that to the screen. Whatever is not known yet is repainted the usual way.
+//
+// A repaint of any widget that is not opaque repaints the whole stack of widgets
+// there, this one included, which is how the copies learn of a change. A widget that
+// paints opaque can be repainted alone; while one lies above, frames are left to the
+// usual repaint.
+class DirectFrames
+{
+public:
+    // Draws the widget's own pixels within area (its coordinates); the painter is
+    // clipped to area.
+    using Paint = std::function<void(QPainter &painter, const QRect &area)>;
+
+    DirectFrames(QWidget *widget, Paint paint);
+    ~DirectFrames();
+    DirectFrames(const DirectFrames &) = delete;
+    DirectFrames &operator=(const DirectFrames &) = delete;
+
+    // To be called first thing in the widget's paint event, with what its
+    // redirected() gives: a repaint into the window keeps the picture beneath region.
+    void painting(const QRegion &region, const QPaintDevice *target, const QPoint &shift);
+    // Draws the widget anew within area straight into the window; false when that
+    // cannot be done (then the widget is to be updated the usual way).
+    bool drawFrame(const QRect &area);
+    // The window may change beneath without a repaint reaching the widget (hidden).
+    void forget();
+
+    int directFrames() const { return m_directFrames; }
+    // Whether copies of what lies beneath and above are held.
+    bool keepsPictures() const { return !m_beneath.pixels.isNull(); }
+
+    // Whether a is painted after b (above it), both in one window.
+    static bool paintsAbove(const QWidget *a, const QWidget *b);
+
+private:
+    // The widgets painted above this one that could reach area (window coordinates),
+    // the overlays aside, each with where it lies in the window.
+    template <typename Visit>
+    void forEachAbove(const QRect &area, Visit visit) const;
+    quint64 aboveSignature(const QRect &area) const;
+    bool renderAbove(const QRegion &region);
+    void drawn(const QRegion &inWindow);
+
+    QPointer<QWidget> m_widget;
+    Paint m_paint;
+    WindowCopy m_beneath;
+    // What the widgets above paint over the widget's area (device pixels, premultiplied,
+    // transparent where they paint nothing), where it is known (its coordinates).
+    QImage m_above;
+    QRegion m_aboveKnown;
+    quint64 m_aboveSignature = 0;
+    int m_directFrames = 0;
+};
+
+} // namespace vr

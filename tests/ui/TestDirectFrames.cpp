@@ -1,0 +1,348 @@
+#include "ui/kit/DirectFrames.h"
+#include "ui/kit/Motion.h"
+
+#include <QBackingStore>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QtTest>
+
+#include <memory>
+
+using namespace vr;
+
+namespace {
+
+// Set while a picture of the whole window is made to compare with: its paints are
+// not the window's.
+bool grabbing = false;
+
+QImage wholeWindow(QWidget &window, QImage::Format format)
+{
+    grabbing = true;
+    const QImage whole = window.grab().toImage().convertToFormat(format);
+    grabbing = false;
+    return whole;
+}
+
+// A widget painting a colour for every pixel (neighbours differ by several levels, so
+// a copy one pixel off shows), counting its repaints.
+class Pattern final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        paints += grabbing ? 0 : 1;
+        QPainter painter(this);
+        for (const QRect &r : event->region())
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    painter.fillRect(QRect(x, y, 1, 1), QColor((x * 7) & 255, (y * 5) & 255, ((x + y) * 3) & 255));
+    }
+};
+
+// A translucent shape in a colour of its own, counting its repaints.
+class Shape final : public QWidget
+{
+public:
+    explicit Shape(QColor color, QWidget *parent)
+        : QWidget(parent)
+        , color(color)
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+    QColor color;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        paints += grabbing ? 0 : 1;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
+    }
+};
+
+// A layer whose own pixels change: a translucent gradient of a level set from outside.
+class Layer final : public QWidget
+{
+public:
+    explicit Layer(QWidget *parent)
+        : QWidget(parent)
+        , frames(this, [this](QPainter &painter, const QRect &) { draw(painter); })
+    {
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+    int level = 40;
+    int paints = 0;
+    DirectFrames frames;
+
+    void draw(QPainter &painter) const
+    {
+        QLinearGradient gradient(0, 0, width(), height());
+        gradient.setColorAt(0, QColor(0, 120, 255, level));
+        gradient.setColorAt(1, QColor(255, 200, 0, 255 - level));
+        painter.fillRect(rect(), gradient);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        paints += grabbing ? 0 : 1;
+        QPoint shift;
+        frames.painting(event->region(), redirected(&shift), shift);
+        QPainter painter(this);
+        painter.setClipRegion(event->region());
+        draw(painter);
+    }
+};
+
+// Over the whole window, drawing straight into it: a white square where it stands.
+class Overlay final : public QWidget, public WindowOverlay
+{
+public:
+    explicit Overlay(QWidget *parent)
+        : QWidget(parent)
+        , WindowOverlay(this)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+    QRect square{150, 90, 12, 12};
+    int redraws = 0;
+    QImage beneath; // what it was handed last
+
+    void redrawOver(QImage &picture, const QRegion &region) override
+    {
+        ++redraws;
+        beneath = picture.copy(region.boundingRect());
+        for (const QRect &r : region)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    if (square.contains(x, y))
+                        picture.setPixel(x, y, qRgb(255, 255, 255));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(square, Qt::white);
+    }
+};
+
+QImage windowPicture(QWidget &window)
+{
+    QPaintDevice *device = window.backingStore()->paintDevice();
+    return device->devType() == QInternal::Image ? static_cast<QImage *>(device)->copy() : QImage();
+}
+
+int largestDifference(const QImage &a, const QImage &b, const QRect &area)
+{
+    int largest = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
+
+// A window with a patterned background, the layer in a panel, a shape above it in
+// the panel, another above from the window, and the overlay on top.
+struct Scene
+{
+    QWidget window;
+    Pattern *background = nullptr;
+    QWidget *panel = nullptr;
+    Layer *layer = nullptr;
+    Shape *sibling = nullptr;
+    Shape *cousin = nullptr;
+    Overlay *overlay = nullptr;
+
+    Scene()
+    {
+        window.resize(400, 300);
+        background = new Pattern(&window);
+        background->setGeometry(window.rect());
+        panel = new QWidget(&window);
+        panel->setGeometry(40, 30, 300, 220);
+        // The layer reaches past the panel on the right: only what the panel shows
+        // of it is drawn.
+        layer = new Layer(panel);
+        layer->setGeometry(60, 40, 260, 140);
+        sibling = new Shape(QColor(255, 0, 0, 150), panel);
+        sibling->setGeometry(90, 60, 80, 60);
+        cousin = new Shape(QColor(0, 200, 0, 120), &window);
+        cousin->setGeometry(200, 100, 90, 70);
+        overlay = new Overlay(&window);
+        overlay->setGeometry(window.rect());
+    }
+
+    bool show()
+    {
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return false;
+        QTest::qWait(50);
+        return layer->paints > 0;
+    }
+};
+
+} // namespace
+
+class TestDirectFrames : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { Motion::setInstant(true); }
+    void cleanup() { Motion::setInstant(false); }
+
+    // A frame drawn straight into the window leaves it as a repaint of everything
+    // would: the picture beneath put back where it was, the layer's new look, the
+    // widgets above (of its panel and of the window) laid over it, the overlay over
+    // all. Nothing beneath is painted again, and what lies above only once.
+    void aFrameLooksAsARepaint()
+    {
+        Scene s;
+        QVERIFY(s.show());
+        const int beneathPaints = s.background->paints;
+        const int layerPaints = s.layer->paints;
+        const int siblingPaints = s.sibling->paints;
+        const int cousinPaints = s.cousin->paints;
+        for (int level : {200, 90, 0, 255}) {
+            s.layer->level = level;
+            const int redraws = s.overlay->redraws;
+            QVERIFY(s.layer->frames.drawFrame(s.layer->rect()));
+            // The overlay was handed the picture without itself, and drew over it.
+            QCOMPARE(s.overlay->redraws, redraws + 1);
+            const QImage drawn = windowPicture(s.window);
+            const QImage whole = wholeWindow(s.window, drawn.format());
+            QCOMPARE(drawn.size(), whole.size());
+            const int difference = largestDifference(drawn, whole, s.window.rect());
+            QVERIFY2(difference <= 2, qPrintable(QStringLiteral("level %1: %2").arg(level).arg(difference)));
+        }
+        QCOMPARE(s.layer->frames.directFrames(), 4);
+        QCOMPARE(s.background->paints, beneathPaints);
+        QCOMPARE(s.layer->paints, layerPaints);
+        // What lies above was rendered once for all the frames.
+        QCOMPARE(s.sibling->paints, siblingPaints + 1);
+        QCOMPARE(s.cousin->paints, cousinPaints + 1);
+        // Only the panel's part of the layer was drawn: the pattern shows beyond it.
+        QCOMPARE(windowPicture(s.window).pixel(345, 100), wholeWindow(s.window, QImage::Format_RGB32).pixel(345, 100));
+    }
+
+    // A widget above that changes repaints the usual way, and that repaint reaches
+    // the layer: the next frame shows the new look, never the old one.
+    void aChangeAboveShowsInTheNextFrame()
+    {
+        Scene s;
+        QVERIFY(s.show());
+        QVERIFY(s.layer->frames.drawFrame(s.layer->rect()));
+        const int siblingPaints = s.sibling->paints;
+        s.sibling->color = QColor(0, 0, 255, 200);
+        s.sibling->update();
+        QTRY_VERIFY(s.sibling->paints > siblingPaints);
+        s.layer->level = 180;
+        QVERIFY(s.layer->frames.drawFrame(s.layer->rect()));
+        // The repaint reached the layer, so what lies above was rendered again.
+        QCOMPARE(s.sibling->paints, siblingPaints + 2);
+        const QImage drawn = windowPicture(s.window);
+        const QImage whole = wholeWindow(s.window, drawn.format());
+        QVERIFY(largestDifference(drawn, whole, s.window.rect()) <= 2);
+        // A widget above moved: its old place is not kept either.
+        s.cousin->move(120, 150);
+        QTest::qWait(50);
+        s.layer->level = 20;
+        QVERIFY(s.layer->frames.drawFrame(s.layer->rect()));
+        QVERIFY(largestDifference(windowPicture(s.window), wholeWindow(s.window, drawn.format()),
+                                  s.window.rect())
+                <= 2);
+    }
+
+    // Frames are left to the usual repaint when they cannot be drawn faithfully: an
+    // opaque widget above (it may be repainted alone, unseen by the layer), nothing
+    // kept yet, the layer hidden.
+    void framesLeftToRepaints()
+    {
+        {
+            Scene s;
+            QVERIFY(s.show());
+            s.sibling->setAutoFillBackground(true);
+            QPalette palette = s.sibling->palette();
+            palette.setColor(QPalette::Window, Qt::black);
+            s.sibling->setPalette(palette);
+            QTest::qWait(50);
+            QVERIFY(!s.layer->frames.drawFrame(s.layer->rect()));
+            // Away from the opaque widget, frames go on.
+            QVERIFY(s.layer->frames.drawFrame(QRect(180, 80, 60, 50)));
+        }
+        {
+            Scene s;
+            QVERIFY(s.show());
+            s.layer->hide();
+            s.layer->frames.forget();
+            QVERIFY(!s.layer->frames.drawFrame(s.layer->rect()));
+            QVERIFY(!s.layer->frames.keepsPictures());
+        }
+        {
+            Layer lone(nullptr);
+            QVERIFY(!lone.frames.drawFrame(QRect(0, 0, 10, 10)));
+        }
+    }
+
+    // Another layer's frame changes what lies above or beneath this one: its copy
+    // there is no longer trusted.
+    void anotherLayersFrameIsSeen()
+    {
+        Scene s;
+        auto *upper = new Layer(&s.window);
+        upper->setGeometry(100, 60, 120, 120);
+        s.overlay->raise();
+        QVERIFY(s.show());
+        QVERIFY(upper->frames.drawFrame(upper->rect()));
+        // The lower layer's picture above is rendered again, with the upper layer
+        // as it is now.
+        upper->level = 230;
+        QVERIFY(upper->frames.drawFrame(upper->rect()));
+        s.layer->level = 100;
+        QVERIFY(s.layer->frames.drawFrame(s.layer->rect()));
+        const QImage drawn = windowPicture(s.window);
+        QVERIFY(largestDifference(drawn, wholeWindow(s.window, drawn.format()), s.window.rect())
+                <= 2);
+        // The upper layer's picture beneath changed where the lower one drew: its
+        // next frame there is a repaint.
+        QVERIFY(!upper->frames.drawFrame(upper->rect()));
+    }
+
+    void paintingOrder()
+    {
+        QWidget root;
+        auto *a = new QWidget(&root);
+        auto *a1 = new QWidget(a);
+        auto *b = new QWidget(&root);
+        auto *b1 = new QWidget(b);
+        QWidget elsewhere;
+        QVERIFY(DirectFrames::paintsAbove(b, a));
+        QVERIFY(!DirectFrames::paintsAbove(a, b));
+        QVERIFY(DirectFrames::paintsAbove(b1, a1));
+        QVERIFY(DirectFrames::paintsAbove(b1, a));
+        QVERIFY(DirectFrames::paintsAbove(a1, a)); // a child over its parent
+        QVERIFY(!DirectFrames::paintsAbove(a, a1));
+        QVERIFY(!DirectFrames::paintsAbove(a, a));
+        QVERIFY(!DirectFrames::paintsAbove(a, &elsewhere));
+        a->raise();
+        QVERIFY(DirectFrames::paintsAbove(a1, b1));
+    }
+};
+
+QTEST_MAIN(TestDirectFrames)
+#include "TestDirectFrames.moc"
