@@ -395,6 +395,32 @@ private Q_SLOTS:
         QVERIFY2(area <= 8 * bubblesArea, qPrintable(QStringLiteral("%1 px for %2").arg(area).arg(bubblesArea)));
     }
 
+    // The frame timer repeats on the beat rather than being started anew at each
+    // frame: frames still come one a beat, never two, and go on coming.
+    void framesComeOncePerBeat()
+    {
+        ImmersionService immersion;
+        QWidget window;
+        window.resize(500, 400);
+        auto *beneath = new Beneath(&window);
+        beneath->setGeometry(window.rect());
+        ImmersionOverlayView overlay(immersion, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        immersion.enterDeepDive();
+        BubbleParticlesView *bubbles = overlay.bubbles();
+        QTRY_VERIFY(bubbles->directFrames() >= 3);
+        const int frames = bubbles->directFrames();
+        QElapsedTimer clock;
+        clock.start();
+        QTest::qWait(1000);
+        const int drawn = bubbles->directFrames() - frames;
+        const qint64 beats = clock.elapsed() / BubbleParticlesView::kFrameIntervalMs;
+        QVERIFY2(drawn <= beats + 1, qPrintable(QStringLiteral("%1 frames in %2 beats").arg(drawn).arg(beats)));
+        QVERIFY2(drawn >= 5, qPrintable(QString::number(drawn)));
+        QVERIFY(bubbles->isAnimating());
+    }
+
     // The copy of the picture beneath is the size of the window: it is held only
     // while bubble frames come, and a repaint without them takes none.
     void pictureBeneathOnlyWhileBubblesRun()

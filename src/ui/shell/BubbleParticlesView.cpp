@@ -29,8 +29,9 @@ BubbleParticlesView::BubbleParticlesView(QWidget *parent)
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
     // Each frame is due on the beat the breathing glows keep: a glow's frame and the
-    // bubbles' are woken for once.
-    m_frameTimer->setSingleShot(true);
+    // bubbles' are woken for once. The timer repeats, once set on the beat: a
+    // precise timer's next time out is the last one plus its interval, so it stays
+    // on the beat without being stopped and started again at every frame.
     m_frameTimer->setTimerType(Qt::PreciseTimer);
     connect(m_frameTimer, &QTimer::timeout, this, &BubbleParticlesView::advanceFrame);
     connect(m_presence, &ScreenPresence::onScreenChanged, this, &BubbleParticlesView::followPresence);
@@ -177,7 +178,14 @@ QRegion BubbleParticlesView::frameRegion(const QList<QRectF> &before, const QLis
 
 void BubbleParticlesView::scheduleFrame()
 {
-    m_frameTimer->start(kFrameIntervalMs - BreathingPulse::msSinceBeat());
+    // On the beat (to a couple of milliseconds, a frame woken a little late) the
+    // timer goes on as it is; off it (frames just started, or held up) it is set on
+    // it again, and at the frame it then wakes for, set to repeat from there.
+    const int since = BreathingPulse::msSinceBeat();
+    const bool onBeat = since <= kBeatSlackMs || since >= kFrameIntervalMs - kBeatSlackMs;
+    if (m_frameTimer->isActive() && m_frameTimer->interval() == kFrameIntervalMs && onBeat)
+        return;
+    m_frameTimer->start(onBeat && m_frameTimer->isActive() ? kFrameIntervalMs : kFrameIntervalMs - since);
 }
 
 void BubbleParticlesView::advanceFrame()

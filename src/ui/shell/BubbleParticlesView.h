@@ -42,6 +42,8 @@ public:
     // Faint dots of a few pixels: 30 frames a second move as smoothly to the eye as
     // 60, and each frame repaints everything beneath them where they pass.
     static constexpr int kFrameIntervalMs = 33;
+    // How far from the beat a frame may wake and still count as on it.
+    static constexpr int kBeatSlackMs = 2;
 
     // Seconds since 1 January 1970, with a fraction.
     using TimeSource = std::function<double()>;
