@@ -421,6 +421,43 @@ private Q_SLOTS:
         QVERIFY(!(three - QRegion(timeArea)).isEmpty());
     }
 
+    // Each second of a minute-long phase moves the arc by 6 degrees, all the way round:
+    // the ring strokes only the arc again, over its track and label drawn once, and
+    // shows exactly what a ring drawn at once at that reach shows.
+    void arcDrawnOverTheStillParts()
+    {
+        test::DeepWorkFixture f;
+        QWidget parent;
+        parent.resize(600, 600);
+        TimerRing ring(f.timer, [] {}, &parent);
+        ring.move(200, 200);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        f.timer.startSession(nullptr, Phase::work, 60);
+        f.runSeconds(1); // the arc appears
+        ring.grab();
+        const int still = ring.staticPictureDraws();
+        for (int second = 2; second < 60; ++second) {
+            const double before = ring.shownArcEnd();
+            f.runSeconds(1);
+            QVERIFY(ring.shownArcEnd() > before);
+            const QImage shown = ring.grab().toImage();
+            TimerRing fresh(f.timer, [] {});
+            QCOMPARE(fresh.shownArcEnd(), ring.shownArcEnd());
+            const QImage expected = fresh.grab().toImage();
+            QVERIFY2(shown == expected, qPrintable(QStringLiteral("second %1: pixels differ by up to %2")
+                                                       .arg(second)
+                                                       .arg(test::largestChange(shown, expected))));
+        }
+        QCOMPARE(ring.staticPictureDraws(), still);
+        // A pause changes the colour and the label: drawn again, and still as a ring
+        // drawn at once.
+        f.timer.pauseSession();
+        const QImage paused = ring.grab().toImage();
+        QCOMPARE(ring.staticPictureDraws(), still + 1);
+        QCOMPARE(paused, TimerRing(f.timer, [] {}).grab().toImage());
+    }
+
     // The centre by state: the play button, the remaining time with its label, the
     // score after a work phase; the arc is empty while idle.
     void ringCentre()

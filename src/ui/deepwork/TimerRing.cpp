@@ -471,6 +471,7 @@ void TimerRing::refresh()
     refreshTime();
     if (changed) {
         m_pictureValid = false;
+        m_staticValid = false;
         glowChanged();
     }
     update();
@@ -545,22 +546,28 @@ QRectF TimerRing::ringRect() const
     return QRectF(inset, inset, kRingDiameter, kRingDiameter);
 }
 
-void TimerRing::paintRing(QPainter &p) const
+void TimerRing::paintArc(QPainter &p) const
 {
+    if (m_shownArc <= 0)
+        return;
     const bool active = DeepWorkView::isActive(m_timer.state());
+    const QRectF circle = ringRect().adjusted(kLineWidth / 2, kLineWidth / 2, -kLineWidth / 2, -kLineWidth / 2);
+    // From twelve o'clock clockwise.
+    QLinearGradient gradient(ringRect().topLeft(), ringRect().bottomRight());
+    gradient.setColorAt(0, active ? m_color : withAlpha(m_color, 0.3));
+    gradient.setColorAt(1, withAlpha(m_color, active ? 0.4 : 0.1));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QBrush(gradient), kLineWidth, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(circle, 90 * 16, -int(std::lround(std::min(m_shownArc, 1.0) * 360 * 16)));
+}
+
+void TimerRing::paintStatic(QPainter &p) const
+{
     const QRectF circle = ringRect().adjusted(kLineWidth / 2, kLineWidth / 2, -kLineWidth / 2, -kLineWidth / 2);
     // The track.
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(withAlpha(Qt::white, 0.05), kLineWidth, Qt::SolidLine, Qt::FlatCap));
     p.drawEllipse(circle);
-    // The arc, from twelve o'clock clockwise.
-    if (m_shownArc > 0) {
-        QLinearGradient gradient(ringRect().topLeft(), ringRect().bottomRight());
-        gradient.setColorAt(0, active ? m_color : withAlpha(m_color, 0.3));
-        gradient.setColorAt(1, withAlpha(m_color, active ? 0.4 : 0.1));
-        p.setPen(QPen(QBrush(gradient), kLineWidth, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(circle, 90 * 16, -int(std::lround(std::min(m_shownArc, 1.0) * 360 * 16)));
-    }
     if (m_centre != Centre::remainingTime)
         return;
     // The state label under the time (a child of its own).
@@ -575,16 +582,35 @@ void TimerRing::paintRing(QPainter &p) const
     p.drawText(QRectF(0, top + timeHeight + 4, kSide, labelHeight), Qt::AlignCenter, m_label.toUpper());
 }
 
+// The track and the label stay while the arc grows: they are drawn once per look, and
+// each move of the arc strokes only the arc over a copy of them. Stroking the whole
+// track too, a circle this size, would be handed to the raster engine's worker threads,
+// waking each of them, every time the arc grows by a pixel. The label lies well inside
+// the band: drawn before the arc rather than after, every pixel comes out the same.
 const QPixmap &TimerRing::picture()
 {
     const qreal dpr = devicePixelRatioF();
-    if (!m_pictureValid || m_picture.devicePixelRatio() != dpr) {
-        m_picture = QPixmap((QSizeF(size()) * dpr).toSize());
-        m_picture.setDevicePixelRatio(dpr);
-        m_picture.fill(Qt::transparent);
-        QPainter p(&m_picture);
+    if (!m_staticValid || m_static.devicePixelRatio() != dpr) {
+        m_static = QPixmap((QSizeF(size()) * dpr).toSize());
+        m_static.setDevicePixelRatio(dpr);
+        m_static.fill(Qt::transparent);
+        QPainter p(&m_static);
         p.setRenderHint(QPainter::Antialiasing);
-        paintRing(p);
+        paintStatic(p);
+        m_staticValid = true;
+        m_pictureValid = false;
+        ++m_staticDraws;
+    }
+    if (!m_pictureValid || m_picture.devicePixelRatio() != dpr) {
+        // A copy of the pixels, without a painter (which would hand so tall a draw
+        // to the worker threads as well).
+        m_picture = m_static.copy();
+        m_picture.setDevicePixelRatio(dpr);
+        if (m_shownArc > 0) {
+            QPainter p(&m_picture);
+            p.setRenderHint(QPainter::Antialiasing);
+            paintArc(p);
+        }
         m_pictureValid = true;
     }
     return m_picture;

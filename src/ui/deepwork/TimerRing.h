@@ -102,6 +102,9 @@ public:
     int haloSteps() const;
     // The remaining time, shown while the centre is the time.
     QWidget *timeWidget() const;
+    // How many times the parts of the ring's picture that stay while the arc grows
+    // (the track and the label) were drawn: once per look, not once per move.
+    int staticPictureDraws() const { return m_staticDraws; }
 
     QSize sizeHint() const override { return {kSide, kSide}; }
 
@@ -120,7 +123,9 @@ private:
     void restyleGlow(bool active, bool running);
     void glowChanged();
     QRectF ringRect() const;
-    void paintRing(QPainter &p) const;
+    // The track and the state label; the arc, which never meets the label.
+    void paintStatic(QPainter &p) const;
+    void paintArc(QPainter &p) const;
     // The track, the arc and the centre's text, drawn again only when they changed.
     const QPixmap &picture();
 
@@ -138,6 +143,9 @@ private:
     QPointer<Halo> m_halo;
     QPixmap m_picture;
     bool m_pictureValid = false;
+    QPixmap m_static; // the picture without the arc
+    bool m_staticValid = false;
+    int m_staticDraws = 0;
 };
 
 } // namespace vr
