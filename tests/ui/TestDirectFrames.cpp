@@ -103,7 +103,8 @@ protected:
     }
 };
 
-// Over the whole window, drawing straight into it: a white square where it stands.
+// Over the whole window, drawing straight into it: a half-white square where it
+// stands (drawn twice, it would show whiter).
 class Overlay final : public QWidget, public WindowOverlay
 {
 public:
@@ -125,15 +126,20 @@ public:
         for (const QRect &r : region)
             for (int y = r.top(); y <= r.bottom(); ++y)
                 for (int x = r.left(); x <= r.right(); ++x)
-                    if (square.contains(x, y))
-                        picture.setPixel(x, y, qRgb(255, 255, 255));
+                    if (square.contains(x, y)) {
+                        const QRgb p = picture.pixel(x, y);
+                        picture.setPixel(x, y, qRgb(128 + qRed(p) * 127 / 255, 128 + qGreen(p) * 127 / 255,
+                                                    128 + qBlue(p) * 127 / 255));
+                    }
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        if (WindowOverlay::leftOut())
+            return;
         QPainter painter(this);
-        painter.fillRect(square, Qt::white);
+        painter.fillRect(square, QColor(255, 255, 255, 128));
     }
 };
 
@@ -166,6 +172,7 @@ struct Scene
     Layer *layer = nullptr;
     Shape *sibling = nullptr;
     Shape *cousin = nullptr;
+    QWidget *veil = nullptr;
     Overlay *overlay = nullptr;
 
     Scene()
@@ -183,7 +190,11 @@ struct Scene
         sibling->setGeometry(90, 60, 80, 60);
         cousin = new Shape(QColor(0, 200, 0, 120), &window);
         cousin->setGeometry(200, 100, 90, 70);
-        overlay = new Overlay(&window);
+        // The overlay is the child of a veil over the window, itself above the layer:
+        // it is left out of the veil's picture.
+        veil = new QWidget(&window);
+        veil->setGeometry(window.rect());
+        overlay = new Overlay(veil);
         overlay->setGeometry(window.rect());
     }
 
@@ -306,7 +317,7 @@ private Q_SLOTS:
         Scene s;
         auto *upper = new Layer(&s.window);
         upper->setGeometry(100, 60, 120, 120);
-        s.overlay->raise();
+        s.veil->raise();
         QVERIFY(s.show());
         QVERIFY(upper->frames.drawFrame(upper->rect()));
         // The lower layer's picture above is rendered again, with the upper layer

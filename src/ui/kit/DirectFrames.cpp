@@ -131,6 +131,8 @@ std::vector<WindowOverlay *> &overlays()
     return all;
 }
 
+bool renderingAbove = false;
+
 std::vector<DirectFrames *> &layers()
 {
     static std::vector<DirectFrames *> all;
@@ -218,6 +220,11 @@ WindowOverlay::WindowOverlay(QWidget *widget)
 WindowOverlay::~WindowOverlay()
 {
     std::erase(overlays(), this);
+}
+
+bool WindowOverlay::leftOut()
+{
+    return renderingAbove;
 }
 
 QList<WindowOverlay *> WindowOverlay::of(const QWidget *window)
@@ -338,6 +345,7 @@ bool DirectFrames::renderAbove(const QRegion &region)
     for (const QRect &r : region)
         painter.fillRect(r, Qt::transparent);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    renderingAbove = true;
     forEachAbove(region.boundingRect().translated(m_beneath.offset), [&](QWidget *widget, const QPoint &at) {
         const QPoint there = at - m_beneath.offset;
         const QRegion source = region.translated(-there) & reachOf(widget);
@@ -346,6 +354,7 @@ bool DirectFrames::renderAbove(const QRegion &region)
         // The region's top-left corner lands on the offset given.
         widget->render(&painter, there + source.boundingRect().topLeft(), source, QWidget::DrawChildren);
     });
+    renderingAbove = false;
     m_aboveKnown += region;
     return true;
 }

@@ -68,6 +68,10 @@ public:
 
     // The overlays of a window.
     static QList<WindowOverlay *> of(const QWidget *window);
+    // True while the widgets above a directly drawn widget are rendered into a picture
+    // of their own: an overlay among them (a child of one) paints nothing then, since
+    // it draws itself over every frame.
+    static bool leftOut();
 
 private:
     QPointer<QWidget> m_widget;

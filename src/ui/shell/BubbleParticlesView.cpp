@@ -374,6 +374,8 @@ const QImage &BubbleParticlesView::sprite(const QRectF &rect, qreal dpr, QPoint 
 
 void BubbleParticlesView::paintEvent(QPaintEvent *event)
 {
+    if (WindowOverlay::leftOut())
+        return;
     // Only a repaint of the window itself shows what lies beneath; one into a picture
     // of the widget (a grab) does not, and leaves the window as it was.
     QPoint shift;
