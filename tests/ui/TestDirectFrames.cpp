@@ -2,6 +2,7 @@
 #include "ui/kit/Motion.h"
 
 #include <QBackingStore>
+#include <QGraphicsOpacityEffect>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QtTest>
@@ -280,8 +281,8 @@ private Q_SLOTS:
     }
 
     // Frames are left to the usual repaint when they cannot be drawn faithfully: an
-    // opaque widget above (it may be repainted alone, unseen by the layer), nothing
-    // kept yet, the layer hidden.
+    // opaque widget above (it may be repainted alone, unseen by the layer), a fade over
+    // the layer, nothing kept yet, the layer hidden.
     void framesLeftToRepaints()
     {
         {
@@ -301,6 +302,18 @@ private Q_SLOTS:
             QVERIFY(s.show());
             s.layer->hide();
             s.layer->frames.forget();
+            QVERIFY(!s.layer->frames.drawFrame(s.layer->rect()));
+            QVERIFY(!s.layer->frames.keepsPictures());
+        }
+        {
+            // A fade of the panel: the layer's pixels in the window are the effect's.
+            Scene s;
+            QVERIFY(s.show());
+            QVERIFY(s.layer->frames.drawFrame(s.layer->rect()));
+            auto *fade = new QGraphicsOpacityEffect(s.panel);
+            fade->setOpacity(0.5);
+            s.panel->setGraphicsEffect(fade);
+            QTest::qWait(50);
             QVERIFY(!s.layer->frames.drawFrame(s.layer->rect()));
             QVERIFY(!s.layer->frames.keepsPictures());
         }

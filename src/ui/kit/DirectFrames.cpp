@@ -165,6 +165,18 @@ bool paintsOpaque(const QWidget *widget)
     return brush.style() != Qt::NoBrush && brush.isOpaque();
 }
 
+// Whether a widget is drawn through a graphics effect of its own or of an ancestor (a
+// fade): its pixels in the window are then the effect's, not its own.
+bool underEffect(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        const QGraphicsEffect *effect = w->graphicsEffect();
+        if (effect && effect->isEnabled())
+            return true;
+    }
+    return false;
+}
+
 // The part of a widget its ancestors leave visible, in its coordinates.
 QRect visibleRect(const QWidget *widget)
 {
@@ -366,6 +378,10 @@ bool DirectFrames::drawFrame(const QRect &area)
     if (!store || m_beneath.pixels.isNull() || widget->mapTo(widget->window(), QPoint(0, 0)) != m_beneath.offset
         || widget->devicePixelRatioF() != m_beneath.pixels.devicePixelRatio())
         return false;
+    if (underEffect(widget)) {
+        forget();
+        return false;
+    }
     const QRegion region = QRegion(area & visibleRect(widget));
     if (region.isEmpty())
         return true;

@@ -90,7 +90,8 @@ private:
 // A repaint of any widget that is not opaque repaints the whole stack of widgets
 // there, this one included, which is how the copies learn of a change. A widget that
 // paints opaque can be repainted alone; while one lies above, frames are left to the
-// usual repaint.
+// usual repaint, as they are while the widget is drawn through a graphics effect (a
+// fade of it or of an ancestor).
 class DirectFrames
 {
 public:
