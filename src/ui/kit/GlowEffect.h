@@ -25,8 +25,9 @@ class ScreenPresence;
 // animated), and each frame of the breath only mixes and fades those two images.
 // The breath is followed at up to 30 frames a second, a frame being drawn only once
 // some pixel would change by three levels of 255, and not at all while the widget
-// cannot be seen (hidden, minimised or covered). A widget whose look changes says so
-// with contentChanged().
+// cannot be seen (hidden, minimised or covered); each goes straight into the window,
+// from kept pictures of what lies beneath and above the glow (DirectFrames), whenever
+// those are known. A widget whose look changes says so with contentChanged().
 class GlowEffect final : public QObject
 {
     Q_OBJECT
