@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <memory>
 
 using namespace vr;
 
@@ -53,6 +54,34 @@ QImage windowPicture(QWidget &window)
     QPaintDevice *device = window.backingStore()->paintDevice();
     return device->devType() == QInternal::Image ? *static_cast<QImage *>(device) : QImage();
 }
+
+// A window of one size filled by a widget beneath and the overlay over it, shown.
+struct Submerged
+{
+    ImmersionService immersion;
+    QWidget window;
+    Beneath *beneath = nullptr;
+    std::unique_ptr<ImmersionOverlayView> overlay;
+
+    explicit Submerged(const QSize &size, bool pattern = false)
+    {
+        window.resize(size);
+        beneath = new Beneath(&window);
+        beneath->pattern = pattern;
+        beneath->setGeometry(window.rect());
+        overlay = std::make_unique<ImmersionOverlayView>(immersion, &window);
+    }
+    BubbleParticlesView *bubbles() const { return overlay->bubbles(); }
+    // Shown, dived, and the bubbles' frames going straight to the window.
+    bool dive()
+    {
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return false;
+        immersion.enterDeepDive();
+        return QTest::qWaitFor([this] { return bubbles()->directFrames() >= 3; });
+    }
+};
 
 } // namespace
 
@@ -262,17 +291,11 @@ private Q_SLOTS:
     // usual and shows through at once, with no trace of how it looked before.
     void bubbleFramesLeaveTheWidgetsBeneath()
     {
-        ImmersionService immersion;
-        QWidget window;
-        window.resize(600, 400);
-        auto *beneath = new Beneath(&window);
-        beneath->setGeometry(window.rect());
-        ImmersionOverlayView overlay(immersion, &window);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        immersion.enterDeepDive();
-        BubbleParticlesView *bubbles = overlay.bubbles();
-        QTRY_VERIFY(bubbles->directFrames() >= 3);
+        Submerged s(QSize(600, 400));
+        QVERIFY(s.dive());
+        QWidget &window = s.window;
+        Beneath *beneath = s.beneath;
+        BubbleParticlesView *bubbles = s.bubbles();
 
         const int paints = beneath->paints;
         const int frames = bubbles->directFrames();
@@ -309,20 +332,12 @@ private Q_SLOTS:
     // layer's opacity. Rounding may differ by a level, nothing more.
     void directFrameLooksAsARepaint()
     {
-        ImmersionService immersion;
-        QWidget window;
-        window.resize(640, 420);
-        auto *beneath = new Beneath(&window);
-        beneath->pattern = true;
-        beneath->setGeometry(window.rect());
-        ImmersionOverlayView overlay(immersion, &window);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        Submerged s(QSize(640, 420), true);
+        QWidget &window = s.window;
         double now = 1'765'000'000.25;
-        BubbleParticlesView *bubbles = overlay.bubbles();
+        BubbleParticlesView *bubbles = s.bubbles();
         bubbles->setTimeSource([&now] { return now; });
-        immersion.enterDeepDive();
-        QTRY_VERIFY(bubbles->directFrames() >= 3);
+        QVERIFY(s.dive());
         const QImage still = windowPicture(window).copy();
 
         for (const double step : {0.033, 0.5, 7.25}) {
@@ -399,17 +414,9 @@ private Q_SLOTS:
     // frame: frames still come one a beat, never two, and go on coming.
     void framesComeOncePerBeat()
     {
-        ImmersionService immersion;
-        QWidget window;
-        window.resize(500, 400);
-        auto *beneath = new Beneath(&window);
-        beneath->setGeometry(window.rect());
-        ImmersionOverlayView overlay(immersion, &window);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        immersion.enterDeepDive();
-        BubbleParticlesView *bubbles = overlay.bubbles();
-        QTRY_VERIFY(bubbles->directFrames() >= 3);
+        Submerged s(QSize(500, 400));
+        QVERIFY(s.dive());
+        BubbleParticlesView *bubbles = s.bubbles();
         const int frames = bubbles->directFrames();
         QElapsedTimer clock;
         clock.start();
@@ -425,17 +432,11 @@ private Q_SLOTS:
     // while bubble frames come, and a repaint without them takes none.
     void pictureBeneathOnlyWhileBubblesRun()
     {
-        ImmersionService immersion;
-        QWidget window;
-        window.resize(600, 400);
-        auto *beneath = new Beneath(&window);
-        beneath->setGeometry(window.rect());
-        ImmersionOverlayView overlay(immersion, &window);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        immersion.enterDeepDive();
-        BubbleParticlesView *bubbles = overlay.bubbles();
-        QTRY_VERIFY(bubbles->directFrames() >= 3);
+        Submerged s(QSize(600, 400));
+        QVERIFY(s.dive());
+        QWidget &window = s.window;
+        Beneath *beneath = s.beneath;
+        BubbleParticlesView *bubbles = s.bubbles();
         QVERIFY(bubbles->keepsPictureBeneath());
 
         // Still shown, but with nothing to draw: the frames stop and the copy goes.

@@ -101,6 +101,21 @@ bool WindowCopy::keep(const QImage &picture, const QWidget *widget, const QRegio
     return afresh;
 }
 
+QImage *WindowCopy::putBack(QBackingStore *store, const QRegion &region) const
+{
+    store->beginPaint(region.translated(offset));
+    QPaintDevice *device = store->paintDevice();
+    auto *picture = device && device->devType() == QInternal::Image ? static_cast<QImage *>(device) : nullptr;
+    if (!picture || !Pixels::blendsInto(*picture) || picture->format() != pixels.format()) {
+        store->endPaint();
+        return nullptr;
+    }
+    const int ratio = int(pixels.devicePixelRatio());
+    for (const QRect &r : region)
+        Pixels::copy(pixels, QRect(r.topLeft() * ratio, r.size() * ratio), *picture, (r.topLeft() + offset) * ratio);
+    return picture;
+}
+
 void WindowCopy::clear()
 {
     pixels = QImage();
@@ -400,19 +415,14 @@ bool DirectFrames::drawFrame(const QRect &area)
 
     QWidget *window = widget->window();
     const QRegion inWindow = region.translated(m_beneath.offset);
-    store->beginPaint(inWindow);
-    QPaintDevice *device = store->paintDevice();
-    if (!device || device->devType() != QInternal::Image || !Pixels::blendsInto(*static_cast<QImage *>(device))
-        || static_cast<QImage *>(device)->format() != m_beneath.pixels.format()) {
-        store->endPaint();
+    QImage *frame = m_beneath.putBack(store, region);
+    if (!frame) {
         forget();
         return false;
     }
-    QImage &picture = *static_cast<QImage *>(device);
+    QImage &picture = *frame;
     const int ratio = int(m_beneath.pixels.devicePixelRatio());
     const QPoint origin = m_beneath.offset * ratio;
-    for (const QRect &r : region)
-        Pixels::copy(m_beneath.pixels, QRect(r.topLeft() * ratio, r.size() * ratio), picture, r.topLeft() * ratio + origin);
     {
         QPainter painter(&picture);
         painter.scale(ratio / picture.devicePixelRatio(), ratio / picture.devicePixelRatio());

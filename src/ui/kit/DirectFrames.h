@@ -40,6 +40,10 @@ struct WindowCopy
     // moved or resized, or a picture of another kind, starts the copy afresh; returns
     // whether it did.
     bool keep(const QImage &picture, const QWidget *widget, const QRegion &region);
+    // Starts a frame into the window over region (the widget's coordinates, within
+    // what is known) and puts the copy back there: the window's picture, its painting
+    // begun. Null, nothing begun, when that picture is not one the copy goes back into.
+    QImage *putBack(QBackingStore *store, const QRegion &region) const;
     void clear();
 };
 

@@ -240,19 +240,14 @@ bool BubbleParticlesView::paintFrameDirectly(const QRegion &dirty)
     if (!store || m_beneath.offset != mapTo(window(), QPoint(0, 0)))
         return false;
     const QRegion inWindow = dirty.translated(m_beneath.offset);
-    store->beginPaint(inWindow);
-    QPaintDevice *device = store->paintDevice();
-    if (!device || device->devType() != QInternal::Image || !Pixels::blendsInto(*static_cast<QImage *>(device))
-        || static_cast<QImage *>(device)->format() != m_beneath.pixels.format()) {
-        store->endPaint();
+    QImage *frame = m_beneath.putBack(store, dirty);
+    if (!frame) {
         m_beneath.known = QRegion();
         return false;
     }
-    QImage &picture = *static_cast<QImage *>(device);
+    QImage &picture = *frame;
     const int ratio = int(m_beneath.pixels.devicePixelRatio());
     const QPoint origin = m_beneath.offset * ratio;
-    for (const QRect &r : dirty)
-        Pixels::copy(m_beneath.pixels, QRect(r.topLeft() * ratio, r.size() * ratio), picture, r.topLeft() * ratio + origin);
     // Every bubble lies within the region just put back, so only the widget's own
     // edges bound the bubbles.
     if (m_layerOpacity > 0.0) {
