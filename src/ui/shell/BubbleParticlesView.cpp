@@ -206,29 +206,6 @@ void BubbleParticlesView::advanceFrame()
     update(dirty);
 }
 
-QBackingStore *BubbleParticlesView::directStore() const
-{
-    return directBackingStore(this);
-}
-
-// Called at the start of each repaint, when everything beneath the bubbles has been
-// painted for region and the bubbles not yet: that part of the picture is kept.
-void BubbleParticlesView::keepBeneath(const QRegion &region)
-{
-    QBackingStore *store = directStore();
-    QPaintDevice *device = store ? store->paintDevice() : nullptr;
-    if (!device || device->devType() != QInternal::Image) {
-        m_beneath.known = QRegion();
-        return;
-    }
-    keepBeneath(*static_cast<QImage *>(device), region);
-}
-
-void BubbleParticlesView::keepBeneath(const QImage &picture, const QRegion &region)
-{
-    m_beneath.keep(picture, this, region);
-}
-
 // A bubble frame touches a few dozen rectangles of a few pixels each: copied and
 // blended by hand, it costs a fraction of what a painter takes just to start on the
 // window's picture and to set up each of its draws.
@@ -236,7 +213,7 @@ bool BubbleParticlesView::paintFrameDirectly(const QRegion &dirty)
 {
     if (!(dirty - m_beneath.known).isEmpty())
         return false;
-    QBackingStore *store = directStore();
+    QBackingStore *store = directBackingStore(this);
     if (!store || m_beneath.offset != mapTo(window(), QPoint(0, 0)))
         return false;
     const QRegion inWindow = dirty.translated(m_beneath.offset);
@@ -250,15 +227,7 @@ bool BubbleParticlesView::paintFrameDirectly(const QRegion &dirty)
     const QPoint origin = m_beneath.offset * ratio;
     // Every bubble lies within the region just put back, so only the widget's own
     // edges bound the bubbles.
-    if (m_layerOpacity > 0.0) {
-        const QRect clip(origin, size() * ratio);
-        const auto opacity = quint32(qRound(m_layerOpacity * 255.0));
-        for (const QRectF &rect : std::as_const(m_lastRects)) {
-            QPoint at;
-            const QImage &image = sprite(rect, ratio, at);
-            Pixels::blendOver(picture, image, at + origin, clip, opacity);
-        }
-    }
+    blendBubbles(picture, origin, ratio, QRect(origin, size() * ratio));
     store->endPaint();
     store->flush(inWindow, window()->windowHandle());
     return true;
@@ -270,26 +239,33 @@ void BubbleParticlesView::redrawOver(QImage &picture, const QRegion &inWindow)
 {
     const QPoint offset = mapTo(window(), QPoint(0, 0));
     const QRegion region = inWindow.translated(-offset) & rect();
-    if (isAnimating() && Pixels::blendsInto(picture))
-        keepBeneath(picture, region);
+    if (!Pixels::blendsInto(picture)) {
+        m_beneath.known -= region;
+        return;
+    }
+    if (isAnimating())
+        m_beneath.keep(picture, this, region);
     else
         m_beneath.known -= region;
-    if (m_layerOpacity <= 0.0 || !Pixels::blendsInto(picture))
-        return;
     const int ratio = int(devicePixelRatioF());
     const QPoint origin = offset * ratio;
-    const auto opacity = quint32(qRound(m_layerOpacity * 255.0));
     // The region's rectangles do not overlap: a bubble across two is blended once in
     // each part.
-    for (const QRect &r : region) {
-        const QRect clip(r.topLeft() * ratio + origin, r.size() * ratio);
-        for (const QRectF &rect : std::as_const(m_lastRects)) {
-            if (!rect.toAlignedRect().adjusted(-1, -1, 1, 1).intersects(r))
-                continue;
-            QPoint at;
-            const QImage &image = sprite(rect, ratio, at);
-            Pixels::blendOver(picture, image, at + origin, clip, opacity);
-        }
+    for (const QRect &r : region)
+        blendBubbles(picture, origin, ratio, QRect(r.topLeft() * ratio + origin, r.size() * ratio));
+}
+
+// The bubbles where they were last drawn, laid over the window's picture (the widget's
+// top-left corner at origin, in device pixels) within clip.
+void BubbleParticlesView::blendBubbles(QImage &picture, const QPoint &origin, int ratio, const QRect &clip) const
+{
+    if (m_layerOpacity <= 0.0)
+        return;
+    const auto opacity = quint32(qRound(m_layerOpacity * 255.0));
+    for (const QRectF &rect : std::as_const(m_lastRects)) {
+        QPoint at;
+        const QImage &image = sprite(rect, ratio, at);
+        Pixels::blendOver(picture, image, at + origin, clip, opacity);
     }
 }
 
@@ -375,10 +351,13 @@ void BubbleParticlesView::paintEvent(QPaintEvent *event)
     // of the widget (a grab) does not, and leaves the window as it was.
     QPoint shift;
     const QPaintDevice *target = redirected(&shift);
-    QBackingStore *store = directStore();
+    QBackingStore *store = directBackingStore(this);
     const bool intoWindow = store && target == store->paintDevice();
-    if (intoWindow && target && -shift == mapTo(window(), QPoint(0, 0)) && isAnimating())
-        keepBeneath(event->region());
+    // Everything beneath the bubbles has been painted for the region and the bubbles
+    // not yet: that part of the window's picture is kept.
+    if (intoWindow && target && target->devType() == QInternal::Image && -shift == mapTo(window(), QPoint(0, 0))
+        && isAnimating())
+        m_beneath.keep(*static_cast<const QImage *>(target), this, event->region());
     else if (intoWindow || !target || !store)
         m_beneath.known -= event->region();
     const QList<QRectF> rects = bubbleRects(size(), m_frameTime);

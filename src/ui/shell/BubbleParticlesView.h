@@ -13,7 +13,6 @@
 
 #include <functional>
 
-class QBackingStore;
 class QPainter;
 class QTimer;
 
@@ -87,12 +86,8 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    // The window's backing store, when a frame can be drawn straight into it: a
-    // raster window, no native widget between, a whole device pixel ratio.
-    QBackingStore *directStore() const;
-    void keepBeneath(const QRegion &region);
-    void keepBeneath(const QImage &picture, const QRegion &region);
     bool paintFrameDirectly(const QRegion &dirty);
+    void blendBubbles(QImage &picture, const QPoint &origin, int ratio, const QRect &clip) const;
     void paintBubbles(QPainter &painter, const QList<QRectF> &rects) const;
     const QImage &sprite(const QRectF &rect, qreal dpr, QPoint &at) const;
     void followPresence();
