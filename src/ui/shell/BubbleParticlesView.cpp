@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QTimer>
+#include <QVarLengthArray>
 #include <QWindow>
 
 #include <algorithm>
@@ -161,18 +162,27 @@ QRegion BubbleParticlesView::frameRegion(const QList<QRectF> &before, const QLis
     // the bottom, or after frames were stopped) keeps its two places apart.
     auto around = [](const QRectF &bubble) { return bubble.toAlignedRect().adjusted(-1, -1, 1, 1); };
     auto area = [](const QRect &rect) { return qint64(rect.width()) * rect.height(); };
-    QRegion region;
+    QVarLengthArray<QRect, 2 * kBubbleCount> pieces;
     for (qsizetype i = 0; i < std::max(before.size(), after.size()); ++i) {
         const QRect was = i < before.size() ? around(before[i]) : QRect();
         const QRect is = i < after.size() ? around(after[i]) : QRect();
         const QRect both = was | is;
         if (area(both) <= 2 * (area(was) + area(is))) {
-            region += both & within;
+            pieces.append(both & within);
         } else {
-            region += was & within;
-            region += is & within;
+            pieces.append(was & within);
+            pieces.append(is & within);
         }
     }
+    // Added from the top down, a piece that starts below all the others is appended
+    // to the region as it is; in any other order most of them went through the
+    // region's full union, which took as long as the rest of the frame but sending it.
+    std::sort(pieces.begin(), pieces.end(), [](const QRect &a, const QRect &b) {
+        return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+    });
+    QRegion region;
+    for (const QRect &piece : pieces)
+        region += piece;
     return region;
 }
 
