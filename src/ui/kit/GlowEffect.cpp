@@ -145,7 +145,7 @@ QWidget *GlowEffect::layer() const
 
 int GlowEffect::directFrames() const
 {
-    return m_layer ? static_cast<const Layer *>(m_layer.data())->frames().directFrames() : 0;
+    return m_layer ? m_layer->frames().directFrames() : 0;
 }
 
 int GlowEffect::reach() const
@@ -186,7 +186,7 @@ void GlowEffect::startPulsing()
         // Only where there is glow: the rest of the layer and what lies beneath it
         // are not drawn again for a frame of the breath.
         if (m_layer)
-            static_cast<Layer *>(m_layer.data())->drawFrame(liveArea());
+            m_layer->drawFrame(liveArea());
     });
     if (m_levelsPerPhase > 0.0)
         m_pulse->setMinimumStep(kStepLevels / m_levelsPerPhase);

@@ -124,7 +124,7 @@ private:
     qreal m_levelsPerPhase = 0.0; // the fastest a pixel changes, per unit of phase
     ScreenPresence *m_presence = nullptr;
     BreathingPulse *m_pulse = nullptr;
-    QPointer<QWidget> m_layer;
+    QPointer<Layer> m_layer;
     bool m_dirty = true;
     bool m_capturePosted = false;
     // What the widget paints (its separate parts aside), its alpha with room for the
