@@ -46,6 +46,11 @@
 #                          beside, for information. The browser runs with a fresh
 #                          private profile that stays off the network.
 #   bare Qt window         the yardstick (bare)
+# And what rising bubbles cost on their own, drawn the plain Qt way over the bare
+# window (bench-bare-window --bubbles HZ --count N), to set the screens against:
+#   bare-bubbles-60        twenty bubbles, 60 frames a second
+#   bare-bubbles-30        twenty bubbles, 30 frames a second (the application's rate)
+#   bare-one-bubble-30     a single bubble, 30 frames a second: what any frame costs
 #
 # A screen chosen in the sidebar is checked on the screen: its row must take the
 # highlight, else the run stops with the screenshot named failed.png. A followed
@@ -65,14 +70,14 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$here/build"
 seconds=60
 shots=""
-only="idle,mini-timer,covered,minimised,deep-work,board,statistics,firefox,chromium,bare"
+only="idle,mini-timer,covered,minimised,deep-work,board,statistics,firefox,chromium,bare,bare-bubbles-60,bare-bubbles-30,bare-one-bubble-30"
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build=$(cd "$2" && pwd); shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
     --shots) shots=$2; shift 2 ;;
     --only) only=$2; shift 2 ;;
-    -h|--help) sed -n '2,55p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,65p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "cpu-wakeups: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -86,6 +91,7 @@ wanted() { [[ ",$only," == *",$1,"* ]]; }
 for name in ${only//,/ }; do
   case $name in
     idle|mini-timer|covered|minimised|deep-work|board|statistics|firefox|chromium|bare) ;;
+    bare-bubbles-60|bare-bubbles-30|bare-one-bubble-30) ;;
     *) echo "cpu-wakeups: no scenario named $name (--help lists them)" >&2; exit 2 ;;
   esac
 done
@@ -510,15 +516,23 @@ PREFS
   stop_app
 fi
 
-# --- the yardstick ------------------------------------------------------------------
-if wanted bare; then
-  "$bare" > /dev/null 2>&1 &
+# --- the yardsticks -----------------------------------------------------------------
+yardstick() { # name label [bench-bare-window arguments]
+  wanted "$1" || return 0
+  # Frames go to the X server as the application sends them (without shared memory).
+  env QT_XCB_NO_MITSHM=1 "$bare" "${@:3}" > /dev/null 2>&1 &
   bare_pid=$!
   pids+=("$bare_pid")
   xdotool search --sync --onlyvisible --pid "$bare_pid" > /dev/null
   settle
-  scenario bare "bare Qt window" "$bare_pid"
-fi
+  scenario "$1" "$2" "$bare_pid"
+  kill -TERM "$bare_pid"
+  wait "$bare_pid" 2> /dev/null || true
+}
+yardstick bare "bare Qt window"
+yardstick bare-bubbles-60 "bare, 20 bubbles at 60 Hz" --bubbles 60
+yardstick bare-bubbles-30 "bare, 20 bubbles at 30 Hz" --bubbles 30
+yardstick bare-one-bubble-30 "bare, 1 bubble at 30 Hz" --bubbles 30 --count 1
 
 echo
 printf '%-34s %14s %10s %12s\n' "" "CPU-s/minute" "% of core" "wakeups/s"
