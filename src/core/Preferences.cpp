@@ -103,6 +103,7 @@ void Preferences::load()
         return;
     }
     m_values = doc.object().toVariantMap();
+    m_onDisk = data;
 }
 
 bool Preferences::setAside(const QString &why)
@@ -136,6 +137,11 @@ bool Preferences::write()
 {
     if (!m_mayWrite)
         return false;
+    const QByteArray data = QJsonDocument(QJsonObject::fromVariantMap(m_values)).toJson(QJsonDocument::Indented);
+    // A value set to what it already was (the sound service restores its volume at
+    // every start) leaves the file alone: a write ends with a wait for the disk.
+    if (data == m_onDisk && !m_writeFailing)
+        return true;
     QString error;
     const QFileInfo info(m_path);
     if (!QDir().mkpath(info.absolutePath())) {
@@ -143,7 +149,6 @@ bool Preferences::write()
     } else {
         // Written to a new file that replaces the old one only once complete.
         QSaveFile file(m_path);
-        const QByteArray data = QJsonDocument(QJsonObject::fromVariantMap(m_values)).toJson(QJsonDocument::Indented);
         if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
             error = file.errorString();
     }
@@ -151,6 +156,7 @@ bool Preferences::write()
         if (m_writeFailing)
             Log::line(QStringLiteral("Preferences: %1 written again.").arg(m_path));
         m_writeFailing = false;
+        m_onDisk = data;
         return true;
     }
     // Once per run of failures, not at every move of a slider.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QMap>
 #include <QObject>
 #include <QStringList>
@@ -133,6 +134,8 @@ private:
     QString m_path;
     QVariantMap m_values;
     QString m_setAsidePath;
+    // What the file held when last read or written by this object.
+    QByteArray m_onDisk;
     // False when the file could be neither read nor set aside: it stays as it is.
     bool m_mayWrite = true;
     // The last write failed (logged once until one succeeds again).

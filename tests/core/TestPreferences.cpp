@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using vr::Preferences;
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void damagedFileIsSetAside();
     void fileThatCannotBeSetAsideIsNeverWritten();
     void failedWriteIsReported();
+    void unchangedValuesLeaveTheFileAlone();
 
 private:
     static void writeFile(const QString &path, const QByteArray &json)
@@ -299,6 +301,50 @@ void TestPreferences::failedWriteIsReported()
     Preferences reread(path);
     QCOMPARE(reread.appLanguage(), QStringLiteral("en"));
     QCOMPARE(reread.inactivityThresholdMinutes(), 5);
+}
+
+// Setting a value to what the file already holds (as the sound service does with
+// its volume at every start) does not replace the file; a real change, or a retry
+// after a failed write, does.
+void TestPreferences::unchangedValuesLeaveTheFileAlone()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("config/preferences.json");
+    const auto inode = [](const QString &file) -> ino_t {
+        struct stat st {};
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : 0;
+    };
+    {
+        Preferences first(path);
+        QVERIFY(first.setAmbientSoundVolume(0.5));
+        QVERIFY(first.setBlockLists({"org.game"}, {"org.editor"}, {}, {{"firefox", {"youtube.com"}}}));
+    }
+    // A second name for the file as written: a replaced file gets a new inode, and
+    // this name keeps the old one from being handed out again.
+    const QString witness = dir.filePath("witness.json");
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(witness).constData()), 0);
+
+    Preferences p(path);
+    QSignalSpy volumeChanged(&p, &Preferences::ambientSoundVolumeChanged);
+    QVERIFY(p.setAmbientSoundVolume(0.5));
+    QVERIFY(p.setBlockLists({"org.game"}, {"org.editor"}, {}, {{"firefox", {"youtube.com"}}}));
+    QCOMPARE(inode(path), inode(witness));
+    QCOMPARE(volumeChanged.count(), 1); // still told, as before
+
+    QVERIFY(p.setAmbientSoundVolume(0.25));
+    QVERIFY(inode(path) != inode(witness));
+    QCOMPARE(Preferences(path).ambientSoundVolume(), 0.25);
+
+    // A write that failed is tried again even for the same value.
+    QTemporaryDir blocked;
+    writeFile(blocked.filePath("config"), "not a folder");
+    const QString blockedPath = blocked.filePath("config/preferences.json");
+    vr::LogCapture log;
+    Preferences q(blockedPath);
+    QVERIFY(!q.setAppLanguage("en"));
+    QVERIFY(QFile::remove(blocked.filePath("config")));
+    QVERIFY(q.setAppLanguage("en"));
+    QCOMPARE(Preferences(blockedPath).appLanguage(), QStringLiteral("en"));
 }
 
 QTEST_GUILESS_MAIN(TestPreferences)
