@@ -18,12 +18,16 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFuture>
 #include <QLibraryInfo>
 #include <QTimer>
 #include <QTranslator>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdio>
 #include <ctime>
+
+#include <fontconfig/fontconfig.h>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -75,6 +79,19 @@ void releaseStartUpMemory(QWidget *window, QObject *context)
 #endif
 }
 
+// Work before the first paint that needs neither the display nor the store, done on
+// two other threads while the store opens: fontconfig reading its configuration
+// (several dozen rule files) and font caches, which the first text measured would
+// otherwise wait for, and the window icon's pictures. fontconfig keeps one
+// configuration per process whichever thread loads it, and loads it once even when
+// two ask at the same time. Started after the last change to the environment, which
+// fontconfig reads.
+struct StartUpReadAhead
+{
+    QFuture<void> fontConfiguration = QtConcurrent::run([] { FcInit(); });
+    QFuture<QList<QImage>> iconPictures = QtConcurrent::run(&vr::VoskenLogo::iconPictures);
+};
+
 // Qt's own dialog texts (buttons of message boxes, file dialogs) in the chosen language.
 void followLanguageWithQtTranslations(QApplication &app, vr::Localizer &localizer)
 {
@@ -116,9 +133,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QString::fromLatin1(vr::kAppVersion));
     QApplication::setDesktopFileName(QStringLiteral("vosken-rarar"));
     QApplication app(argc, argv);
-    // Every window (and so the task switcher and the About box) shows the mark; the
-    // theme's icon, if one is installed, replaces it once the window is on screen.
-    QApplication::setWindowIcon(vr::VoskenLogo::paintedIcon());
+    StartUpReadAhead readAhead;
     // A logout, `kill` or Ctrl+C quits like the menu's Quit, so the open usage
     // stretch and the last edits are still stored.
     vr::TerminationSignals *termination = vr::TerminationSignals::quitOnTermination(app);
@@ -139,6 +154,10 @@ int main(int argc, char *argv[])
     instance.listen();
 
     vr::ModelContext::OpenResult store = vr::ModelContext::openForApplication(vr::Clock::system());
+    // Every window (and so the task switcher and the About box) shows the mark; the
+    // theme's icon, if one is installed, replaces it once the window is on screen.
+    QApplication::setWindowIcon(vr::VoskenLogo::paintedIcon(readAhead.iconPictures.result()));
+    readAhead.fontConfiguration.waitForFinished();
     if (!store.ok()) {
         const QString message = vr::ModelContext::userMessage(store);
         std::fprintf(stderr, "vosken-rarar: %s\n", qPrintable(message));

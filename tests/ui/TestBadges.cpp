@@ -8,6 +8,7 @@
 #include "ui/kit/VoskenLogo.h"
 #include "ui/kit/VoskenSectionHeader.h"
 
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 
 #include <clocale>
@@ -150,6 +151,35 @@ private Q_SLOTS:
         QCOMPARE(shadow->radius, 64 * 0.4);
         QCOMPARE(shadow->offset, QPointF(0, 6.4));
         QCOMPARE(shadow->shape->boundingRect(), QRectF(0, 0, 64, 64));
+    }
+
+    // Start-up paints the icon's pictures on another thread: they come out as the GUI
+    // thread paints them, and the shared icon is made of the very pictures handed in.
+    void logoIconPicturesPaintedAhead()
+    {
+        const QList<QImage> ahead = QtConcurrent::run(&VoskenLogo::iconPictures).result();
+        const QList<QImage> here = VoskenLogo::iconPictures();
+        QCOMPARE(ahead.size(), 8);
+        QList<int> sides;
+        for (qsizetype i = 0; i < ahead.size(); ++i) {
+            const QImage &picture = ahead.at(i);
+            sides.append(picture.width());
+            QCOMPARE(picture.height(), picture.width());
+            QCOMPARE(picture, here.at(i));
+            QCOMPARE(qAlpha(picture.pixel(0, 0)), 0); // the clear margin
+            const QRgb top = picture.pixel(picture.width() / 2, picture.width() / 16 + 1);
+            QCOMPARE(qAlpha(top), 255); // the square itself, opaque
+        }
+        QCOMPARE(sides, (QList<int>{16, 22, 24, 32, 48, 64, 128, 256}));
+
+        QList<QImage> marked = ahead;
+        marked[5].setPixel(0, 0, qRgba(255, 0, 0, 255));
+        const QIcon icon = VoskenLogo::paintedIcon(marked);
+        QCOMPARE(icon.availableSizes().size(), 8);
+        const QImage shown = icon.pixmap(QSize(64, 64)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(shown.size(), QSize(64, 64));
+        QCOMPARE(shown.pixel(0, 0), qRgba(255, 0, 0, 255));
+        QCOMPARE(VoskenLogo::paintedIcon().cacheKey(), icon.cacheKey()); // painted once, shared
     }
 };
 

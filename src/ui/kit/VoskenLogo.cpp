@@ -63,21 +63,29 @@ QIcon VoskenLogo::applicationIcon()
     return QIcon::fromTheme(QStringLiteral("vosken-rarar"), paintedIcon());
 }
 
-QIcon VoskenLogo::paintedIcon()
+QList<QImage> VoskenLogo::iconPictures()
+{
+    QList<QImage> pictures;
+    for (int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintMark(p, iconSquare(side));
+        p.end();
+        pictures.append(std::move(picture));
+    }
+    return pictures;
+}
+
+QIcon VoskenLogo::paintedIcon(const QList<QImage> &paintedAhead)
 {
     // Painted once and shared: the window, the tray's panel and the theme's fallback
     // all show the same pictures (a third of a megabyte each time otherwise).
-    static const QIcon painted = [] {
+    static const QIcon painted = [&paintedAhead] {
         QIcon icon;
-        for (int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
-            QPixmap pixmap(side, side);
-            pixmap.fill(Qt::transparent);
-            QPainter p(&pixmap);
-            p.setRenderHint(QPainter::Antialiasing);
-            paintMark(p, iconSquare(side));
-            p.end();
-            icon.addPixmap(pixmap);
-        }
+        for (const QImage &picture : paintedAhead.isEmpty() ? iconPictures() : paintedAhead)
+            icon.addPixmap(QPixmap::fromImage(picture));
         return icon;
     }();
     return painted;

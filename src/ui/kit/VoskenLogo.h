@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
+#include <QList>
 #include <QWidget>
 
 class QPainter;
@@ -28,8 +30,12 @@ public:
     // The theme lookup reads the themes' folders: start-up shows paintedIcon() and
     // takes this one once the window is on screen.
     static QIcon applicationIcon();
-    // The mark painted at the usual icon sizes.
-    static QIcon paintedIcon();
+    // The mark painted at the usual icon sizes, once, and shared. Pictures from
+    // iconPictures() painted ahead on another thread are taken when the first call
+    // brings them.
+    static QIcon paintedIcon(const QList<QImage> &paintedAhead = {});
+    // The mark at the usual icon sizes as pictures, which any thread may paint.
+    static QList<QImage> iconPictures();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
