@@ -13,10 +13,15 @@
 
 #include "support/Pixels.h"
 
+#include <QApplication>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QtTest>
+
+#include <link.h>
 
 using namespace vr;
 using vr::test::alphaSum;
@@ -1033,6 +1038,35 @@ private Q_SLOTS:
         QCOMPARE(EmojiCell::picture(text, appFont(16, QFont::Normal, FontDesign::standard), pen, QSize(22, 28), dpr)
                      .cacheKey(),
                  small.cacheKey());
+    }
+
+    // The application's style gives the menu bar's overflow button a symbol of its
+    // own, drawn when shown: Fusion's picture file would have Qt load every image
+    // format plugin while the window is built.
+    void menuBarLoadsNoImagePlugin()
+    {
+        const auto imagePlugins = [] {
+            QStringList loaded;
+            dl_iterate_phdr(
+                [](dl_phdr_info *info, size_t, void *data) {
+                    const QString path = QString::fromLocal8Bit(info->dlpi_name);
+                    if (path.contains(QStringLiteral("/imageformats/")))
+                        static_cast<QStringList *>(data)->append(path);
+                    return 0;
+                },
+                &loaded);
+            return loaded;
+        };
+        applyAppStyle(*qApp);
+        const QStringList before = imagePlugins();
+        QMenuBar bar;
+        QCOMPARE(imagePlugins(), before);
+
+        const QIcon overflow = qApp->style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+        const QImage shown = overflow.pixmap(QSize(16, 16)).toImage();
+        QCOMPARE(shown.size(), QSize(16, 16));
+        QVERIFY(alphaSum(shown) > 0);
+        QCOMPARE(imagePlugins(), before);
     }
 };
 

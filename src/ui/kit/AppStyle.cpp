@@ -1,10 +1,15 @@
 #include "ui/kit/AppStyle.h"
 
 #include "core/Palette.h"
+#include "ui/kit/IconMap.h"
 #include "ui/kit/KeyboardAccess.h"
 
 #include <QApplication>
+#include <QIconEngine>
+#include <QImage>
+#include <QPainter>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyleFactory>
 #include <QWidget>
 
@@ -35,9 +40,68 @@ void setTextColor(QWidget *widget, const QColor &color)
     widget->setPalette(p);
 }
 
+namespace {
+
+// A symbol drawn when the icon is shown, at the size it is shown.
+class SymbolIconEngine final : public QIconEngine
+{
+public:
+    SymbolIconEngine(const QString &symbol, const QColor &color)
+        : m_symbol(symbol)
+        , m_color(color)
+    {
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
+    {
+        IconMap::paint(*painter, rect, m_symbol, mode == QIcon::Disabled ? Palette::textMuted() : m_color);
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paint(&painter, QRect(QPoint(), size), mode, state);
+        painter.end();
+        return QPixmap::fromImage(std::move(picture));
+    }
+
+    QIconEngine *clone() const override { return new SymbolIconEngine(m_symbol, m_color); }
+
+private:
+    const QString m_symbol;
+    const QColor m_color;
+};
+
+// Fusion, with the menu bar's overflow button drawn from a symbol: Fusion's own
+// picture is a file, and reading a picture file has Qt load every image format
+// plugin it has (and the JPEG library) before the window's first paint, for a button
+// that shows only when the menus do not fit.
+class AppStyle final : public QProxyStyle
+{
+public:
+    AppStyle()
+        : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
+    {
+    }
+
+    QIcon standardIcon(StandardPixmap pixmap, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (pixmap == SP_ToolBarHorizontalExtensionButton)
+            return QIcon(new SymbolIconEngine(QStringLiteral("chevron.right"), Palette::textSecondary()));
+        if (pixmap == SP_ToolBarVerticalExtensionButton)
+            return QIcon(new SymbolIconEngine(QStringLiteral("chevron.down"), Palette::textSecondary()));
+        return QProxyStyle::standardIcon(pixmap, option, widget);
+    }
+};
+
+} // namespace
+
 void applyAppStyle(QApplication &app)
 {
-    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    app.setStyle(new AppStyle);
     app.setFont(appFont(13));
 
     QPalette p;
