@@ -90,6 +90,14 @@ struct StartUpReadAhead
 {
     QFuture<void> fontConfiguration = QtConcurrent::run([] { FcInit(); });
     QFuture<QList<QImage>> iconPictures = QtConcurrent::run(&vr::VoskenLogo::iconPictures);
+
+    // A second start ends before it needs either: they end while the application
+    // object still exists.
+    ~StartUpReadAhead()
+    {
+        fontConfiguration.waitForFinished();
+        iconPictures.waitForFinished();
+    }
 };
 
 // Qt's own dialog texts (buttons of message boxes, file dialogs) in the chosen language.
