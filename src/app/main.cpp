@@ -83,9 +83,9 @@ void releaseStartUpMemory(QWidget *window, QObject *context)
 // two other threads while the store opens: fontconfig reading its configuration
 // (several dozen rule files) and font caches, which the first text measured would
 // otherwise wait for, and the window icon's pictures. fontconfig keeps one
-// configuration per process whichever thread loads it, and loads it once even when
-// two ask at the same time. Started after the last change to the environment, which
-// fontconfig reads.
+// configuration per process, whichever thread loads it; no text is measured before
+// the store is open, when both are waited for. Started after the last change to the
+// environment, which fontconfig reads.
 struct StartUpReadAhead
 {
     QFuture<void> fontConfiguration = QtConcurrent::run([] { FcInit(); });
