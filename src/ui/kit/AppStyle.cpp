@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QIconEngine>
-#include <QImage>
 #include <QPainter>
 #include <QPalette>
 #include <QProxyStyle>
@@ -54,23 +53,19 @@ public:
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
     {
-        IconMap::paint(*painter, rect, m_symbol, mode == QIcon::Disabled ? Palette::textMuted() : m_color);
+        IconMap::paint(*painter, rect, m_symbol, colorFor(mode));
     }
 
-    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override
     {
-        QImage picture(size, QImage::Format_ARGB32_Premultiplied);
-        picture.fill(Qt::transparent);
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing);
-        paint(&painter, QRect(QPoint(), size), mode, state);
-        painter.end();
-        return QPixmap::fromImage(std::move(picture));
+        return IconMap::pixmap(m_symbol, size, colorFor(mode));
     }
 
     QIconEngine *clone() const override { return new SymbolIconEngine(m_symbol, m_color); }
 
 private:
+    QColor colorFor(QIcon::Mode mode) const { return mode == QIcon::Disabled ? Palette::textMuted() : m_color; }
+
     const QString m_symbol;
     const QColor m_color;
 };
