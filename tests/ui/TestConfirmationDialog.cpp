@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -107,6 +108,44 @@ private Q_SLOTS:
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(confirmed.count(), confirms ? 1 : 0);
         QCOMPARE(dialog.result(), int(confirms ? QDialog::Accepted : QDialog::Rejected));
+    }
+
+    // Every confirmation the application asks, in every language: both buttons are
+    // at least as wide as their texts need, and the dialog stays 400 wide whenever
+    // that is enough.
+    void buttonsAreWideEnoughForTheirTexts_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("confirmKey");
+        for (const char *language : {"fr", "en", "es", "it", "pt", "de"}) {
+            for (const char *key : {"delete_button", "unschedule_button"})
+                QTest::addRow("%s %s", language, key) << QString::fromLatin1(language) << QString::fromLatin1(key);
+        }
+    }
+    void buttonsAreWideEnoughForTheirTexts()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, confirmKey);
+        test::TestEnvironment env;
+        env.preferences().setAppLanguage(language);
+        ConfirmationDialog dialog({VR_KEY("confirm_unschedule_task_title"), VR_KEY("confirm_unschedule_task_message"),
+                                   confirmKey, VR_KEY("cancel_button")});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        for (QAbstractButton *button : {dialog.confirmButton(), dialog.cancelButton()}) {
+            QVERIFY2(button->width() >= button->sizeHint().width(),
+                     qPrintable(QStringLiteral("%1: %2 < %3")
+                                    .arg(button->text())
+                                    .arg(button->width())
+                                    .arg(button->sizeHint().width())));
+            QVERIFY(button->geometry().right() < dialog.width());
+        }
+        QCOMPARE(dialog.confirmButton()->width(), dialog.cancelButton()->width());
+        QCOMPARE(dialog.width(), ConfirmationDialog::widthFor(dialog.cancelButton()->sizeHint(),
+                                                              dialog.confirmButton()->sizeHint()));
+        QVERIFY(dialog.width() >= ConfirmationDialog::kWidth);
+        // The wrapped title and message stay inside the dialog.
+        QVERIFY(dialog.findChild<QLabel *>(QStringLiteral("confirmationMessage"))->geometry().right() < dialog.width());
     }
 
     void drawnInTheDarkStyleWithTheDestructiveButtonInTheErrorColour()

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vr {
 
 namespace {
@@ -48,14 +50,13 @@ ConfirmationDialog::ConfirmationDialog(const Texts &texts, QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowModality(Qt::WindowModal);
     setModal(true);
-    setFixedWidth(kWidth);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, Palette::bgSurface());
     setPalette(p);
 
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 20);
+    column->setContentsMargins(kMargin, 24, kMargin, 20);
     column->setSpacing(20);
     column->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -74,17 +75,13 @@ ConfirmationDialog::ConfirmationDialog(const Texts &texts, QWidget *parent)
     m_message->setFont(appFont(13));
     m_message->setWordWrap(true);
     setTextColor(m_message, Palette::textSecondary());
-    // The labels' width, so their wrapped height is known before the dialog shows.
-    const int textWidth = kWidth - 24 - 24 - 40 - 14;
-    m_title->setFixedWidth(textWidth);
-    m_message->setFixedWidth(textWidth);
     lines->addWidget(m_title);
     lines->addWidget(m_message);
     body->addLayout(lines, 1);
     column->addLayout(body);
 
     auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
+    buttons->setSpacing(kButtonSpacing);
     m_cancel = new GhostButton;
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_cancel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -149,6 +146,24 @@ void ConfirmationDialog::retranslate()
     m_message->setVisible(!m_texts.messageKey.isEmpty());
     m_cancel->setText(localized(m_texts.cancelKey));
     m_confirm->setText(localized(m_texts.confirmKey));
+    fitWidth();
+}
+
+int ConfirmationDialog::widthFor(const QSize &cancelHint, const QSize &confirmHint)
+{
+    // The two buttons share the row equally, so the wider text decides.
+    const int buttons = kMargin + 2 * std::max(cancelHint.width(), confirmHint.width()) + kButtonSpacing + kMargin;
+    return std::max(kWidth, buttons);
+}
+
+void ConfirmationDialog::fitWidth()
+{
+    const int width = widthFor(m_cancel->sizeHint(), m_confirm->sizeHint());
+    setFixedWidth(width);
+    // The labels' width, so their wrapped height is known before the dialog shows.
+    const int textWidth = width - kMargin - kMargin - 40 - 14;
+    m_title->setFixedWidth(textWidth);
+    m_message->setFixedWidth(textWidth);
 }
 
 void ConfirmationDialog::showEvent(QShowEvent *event)

@@ -16,7 +16,8 @@ class GhostButton;
 // The confirmation of a destructive action (deleting a project, and later a task, a
 // phase or a file), in the application's dark style: a warning symbol in the error
 // colour, the title, the message, then the cancel button and the destructive button
-// in the error colour, sharing the width. The texts are localisation keys, shown in
+// in the error colour, sharing the width. The dialog is 400 wide, wider when a
+// language's button texts need it, so neither button is ever cut. The texts are localisation keys, shown in
 // the interface language and renamed with it.
 //
 // A window-modal dialog: open it with open(). The cancel button has the focus at
@@ -28,6 +29,12 @@ class ConfirmationDialog final : public QDialog
     Q_OBJECT
 public:
     static constexpr int kWidth = 400;
+    static constexpr int kMargin = 24;
+    static constexpr int kButtonSpacing = 12;
+
+    // The dialog's width for its buttons' ideal sizes: 400, or what two equal
+    // buttons as wide as the wider one need.
+    static int widthFor(const QSize &cancelHint, const QSize &confirmHint);
 
     struct Texts
     {
@@ -59,6 +66,7 @@ protected:
 
 private:
     void retranslate();
+    void fitWidth();
 
     Texts m_texts;
     QLabel *m_title = nullptr;
