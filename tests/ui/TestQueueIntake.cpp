@@ -164,6 +164,32 @@ private Q_SLOTS:
         QTRY_VERIFY(f.player.names.contains(QStringLiteral("Pop")));
     }
 
+    // The row is 360 wide wherever the screen has the room, the field takes what the
+    // plus and the return button leave, 10 after the plus, and the placeholder shows
+    // whole.
+    void quickAddRowTakesItsWidth()
+    {
+        test::DeepWorkFixture f;
+        DeepWorkView view(f.services);
+        view.resize(1300, 940);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QuickAddRow *row = view.quickAddRow();
+        MacTextField *field = row->field();
+        QCOMPARE(row->width(), QuickAddRow::kMaxWidth);
+        const int afterPlus = QuickAddRow::kPadX + QuickAddRow::kPlus;
+        QCOMPARE(field->x() - afterPlus, QuickAddRow::kSpacing);
+        QCOMPARE(field->geometry().right() + 1, row->width() - QuickAddRow::kPadX);
+        QVERIFY(QFontMetrics(field->font()).horizontalAdvance(field->placeholderText()) < field->width());
+
+        field->setFocus();
+        QTest::keyClicks(field, QString(60, QLatin1Char('w')));
+        QTRY_VERIFY(row->returnButton()->isVisible());
+        QCOMPARE(row->width(), QuickAddRow::kMaxWidth);
+        QCOMPARE(field->geometry().right() + 1 + QuickAddRow::kSpacing, row->returnButton()->x());
+        QVERIFY(field->width() > QuickAddRow::kMaxWidth / 2);
+    }
+
     // The row counts the queue; the agenda button is there only while idle.
     void taskSection()
     {

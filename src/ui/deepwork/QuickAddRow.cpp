@@ -20,12 +20,15 @@ QuickAddRow::QuickAddRow(std::function<QString()> text, std::function<void(const
 {
     setObjectName(QStringLiteral("quickAddRow"));
     setAttribute(Qt::WA_TranslucentBackground);
-    setMaximumWidth(360);
+    // As wide as it may be: the field takes the row, whatever the title's length.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setMaximumWidth(kMaxWidth);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 8, 14, 8);
-    row->setSpacing(10);
-    // The plus (painted, not a control) only shows whether there is text.
-    row->addSpacing(14);
+    row->setContentsMargins(kPadX, 8, kPadX, 8);
+    row->setSpacing(kSpacing);
+    // The plus (painted, not a control) only shows whether there is text. A box
+    // layout sets no spacing beside a spacer, so the gap after it is part of it.
+    row->addSpacing(kPlus + kSpacing);
     m_field = new MacTextField(QString(), appFont(13), this);
     m_field->setObjectName(QStringLiteral("quickAddField"));
     m_field->setFixedHeight(20);
@@ -65,6 +68,11 @@ void QuickAddRow::refresh()
     update();
 }
 
+QSize QuickAddRow::sizeHint() const
+{
+    return {kMaxWidth, QWidget::sizeHint().height()};
+}
+
 void QuickAddRow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -73,7 +81,7 @@ void QuickAddRow::paintEvent(QPaintEvent *)
     p.fillPath(shape, withAlpha(Qt::white, 0.04));
     p.setPen(QPen(Palette::borderSubtle(), 1));
     p.drawPath(shape);
-    IconMap::paint(p, QRectF(14, height() / 2.0 - 7, 14, 14), QStringLiteral("plus.circle"), m_plusColor);
+    IconMap::paint(p, QRectF(kPadX, height() / 2.0 - kPlus / 2.0, kPlus, kPlus), QStringLiteral("plus.circle"), m_plusColor);
 }
 
 } // namespace vr

@@ -17,6 +17,11 @@ class QuickAddRow final : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int kMaxWidth = 360;
+    static constexpr int kPadX = 14;
+    static constexpr int kPlus = 14;
+    static constexpr int kSpacing = 10;
+
     QuickAddRow(std::function<QString()> text, std::function<void(const QString &)> setText,
                 std::function<void()> add, QWidget *parent = nullptr);
 
@@ -24,6 +29,8 @@ public:
     SymbolButton *returnButton() const { return m_return; }
     // Reads the text again (after the screen changed it).
     void refresh();
+
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
