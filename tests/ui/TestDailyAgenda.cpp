@@ -23,6 +23,8 @@
 #include "ui/kit/SymbolButton.h"
 #include "ui/sheets/TaskDetailView.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace vr;
@@ -375,6 +377,47 @@ private Q_SLOTS:
                                                     : QStringLiteral("tray.fill"));
         QCOMPARE(picker.emptyTitleKey(), search.isEmpty() ? QStringLiteral("clean_state_title")
                                                           : QStringLiteral("no_results"));
+    }
+
+    // Choosing a chip past the row's right edge keeps the row where it was scrolled,
+    // the chip chosen in view and the keyboard focus on it: the chips are not built
+    // again for a choice.
+    void pickerChipKeepsItsPlace()
+    {
+        test::DeepWorkFixture f;
+        ModelContext &c = f.store.context();
+        QList<Project *> projects;
+        for (int i = 0; i < 8; ++i)
+            projects << addProject(c, test::ProjectSpec().named(QStringLiteral("Projet au nom assez long %1").arg(i)));
+        c.save();
+        TaskPlannerPickerContent picker(&c, f.clock.startOfToday().date());
+        picker.resize(480, 500);
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        auto *scroll = picker.findChild<QScrollArea *>(QStringLiteral("pickerChips"));
+        QVERIFY(scroll);
+        const QList<ProjectFilterChip *> chips = picker.chips();
+        ProjectFilterChip *last = chips.last();
+        last->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(scroll->horizontalScrollBar()->value() > 0);
+        const int scrolled = scroll->horizontalScrollBar()->value();
+        QTest::keyClick(last, Qt::Key_Space);
+        settle();
+        QCOMPARE(picker.chips(), chips);
+        QVERIFY(last->isSelected());
+        QVERIFY(!chips.first()->isSelected());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(last));
+        QCOMPARE(scroll->horizontalScrollBar()->value(), scrolled);
+        const QRect inView(last->mapTo(scroll->viewport(), QPoint(0, 0)), last->size());
+        QVERIFY(scroll->viewport()->rect().contains(inView));
+
+        // Back to all, from the keyboard too.
+        chips.first()->setFocus(Qt::BacktabFocusReason);
+        QTest::keyClick(chips.first(), Qt::Key_Space);
+        settle();
+        QCOMPARE(picker.chips(), chips);
+        QVERIFY(chips.first()->isSelected());
+        QVERIFY(!last->isSelected());
     }
 
     // A row plans its task for the sheet's day a tenth of a second after the click

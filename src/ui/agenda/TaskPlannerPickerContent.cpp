@@ -173,7 +173,10 @@ TaskPlannerPickerContent::~TaskPlannerPickerContent() = default;
 void TaskPlannerPickerContent::setSelectedProjectID(const std::optional<QUuid> &id)
 {
     m_selectedProjectID = id;
-    rebuildChips();
+    // The chips stay where they are: the row keeps its scroll and the keyboard focus
+    // stays on the chip chosen.
+    for (qsizetype i = 0; i < m_chips.size() && i < m_chipIDs.size(); ++i)
+        m_chips.at(i)->setSelected(m_chipIDs.at(i) == m_selectedProjectID);
     rebuildRows();
 }
 
@@ -196,6 +199,7 @@ void TaskPlannerPickerContent::rebuildChips()
         chip->deleteLater();
     }
     m_chips.clear();
+    m_chipIDs.clear();
     auto *layout = static_cast<QHBoxLayout *>(m_chipRow->layout());
     while (QLayoutItem *item = layout->takeAt(0))
         delete item;
@@ -204,6 +208,7 @@ void TaskPlannerPickerContent::rebuildChips()
                                       [this] { setSelectedProjectID(std::nullopt); }, m_chipRow);
     all->setObjectName(QStringLiteral("allProjectsChip"));
     m_chips.append(all);
+    m_chipIDs.append(std::nullopt);
     layout->addWidget(all);
     for (Project *project : projects) {
         const QUuid id = project->id();
@@ -211,6 +216,7 @@ void TaskPlannerPickerContent::rebuildChips()
                                            m_selectedProjectID == id, colorFromHex(project->colorHex()),
                                            [this, id] { setSelectedProjectID(id); }, m_chipRow);
         m_chips.append(chip);
+        m_chipIDs.append(id);
         layout->addWidget(chip);
     }
     layout->addStretch(1);

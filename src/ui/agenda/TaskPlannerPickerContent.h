@@ -76,6 +76,8 @@ private:
     MacTextField *m_search = nullptr;
     QWidget *m_chipRow = nullptr;
     QList<ProjectFilterChip *> m_chips;
+    // The project of each chip, in step with m_chips (none: "all").
+    QList<std::optional<QUuid>> m_chipIDs;
     QStackedLayout *m_stack = nullptr;
     QWidget *m_emptyMark = nullptr;
     QLabel *m_emptyTitle = nullptr;
