@@ -21,6 +21,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace vr;
@@ -269,6 +271,46 @@ private Q_SLOTS:
         overlay->repaint(above);
         QCOMPARE(todo->chromeDraws(), 2);
         QVERIFY(window.grab().toImage() != shown);
+    }
+
+    // A column that overflows is exactly as tall as its cards, their spacing and its
+    // padding: scrolled to the end, its last card sits 12 above the bottom, with no
+    // blank space after it, however many cards (with long titles and descriptions)
+    // it holds.
+    void overflowingColumnEndsAtItsLastCard_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("9 cards") << 9;
+        QTest::newRow("40 cards") << 40;
+    }
+    void overflowingColumnEndsAtItsLastCard()
+    {
+        QFETCH(int, count);
+        TestEnvironment env;
+        ManualClock clock;
+        TemporaryStore store(clock);
+        Project *project = test::addProject(store.context(), {.name = QStringLiteral("Site")});
+        for (int i = 0; i < count; ++i) {
+            clock.advance(1000);
+            TaskItem *task = test::addTask(
+                store.context(), {.title = QStringLiteral("Tâche %1 au titre assez long pour passer à la ligne").arg(i),
+                                  .project = project});
+            if (i % 2)
+                task->setTaskDescription(QStringLiteral("Une description de plusieurs mots, elle aussi sur deux lignes"));
+        }
+        store.context().save();
+        KanbanBoardView board(store.context(), project);
+        board.resize(1300, 760);
+        board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        KanbanColumnView *todo = board.column(TaskStatus::todo);
+        QTRY_COMPARE(todo->cards().size(), count);
+        auto *scroll = todo->findChild<QScrollArea *>(QStringLiteral("columnScroll"));
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        KanbanCardView *last = todo->cards().last();
+        const int bottom = last->mapTo(scroll->viewport(), QPoint(0, last->height())).y();
+        QCOMPARE(scroll->viewport()->height() - bottom, 12);
     }
 
     void dropSetsTheColumnStatus_data()

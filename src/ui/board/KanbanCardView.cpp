@@ -132,7 +132,10 @@ KanbanCardView::KanbanCardView(ModelContext &context, TaskItem *task, QWidget *p
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // As high as its width makes it (heightForWidth); a fixed vertical policy would
+    // make the ideal height at the ideal width a minimum, and a column's list taller
+    // than its cards.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 
@@ -231,7 +234,9 @@ QSize KanbanCardView::sizeHint() const
 
 QSize KanbanCardView::minimumSizeHint() const
 {
-    return {80, heightForWidth(80)};
+    // The least height is the one of the widest card; the height a width gives is
+    // heightForWidth's.
+    return {80, heightForWidth(QWIDGETSIZE_MAX)};
 }
 
 void KanbanCardView::resizeEvent(QResizeEvent *event)
