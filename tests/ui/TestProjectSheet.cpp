@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QMainWindow>
 #include <QtTest>
 
 using namespace vr;
@@ -316,6 +317,33 @@ private Q_SLOTS:
         QCOMPARE(test::phaseNamesOf(project), (QStringList{"A", "A", "B"}));
         QCOMPARE(project->colorHex(), QStringLiteral("not a colour"));
         QCOMPARE(project->projectDescription(), QStringLiteral("About"));
+    }
+
+    // Editing does not start in the name input: a long name shows from its start,
+    // and Tab brings the keyboard into the sheet.
+    void editingLeavesTheNameUnfocused()
+    {
+        ManualClock clock;
+        TemporaryStore store(clock);
+        const QString name = QStringLiteral("Refonte complète du site de la boulangerie du quartier, printemps");
+        Project *project = addProject(store.context(), name, {"A"});
+        Journal journal;
+        QMainWindow window;
+        window.resize(900, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ProjectSheet *sheet = makeSheet(store.context(), project, journal);
+        sheet->setParent(&window, sheet->windowFlags());
+        sheet->open();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(sheet));
+        QTest::qWait(300); // past the key-window fix's delay
+        auto *field = sheet->findChild<MacTextField *>(QStringLiteral("nameField"));
+        QVERIFY(!field->hasFocus());
+        QVERIFY(sheet->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == sheet);
+        QVERIFY(field->displayedText().startsWith(QStringLiteral("Refonte")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() && sheet->isAncestorOf(QApplication::focusWidget()));
+        sheet->done(QDialog::Rejected);
     }
 
     void anEmptyStripSavesNoPhaseAndReopensWithTheDefault()

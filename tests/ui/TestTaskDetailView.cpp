@@ -26,6 +26,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QMainWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -420,6 +423,114 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(report));
         store.reopen();
         QCOMPARE(store->resources().size(), 3);
+    }
+
+    // A chip whose name is wider than its section is narrowed to the section, its
+    // name shortened in the middle; hovering or focusing it widens nothing else, and
+    // the description, the subtasks and the add button stay where they are.
+    void longFileChipStaysInItsSection()
+    {
+        TestEnvironment env;
+        ManualClock clock(kNow);
+        TemporaryStore store(clock);
+        QTemporaryDir files;
+        const QString path = writeFile(files, QString(150, QLatin1Char('n')) + QStringLiteral(".pdf"));
+        TaskItem *task = test::addTask(store.context(), {.title = "Task"});
+        task->setTaskDescription(QStringLiteral("A description"));
+        test::addTask(store.context(), {.title = "sub", .parent = task});
+        QVERIFY(store->save());
+        TaskDetailView sheet(store.context(), task);
+        sheet.setFileChooser([&](QWidget *) { return std::optional<QList<QUrl>>({QUrl::fromLocalFile(path)}); });
+        sheet.addResource();
+        QTRY_COMPARE(sheet.resourceBadges().size(), 1);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        auto *scroll = sheet.findChild<QScrollArea *>(QStringLiteral("detailScroll"));
+        QWidget *content = scroll->widget();
+        QWidget *flow = sheet.findChild<QWidget *>(QStringLiteral("resourceFlow"));
+        QWidget *description = sheet.findChild<QWidget *>(QStringLiteral("descriptionEditor"));
+        QVERIFY(description);
+        auto *add = sheet.findChild<QWidget *>(QStringLiteral("addSubtaskButton"));
+        ResourceBadge *chip = sheet.resourceBadges().first();
+        auto inContent = [content](QWidget *w) { return QRect(w->mapTo(content, QPoint(0, 0)), w->size()); };
+        QTRY_COMPARE(content->width(), scroll->viewport()->width());
+        const QRect descriptionBefore = inContent(description);
+        for (const char *how : {"still", "hovered", "focused"}) {
+            if (qstrcmp(how, "hovered") == 0)
+                chip->setHovered(true);
+            if (qstrcmp(how, "focused") == 0) {
+                chip->setHovered(false);
+                chip->setFocus(Qt::TabFocusReason);
+            }
+            QTRY_VERIFY2(chip->geometry().right() < flow->width(), how);
+            QCOMPARE(content->width(), scroll->viewport()->width());
+            QCOMPARE(inContent(description), descriptionBefore);
+            QVERIFY2(inContent(add).right() < scroll->viewport()->width(), how);
+            QVERIFY2(chip->shownName().endsWith(QStringLiteral(".pdf")), how);
+            QVERIFY2(chip->shownName().contains(QChar(0x2026)), how);
+            QVERIFY2(chip->removeButton()->geometry().right() < chip->width(), how);
+        }
+        // Its least width still leaves room in the section.
+        QVERIFY(chip->minimumSizeHint().width() < flow->width());
+    }
+
+    // After each subtask added from the keyboard the field keeps the focus and stays
+    // in view as the list above it grows.
+    void addingSubtasksKeepsTheFieldInView()
+    {
+        TestEnvironment env;
+        ManualClock clock(kNow);
+        TemporaryStore store(clock);
+        TaskItem *task = test::addTask(store.context(), {.title = "Task"});
+        QVERIFY(store->save());
+        TaskDetailView sheet(store.context(), task);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        auto *scroll = sheet.findChild<QScrollArea *>(QStringLiteral("detailScroll"));
+        auto *field = sheet.findChild<MacTextField *>(QStringLiteral("newSubtaskField"));
+        field->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(field->hasFocus());
+        auto inView = [&] {
+            QWidget *box = field->parentWidget();
+            const QRect shown(box->mapTo(scroll->viewport(), QPoint(0, 0)), box->size());
+            return scroll->viewport()->rect().contains(shown);
+        };
+        for (int i = 0; i < 14; ++i) {
+            clock.advance(1000);
+            QTest::keyClicks(field, QStringLiteral("Step %1").arg(i));
+            QTest::keyClick(field, Qt::Key_Return);
+            QTRY_COMPARE(sheet.subtaskRows().size(), i + 1);
+            QTRY_VERIFY2(inView(), qPrintable(QString::number(i)));
+            QVERIFY(field->hasFocus());
+        }
+        QVERIFY(scroll->verticalScrollBar()->value() > 0);
+    }
+
+    // The title is not focused on its own: a long one shows from its start, and the
+    // keyboard reaches it with Tab.
+    void titleIsNotFocusedOnOpening()
+    {
+        TestEnvironment env;
+        ManualClock clock(kNow);
+        TemporaryStore store(clock);
+        TaskItem *task = test::addTask(
+            store.context(), {.title = "Relire le chapitre trois et reprendre toutes les notes de bas de page"});
+        QVERIFY(store->save());
+        QMainWindow window;
+        window.resize(900, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *sheet = new TaskDetailView(store.context(), task, &window);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->open();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(sheet));
+        QTest::qWait(300); // past the key-window fix's delay
+        auto *title = sheet->findChild<MacTextField *>(QStringLiteral("titleField"));
+        QVERIFY(!title->hasFocus());
+        QVERIFY(title->displayedText().startsWith(QStringLiteral("Relire le chapitre")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() && sheet->isAncestorOf(QApplication::focusWidget()));
+        sheet->close();
     }
 
     void deleting_data()

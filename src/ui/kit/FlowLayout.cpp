@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vr {
@@ -79,20 +80,25 @@ QLayoutItem *FlowLayout::takeAt(int index)
     return item;
 }
 
-QList<QSizeF> FlowLayout::itemSizes() const
+QList<QSizeF> FlowLayout::itemSizes(std::optional<int> width) const
 {
     QList<QSizeF> sizes;
     for (QLayoutItem *item : m_items) {
         if (item->isEmpty())
             continue;
-        sizes.append(QSizeF(item->sizeHint()));
+        QSize size = item->sizeHint();
+        // An item wider than the whole row takes the row (no less than its minimum):
+        // it never widens what holds the layout.
+        if (width && size.width() > *width)
+            size.setWidth(std::max(*width, item->minimumSize().width()));
+        sizes.append(QSizeF(size));
     }
     return sizes;
 }
 
 int FlowLayout::heightForWidth(int width) const
 {
-    return int(std::ceil(measure(itemSizes(), m_spacing, qreal(width)).height()));
+    return int(std::ceil(measure(itemSizes(width), m_spacing, qreal(width)).height()));
 }
 
 QSize FlowLayout::sizeHint() const
@@ -103,11 +109,13 @@ QSize FlowLayout::sizeHint() const
 
 QSize FlowLayout::minimumSize() const
 {
-    // As narrow as its widest item: everything else wraps.
-    qreal width = 0;
-    for (const QSizeF &size : itemSizes())
-        width = std::max(width, size.width());
-    return {int(std::ceil(width)), 0};
+    // As narrow as its widest item may be: everything else wraps, and an item wider
+    // than the row is narrowed to it.
+    int width = 0;
+    for (QLayoutItem *item : m_items)
+        if (!item->isEmpty())
+            width = std::max(width, item->minimumSize().width());
+    return {width, 0};
 }
 
 void FlowLayout::setGeometry(const QRect &rect)
@@ -117,9 +125,10 @@ void FlowLayout::setGeometry(const QRect &rect)
     for (QLayoutItem *item : m_items)
         if (!item->isEmpty())
             shown.append(item);
-    const QList<QPointF> corners = place(itemSizes(), m_spacing, QRectF(rect));
+    const QList<QSizeF> sizes = itemSizes(rect.width());
+    const QList<QPointF> corners = place(sizes, m_spacing, QRectF(rect));
     for (qsizetype i = 0; i < shown.size(); ++i)
-        shown.at(i)->setGeometry(QRect(corners.at(i).toPoint(), shown.at(i)->sizeHint()));
+        shown.at(i)->setGeometry(QRect(corners.at(i).toPoint(), sizes.at(i).toSize()));
 }
 
 } // namespace vr

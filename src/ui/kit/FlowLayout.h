@@ -11,7 +11,8 @@
 namespace vr {
 
 // A layout that lays its items in rows, left to right, starting a new row when the
-// next item would not fit; each item keeps its own ideal size. `spacing` is both the
+// next item would not fit; each item keeps its own ideal size, except that an item
+// wider than the layout is narrowed to its width. `spacing` is both the
 // gap between neighbours and the gap between rows.
 //
 // Measuring and placing use two different wrap tests, and that is relied on:
@@ -45,7 +46,8 @@ public:
     void setGeometry(const QRect &rect) override;
 
 private:
-    QList<QSizeF> itemSizes() const;
+    // The items' ideal sizes, those wider than `width` narrowed to it.
+    QList<QSizeF> itemSizes(std::optional<int> width = std::nullopt) const;
 
     qreal m_spacing;
     QList<QLayoutItem *> m_items;

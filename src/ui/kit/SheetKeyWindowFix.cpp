@@ -63,14 +63,15 @@ bool isTextInput(const QWidget *w)
 
 } // namespace
 
-SheetKeyWindowFix *SheetKeyWindowFix::install(QWidget *view)
+SheetKeyWindowFix *SheetKeyWindowFix::install(QWidget *view, TextFocus textFocus)
 {
-    return view ? new SheetKeyWindowFix(view) : nullptr;
+    return view ? new SheetKeyWindowFix(view, textFocus) : nullptr;
 }
 
-SheetKeyWindowFix::SheetKeyWindowFix(QWidget *view)
+SheetKeyWindowFix::SheetKeyWindowFix(QWidget *view, TextFocus textFocus)
     : QObject(view)
     , m_view(view)
+    , m_textFocus(textFocus)
 {
     view->installEventFilter(this);
     if (view->isVisible())
@@ -110,6 +111,8 @@ void SheetKeyWindowFix::apply()
         return;
     window->raise();
     window->activateWindow();
+    if (m_textFocus == TextFocus::leave)
+        return;
     if (QWidget *focused = window->focusWidget(); focused && isTextInput(focused))
         return;
     const auto children = window->findChildren<QWidget *>();

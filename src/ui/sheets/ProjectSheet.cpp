@@ -153,7 +153,9 @@ ProjectSheet::ProjectSheet(ModelContext &context, Project *project, ProjectActio
     updateHeader();
     updatePickers();
     updateButtons();
-    SheetKeyWindowFix::install(this);
+    // Only creating starts in the name input (below); an edited name is not focused
+    // on its own, so a long one shows from its start.
+    SheetKeyWindowFix::install(this, SheetKeyWindowFix::TextFocus::leave);
     connect(&Localizer::instance(), &Localizer::languageChanged, this, &ProjectSheet::retranslate);
 }
 
@@ -576,9 +578,13 @@ void ProjectSheet::retranslate()
 void ProjectSheet::showEvent(QShowEvent *event)
 {
     SheetDialog::showEvent(event);
-    // Creating starts in the name input.
+    // Creating starts in the name input. Editing gives the keys to the sheet itself
+    // until Tab or a click moves them: otherwise the window's activation would put
+    // the caret in its first input, the name.
     if (!isEditing())
         m_nameField->setFocusRequested(true);
+    else
+        setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace vr

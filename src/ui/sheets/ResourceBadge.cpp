@@ -23,6 +23,8 @@ constexpr int kPadY = 6;
 constexpr int kGap = 8;
 constexpr int kSymbol = 12;
 constexpr int kRemove = 14;
+// The least of a long name a narrowed chip still shows.
+constexpr int kMinNameWidth = 60;
 
 QFont nameFont()
 {
@@ -46,7 +48,8 @@ ResourceBadge::ResourceBadge(TaskResource *resource, QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setProperty("focusRingRadius", -1);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Its name's width at most; narrower where the row is, the name elided.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     const QString name = resource ? resource->name() : QString();
     setText(name);
     setAccessibleName(name);
@@ -126,11 +129,33 @@ void ResourceBadge::focusOutEvent(QFocusEvent *event)
 QSize ResourceBadge::sizeHint() const
 {
     const QFontMetricsF fm(nameFont());
-    int w = kPadX + kSymbol + kGap + int(std::ceil(fm.horizontalAdvance(text()))) + kPadX;
+    return chipSize(int(std::ceil(fm.horizontalAdvance(text()))));
+}
+
+QSize ResourceBadge::minimumSizeHint() const
+{
+    const QFontMetricsF fm(nameFont());
+    const int shortest = int(std::ceil(fm.horizontalAdvance(QStringLiteral("\u2026"))));
+    return chipSize(std::min(int(std::ceil(fm.horizontalAdvance(text()))), kMinNameWidth + shortest));
+}
+
+QSize ResourceBadge::chipSize(int nameWidth) const
+{
+    int w = kPadX + kSymbol + kGap + nameWidth + kPadX;
     if (isHovered())
         w += kGap + kRemove;
-    const int h = kPadY + std::max(int(std::ceil(fm.height())), kRemove) + kPadY;
+    const int h = kPadY + std::max(int(std::ceil(QFontMetricsF(nameFont()).height())), kRemove) + kPadY;
     return {w, h};
+}
+
+int ResourceBadge::nameWidth() const
+{
+    return std::max(0, width() - (kPadX + kSymbol + kGap) - kPadX - (isHovered() ? kGap + kRemove : 0));
+}
+
+QString ResourceBadge::shownName() const
+{
+    return QFontMetricsF(nameFont()).elidedText(text(), Qt::ElideMiddle, nameWidth());
 }
 
 void ResourceBadge::resizeEvent(QResizeEvent *event)
@@ -167,7 +192,7 @@ void ResourceBadge::paintEvent(QPaintEvent *)
     const QFontMetricsF fm(nameFont());
     p.setFont(nameFont());
     p.setPen(Palette::textPrimary());
-    p.drawText(QPointF(kPadX + kSymbol + kGap, mid - fm.height() / 2 + fm.ascent()), text());
+    p.drawText(QPointF(kPadX + kSymbol + kGap, mid - fm.height() / 2 + fm.ascent()), shownName());
 }
 
 } // namespace vr

@@ -11,9 +11,10 @@ class SymbolButton;
 class TaskResource;
 
 // The chip of one file attached to a task: a document or picture symbol and the
-// file's name, never shortened. A click asks to open the file; while the pointer is
-// over the chip (or the keyboard is in it) a remove button shows at its end, and the
-// chip widens by it.
+// file's name, whole unless the chip is wider than its row, where the name is
+// shortened in its middle (its extension stays; the tooltip has it all). A click
+// asks to open the file; while the pointer is over the chip (or the keyboard is in
+// it) a remove button shows at its end, and the chip widens by it.
 class ResourceBadge final : public QAbstractButton
 {
     Q_OBJECT
@@ -29,7 +30,9 @@ public:
     SymbolButton *removeButton() const { return m_remove; }
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override;
+    // The name as drawn in the chip's present width.
+    QString shownName() const;
 
 Q_SIGNALS:
     void openRequested(vr::TaskResource *resource);
@@ -47,6 +50,8 @@ protected:
 private:
     void followFocus();
     void followHover();
+    QSize chipSize(int nameWidth) const;
+    int nameWidth() const;
 
     QPointer<TaskResource> m_resource;
     SymbolButton *m_remove = nullptr;

@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -165,8 +166,17 @@ TaskDetailView::TaskDetailView(ModelContext &context, TaskItem *task, QWidget *p
     buildUi();
     retranslate();
     followTask();
-    SheetKeyWindowFix::install(this);
+    // The title is not focused on its own: a long one shows from its start.
+    SheetKeyWindowFix::install(this, SheetKeyWindowFix::TextFocus::leave);
     connect(&Localizer::instance(), &Localizer::languageChanged, this, &TaskDetailView::retranslate);
+}
+
+void TaskDetailView::showEvent(QShowEvent *event)
+{
+    SheetDialog::showEvent(event);
+    // The keys go to the sheet itself until Tab or a click moves them: otherwise the
+    // window's activation would put the caret in its first input, the title.
+    setFocus(Qt::OtherFocusReason);
 }
 
 TaskDetailView::~TaskDetailView() = default;
@@ -319,8 +329,20 @@ TaskItem *TaskDetailView::addSubtask()
         m_context.insert(subtask);
     subtask->setParentTask(parent);
     setNewSubtaskTitle(QString());
+    // The list grows above the field: once it has, the view follows the field, so
+    // the next subtask can be typed where it is seen.
+    m_followSubtaskField = true;
     saveChanges();
     return subtask;
+}
+
+void TaskDetailView::followSubtaskField()
+{
+    if (!m_followSubtaskField || !m_scroll)
+        return;
+    m_followSubtaskField = false;
+    m_scroll->widget()->layout()->activate();
+    m_scroll->ensureWidgetVisible(m_newSubtaskField->parentWidget(), 0, QuietScrollArea::kFocusMargin);
 }
 
 // --- attached files --------------------------------------------------------------
@@ -382,6 +404,7 @@ void TaskDetailView::buildUi()
     root->addWidget(new HorizontalRule(Palette::borderSubtle()));
 
     auto *scroll = new QuietScrollArea;
+    m_scroll = scroll;
     scroll->setObjectName(QStringLiteral("detailScroll"));
     // This one shows where the reader is in a long task.
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -654,6 +677,9 @@ void TaskDetailView::syncSubtasks()
     }
     m_subtaskRows = next;
     m_subtaskList->setVisible(!next.isEmpty());
+    // After the scroll area has taken the content's new height.
+    if (m_followSubtaskField)
+        QTimer::singleShot(0, this, &TaskDetailView::followSubtaskField);
 }
 
 void TaskDetailView::syncResources()

@@ -19,6 +19,7 @@ class QVBoxLayout;
 namespace vr {
 
 class OptionCapsule;
+class QuietScrollArea;
 class FlowLayout;
 class MacTextEditor;
 class MacTextField;
@@ -105,6 +106,9 @@ public:
     void removeResource(TaskResource *resource);
     QList<ResourceBadge *> resourceBadges() const { return m_badges; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void buildUi();
     QWidget *buildHeader();
@@ -117,6 +121,7 @@ private:
     void syncChoices();
     void syncDates();
     void syncSubtasks();
+    void followSubtaskField();
     void syncResources();
     void objectsAboutToBeDeleted(const QList<QUuid> &ids);
     TaskDateChoice &choice(DateKind kind) { return kind == DateKind::planning ? m_planned : m_due; }
@@ -154,6 +159,8 @@ private:
     QVBoxLayout *m_subtaskLayout = nullptr;
     QList<SubtaskRow *> m_subtaskRows;
     MacTextField *m_newSubtaskField = nullptr;
+    QuietScrollArea *m_scroll = nullptr;
+    bool m_followSubtaskField = false;
     SymbolButton *m_addSubtaskButton = nullptr;
 };
 
