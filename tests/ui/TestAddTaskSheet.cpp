@@ -17,6 +17,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -193,6 +195,45 @@ private Q_SLOTS:
         TaskItem *task = sheet.createTask();
         QCOMPARE(task->project(), project);
         QCOMPARE(task->phase() ? task->phase()->name() : QString(), chosen);
+    }
+
+    // Phase chips longer than the form is wide stay on their line, which scrolls on
+    // its own: the form never scrolls sideways, its sections keep the sheet's width,
+    // and the chosen chip (here the last, from its tab) shows whole.
+    void longPhaseNamesScrollInTheirOwnRow()
+    {
+        TestEnvironment env;
+        ManualClock clock(kNow);
+        TemporaryStore store(clock);
+        Project *project = test::addProject(store.context(),
+                                            {.name = "Site", .phases = {"Recherche documentaire approfondie",
+                                                                        "Maquettes et prototypes interactifs",
+                                                                        "Développement de la version bêta",
+                                                                        "Recette et mise en production"}});
+        AddTaskSheet sheet(store.context(), project, project->sortedPhases().last());
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        auto *form = sheet.findChild<QScrollArea *>(QStringLiteral("formScroll"));
+        auto *chips = sheet.findChild<QScrollArea *>(QStringLiteral("phaseChips"));
+        QVERIFY(form && chips);
+        QTRY_COMPARE(form->widget()->width(), form->viewport()->width());
+        QCOMPARE(form->horizontalScrollBar()->value(), 0);
+        QVERIFY(form->widget()->width() <= sheet.width());
+        auto *title = sheet.findChild<QWidget *>(QStringLiteral("titleField"));
+        QVERIFY(title->mapTo(&sheet, QPoint(0, 0)).x() >= 24);
+        QVERIFY(title->mapTo(&sheet, QPoint(title->width(), 0)).x() <= sheet.width() - 24);
+        // The chips' own line is narrower than its content and scrolled to the chosen one.
+        QVERIFY(chips->horizontalScrollBar()->maximum() > 0);
+        const QList<QAbstractButton *> all = sheet.findChildren<QAbstractButton *>(QStringLiteral("phaseChip"));
+        QAbstractButton *chosen = nullptr;
+        for (QAbstractButton *chip : all)
+            if (chip->property("selected").toBool())
+                chosen = chip;
+        QVERIFY(chosen);
+        QCOMPARE(chosen->text(), QStringLiteral("Recette et mise en production"));
+        const QRect shown(chosen->mapTo(chips->viewport(), QPoint(0, 0)), chosen->size());
+        QTRY_VERIFY(chips->viewport()->rect().contains(shown));
+        QCOMPARE(chips->height(), chosen->height());
     }
 
     void presetDayIsPlanned()

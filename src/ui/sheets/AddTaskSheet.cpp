@@ -297,14 +297,20 @@ QWidget *AddTaskSheet::buildForm()
         layout->addWidget(new DetailSection(VR_KEY("deadline_label"), m_dueBox, DetailSection::Case::upper), 1);
         form->addWidget(row);
     }
-    // Phase, when the project has phases.
+    // Phase, when the project has phases: one line of chips, which scrolls on its
+    // own when the names are longer than the form is wide (the form never scrolls
+    // sideways).
     {
+        m_phaseScroll = new QuietScrollArea(Qt::Horizontal);
+        m_phaseScroll->setObjectName(QStringLiteral("phaseChips"));
         auto *row = new QWidget;
+        row->setAttribute(Qt::WA_TranslucentBackground);
         m_phaseRow = new QHBoxLayout(row);
         m_phaseRow->setContentsMargins(0, 0, 0, 0);
         m_phaseRow->setSpacing(8);
         m_phaseRow->addStretch(1);
-        m_phaseSection = new DetailSection(VR_KEY("phase_label"), row, DetailSection::Case::upper);
+        m_phaseScroll->setWidget(row);
+        m_phaseSection = new DetailSection(VR_KEY("phase_label"), m_phaseScroll, DetailSection::Case::upper);
         form->addWidget(m_phaseSection);
     }
     form->addStretch(1);
@@ -359,6 +365,20 @@ void AddTaskSheet::updatePhases()
         chip->setProperty("phaseID", phases.at(i)->id());
         chip->setChosen(m_phaseID && *m_phaseID == phases.at(i)->id());
         chip->updateGeometry();
+    }
+    m_phaseRow->activate();
+    m_phaseScroll->setFixedHeight(m_phaseRow->sizeHint().height());
+    // The chosen chip in view, once the line has its width.
+    QMetaObject::invokeMethod(this, &AddTaskSheet::showChosenPhase, Qt::QueuedConnection);
+}
+
+void AddTaskSheet::showChosenPhase()
+{
+    for (OptionCapsule *chip : std::as_const(m_phaseChips)) {
+        if (chip->isChosen()) {
+            m_phaseScroll->ensureWidgetVisible(chip, QuietScrollArea::kFocusMargin, 0);
+            return;
+        }
     }
 }
 

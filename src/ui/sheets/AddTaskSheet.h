@@ -24,6 +24,7 @@ class MacTextField;
 class ModelContext;
 class PopoverFrame;
 class PrimaryButton;
+class QuietScrollArea;
 class Project;
 class ProjectPhase;
 class TaskItem;
@@ -91,6 +92,7 @@ private:
     void updateButtons();
     void updatePriorities();
     void updatePhases();
+    void showChosenPhase();
     void updateDates();
     void objectsAboutToBeDeleted(const QList<QUuid> &ids);
     TaskDateChoice &choice(DateKind kind) { return kind == DateKind::planning ? m_planned : m_due; }
@@ -115,6 +117,7 @@ private:
     DateBox *m_dueBox = nullptr;
     DetailSection *m_phaseSection = nullptr;
     QHBoxLayout *m_phaseRow = nullptr;
+    QuietScrollArea *m_phaseScroll = nullptr;
     QList<OptionCapsule *> m_phaseChips;
     GhostButton *m_cancelButton = nullptr;
     PrimaryButton *m_createButton = nullptr;
