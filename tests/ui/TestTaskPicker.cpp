@@ -20,6 +20,8 @@
 #include "ui/kit/SymbolButton.h"
 
 #include <QContextMenuEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace vr;
@@ -310,6 +312,36 @@ private Q_SLOTS:
         QVERIFY(!loose.phaseBar());
         QCOMPARE(rowTitles(loose.taskRows()), QStringList({"other project home"}));
         QCOMPARE(loose.title(), localized(QStringLiteral("no_project")));
+    }
+
+    // A phase tab chosen where it peeks in at the bar's right edge scrolls into view
+    // whole; going back to the overview brings the bar back to its start.
+    void chosenPhaseTabScrollsIntoView()
+    {
+        test::DeepWorkFixture f;
+        ModelContext &c = f.store.context();
+        Project *p = addProject(c, {.name = "Site",
+                                    .phases = {"Recherche documentaire", "Maquettes interactives", "Développement",
+                                               "Recette et corrections", "Mise en production"}});
+        ProjectTaskListView list(p, f.timer, c);
+        list.resize(480, 600);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        auto *bar = qobject_cast<QScrollArea *>(list.phaseBar());
+        QVERIFY(bar);
+        QAbstractButton *peeking = nullptr;
+        for (QAbstractButton *b : list.phaseButtons()) {
+            const int left = b->mapTo(bar->viewport(), QPoint(0, 0)).x();
+            if (left < bar->viewport()->width() && left + b->width() > bar->viewport()->width())
+                peeking = b;
+        }
+        QVERIFY(peeking);
+        QTest::mouseClick(peeking, Qt::LeftButton, {}, QPoint(4, peeking->height() / 2));
+        QVERIFY(peeking->isChecked());
+        const QRect shown(peeking->mapTo(bar->viewport(), QPoint(0, 0)), peeking->size());
+        QVERIFY(bar->viewport()->rect().contains(shown));
+        list.phaseButtons().first()->click();
+        QCOMPARE(bar->horizontalScrollBar()->value(), 0);
     }
 
     // The screen opens the picker from its task section and the queue sheet from the

@@ -37,6 +37,9 @@ namespace vr {
 
 namespace {
 
+// The phase bar's padding at its ends.
+constexpr int kPhaseBarPadding = 16;
+
 // Many changes in one pass of the event loop (typing, a store change touching many
 // tasks) rebuild a page once; a rebuild done meanwhile makes the queued one moot.
 void rebuildOnce(QObject *page, bool &queued, const std::function<void()> &rebuild)
@@ -437,7 +440,7 @@ ProjectTaskListView::ProjectTaskListView(Project *project, PomodoroTimerService 
     if (!phases.isEmpty()) {
         auto *strip = new QWidget;
         auto *row = new QHBoxLayout(strip);
-        row->setContentsMargins(16, 0, 16, 12);
+        row->setContentsMargins(kPhaseBarPadding, 0, kPhaseBarPadding, 12);
         row->setSpacing(8);
         auto addButton = [&](const QString &name, const std::optional<QUuid> &id) {
             auto *b = new PhaseButtonSmall(name, strip);
@@ -482,8 +485,12 @@ QString ProjectTaskListView::title() const
 void ProjectTaskListView::choosePhase(const std::optional<QUuid> &phaseID)
 {
     m_phaseID = phaseID;
-    for (qsizetype i = 0; i < m_phaseButtons.size(); ++i)
+    for (qsizetype i = 0; i < m_phaseButtons.size(); ++i) {
         static_cast<PhaseButtonSmall *>(m_phaseButtons[i])->setSelected(m_phaseIDs[i] == phaseID);
+        // The chosen tab shows whole, also one chosen where it peeked in at an edge.
+        if (m_phaseIDs[i] == phaseID)
+            static_cast<QScrollArea *>(m_phaseBar)->ensureWidgetVisible(m_phaseButtons[i], kPhaseBarPadding, 0);
+    }
     rebuild();
 }
 
