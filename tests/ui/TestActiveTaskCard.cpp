@@ -1,5 +1,6 @@
 // The active task card: its blocks and subtasks, the all-done panel, the check-off
 // with its status rules, and how the active task moves on.
+#include "core/Project.h"
 #include "core/Session.h"
 #include "support/DeepWorkFixture.h"
 #include "support/Records.h"
@@ -7,6 +8,8 @@
 #include "ui/deepwork/CapsuleButton.h"
 #include "ui/kit/Motion.h"
 
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace vr;
@@ -150,6 +153,99 @@ private Q_SLOTS:
         QCOMPARE(f.timer.activeTask(), next);
         QCOMPARE(titles(card.blockTasks()), QStringList({"next"}));
         QCOMPARE(f.timer.state(), State::running);
+    }
+
+    // Three blocks, the current one with long titles, a project and two subtasks, in
+    // the card's room: every row shown is as tall as its text needs and lies whole in
+    // the card, rows never overlap, the current task's title shows in full over its
+    // lines, and what does not fit is left out (the following blocks first).
+    void blocksFitTheCardWhole_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::newRow("180") << 180;
+        QTest::newRow("150") << 150;
+        QTest::newRow("least") << -1;
+    }
+    void blocksFitTheCardWhole()
+    {
+        QFETCH(int, height);
+        CardFixture f;
+        Project *project = test::addProject(f.store.context(), test::ProjectSpec().named(QStringLiteral("Refonte du site")));
+        const QString title = QStringLiteral("Rédiger l'introduction du rapport annuel et relire la conclusion");
+        TaskItem *current = f.queued(title);
+        current->setProject(project);
+        f.subtask(current, QStringLiteral("Relire les chiffres du deuxième trimestre"), 20);
+        f.subtask(current, QStringLiteral("Vérifier les sources"), 10);
+        for (const char *other : {"Préparer la réunion d'équipe de jeudi", "Répondre aux courriels"})
+            f.queued(QString::fromUtf8(other))->setProject(project);
+        f.timer.startSession(current, Phase::work, 1500);
+        QWidget window;
+        window.resize(800, 200);
+        ActiveTaskCard card(f.timer, &f.soundService, &f.store.context(), &window);
+        card.setMaximumHeight(ActiveTaskCard::kMaxHeight);
+        // The least height is the card's own minimum, which the screen respects.
+        if (height < 0) {
+            card.resize(760, 180);
+            height = card.minimumSizeHint().height();
+        }
+        card.setGeometry(0, 0, 760, height);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(card.blockTasks().size(), 3);
+
+        QList<QRect> shown;
+        for (TaskItem *task : card.blockTasks()) {
+            for (TaskCheckRow *row : card.rowsOf(task)) {
+                if (!row->isVisibleTo(&card))
+                    continue;
+                const QRect box(row->mapTo(&card, QPoint(0, 0)), row->size());
+                QVERIFY2(row->height() >= row->heightForWidth(row->width()), qPrintable(row->task()->title()));
+                QVERIFY2(row->height() >= 40, qPrintable(row->task()->title()));
+                QVERIFY2(box.bottom() < card.height(), qPrintable(row->task()->title()));
+                for (const QRect &other : std::as_const(shown))
+                    QVERIFY2(!other.intersects(box), qPrintable(row->task()->title()));
+                shown << box;
+            }
+        }
+        // The current block lies whole in the card, padding included.
+        TaskCheckRow *currentRow = card.rowsOf(current).first();
+        QWidget *block = currentRow->parentWidget();
+        QVERIFY(block->mapTo(&card, QPoint(0, block->height())).y() <= card.height());
+        QCOMPARE(currentRow->titleLines(currentRow->width()).join(QLatin1Char(' ')).simplified(), title);
+        // At 180 the three-line task leaves room for one subtask, not for the second
+        // nor for the following blocks.
+        if (height == 180)
+            QCOMPARE(shown.size(), 2);
+        QVERIFY(!shown.isEmpty());
+    }
+
+    // The all-done panel is as wide as the card lets it be and as high as its lines:
+    // nothing of it is cut, its bottom padding included.
+    void allDonePanelShowsWhole()
+    {
+        CardFixture f;
+        f.timer.startSession(nullptr, Phase::rearming);
+        QWidget window;
+        window.resize(800, 400);
+        auto *column = new QVBoxLayout(&window);
+        ActiveTaskCard card(f.timer, &f.soundService, &f.store.context());
+        card.setMaximumHeight(ActiveTaskCard::kMaxHeight);
+        column->addWidget(&card);
+        // Something below takes all the room it is given.
+        auto *greedy = new QWidget;
+        greedy->setMinimumHeight(100);
+        greedy->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+        column->addWidget(greedy, 10);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(card.content(), Content::allDone);
+        QWidget *panel = card.allDonePanel();
+        QCOMPARE(panel->width(), 400);
+        QVERIFY(panel->height() >= panel->heightForWidth(panel->width()));
+        QVERIFY(card.height() >= panel->height());
+        auto *body = panel->findChild<QLabel *>(QStringLiteral("excellentWorkContinue"));
+        QVERIFY(body->height() >= body->heightForWidth(body->width()));
+        QCOMPARE(panel->height() - (body->geometry().bottom() + 1), 20);
     }
 
     // Reopening a subtask reopens its parent.

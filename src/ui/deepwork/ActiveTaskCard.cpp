@@ -13,6 +13,7 @@
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/CachedLabel.h"
 #include "ui/kit/CachedPainting.h"
+#include "ui/kit/ClampedText.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/LayeredShadowEffect.h"
 #include "ui/kit/Motion.h"
@@ -39,9 +40,21 @@ namespace {
 
 constexpr qreal kCheckbox = 20;
 constexpr int kRowSpacing = 14;
+constexpr int kRowPadX = 12;
+constexpr int kRowPadY = 10;
 constexpr int kSubtaskIndent = 26;
 constexpr int kMaxWidth = 400;
 constexpr int kVaporizeMs = 450;
+// Block and list spacing, and the padding of the current and the following blocks.
+constexpr int kBlockSpacing = 6;
+constexpr int kListSpacing = 8;
+constexpr int kCurrentPadding = 16;
+constexpr int kFollowingPadding = 10;
+// The lines a title other than the current task's may take.
+constexpr int kSecondaryTitleLines = 2;
+// The most lines the current task's title takes, room permitting.
+constexpr int kMaxCurrentLines = 8;
+constexpr int kMinListHeight = 120;
 
 QFont titleFont(bool isParent)
 {
@@ -153,6 +166,8 @@ void TaskCheckRow::refresh()
     if (!m_task)
         return;
     setText(m_task->title());
+    m_linesWidth = -1;
+    m_heights.clear();
     setChecked(isDone(m_task));
     if (m_badge) {
         delete m_badge;
@@ -191,14 +206,62 @@ void TaskCheckRow::hoverChanged()
     Q_EMIT hoveredChanged(isHovered());
 }
 
+void TaskCheckRow::setMaxTitleLines(int lines)
+{
+    lines = std::max(1, lines);
+    if (lines == m_maxTitleLines)
+        return;
+    m_maxTitleLines = lines;
+    m_linesWidth = -1;
+    update();
+}
+
+qreal TaskCheckRow::textWidthFor(int width) const
+{
+    const int badge = m_badge ? m_badge->sizeHint().width() + kRowSpacing : 0;
+    return std::max<qreal>(1, width - kRowPadX - kCheckbox - kRowSpacing - badge - kRowPadX);
+}
+
+const QStringList &TaskCheckRow::titleLines(int width) const
+{
+    // Kept for the width: painting and measuring ask for the same lines many times.
+    if (width != m_linesWidth) {
+        m_linesWidth = width;
+        m_lines = ClampedText::lines(m_task ? m_task->title() : QString(), titleFont(m_isParent),
+                                     textWidthFor(width), m_maxTitleLines);
+    }
+    return m_lines;
+}
+
+qreal TaskCheckRow::textBlockHeight(int lineCount) const
+{
+    qreal h = ClampedText::height(std::max(1, lineCount), titleFont(m_isParent));
+    if (m_isParent && m_task && m_task->project())
+        h += 2 + QFontMetricsF(projectFont()).height();
+    return h;
+}
+
+int TaskCheckRow::heightFor(int width, int maxLines) const
+{
+    const quint64 key = (quint64(quint32(width)) << 32) | quint32(maxLines);
+    if (const auto it = m_heights.constFind(key); it != m_heights.cend())
+        return *it;
+    const qsizetype lineCount = ClampedText::lines(m_task ? m_task->title() : QString(), titleFont(m_isParent),
+                                                   textWidthFor(width), std::max(1, maxLines))
+                                    .size();
+    const int h = int(std::ceil(kRowPadY + std::max(kCheckbox, textBlockHeight(int(lineCount))) + kRowPadY));
+    m_heights.insert(key, h);
+    return h;
+}
+
+int TaskCheckRow::heightForWidth(int width) const
+{
+    return heightFor(width, m_maxTitleLines);
+}
+
 QSize TaskCheckRow::sizeHint() const
 {
-    const QFontMetricsF title(titleFont(m_isParent));
-    qreal textHeight = title.height();
-    if (m_isParent && m_task && m_task->project())
-        textHeight += 2 + QFontMetricsF(projectFont()).height();
-    const qreal h = 10 + std::max(kCheckbox, textHeight) + 10;
-    return {kMaxWidth - 32, int(std::ceil(h))};
+    return {kMaxWidth - 2 * kCurrentPadding, heightForWidth(kMaxWidth - 2 * kCurrentPadding)};
 }
 
 QSize TaskCheckRow::minimumSizeHint() const
@@ -236,23 +299,19 @@ void TaskCheckRow::paintEvent(QPaintEvent *)
     }
 
     // The title and the project.
+    // The title wraps over the lines it is given, the last one elided.
     const qreal textLeft = check.right() + kRowSpacing;
-    const qreal textRight = box.right() - 12 - (m_badge ? m_badge->width() + kRowSpacing : 0);
+    const qreal textWidth = textWidthFor(width());
     const QFont font = titleFont(m_isParent);
-    const QFontMetricsF fm(font);
     Project *project = m_isParent && m_task ? m_task->project() : nullptr;
     const QFontMetricsF pm(projectFont());
-    const qreal blockHeight = fm.height() + (project ? 2 + pm.height() : 0);
-    qreal y = box.center().y() - blockHeight / 2;
+    const QStringList &lines = titleLines(width());
+    qreal y = box.center().y() - textBlockHeight(int(lines.size())) / 2;
     QFont drawn = font;
     drawn.setStrikeOut(done);
-    p.setFont(drawn);
-    p.setPen(done ? Palette::textMuted() : Palette::textSecondary());
-    const qreal textWidth = std::max<qreal>(0, textRight - textLeft);
-    p.drawText(QRectF(textLeft, y, textWidth, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               fm.elidedText(m_task ? m_task->title() : QString(), Qt::ElideRight, textWidth));
+    ClampedText::paint(p, QPointF(textLeft, y), lines, drawn, done ? Palette::textMuted() : Palette::textSecondary());
     if (project) {
-        y += fm.height() + 2;
+        y += ClampedText::height(std::max<int>(1, int(lines.size())), font) + 2;
         p.setFont(projectFont());
         p.setPen(withAlpha(colorFromHex(project->colorHex()), 0.7));
         p.drawText(QRectF(textLeft, y, textWidth, pm.height()), Qt::AlignLeft | Qt::AlignVCenter,
@@ -283,13 +342,14 @@ public:
         setObjectName(QStringLiteral("taskBlock"));
         setAttribute(Qt::WA_TranslucentBackground);
         m_column = new QVBoxLayout(this);
-        m_column->setSpacing(6);
+        m_column->setSpacing(kBlockSpacing);
         m_row = card->makeRow(task, true, this);
         m_column->addWidget(m_row);
     }
 
     TaskItem *task() const { return m_task; }
     TaskCheckRow *row() const { return m_row; }
+    const QList<TaskCheckRow *> &subtaskRows() const { return m_subtaskRows; }
     QList<TaskCheckRow *> rows() const
     {
         QList<TaskCheckRow *> all{m_row};
@@ -303,7 +363,7 @@ public:
         if (current != m_current || !m_styled) {
             m_current = current;
             m_styled = true;
-            const int pad = current ? 16 : 10;
+            const int pad = current ? kCurrentPadding : kFollowingPadding;
             m_column->setContentsMargins(pad, pad, pad, pad);
             LayeredShadowEffect::Presentation look;
             if (!current) {
@@ -453,6 +513,10 @@ public:
 
     CapsuleButton *button() const { return m_button; }
     void setButtonShown(bool shown) { m_buttonBox->setVisible(shown); }
+
+    // As wide as the card lets it be (400 at most), so its words wrap only where
+    // they must; as high as its wrapped lines and paddings.
+    QSize sizeHint() const override { return {kMaxWidth, heightForWidth(kMaxWidth)}; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -605,13 +669,16 @@ ActiveTaskCard::ActiveTaskCard(PomodoroTimerService &timer, SoundService *sounds
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    // The card's sizes are its own (below): what its rows need would otherwise hold
+    // it taller than the room it is given, where it shows fewer rows instead.
+    column->setSizeConstraint(QLayout::SetNoConstraint);
     m_list = new QWidget(this);
     m_list->setObjectName(QStringLiteral("taskList"));
     m_list->setMaximumWidth(kMaxWidth);
-    m_list->setMinimumHeight(120);
+    m_list->setMinimumHeight(kMinListHeight);
     m_listLayout = new QVBoxLayout(m_list);
     m_listLayout->setContentsMargins(0, 0, 0, 0);
-    m_listLayout->setSpacing(8);
+    m_listLayout->setSpacing(kListSpacing);
     m_listLayout->setAlignment(Qt::AlignTop);
     column->addWidget(m_list, 0, Qt::AlignHCenter);
     m_allDone = new AllDonePanel(this);
@@ -762,12 +829,124 @@ void ActiveTaskCard::refresh()
         m_allDone->hide();
     }
 
+    fitRows();
+    updateGeometry();
+
     // A newly shown current block makes its task the active one while a phase runs.
     if (newCurrent && state == TimerState::running) {
         TaskItem *active = m_timer.activeTask();
         if (!active || active->id() != newCurrent->id())
             m_timer.setActiveTask(newCurrent);
     }
+}
+
+// The rows that fit, from the top: the current task (its title over as many lines
+// as the card leaves it), then its subtasks, then the following tasks, each whole.
+// What does not fit is left out, never squeezed.
+ActiveTaskCard::Plan ActiveTaskCard::plan(int width, int budget) const
+{
+    Plan plan;
+    if (m_blocks.isEmpty())
+        return plan;
+    const int inner = width - 2 * kCurrentPadding;
+    TaskCheckRow *current = m_blocks.first()->row();
+    int lines = kMaxCurrentLines;
+    while (lines > 1 && 2 * kCurrentPadding + current->heightFor(inner, lines) > budget)
+        --lines;
+    plan.currentLines = lines;
+    plan.used = 2 * kCurrentPadding + current->heightFor(inner, lines);
+    plan.blocks = 1;
+    const QList<TaskCheckRow *> &subtasks = m_blocks.first()->subtaskRows();
+    for (TaskCheckRow *row : subtasks) {
+        const int h = kBlockSpacing + row->heightFor(inner - kSubtaskIndent, kSecondaryTitleLines);
+        if (plan.used + h > budget)
+            return plan;
+        plan.used += h;
+        ++plan.subtasks;
+    }
+    for (qsizetype i = 1; i < m_blocks.size(); ++i) {
+        const int h = kListSpacing + 2 * kFollowingPadding
+                      + m_blocks[i]->row()->heightFor(width - 2 * kFollowingPadding, kSecondaryTitleLines);
+        if (plan.used + h > budget)
+            return plan;
+        plan.used += h;
+        ++plan.blocks;
+    }
+    return plan;
+}
+
+int ActiveTaskCard::listWidth() const
+{
+    return std::min(kMaxWidth, testAttribute(Qt::WA_Resized) || isVisible() ? width() : kMaxWidth);
+}
+
+int ActiveTaskCard::heightBudget() const
+{
+    const int most = std::min(kMaxHeight, maximumHeight());
+    return testAttribute(Qt::WA_Resized) || isVisible() ? std::min(height(), most) : most;
+}
+
+void ActiveTaskCard::fitRows()
+{
+    if (m_content != Content::list || m_blocks.isEmpty())
+        return;
+    const int width = listWidth();
+    const Plan fitted = plan(width, std::max(heightBudget(), kMinListHeight));
+    for (qsizetype i = 0; i < m_blocks.size(); ++i) {
+        Block *block = m_blocks[i];
+        block->setVisible(i < fitted.blocks);
+        const bool current = i == 0;
+        const int inner = width - 2 * (current ? kCurrentPadding : kFollowingPadding);
+        TaskCheckRow *row = block->row();
+        row->setMaxTitleLines(current ? fitted.currentLines : kSecondaryTitleLines);
+        row->setFixedHeight(row->heightFor(inner, row->maxTitleLines()));
+        const QList<TaskCheckRow *> &subtasks = block->subtaskRows();
+        for (qsizetype j = 0; j < subtasks.size(); ++j) {
+            TaskCheckRow *sub = subtasks[j];
+            sub->setMaxTitleLines(kSecondaryTitleLines);
+            sub->setFixedHeight(sub->heightFor(inner - kSubtaskIndent, kSecondaryTitleLines));
+            sub->setVisible(current && j < fitted.subtasks);
+        }
+    }
+}
+
+QSize ActiveTaskCard::sizeHint() const
+{
+    switch (m_content) {
+    case Content::list:
+        return {kMaxWidth, std::max(kMinListHeight, plan(listWidth(), std::min(kMaxHeight, maximumHeight())).used)};
+    case Content::allDone:
+        return {kMaxWidth, m_allDone->heightForWidth(listWidth())};
+    case Content::nothing:
+        break;
+    }
+    return {kMaxWidth, 0};
+}
+
+QSize ActiveTaskCard::minimumSizeHint() const
+{
+    // The list shows fewer rows where it has less room, but the task worked on
+    // always whole; the panel shows whole.
+    switch (m_content) {
+    case Content::list: {
+        if (m_blocks.isEmpty())
+            return {0, kMinListHeight};
+        const int current = 2 * kCurrentPadding
+                            + m_blocks.first()->row()->heightFor(listWidth() - 2 * kCurrentPadding, kMaxCurrentLines);
+        return {0, std::clamp(current, kMinListHeight, std::min(kMaxHeight, maximumHeight()))};
+    }
+    case Content::allDone:
+        return {0, m_allDone->heightForWidth(listWidth())};
+    case Content::nothing:
+        break;
+    }
+    return {0, 0};
+}
+
+void ActiveTaskCard::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitRows();
 }
 
 } // namespace vr

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
@@ -39,9 +40,18 @@ public:
     bool isHighlighted() const { return m_highlighted; }
     // Reads the task again (status, title, project).
     void refresh();
+    // The title wraps over at most this many lines, the last one elided.
+    void setMaxTitleLines(int lines);
+    int maxTitleLines() const { return m_maxTitleLines; }
+    // The row's height in a width with its title over at most maxLines lines.
+    int heightFor(int width, int maxLines) const;
 
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The title's lines as drawn in a width.
+    const QStringList &titleLines(int width) const;
 
 Q_SIGNALS:
     void hoveredChanged(bool hovered);
@@ -52,11 +62,18 @@ protected:
     void hoverChanged() override;
 
 private:
+    qreal textWidthFor(int width) const;
+    qreal textBlockHeight(int lineCount) const;
+
     QPointer<TaskItem> m_task;
     bool m_isParent;
     bool m_interactive = false;
     bool m_highlighted = false;
     PillBadge *m_badge = nullptr;
+    int m_maxTitleLines = 2;
+    mutable int m_linesWidth = -1;
+    mutable QStringList m_lines;
+    mutable QHash<quint64, int> m_heights;
 };
 
 // The card of the deep work screen that shows, while a session is under way, the
@@ -105,9 +122,33 @@ public:
 
     void toggleTask(TaskItem *task);
 
+    // The card is at most this high; it shows the rows that fit, whole.
+    static constexpr int kMaxHeight = 180;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     class Block;
     class AllDonePanel;
+
+    // What the list shows in a width and a height: the current task's title lines,
+    // how many of its subtask rows and how many blocks (the current one included).
+    struct Plan
+    {
+        int used = 0;
+        int currentLines = 1;
+        int subtasks = 0;
+        int blocks = 0;
+    };
+    Plan plan(int width, int budget) const;
+    int listWidth() const;
+    int heightBudget() const;
+    // Shows the rows the card's room takes, each at its own height.
+    void fitRows();
 
     TaskCheckRow *makeRow(TaskItem *task, bool isParent, QWidget *parent);
     void scheduleRefresh();

@@ -202,7 +202,7 @@ DeepWorkView::DeepWorkView(const ScreenServices &services, QWidget *parent)
     cardColumn->addWidget(m_summaryCard, 0, Qt::AlignHCenter);
     m_activeTaskCard = new ActiveTaskCard(m_timer, services.sounds, services.context, m_cardSlot);
     // The active task card is held to 180 high; the summary takes what it needs.
-    m_activeTaskCard->setMaximumHeight(180);
+    m_activeTaskCard->setMaximumHeight(ActiveTaskCard::kMaxHeight);
     addQueueMenu(m_activeTaskCard, openQueue);
     cardColumn->addWidget(m_activeTaskCard);
     m_column->addWidget(m_cardSlot);
