@@ -8,9 +8,8 @@
 #include "platform/linux/AtspiBrowserTabs.h"
 #include "platform/linux/LogindSleepMonitor.h"
 #include "platform/linux/DBusNotifier.h"
+#include "platform/linux/SessionBackends.h"
 #include "platform/linux/X11WindowOcclusion.h"
-#include "platform/linux/X11Workspace.h"
-#include "platform/linux/XScreenSaverIdleTime.h"
 
 namespace vr {
 
@@ -20,9 +19,11 @@ LinuxPlatform::LinuxPlatform(Preferences &preferences)
     , m_notifier(std::make_unique<DBusNotifier>())
     , m_tickOutput(std::make_unique<ModuleBufferOutput>())
     , m_ambientPlayers(std::make_unique<ModuleAmbientPlayerFactory>())
-    , m_idleTime(std::make_unique<XScreenSaverIdleTime>())
+    , m_session(std::make_unique<SessionBackends>())
+    , m_idleTime(m_session->createIdleTime())
     , m_catalog(std::make_unique<AppCatalog>())
-    , m_workspace(std::make_unique<X11Workspace>(*m_catalog))
+    // Without an X server's bell, the sound theme's.
+    , m_workspace(m_session->createWorkspace(*m_catalog, [effects = m_effects.get()] { effects->play(QStringLiteral("Beep"), 1.0); }))
     , m_accessibility(std::make_unique<AtSpiAccessibility>())
     , m_browserTabs(std::make_unique<AtspiBrowserTabs>())
     , m_sleepMonitor(std::make_unique<LogindSleepMonitor>())

@@ -15,14 +15,14 @@ class ModuleAmbientPlayerFactory;
 class ModuleBufferOutput;
 class ModuleEffectPlayer;
 class NullUpdateBackend;
+class SessionBackends;
 class X11WindowOcclusion;
-class X11Workspace;
-class XScreenSaverIdleTime;
 
-// The desktop backends of the running application: X11 for the workspace, the idle
-// time and covered windows, D-Bus for notifications and accessibility, the sound
-// module (libcanberra, a PulseAudio stream, Qt Multimedia) for sounds. No update
-// feed is configured, so update checks stay off.
+// The desktop backends of the running application: the workspace and the idle time
+// of the session (the Wayland compositor's where it offers them, else X11's), X11
+// for covered windows, D-Bus for notifications and accessibility, the sound module
+// (libcanberra, a PulseAudio stream, Qt Multimedia) for sounds. No update feed is
+// configured, so update checks stay off.
 class LinuxPlatform final
 {
 public:
@@ -37,9 +37,11 @@ private:
     std::unique_ptr<DBusNotifier> m_notifier;
     std::unique_ptr<ModuleBufferOutput> m_tickOutput;
     std::unique_ptr<ModuleAmbientPlayerFactory> m_ambientPlayers;
-    std::unique_ptr<XScreenSaverIdleTime> m_idleTime;
+    // Before what it makes: their objects live on its connection.
+    std::unique_ptr<SessionBackends> m_session;
+    std::unique_ptr<IdleTimeSource> m_idleTime;
     std::unique_ptr<AppCatalog> m_catalog;
-    std::unique_ptr<X11Workspace> m_workspace;
+    std::unique_ptr<Workspace> m_workspace;
     std::unique_ptr<AtSpiAccessibility> m_accessibility;
     std::unique_ptr<AtspiBrowserTabs> m_browserTabs;
     std::unique_ptr<LogindSleepMonitor> m_sleepMonitor;

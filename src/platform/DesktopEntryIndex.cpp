@@ -159,4 +159,19 @@ std::optional<DesktopEntry> DesktopEntryIndex::resolve(const WindowFacts &facts)
     return std::nullopt;
 }
 
+std::optional<DesktopEntry> DesktopEntryIndex::resolveAppId(const QString &appId, const QString &executable) const
+{
+    QString id = appId;
+    if (id.endsWith(QLatin1String(".desktop")))
+        id.chop(int(qstrlen(".desktop")));
+    if (auto found = resolve(WindowFacts{id, {}, appId, {}}))
+        return found;
+    if (!appId.isEmpty()) {
+        for (const DesktopEntry &candidate : m_entries)
+            if (candidate.startupWMClass.compare(appId, Qt::CaseInsensitive) == 0)
+                return candidate;
+    }
+    return resolve(WindowFacts{{}, {}, {}, executable});
+}
+
 } // namespace vr

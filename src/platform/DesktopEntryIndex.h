@@ -51,6 +51,13 @@ public:
     // WM_CLASS (either part, letter case ignored), an entry whose Exec program is
     // its executable.
     std::optional<DesktopEntry> resolve(const WindowFacts &facts) const;
+    // The entry of a Wayland window's application from its app id: a native
+    // window's is its desktop-file id (some compositors add ".desktop"), an XWayland
+    // window's is its WM_CLASS, which some compositors give in lower case. In this
+    // order: the entry of that id, then as a WM_CLASS (StartupWMClass, then the id
+    // with letter case ignored, then StartupWMClass with letter case ignored), then
+    // the entry whose Exec program is its executable.
+    std::optional<DesktopEntry> resolveAppId(const QString &appId, const QString &executable) const;
 
 private:
     QStringList m_folders;

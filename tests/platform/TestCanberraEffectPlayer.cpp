@@ -31,6 +31,7 @@ void TestCanberraEffectPlayer::eventIds_data()
     QTest::newRow("Glass") << "Glass" << "complete";
     QTest::newRow("Hero") << "Hero" << "alarm-clock-elapsed";
     QTest::newRow("Pop") << "Pop" << "message";
+    QTest::newRow("Beep") << "Beep" << "bell";
     QTest::newRow("unknown") << "Submarine" << "";
     QTest::newRow("case matters") << "ping" << "";
 }

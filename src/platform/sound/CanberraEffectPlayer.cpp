@@ -150,6 +150,7 @@ QString CanberraEffectPlayer::eventIdFor(const QString &name)
         {QStringLiteral("Glass"), QStringLiteral("complete")},             // a work phase ends
         {QStringLiteral("Hero"), QStringLiteral("alarm-clock-elapsed")},   // a break ends
         {QStringLiteral("Pop"), QStringLiteral("message")},                // a task ticked off or added
+        {QStringLiteral("Beep"), QStringLiteral("bell")},                  // the system beep, on Wayland
     };
     return events.value(name);
 }

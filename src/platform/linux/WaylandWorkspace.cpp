@@ -1,0 +1,232 @@
+#include "platform/linux/WaylandWorkspace.h"
+
+#include "core/Localizer.h"
+#include "platform/AppCatalog.h"
+#include "platform/linux/WaylandConnection.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QSet>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace vr {
+
+WaylandWorkspace::WaylandWorkspace(WaylandConnection &connection, AppCatalog &catalog, Beep beep, QObject *parent)
+    : Workspace(parent)
+    , m_connection(connection)
+    , m_catalog(catalog)
+    , m_beep(std::move(beep))
+{
+    connect(&m_connection, &WaylandConnection::dispatched, this, [this] {
+        if (m_dirty)
+            updateFront();
+    });
+    connect(&m_connection, &WaylandConnection::lost, this, [this] {
+        m_windows.clear();
+        m_front.reset();
+    });
+}
+
+WaylandWorkspace::~WaylandWorkspace() = default;
+
+bool WaylandWorkspace::isConnected() const
+{
+    return m_connection.isConnected();
+}
+
+WaylandWorkspace::Window &WaylandWorkspace::window(quint64 id)
+{
+    return m_windows[id];
+}
+
+const WaylandWorkspace::Window *WaylandWorkspace::findWindow(quint64 id) const
+{
+    const auto it = m_windows.constFind(id);
+    return it == m_windows.cend() ? nullptr : &it.value();
+}
+
+void WaylandWorkspace::removeWindow(quint64 id)
+{
+    if (m_windows.remove(id))
+        windowsChanged();
+}
+
+QString WaylandWorkspace::boundedAppId(const char *appId)
+{
+    QString text = QString::fromUtf8(appId);
+    if (text.size() > DesktopEntry::kMaxNameLength)
+        text.truncate(DesktopEntry::kMaxNameLength);
+    return text;
+}
+
+bool WaylandWorkspace::identityPending(quint64) const
+{
+    return false;
+}
+
+AppIdentity WaylandWorkspace::identify(const DesktopEntryIndex &index, const QString &appId, qint64 pid,
+                                       const QString &title, const QString &localeName)
+{
+    AppIdentity app;
+    app.pid = pid;
+    QString executable;
+    if (pid > 0) {
+        executable = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+        if (executable.endsWith(QLatin1String(" (deleted)")))
+            executable.chop(int(qstrlen(" (deleted)")));
+    }
+    if (const auto entry = index.resolveAppId(appId, executable)) {
+        app.desktopId = entry->id;
+        app.name = entry->localizedName(localeName);
+        app.categories = entry->categories;
+        app.iconName = entry->icon;
+        return app;
+    }
+    // An application without a .desktop file: a native window's app id is the
+    // name it gives itself, the identity the user can block it by.
+    if (DesktopEntry::isValidId(appId))
+        app.desktopId = appId;
+    app.name = DesktopEntry::displayText(!appId.isEmpty() ? appId : title);
+    return app;
+}
+
+bool WaylandWorkspace::isOwnWindow(const Window &w) const
+{
+    const qint64 ownPid = QCoreApplication::applicationPid();
+    if (w.pid > 0)
+        return w.pid == ownPid;
+    // Without the process (some compositors never tell it), our windows are known
+    // by the app id Qt gives them: the desktop file's name natively, the
+    // application's name as the WM_CLASS under XWayland.
+    const QString desktopFileName = QGuiApplication::desktopFileName();
+    return !w.appId.isEmpty()
+           && (w.appId == desktopFileName || w.appId == QCoreApplication::applicationName());
+}
+
+AppIdentity WaylandWorkspace::identifyWindow(quint64 id, const Window &w) const
+{
+    AppIdentity app;
+    if (isOwnWindow(w)) {
+        app.pid = QCoreApplication::applicationPid();
+        app.isOwnApplication = true;
+        const QString ownId = QGuiApplication::desktopFileName();
+        app.desktopId = DesktopEntry::isValidId(ownId) ? ownId : QString();
+        if (const auto entry = m_catalog.index()->entry(app.desktopId)) {
+            app.categories = entry->categories;
+            app.iconName = entry->icon;
+        }
+        app.name = QGuiApplication::applicationDisplayName();
+    } else {
+        app = identify(*m_catalog.index(), w.appId, w.pid, w.title, Localizer::instance().appLocale().name());
+    }
+    app.window = id;
+    return app;
+}
+
+void WaylandWorkspace::updateFront()
+{
+    m_dirty = false;
+    quint64 activeId = 0;
+    const Window *active = nullptr;
+    for (auto it = m_windows.cbegin(); it != m_windows.cend(); ++it) {
+        if (it->described && it->active && (!active || it->lastActive > active->lastActive)) {
+            active = &it.value();
+            activeId = it.key();
+        }
+    }
+    if (!active) {
+        m_front.reset();
+        return;
+    }
+    if (active->lastActive == 0 || !m_front || m_front->window != activeId)
+        m_windows[activeId].lastActive = ++m_activations;
+    if (identityPending(activeId))
+        return; // told again once it is known
+    const AppIdentity app = identifyWindow(activeId, *active);
+    if (m_front && m_front->sameApplication(app)) {
+        m_front->window = activeId;
+        return;
+    }
+    m_front = app;
+    Q_EMIT frontApplicationChanged(app);
+}
+
+std::optional<AppIdentity> WaylandWorkspace::frontmostApplication() const
+{
+    return m_front;
+}
+
+QList<AppIdentity> WaylandWorkspace::runningApplications() const
+{
+    QList<AppIdentity> apps;
+    QSet<QString> seen;
+    for (auto it = m_windows.cbegin(); it != m_windows.cend(); ++it) {
+        if (!it->described || it->skipTaskbar)
+            continue;
+        const AppIdentity app = identifyWindow(it.key(), it.value());
+        const QString key = app.desktopId.isEmpty() ? QStringLiteral("pid:%1").arg(app.pid) : app.desktopId;
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        apps << app;
+    }
+    return apps;
+}
+
+void WaylandWorkspace::hide(const AppIdentity &app)
+{
+    if (app.isOwnApplication)
+        return;
+    // Every window of its process; without one, every window of its app id.
+    const Window *shown = findWindow(app.window);
+    const QString appId = shown ? shown->appId : QString();
+    QList<quint64> targets;
+    for (auto it = m_windows.cbegin(); it != m_windows.cend(); ++it) {
+        if (isOwnWindow(it.value()))
+            continue;
+        const bool sameProcess = app.pid > 0 && it->pid == app.pid;
+        const bool sameAppId = app.pid <= 0 && !appId.isEmpty() && it->appId == appId;
+        if (sameProcess || sameAppId || it.key() == app.window)
+            targets << it.key();
+    }
+    if (!targets.isEmpty())
+        minimizeWindows(targets);
+    m_connection.flush();
+}
+
+void WaylandWorkspace::activateOwnWindow()
+{
+    QList<quint64> own;
+    for (auto it = m_windows.cbegin(); it != m_windows.cend(); ++it) {
+        if (it->described && !it->skipTaskbar && isOwnWindow(it.value()))
+            own << it.key();
+    }
+    if (own.isEmpty()) {
+        // The compositor does not list them (yet): ask the plain Qt way.
+        if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            return;
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            if (window->isVisible() && (window->type() == Qt::Window || window->type() == Qt::Dialog)) {
+                window->raise();
+                window->requestActivate();
+            }
+        }
+        return;
+    }
+    // The one the user had last, last.
+    std::sort(own.begin(), own.end(),
+              [this](quint64 a, quint64 b) { return m_windows.value(a).lastActive < m_windows.value(b).lastActive; });
+    activateWindows(own);
+    m_connection.flush();
+}
+
+void WaylandWorkspace::beep()
+{
+    if (m_beep)
+        m_beep();
+}
+
+} // namespace vr
