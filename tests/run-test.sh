@@ -35,6 +35,15 @@ case "$mode" in
   xvfb-dbus)
     export QT_QPA_PLATFORM=xcb
     exec xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- "$@" ;;
+  sway|sway-xcb|kwin|kwin-xcb)
+    # A real compositor of its own, with a private session bus; Qt on Wayland, or
+    # on xcb under the compositor's XWayland.
+    case "$mode" in
+      *-xcb) export QT_QPA_PLATFORM=xcb ;;
+      *) export QT_QPA_PLATFORM=wayland ;;
+    esac
+    unset DISPLAY SWAYSOCK
+    exec dbus-run-session -- "$(dirname "$0")/wayland-session.sh" "${mode%-xcb}" "$@" ;;
   *)
     echo "run-test.sh: unknown mode $mode" >&2; exit 2 ;;
 esac
