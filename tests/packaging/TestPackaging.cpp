@@ -354,7 +354,10 @@ private Q_SLOTS:
         QVERIFY(entry);
         QVERIFY(entry->isListed());
         QCOMPARE(entry->name, QStringLiteral("Vosken Rarar"));
-        QCOMPARE(DesktopEntry::execProgram(entry->exec), QStringLiteral("vosken-rarar"));
+        // By its path: KDE Plasma lists windows only to the program its entry names so.
+        QCOMPARE(DesktopEntry::execProgram(entry->exec), installed(QStringLiteral("bin/vosken-rarar")));
+        QCOMPARE(localizedValues(content, QStringLiteral("X-KDE-Wayland-Interfaces")).value(QString()),
+                 QStringLiteral("org_kde_plasma_window_management"));
         QCOMPARE(entry->icon, kIconName);
         QCOMPARE(entry->categories, QStringList({"Office", "ProjectManagement", "Utility"}));
         QCOMPARE(localizedValues(content, QStringLiteral("SingleMainWindow")).value(QString()), QStringLiteral("true"));
