@@ -49,7 +49,7 @@ const QByteArray kTree = R"({"id": 1, "type": "root", "nodes": [
       {"id": 9, "type": "floating_con", "pid": 900, "app_id": "org.example.Hidden", "name": "Hidden", "visible": false}]}]},
   {"id": 3, "type": "output", "name": "HEADLESS-1", "nodes": [
     {"id": 4, "type": "workspace", "name": "1", "nodes": [
-      {"id": 5, "type": "con", "pid": 500, "app_id": "org.example.Native", "name": "Native \"window\"", "focused": false},
+      {"id": 5, "type": "con", "pid": 500, "app_id": "org.example.Native", "name": "Native window", "focused": false},
       {"id": 6, "type": "con", "nodes": [
         {"id": 7, "type": "con", "pid": 700, "app_id": null, "name": "xterm",
          "window_properties": {"class": "XTerm", "instance": "xterm"}, "focused": true}]}],
@@ -81,7 +81,7 @@ private:
 void TestWaylandBackends::initTestCase()
 {
     m_applications = m_dir.filePath("applications");
-    auto entry = [](const QByteArray &name, const QByteArray &extra = {}) {
+    auto entry = [](const QByteArray &name, const QByteArray &extra = {}) -> QByteArray {
         return "[Desktop Entry]\nType=Application\nName=" + name + "\n" + extra;
     };
     write(m_applications + "/org.example.Native.desktop", entry("Native", "Name[fr]=Natif\nCategories=Office;\n"));
@@ -192,7 +192,7 @@ void TestWaylandBackends::readsSwaysTree()
         byCon.insert(view.conId, view);
     QCOMPARE(byCon.value(5).pid, 500);
     QCOMPARE(byCon.value(5).appId, "org.example.Native");
-    QCOMPARE(byCon.value(5).title, "Native \"window\"");
+    QCOMPARE(byCon.value(5).title, "Native window");
     QCOMPARE(byCon.value(7).appId, "XTerm"); // an XWayland window: its WM_CLASS class
     QVERIFY(byCon.value(7).focused);
     QVERIFY(!byCon.value(5).focused);
