@@ -408,6 +408,8 @@ qint64 TestWaylandWorkspace::focusAndWait(qint64 pid)
 
 void TestWaylandWorkspace::choosesTheCompositorsBackends()
 {
+    // Whichever platform plugin Qt runs on (the mode's: wayland, or xcb on XWayland).
+    QCOMPARE(QGuiApplication::platformName(), qEnvironmentVariable("QT_QPA_PLATFORM"));
     const bool sway = m_compositor->name() == "sway";
     QCOMPARE(m_session->windows(), sway ? vr::SessionBackends::Windows::wlroots : vr::SessionBackends::Windows::plasma);
     auto *wayland = dynamic_cast<vr::WaylandWorkspace *>(m_workspace.get());

@@ -29,13 +29,18 @@ endforeach()
 vosken_add_test(TestNoiseSounds SOURCES ${dir}/TestNoiseSounds.cpp LIBS Qt6::Multimedia)
 # The Wayland workspace and idle time against real compositors (KWin, sway), with
 # this program's Qt on Wayland and on xcb under XWayland: one program, four runs.
-add_executable(vosken-client-window ${dir}/wayland/ClientWindow.cpp)
-target_link_libraries(vosken-client-window PRIVATE Qt6::Widgets)
-set_target_properties(vosken-client-window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-vosken_wayland_protocols(vosken_test_wayland_protocols ${PLASMA_WAYLAND_PROTOCOLS_DIR}/fake-input.xml)
+# They run in the normal pass only: their time marks mean little under the
+# sanitizers' slowdown, and what they reach that reads other programs' input (sway's
+# replies, app ids, the tree) is run under the sanitizers by TestWaylandBackends.
 list(APPEND VOSKEN_CUSTOM_TESTS TestWaylandWorkspace)
-vosken_add_test(TestWaylandWorkspace SOURCES ${dir}/TestWaylandWorkspace.cpp MODES sway sway-xcb kwin kwin-xcb
-                TIMEOUT 180 LIBS Qt6::Network vosken_test_wayland_protocols)
-add_dependencies(TestWaylandWorkspace vosken-client-window)
+if(NOT VOSKEN_SANITIZE)
+  add_executable(vosken-client-window ${dir}/wayland/ClientWindow.cpp)
+  target_link_libraries(vosken-client-window PRIVATE Qt6::Widgets)
+  set_target_properties(vosken-client-window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  vosken_wayland_protocols(vosken_test_wayland_protocols ${PLASMA_WAYLAND_PROTOCOLS_DIR}/fake-input.xml)
+  vosken_add_test(TestWaylandWorkspace SOURCES ${dir}/TestWaylandWorkspace.cpp MODES sway sway-xcb kwin kwin-xcb
+                  TIMEOUT 180 LIBS Qt6::Network vosken_test_wayland_protocols)
+  add_dependencies(TestWaylandWorkspace vosken-client-window)
+endif()
 list(APPEND VOSKEN_CUSTOM_TESTS TestWaylandBackends)
 vosken_add_test(TestWaylandBackends SOURCES ${dir}/TestWaylandBackends.cpp LIBS Qt6::Network)

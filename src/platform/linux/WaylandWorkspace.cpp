@@ -129,25 +129,19 @@ AppIdentity WaylandWorkspace::identifyWindow(quint64 id, const Window &w) const
 void WaylandWorkspace::updateFront()
 {
     m_dirty = false;
-    quint64 activeId = 0;
-    const Window *active = nullptr;
-    for (auto it = m_windows.cbegin(); it != m_windows.cend(); ++it) {
-        if (it->described && it->active && (!active || it->lastActive > active->lastActive)) {
-            active = &it.value();
-            activeId = it.key();
-        }
-    }
-    if (!active) {
+    auto active = std::find_if(m_windows.begin(), m_windows.end(), [](const Window &w) { return w.described && w.active; });
+    if (active == m_windows.end()) {
         m_front.reset();
         return;
     }
-    if (active->lastActive == 0 || !m_front || m_front->window != activeId)
-        m_windows[activeId].lastActive = ++m_activations;
-    if (identityPending(activeId))
-        return; // told again once it is known
-    const AppIdentity app = identifyWindow(activeId, *active);
+    const quint64 id = active.key();
+    if (active->lastActive == 0 || !m_front || m_front->window != id)
+        active->lastActive = ++m_activations;
+    if (identityPending(id))
+        return; // looked at again once it is known
+    const AppIdentity app = identifyWindow(id, *active);
     if (m_front && m_front->sameApplication(app)) {
-        m_front->window = activeId;
+        m_front->window = id;
         return;
     }
     m_front = app;
