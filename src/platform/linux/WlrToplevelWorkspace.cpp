@@ -125,7 +125,7 @@ std::unique_ptr<WlrToplevelWorkspace> WlrToplevelWorkspace::create(WaylandConnec
     std::unique_ptr<WlrToplevelWorkspace> workspace(
         new WlrToplevelWorkspace(connection, catalog, std::move(beep), parent, manager));
     if (!swaySocket.isEmpty())
-        workspace->m_sway = SwayIpc::connectTo(swaySocket, connection.compositorPid(), workspace.get());
+        workspace->m_sway = SwayIpc::connectTo(swaySocket, connection.compositorPid());
     return workspace;
 }
 
