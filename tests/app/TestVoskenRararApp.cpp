@@ -53,6 +53,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <sys/socket.h>
@@ -70,6 +74,9 @@ private Q_SLOTS:
     void launchLogsAccessibility_data();
     void launchLogsAccessibility();
     void windowAtStart();
+    void leastSizeOnAScreen_data();
+    void leastSizeOnAScreen();
+    void laptopScreenReachesEveryBottom();
     void afterTheFirstPaint_data();
     void afterTheFirstPaint();
     void wiringOnEveryAppearance();
@@ -129,6 +136,57 @@ void TestVoskenRararApp::workPhaseTracksUsage()
     QCOMPARE(usage.first().durationSeconds, 20);
 }
 
+void TestVoskenRararApp::leastSizeOnAScreen_data()
+{
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<QSize>("least");
+    // A 25-point frame and a 21-point menu bar.
+    QTest::newRow("large screen: the design's") << QSize(1920, 1050) << QSize(1200, 820);
+    QTest::newRow("exactly enough") << QSize(1202, 866) << QSize(1200, 820);
+    QTest::newRow("1280 x 800 laptop") << QSize(1280, 770) << QSize(1200, 724);
+    QTest::newRow("1366 x 768 laptop") << QSize(1366, 740) << QSize(1200, 694);
+    QTest::newRow("1920 x 1080 at 150 %") << QSize(1280, 690) << QSize(1200, 644);
+    QTest::newRow("narrow screen") << QSize(1024, 740) << QSize(1022, 694);
+}
+
+void TestVoskenRararApp::leastSizeOnAScreen()
+{
+    QFETCH(QSize, available);
+    QFETCH(QSize, least);
+    QCOMPARE(MainWindow::minimumContentSize(available, QSize(2, 25), 21), least);
+}
+
+// In a window the size of a 1280 x 720 screen, the bottom of each screen is within
+// reach: the sidebar's profile row shows, and the deep work screen scrolls to its
+// task section.
+void TestVoskenRararApp::laptopScreenReachesEveryBottom()
+{
+    Fixture f;
+    f.app->launch();
+    MainWindow &w = f.app->mainWindow();
+    w.setMinimumSize(0, 0);
+    w.centralWidget()->setMinimumSize(0, 0);
+    w.resize(1280, 644 + w.menuBar()->sizeHint().height());
+    MainSplitView &content = *w.content();
+    QTRY_COMPARE(content.height(), 644);
+    QWidget *profile = content.sidebar()->findChild<QWidget *>(QStringLiteral("profileRow"));
+    QVERIFY(profile);
+    QVERIFY(profile->isVisible());
+    QVERIFY(profile->mapTo(&content, QPoint(0, profile->height())).y() <= content.height());
+    content.navigationSelection().select(NavigationItem::deepWork());
+    QTRY_VERIFY(content.currentScreen());
+    QScrollArea *scroll = content.screenScroll();
+    QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+    QWidget *section = nullptr;
+    for (QWidget *each : content.currentScreen()->findChildren<QWidget *>(QStringLiteral("taskSection")))
+        if (each->isVisibleTo(content.currentScreen()))
+            section = each;
+    QVERIFY(section);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    const QRect shown(section->mapTo(scroll->viewport(), QPoint(0, 0)), section->size());
+    QVERIFY(scroll->viewport()->rect().contains(shown));
+}
+
 void TestVoskenRararApp::windowAtStart()
 {
     Fixture f;
@@ -137,11 +195,24 @@ void TestVoskenRararApp::windowAtStart()
     QVERIFY(w.isVisible());
     QVERIFY(!f.app->tray()); // not before the window is on screen
     QCOMPARE(w.windowTitle(), QStringLiteral("Vosken Rarar"));
-    QVERIFY(w.minimumWidth() >= 1200 && w.minimumHeight() >= 820);
-    // The minimum is the content's, below the menu bar: made as small as it goes,
-    // the window still gives its content 1200 x 820, and no more.
+    // The minimum is the content's, below the menu bar: 1200 x 820 within what the
+    // screen's free area holds (this test screen is smaller); made as small as it
+    // goes, the window gives its content that much, and no more.
+    const QSize least = MainWindow::minimumContentSize(w.screen()->availableGeometry().size(),
+                                                       w.frameGeometry().size() - w.geometry().size(),
+                                                       w.menuBar()->sizeHint().height());
+    QVERIFY(least.width() <= 1200 && least.height() <= 820);
     w.resize(100, 100);
-    QTRY_COMPARE(w.centralWidget()->size(), QSize(1200, 820));
+    QTRY_COMPARE(w.centralWidget()->size(), least);
+    // There the screen keeps the design's height and scrolls; in a window large
+    // enough nothing scrolls and the screen takes the whole detail area.
+    MainSplitView &content = *w.content();
+    QCOMPARE(content.currentScreen()->height(), MainSplitView::kScreenMinimumHeight);
+    QVERIFY(content.screenScroll()->verticalScrollBar()->maximum() > 0);
+    w.resize(1400, 1000);
+    QTRY_COMPARE(content.screenScroll()->verticalScrollBar()->maximum(), 0);
+    QTRY_COMPARE(content.currentScreen()->size(), content.screenScroll()->viewport()->size());
+    QCOMPARE(content.screenScroll()->viewport()->size(), content.screenScroll()->size());
     QCOMPARE(w.palette().color(QPalette::Window), Palette::bgBase());
     QCOMPARE(w.locale().language(), QLocale::French); // "app_language" absent
     // No tray host offscreen: the panel is reachable from the application menu,
@@ -322,7 +393,8 @@ void TestVoskenRararApp::eachSelectionBuildsItsScreen()
         QWidget *screen = f.shell().currentScreen();
         QVERIFY(screen);
         QCOMPARE(screen->objectName(), QString::fromLatin1(c.screen));
-        QCOMPARE(screen->parentWidget(), f.shell().detailArea());
+        QCOMPARE(f.shell().screenScroll()->widget(), screen);
+        QVERIFY(f.shell().detailArea()->isAncestorOf(screen));
         QVERIFY(screen != before.data());
         QTRY_VERIFY(!before); // the screen that was left is discarded
     }

@@ -10,12 +10,17 @@
 #include "ui/shell/ProjectBoard.h"
 #include "ui/shell/StoreNoticeBar.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vr {
 
@@ -89,6 +94,24 @@ MainSplitView::MainSplitView(ModelContext *context, PomodoroTimerService &timer,
     // Above whichever screen shows: a save that fails, a store that was reset.
     if (m_context)
         m_detail->layout()->addWidget(new StoreNoticeBar(*m_context, m_detail));
+    // The screen, never laid out shorter than the design's height: in a window that
+    // the screen it is on holds only smaller, the screen scrolls instead of being cut.
+    m_screenScroll = new QScrollArea(m_detail);
+    m_screenScroll->setObjectName(QStringLiteral("screenScroll"));
+    m_screenScroll->setFrameShape(QFrame::NoFrame);
+    m_screenScroll->setWidgetResizable(true);
+    m_screenScroll->setFocusPolicy(Qt::NoFocus);
+    m_screenScroll->setAutoFillBackground(false);
+    m_screenScroll->viewport()->setAutoFillBackground(false);
+    static_cast<QVBoxLayout *>(m_detail->layout())->addWidget(m_screenScroll, 1);
+    // A control the keyboard reaches below the fold comes into view (a click lands
+    // on what is already in view).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        QWidget *screen = m_screenScroll->widget();
+        if (now && screen && screen->isAncestorOf(now) && QGuiApplication::mouseButtons() == Qt::NoButton
+            && m_screenScroll->verticalScrollBar()->maximum() > 0)
+            m_screenScroll->ensureWidgetVisible(now);
+    });
 
     if (m_factory.coachOverlay) {
         m_coach = m_factory.coachOverlay(this);
@@ -146,14 +169,18 @@ void MainSplitView::selectionChanged(const NavigationSelection &previous)
 void MainSplitView::showScreen()
 {
     if (m_screen) {
-        m_detail->layout()->removeWidget(m_screen);
+        m_screenScroll->takeWidget();
         m_screen->hide();
+        // Still owned by the view until it goes, with the view at the latest.
+        m_screen->setParent(m_detail);
         m_screen->deleteLater();
     }
     m_screen = buildScreen(m_selection.selection());
     if (m_screen) {
-        // The screen takes all the height the store's notices leave.
-        static_cast<QVBoxLayout *>(m_detail->layout())->addWidget(m_screen, 1);
+        // The screen takes all the height the store's notices leave, and at least
+        // the design's.
+        m_screen->setMinimumHeight(std::max(m_screen->minimumHeight(), kScreenMinimumHeight));
+        m_screenScroll->setWidget(m_screen);
         m_screen->show();
     }
 }

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QScrollArea;
+
 namespace vr {
 
 class ModelContext;
@@ -34,6 +36,9 @@ public:
     static constexpr int kFloatingTimerInset = 24;
     static constexpr int kCoachInset = 24;
     static constexpr int kGlowRadius = 600;
+    // A screen is laid out at least this high (the window's design height); where
+    // the detail area is lower, the screen scrolls in it.
+    static constexpr int kScreenMinimumHeight = 820;
 
     // The floating mini timer shows when the selection is not the deep work screen
     // (no selection counts as another screen) and the timer is not idle or has an
@@ -49,8 +54,9 @@ public:
 
     QWidget *sidebar() const { return m_sidebar; }
     QWidget *detailArea() const { return m_detail; }
-    // The screen the detail area shows now.
+    // The screen the detail area shows now, and the area it scrolls in.
     QWidget *currentScreen() const { return m_screen; }
+    QScrollArea *screenScroll() const { return m_screenScroll; }
     // The mini timer card while it shows, else null.
     QWidget *floatingTimer() const { return m_floatingTimer; }
     QWidget *coachOverlay() const { return m_coach; }
@@ -80,6 +86,7 @@ private:
 
     QWidget *m_sidebar = nullptr;
     QWidget *m_detail = nullptr;
+    QScrollArea *m_screenScroll = nullptr;
     QPointer<QWidget> m_screen;
     QPointer<QWidget> m_floatingTimer;
     QPointer<QWidget> m_leavingTimer; // on its way out

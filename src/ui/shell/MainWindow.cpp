@@ -12,6 +12,11 @@
 #include <QEvent>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QLayout>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace vr {
 
@@ -55,7 +60,8 @@ MainWindow::MainWindow(MainSplitView *content, UpdaterService &updater, QWidget 
 
     m_layers = new LayerStack(this);
     // The minimum belongs to the content: the menu bar inside the frame comes on top.
-    m_layers->setMinimumSize(kMinimumWidth, kMinimumHeight);
+    // It is the design's 1200 by 820, or as much of it as the screen holds (fitScreen);
+    // a screen then scrolls within the room it has (MainSplitView).
     content->setParent(m_layers);
     content->setGeometry(m_layers->rect());
     setCentralWidget(m_layers);
@@ -88,7 +94,72 @@ MainWindow::MainWindow(MainSplitView *content, UpdaterService &updater, QWidget 
     followUpdater();
     retranslate();
     followLocale();
+    fitScreen();
     resize(minimumSizeHint());
+}
+
+QSize MainWindow::minimumContentSize(const QSize &available, const QSize &frame, int menuBarHeight)
+{
+    const QSize room(available.width() - frame.width(), available.height() - frame.height() - menuBarHeight);
+    return QSize(kMinimumWidth, kMinimumHeight).boundedTo(room.expandedTo(QSize(0, 0)));
+}
+
+void MainWindow::fitScreen()
+{
+    QScreen *shown = screen();
+    if (!shown)
+        return;
+    if (shown != m_followedScreen) {
+        if (m_followedScreen)
+            disconnect(m_followedScreen, nullptr, this, nullptr);
+        m_followedScreen = shown;
+        connect(shown, &QScreen::availableGeometryChanged, this, &MainWindow::fitScreen);
+    }
+    // The frame is known once the window manager has framed the window.
+    const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize(0, 0);
+    const QSize minimum = minimumContentSize(shown->availableGeometry().size(), frame, menuBar()->sizeHint().height());
+    if (m_layers->minimumSize() != minimum) {
+        m_layers->setMinimumSize(minimum);
+        // The window's own least size now, not at the layout's next pass.
+        layout()->activate();
+    }
+}
+
+void MainWindow::placeOnScreen()
+{
+    fitScreen();
+    QScreen *shown = screen();
+    // Resized meanwhile (by the user, the window manager or a caller): that size stays.
+    if (!shown || !isVisible() || isMaximized() || isFullScreen() || size() != m_sizeAtShow)
+        return;
+    // Framed now: a window taller or wider than the screen's free area, or partly
+    // outside it, is brought within it (no bigger than the area, nor smaller than
+    // its minimum).
+    const QRect area = shown->availableGeometry();
+    const QRect framed = frameGeometry();
+    if (area.contains(framed))
+        return;
+    const QSize frame = framed.size() - geometry().size();
+    resize(size().boundedTo(area.size() - frame).expandedTo(minimumSize()));
+    const QRect now = frameGeometry();
+    move(std::clamp(now.left(), area.left(), std::max(area.left(), area.right() - now.width() + 1)),
+         std::clamp(now.top(), area.top(), std::max(area.top(), area.bottom() - now.height() + 1)));
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    // Moved to another screen, or framed: the least size follows.
+    if (event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::WindowStateChange)
+        fitScreen();
+    // The first time on screen, once the window manager has framed it.
+    if (event->type() == QEvent::Show && !m_placed) {
+        m_placed = true;
+        m_sizeAtShow = size();
+        fitScreen();
+        QTimer::singleShot(kPlacementDelayMs, this, &MainWindow::placeOnScreen);
+    }
+    return handled;
 }
 
 void MainWindow::setImmersionOverlay(QWidget *overlay)
