@@ -11,9 +11,12 @@
 #include "ui/kit/Motion.h"
 #include "ui/kit/SymbolButton.h"
 #include "ui/settings/InstalledAppPickerSheet.h"
+#include "ui/settings/SettingsParts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
+#include <QLabel>
 #include <QPromise>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -85,6 +88,44 @@ private Q_SLOTS:
         applyAppStyle(*qApp);
     }
     void cleanup() { Motion::setInstant(true); }
+
+    // An application whose icon draws nothing (none, a file that does not load, a
+    // transparent picture) shows the placeholder in its row; a real icon shows as is.
+    void iconThatDoesNotLoadShowsThePlaceholder_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("placeholder");
+        QTest::newRow("no icon") << QStringLiteral("none") << true;
+        QTest::newRow("file that does not load") << QStringLiteral("broken") << true;
+        QTest::newRow("transparent") << QStringLiteral("transparent") << true;
+        QTest::newRow("real icon") << QStringLiteral("red") << false;
+    }
+    void iconThatDoesNotLoadShowsThePlaceholder()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, placeholder);
+        Fixture f;
+        QTemporaryDir files;
+        QIcon icon;
+        if (kind == QLatin1String("broken")) {
+            QFile broken(files.filePath(QStringLiteral("broken.png")));
+            QVERIFY(broken.open(QIODevice::WriteOnly));
+            broken.write("not a picture");
+            broken.close();
+            icon = QIcon(broken.fileName());
+        } else if (kind != QLatin1String("none")) {
+            QPixmap picture(32, 32);
+            picture.fill(kind == QLatin1String("red") ? QColor(Qt::red) : QColor(Qt::transparent));
+            icon.addPixmap(picture);
+        }
+        AppPickerRow row({QStringLiteral("debian-uxterm"), QStringLiteral("UXTerm"), icon}, *f.blocker);
+        auto *label = row.findChild<QLabel *>(QStringLiteral("appIcon"));
+        QVERIFY(label);
+        const QImage shown = label->pixmap().toImage();
+        const QImage expected = SettingsParts::placeholderIcon(32, 7, row.devicePixelRatioF()).toImage();
+        QCOMPARE(shown == expected, placeholder);
+        QVERIFY(!SettingsParts::drawsNothing(label->pixmap()));
+    }
 
     void loadingThenListedByName()
     {

@@ -6,7 +6,6 @@
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/CardTransition.h"
 #include "ui/kit/HorizontalRule.h"
-#include "ui/kit/IconMap.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/Shapes.h"
 #include "ui/kit/ShapeBox.h"
@@ -30,20 +29,6 @@ constexpr Spring kExpandSpring{0.3, 0.8};
 constexpr int kHoverFadeMs = 150;
 // How far the site panel travels from the top edge as it fades in and out.
 constexpr qreal kPanelTravel = 40;
-
-// The placeholder of an application that is not installed: a faint rounded square
-// with a generic application symbol.
-QPixmap placeholderIcon(qreal ratio)
-{
-    QPixmap pixmap(QSize(kIconSide, kIconSide) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(Shapes::continuousRoundedRect(QRectF(0, 0, kIconSide, kIconSide), 6), withAlpha(Qt::white, 0.06));
-    IconMap::paint(p, QRectF(7, 7, 14, 14), QStringLiteral("app.fill"), Palette::textMuted());
-    return pixmap;
-}
 
 } // namespace
 
@@ -229,8 +214,9 @@ void AppRow::loadAppInfo()
 {
     m_appInfo = m_lookup ? m_lookup(m_bundleID) : std::nullopt;
     const qreal ratio = devicePixelRatioF();
-    m_icon->setPixmap(m_appInfo && !m_appInfo->icon.isNull() ? SettingsParts::roundedIcon(m_appInfo->icon, kIconSide, 6, ratio)
-                                                             : placeholderIcon(ratio));
+    // Not installed, or its icon does not load: the placeholder.
+    m_icon->setPixmap(m_appInfo ? SettingsParts::appIcon(m_appInfo->icon, kIconSide, 6, ratio)
+                                : SettingsParts::placeholderIcon(kIconSide, 6, ratio));
     m_title->setText(titleText());
     m_secondLine->setVisible(m_appInfo.has_value());
     retranslate();

@@ -44,7 +44,8 @@ AppPickerRow::AppPickerRow(const AppInfo &app, AppBlockerService &blocker, QWidg
     row->setSpacing(12);
     auto *icon = new QLabel;
     icon->setFixedSize(32, 32);
-    icon->setPixmap(SettingsParts::roundedIcon(app.icon, 32, 7, devicePixelRatioF()));
+    icon->setObjectName(QStringLiteral("appIcon"));
+    icon->setPixmap(SettingsParts::appIcon(app.icon, 32, 7, devicePixelRatioF()));
     row->addWidget(icon);
     auto *column = new QVBoxLayout;
     column->setSpacing(2);

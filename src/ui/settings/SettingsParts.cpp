@@ -1,12 +1,14 @@
 #include "ui/settings/SettingsParts.h"
 
 #include "core/Localizer.h"
+#include "core/Palette.h"
 #include "platform/AppCatalog.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/Shapes.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -80,6 +82,41 @@ QPixmap roundedIcon(const QIcon &icon, int side, qreal radius, qreal devicePixel
     p.setClipPath(Shapes::continuousRoundedRect(QRectF(0, 0, side, side), radius));
     icon.paint(&p, QRect(0, 0, side, side));
     return pixmap;
+}
+
+QPixmap placeholderIcon(int side, qreal radius, qreal devicePixelRatio)
+{
+    QPixmap pixmap(QSize(side, side) * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(Shapes::continuousRoundedRect(QRectF(0, 0, side, side), radius), withAlpha(Qt::white, 0.06));
+    IconMap::paint(p, QRectF(side / 4.0, side / 4.0, side / 2.0, side / 2.0), QStringLiteral("app.fill"),
+                   Palette::textMuted());
+    return pixmap;
+}
+
+bool drawsNothing(const QPixmap &pixmap)
+{
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 0)
+                return false;
+    }
+    return true;
+}
+
+QPixmap appIcon(const QIcon &icon, int side, qreal radius, qreal devicePixelRatio)
+{
+    if (!icon.isNull()) {
+        QPixmap shown = roundedIcon(icon, side, radius, devicePixelRatio);
+        if (!drawsNothing(shown))
+            return shown;
+    }
+    return placeholderIcon(side, radius, devicePixelRatio);
 }
 
 void makeReachable(QAbstractButton *button, const QString &accessibleName)

@@ -50,6 +50,14 @@ void setSymbol(QLabel *label, const QString &symbol, qreal size, const QColor &c
 // An application's icon at side × side points, clipped to a rounded square of
 // radius (continuous corners), for a screen of that pixel ratio.
 QPixmap roundedIcon(const QIcon &icon, int side, qreal radius, qreal devicePixelRatio);
+// The placeholder of an application without an icon: a faint rounded square of that
+// size and radius with the generic "app.fill" symbol, half as large, in its centre.
+QPixmap placeholderIcon(int side, qreal radius, qreal devicePixelRatio);
+// Whether a picture is transparent all over.
+bool drawsNothing(const QPixmap &pixmap);
+// The application's rounded icon, or the placeholder when it draws nothing (no icon,
+// or one whose file does not load).
+QPixmap appIcon(const QIcon &icon, int side, qreal radius, qreal devicePixelRatio);
 // A symbol-only button that keyboard users reach with Tab and press with Space;
 // assistive technology reads `accessibleName`.
 void makeReachable(QAbstractButton *button, const QString &accessibleName);
