@@ -117,12 +117,8 @@ PlasmaWindowWorkspace::PlasmaWindowWorkspace(WaylandConnection &connection, AppC
 
 PlasmaWindowWorkspace::~PlasmaWindowWorkspace()
 {
-    for (PlasmaWindow *w : std::as_const(m_proxies)) {
-        if (m_version >= kDestroyVersion)
-            org_kde_plasma_window_destroy(w);
-        else
-            wl_proxy_destroy(reinterpret_cast<wl_proxy *>(w));
-    }
+    for (PlasmaWindow *w : std::as_const(m_proxies))
+        release(w);
     // The management object has no destructor request: only our side is freed.
     wl_proxy_destroy(reinterpret_cast<wl_proxy *>(m_management));
     m_connection.flush();
@@ -146,8 +142,13 @@ void PlasmaWindowWorkspace::track(PlasmaWindow *w)
 void PlasmaWindowWorkspace::forget(PlasmaWindow *w)
 {
     removeWindow(idOf(w));
-    if (!m_proxies.remove(w))
-        return;
+    if (m_proxies.remove(w))
+        release(w);
+}
+
+void PlasmaWindowWorkspace::release(PlasmaWindow *w)
+{
+    // Versions before the destroy request free only our side.
     if (m_version >= kDestroyVersion)
         org_kde_plasma_window_destroy(w);
     else

@@ -39,6 +39,7 @@ private:
 
     void track(org_kde_plasma_window *window);
     void forget(org_kde_plasma_window *window);
+    void release(org_kde_plasma_window *window);
 
     org_kde_plasma_window_management *m_management = nullptr;
     quint32 m_version = 0;
