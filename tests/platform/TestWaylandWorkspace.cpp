@@ -455,6 +455,7 @@ void TestWaylandWorkspace::followsTheFrontApplication()
         QCOMPARE(app.name, step.name);
         QCOMPARE(app.pid, step.pid);
         QCOMPARE(app.isOwnApplication, step.own);
+        QCOMPARE(app.window, quint64(0)); // a number for X windows only: the browser tabs' reader asks X of it
     }
     // Each time runs from the ask to the compositor (which handles it, and tells
     // every client, in its own time) to the workspace's report: on a loaded machine

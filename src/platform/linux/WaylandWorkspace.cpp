@@ -27,6 +27,7 @@ WaylandWorkspace::WaylandWorkspace(WaylandConnection &connection, AppCatalog &ca
     connect(&m_connection, &WaylandConnection::lost, this, [this] {
         m_windows.clear();
         m_front.reset();
+        m_frontWindow = 0;
     });
 }
 
@@ -106,7 +107,7 @@ bool WaylandWorkspace::isOwnWindow(const Window &w) const
            && (w.appId == desktopFileName || w.appId == QCoreApplication::applicationName());
 }
 
-AppIdentity WaylandWorkspace::identifyWindow(quint64 id, const Window &w) const
+AppIdentity WaylandWorkspace::identifyWindow(const Window &w) const
 {
     AppIdentity app;
     if (isOwnWindow(w)) {
@@ -122,7 +123,7 @@ AppIdentity WaylandWorkspace::identifyWindow(quint64 id, const Window &w) const
     } else {
         app = identify(*m_catalog.index(), w.appId, w.pid, w.title, Localizer::instance().appLocale().name());
     }
-    app.window = id;
+    // AppIdentity::window names an X window, which a Wayland window has none of.
     return app;
 }
 
@@ -132,18 +133,18 @@ void WaylandWorkspace::updateFront()
     auto active = std::find_if(m_windows.begin(), m_windows.end(), [](const Window &w) { return w.described && w.active; });
     if (active == m_windows.end()) {
         m_front.reset();
+        m_frontWindow = 0;
         return;
     }
     const quint64 id = active.key();
-    if (active->lastActive == 0 || !m_front || m_front->window != id)
+    if (active->lastActive == 0 || m_frontWindow != id)
         active->lastActive = ++m_activations;
     if (identityPending(id))
         return; // looked at again once it is known
-    const AppIdentity app = identifyWindow(id, *active);
-    if (m_front && m_front->sameApplication(app)) {
-        m_front->window = id;
+    m_frontWindow = id;
+    const AppIdentity app = identifyWindow(*active);
+    if (m_front && m_front->sameApplication(app))
         return;
-    }
     m_front = app;
     Q_EMIT frontApplicationChanged(app);
 }
@@ -160,7 +161,7 @@ QList<AppIdentity> WaylandWorkspace::runningApplications() const
     for (auto it = m_windows.cbegin(); it != m_windows.cend(); ++it) {
         if (!it->described || it->skipTaskbar)
             continue;
-        const AppIdentity app = identifyWindow(it.key(), it.value());
+        const AppIdentity app = identifyWindow(it.value());
         const QString key = app.desktopId.isEmpty() ? QStringLiteral("pid:%1").arg(app.pid) : app.desktopId;
         if (seen.contains(key))
             continue;
@@ -174,16 +175,16 @@ void WaylandWorkspace::hide(const AppIdentity &app)
 {
     if (app.isOwnApplication)
         return;
-    // Every window of its process; without one, every window of its app id.
-    const Window *shown = findWindow(app.window);
-    const QString appId = shown ? shown->appId : QString();
+    // Every window of its process; without one, every window of its application.
     QList<quint64> targets;
     for (auto it = m_windows.cbegin(); it != m_windows.cend(); ++it) {
-        if (isOwnWindow(it.value()))
+        if (!it->described || isOwnWindow(it.value()))
             continue;
         const bool sameProcess = app.pid > 0 && it->pid == app.pid;
-        const bool sameAppId = app.pid <= 0 && !appId.isEmpty() && it->appId == appId;
-        if (sameProcess || sameAppId || it.key() == app.window)
+        const bool sameApplication = app.pid <= 0 && !app.desktopId.isEmpty()
+                                     && identifyWindow(it.value()).desktopId == app.desktopId;
+        const bool theFrontOne = it.key() == m_frontWindow && m_front && m_front->sameApplication(app);
+        if (sameProcess || sameApplication || theFrontOne)
             targets << it.key();
     }
     if (!targets.isEmpty())

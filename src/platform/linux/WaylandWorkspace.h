@@ -92,12 +92,13 @@ protected:
 
 private:
     bool isOwnWindow(const Window &w) const;
-    AppIdentity identifyWindow(quint64 id, const Window &w) const;
+    AppIdentity identifyWindow(const Window &w) const;
 
     AppCatalog &m_catalog;
     Beep m_beep;
     QHash<quint64, Window> m_windows;
     std::optional<AppIdentity> m_front;
+    quint64 m_frontWindow = 0;  // the active window (its id here)
     quint64 m_activations = 0;
     bool m_dirty = false;
 };
