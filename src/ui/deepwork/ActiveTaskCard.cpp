@@ -54,6 +54,9 @@ constexpr int kFollowingPadding = 10;
 constexpr int kSecondaryTitleLines = 2;
 // The most lines the current task's title takes, room permitting.
 constexpr int kMaxCurrentLines = 8;
+// More of a title than its lines can ever show is not laid out (a pasted page
+// would cost a layout of all of it at every measure).
+constexpr int kLaidOutTitle = 1024;
 constexpr int kMinListHeight = 120;
 
 QFont titleFont(bool isParent)
@@ -216,6 +219,11 @@ void TaskCheckRow::setMaxTitleLines(int lines)
     update();
 }
 
+QString TaskCheckRow::laidOutTitle() const
+{
+    return m_task ? m_task->title().left(kLaidOutTitle) : QString();
+}
+
 qreal TaskCheckRow::textWidthFor(int width) const
 {
     const int badge = m_badge ? m_badge->sizeHint().width() + kRowSpacing : 0;
@@ -227,8 +235,7 @@ const QStringList &TaskCheckRow::titleLines(int width) const
     // Kept for the width: painting and measuring ask for the same lines many times.
     if (width != m_linesWidth) {
         m_linesWidth = width;
-        m_lines = ClampedText::lines(m_task ? m_task->title() : QString(), titleFont(m_isParent),
-                                     textWidthFor(width), m_maxTitleLines);
+        m_lines = ClampedText::lines(laidOutTitle(), titleFont(m_isParent), textWidthFor(width), m_maxTitleLines);
     }
     return m_lines;
 }
@@ -246,9 +253,8 @@ int TaskCheckRow::heightFor(int width, int maxLines) const
     const quint64 key = (quint64(quint32(width)) << 32) | quint32(maxLines);
     if (const auto it = m_heights.constFind(key); it != m_heights.cend())
         return *it;
-    const qsizetype lineCount = ClampedText::lines(m_task ? m_task->title() : QString(), titleFont(m_isParent),
-                                                   textWidthFor(width), std::max(1, maxLines))
-                                    .size();
+    const qsizetype lineCount =
+        ClampedText::lines(laidOutTitle(), titleFont(m_isParent), textWidthFor(width), std::max(1, maxLines)).size();
     const int h = int(std::ceil(kRowPadY + std::max(kCheckbox, textBlockHeight(int(lineCount))) + kRowPadY));
     m_heights.insert(key, h);
     return h;
@@ -298,8 +304,7 @@ void TaskCheckRow::paintEvent(QPaintEvent *)
                        Qt::white);
     }
 
-    // The title and the project.
-    // The title wraps over the lines it is given, the last one elided.
+    // The title, over the lines it is given, the last one elided; the project.
     const qreal textLeft = check.right() + kRowSpacing;
     const qreal textWidth = textWidthFor(width());
     const QFont font = titleFont(m_isParent);

@@ -62,6 +62,7 @@ protected:
     void hoverChanged() override;
 
 private:
+    QString laidOutTitle() const;
     qreal textWidthFor(int width) const;
     qreal textBlockHeight(int lineCount) const;
 

@@ -17,8 +17,8 @@ class GhostButton;
 // phase or a file), in the application's dark style: a warning symbol in the error
 // colour, the title, the message, then the cancel button and the destructive button
 // in the error colour, sharing the width. The dialog is 400 wide, wider when a
-// language's button texts need it, so neither button is ever cut. The texts are localisation keys, shown in
-// the interface language and renamed with it.
+// language's button texts need it, so neither button is ever cut. The texts are
+// localisation keys, shown in the interface language and renamed with it.
 //
 // A window-modal dialog: open it with open(). The cancel button has the focus at
 // first, so Return alone declines; Tab moves between the two buttons. The
