@@ -8,6 +8,9 @@
 
 #include <QDir>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLibrary>
 #include <QPainter>
 #include <QProcess>
@@ -254,6 +257,37 @@ private Q_SLOTS:
         QTest::newRow("desktop entry") << "share/applications/vosken-rarar.desktop";
         QTest::newRow("metadata") << "share/metainfo/vosken-rarar.metainfo.xml";
         QTest::newRow("scalable icon") << "share/icons/hicolor/scalable/apps/vosken-rarar.svg";
+        for (const QString &language : interfaceLanguages())
+            QTest::addRow("%s GNOME extension help", qPrintable(language))
+                << QStringLiteral("share/vosken-rarar/VoskenRarar_VoskenRarar/%1.lproj/GnomeShellExtension.html")
+                       .arg(language);
+        QTest::newRow("GNOME extension metadata")
+            << QStringLiteral("share/gnome-shell/extensions/" VOSKEN_GUARD_UUID "/metadata.json");
+        QTest::newRow("GNOME extension") << QStringLiteral("share/gnome-shell/extensions/" VOSKEN_GUARD_UUID "/extension.js");
+    }
+
+    // The extension installed is in the format the shell of this machine loads (the
+    // script format up to GNOME 44, the module format from 45), and names itself by
+    // the uuid the help page tells the user to enable.
+    void gnomeExtensionMatchesTheShell()
+    {
+        const QString dir = installed(QStringLiteral("share/gnome-shell/extensions/" VOSKEN_GUARD_UUID "/"));
+        const QJsonObject metadata = QJsonDocument::fromJson(readFile(dir + QStringLiteral("metadata.json"))).object();
+        QCOMPARE(metadata.value(QStringLiteral("uuid")).toString(), QStringLiteral(VOSKEN_GUARD_UUID));
+        const QByteArray script = readFile(dir + QStringLiteral("extension.js"));
+        QVERIFY(script.contains("org.voskenrarar.Guard"));
+
+        const QString shell = QStandardPaths::findExecutable(QStringLiteral("gnome-shell"));
+        QVERIFY2(!shell.isEmpty(), "gnome-shell is missing: run scripts/install-deps --test");
+        const Finished version = runTool(shell, {QStringLiteral("--version")});
+        const QRegularExpressionMatch major = QRegularExpression(QStringLiteral("(\\d+)\\.\\d+")).match(
+            QString::fromUtf8(version.out));
+        QVERIFY2(major.hasMatch(), version.out.constData());
+        const bool legacy = major.captured(1).toInt() < 45;
+        QCOMPARE(script.contains("function init()"), legacy);
+        QCOMPARE(script.contains("export default class"), !legacy);
+        const QJsonArray versions = metadata.value(QStringLiteral("shell-version")).toArray();
+        QVERIFY2(versions.contains(major.captured(1)), readFile(dir + QStringLiteral("metadata.json")).constData());
     }
     void installLaysOutThePrefix()
     {

@@ -44,3 +44,9 @@ if(NOT VOSKEN_SANITIZE)
 endif()
 list(APPEND VOSKEN_CUSTOM_TESTS TestWaylandBackends)
 vosken_add_test(TestWaylandBackends SOURCES ${dir}/TestWaylandBackends.cpp LIBS Qt6::Network)
+# The extension in the module format of GNOME 45 and later, which Debian 12's shell
+# does not load: driven by gjs with stand-ins for the shell's own modules.
+add_test(NAME GnomeShellExtensionModuleFormat
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/run-test.sh dbus gjs -m ${dir}/gnome-shell-module-check.js
+                 ${CMAKE_BINARY_DIR}/gnome-shell/module/${VOSKEN_GUARD_UUID}/extension.js)
+set_tests_properties(GnomeShellExtensionModuleFormat PROPERTIES TIMEOUT 60 LABELS dbus)
