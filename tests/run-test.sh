@@ -44,6 +44,15 @@ case "$mode" in
     esac
     unset DISPLAY SWAYSOCK
     exec dbus-run-session -- "$(dirname "$0")/wayland-session.sh" "${mode%-xcb}" "$@" ;;
+  gnome-shell|gnome-shell-without-extension)
+    # A headless GNOME Shell session of its own, with its Xwayland for Qt.
+    export QT_QPA_PLATFORM=xcb
+    unset DISPLAY
+    variant=with-extension
+    [ "$mode" = gnome-shell ] || variant=without-extension
+    status=0
+    "$(dirname "$0")/gnome-shell-session.sh" "$variant" "$@" || status=$?
+    exit "$status" ;;
   *)
     echo "run-test.sh: unknown mode $mode" >&2; exit 2 ;;
 esac

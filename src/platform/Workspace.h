@@ -41,6 +41,21 @@ class Workspace : public QObject
 public:
     using QObject::QObject;
 
+    // Whether the front application can be known in this session.
+    enum class FollowState {
+        followed,
+        // GNOME's Wayland session without our shell extension on the bus (not
+        // installed, not enabled, or installed since the user logged in).
+        shellExtensionMissing,
+        // Nothing in this session tells which application is in front.
+        unavailable,
+    };
+    Q_ENUM(FollowState)
+
+    // While the front application is not followed, frontmostApplication() is none
+    // and no application becomes front.
+    virtual FollowState followState() const { return FollowState::followed; }
+
     // The application in front now, none when nothing is (or it cannot be known).
     virtual std::optional<AppIdentity> frontmostApplication() const = 0;
     // The regular applications that have a window, in the desktop's order.
@@ -56,6 +71,7 @@ public:
 Q_SIGNALS:
     // Another application became the front application.
     void frontApplicationChanged(const vr::AppIdentity &app);
+    void followStateChanged(vr::Workspace::FollowState state);
 };
 
 } // namespace vr

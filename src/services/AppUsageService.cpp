@@ -73,6 +73,7 @@ void AppUsageService::setupObservers()
         if (m_isTrackingActive)
             handleAppSwitch(app);
     });
+    connect(&m_workspace, &Workspace::followStateChanged, this, &AppUsageService::handleFollowStateChange);
     if (m_sleepMonitor) {
         connect(m_sleepMonitor, &SleepMonitor::aboutToSleep, this, &AppUsageService::handleSleep);
         connect(m_sleepMonitor, &SleepMonitor::wokeUp, this, &AppUsageService::handleWake);
@@ -186,6 +187,22 @@ void AppUsageService::handleAppSwitch(const AppIdentity &app)
         startBrowserURLPolling(app);
     else
         updateActivityStatus(app, std::nullopt);
+}
+
+void AppUsageService::handleFollowStateChange()
+{
+    // The desktop stopped telling what is in front: the open stretch ends now
+    // rather than running on as if its application stayed in front. When it tells
+    // again, its front application arrives as a switch.
+    if (m_isTrackingActive && m_workspace.followState() != Workspace::FollowState::followed) {
+        m_alert.dismiss();
+        m_lastEnforcedDomain.reset();
+        closeBrowserDomainSession();
+        cancelBrowserPolling();
+        closeCurrentSession();
+        setStatus(CurrentActivityStatus::idle());
+    }
+    Q_EMIT followStateChanged();
 }
 
 void AppUsageService::handleSleep()

@@ -76,6 +76,7 @@ class AppUsageService final : public UsageTracker
     Q_PROPERTY(bool isTrackingActive READ isTrackingActive NOTIFY isTrackingActiveChanged)
     Q_PROPERTY(bool isAccessibilityGranted READ isAccessibilityGranted NOTIFY isAccessibilityGrantedChanged)
     Q_PROPERTY(bool isAutomationGranted READ isAutomationGranted NOTIFY isAutomationGrantedChanged)
+    Q_PROPERTY(vr::Workspace::FollowState followState READ followState NOTIFY followStateChanged)
 public:
     // sleepMonitor may be null (sleep is then not followed). ownDesktopId is this
     // program's desktop-file id (the application's desktop file name when empty).
@@ -99,6 +100,9 @@ public:
     bool isTrackingActive() const { return m_isTrackingActive; }
     bool isAccessibilityGranted() const { return m_isAccessibilityGranted; }
     bool isAutomationGranted() const { return m_isAutomationGranted; }
+    // Whether the desktop lets the front application be followed at all; while it
+    // does not, no stretch opens and nothing is counted, as work or as distraction.
+    Workspace::FollowState followState() const { return m_workspace.followState(); }
 
     // For the tests and the screens: the open stretches.
     std::optional<AppIdentity> currentApp() const { return m_currentApp; }
@@ -113,11 +117,13 @@ Q_SIGNALS:
     void isTrackingActiveChanged();
     void isAccessibilityGrantedChanged();
     void isAutomationGrantedChanged();
+    void followStateChanged();
 
 private:
     void beginTracking(bool resetTotals);
     void setupObservers();
     void handleAppSwitch(const AppIdentity &app);
+    void handleFollowStateChange();
     void handleSleep();
     void handleWake();
     void updateActivityStatus(const AppIdentity &app, const std::optional<QString> &domain);

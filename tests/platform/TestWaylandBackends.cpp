@@ -95,31 +95,39 @@ void TestWaylandBackends::initTestCase()
 void TestWaylandBackends::chooses_data()
 {
     QTest::addColumn<QByteArrayList>("interfaces");
+    QTest::addColumn<bool>("gnomeShell");
     QTest::addColumn<SessionBackends::Windows>("windows");
     QTest::addColumn<SessionBackends::Idle>("idle");
     using W = SessionBackends::Windows;
     using I = SessionBackends::Idle;
-    QTest::newRow("X11 session") << QByteArrayList{} << W::x11 << I::x11;
+    QTest::newRow("X11 session") << QByteArrayList{} << false << W::x11 << I::x11;
     QTest::newRow("KWin") << QByteArrayList{"wl_seat", "org_kde_plasma_window_management", "ext_idle_notifier_v1",
-                                            "org_kde_kwin_idle", "org_kde_plasma_shell"}
+                                            "org_kde_kwin_idle", "org_kde_plasma_shell"} << false
                           << W::plasma << I::extIdleNotify;
     QTest::newRow("KWin, program not vouched for")
-        << QByteArrayList{"wl_seat", "ext_idle_notifier_v1", "org_kde_plasma_shell"} << W::x11 << I::extIdleNotify;
-    QTest::newRow("sway 1.7") << QByteArrayList{"wl_seat", "zwlr_foreign_toplevel_manager_v1", "org_kde_kwin_idle"}
+        << QByteArrayList{"wl_seat", "ext_idle_notifier_v1", "org_kde_plasma_shell"} << false << W::x11 << I::extIdleNotify;
+    QTest::newRow("sway 1.7") << QByteArrayList{"wl_seat", "zwlr_foreign_toplevel_manager_v1", "org_kde_kwin_idle"} << false
                               << W::wlroots << I::kdeIdle;
     QTest::newRow("newer wlroots") << QByteArrayList{"zwlr_foreign_toplevel_manager_v1", "org_kde_kwin_idle",
-                                                     "ext_idle_notifier_v1"}
+                                                     "ext_idle_notifier_v1"} << false
                                    << W::wlroots << I::extIdleNotify;
-    QTest::newRow("GNOME") << QByteArrayList{"wl_seat", "xdg_wm_base", "xdg_activation_v1"} << W::x11 << I::x11;
+    QTest::newRow("another compositor offering neither")
+        << QByteArrayList{"wl_seat", "xdg_wm_base", "xdg_activation_v1"} << false << W::x11 << I::x11;
+    QTest::newRow("GNOME 43") << QByteArrayList{"wl_seat", "xdg_wm_base", "xdg_activation_v1"} << true
+                              << W::gnomeShell << I::mutter;
+    QTest::newRow("a GNOME offering idle notifications")
+        << QByteArrayList{"wl_seat", "xdg_wm_base", "ext_idle_notifier_v1"} << true << W::gnomeShell
+        << I::extIdleNotify;
 }
 
 void TestWaylandBackends::chooses()
 {
     QFETCH(QByteArrayList, interfaces);
+    QFETCH(bool, gnomeShell);
     QFETCH(SessionBackends::Windows, windows);
     QFETCH(SessionBackends::Idle, idle);
-    QCOMPARE(SessionBackends::windowsFor(interfaces), windows);
-    QCOMPARE(SessionBackends::idleFor(interfaces), idle);
+    QCOMPARE(SessionBackends::windowsFor(interfaces, gnomeShell), windows);
+    QCOMPARE(SessionBackends::idleFor(interfaces, gnomeShell), idle);
 }
 
 void TestWaylandBackends::noCompositor()

@@ -44,6 +44,19 @@ if(NOT VOSKEN_SANITIZE)
 endif()
 list(APPEND VOSKEN_CUSTOM_TESTS TestWaylandBackends)
 vosken_add_test(TestWaylandBackends SOURCES ${dir}/TestWaylandBackends.cpp LIBS Qt6::Network)
+# Against a real, headless GNOME Shell on Wayland (tests/gnome-shell-session.sh):
+# with our shell extension installed from this build and enabled, and without it.
+# In the normal pass only, as the other compositors' tests: their waits mean little
+# under the sanitizers' slowdown.
+list(APPEND VOSKEN_CUSTOM_TESTS TestGnomeShellWorkspace TestGnomeShellWithoutExtension)
+if(NOT VOSKEN_SANITIZE)
+  vosken_add_test(TestGnomeShellWorkspace SOURCES ${dir}/TestGnomeShellWorkspace.cpp MODE gnome-shell
+                  TIMEOUT 240 LABELS integration)
+  vosken_add_test(TestGnomeShellWithoutExtension SOURCES ${dir}/TestGnomeShellWithoutExtension.cpp
+                  MODE gnome-shell-without-extension TIMEOUT 240 LABELS integration LIBS vosken_ui_screens)
+  set_tests_properties(TestGnomeShellWorkspace TestGnomeShellWithoutExtension PROPERTIES ENVIRONMENT
+    "VOSKEN_BUILD_DIR=${CMAKE_BINARY_DIR};VOSKEN_GUARD_UUID=${VOSKEN_GUARD_UUID};VOSKEN_TEST_APPLICATIONS=${CMAKE_SOURCE_DIR}/tests/fixtures/gnome-shell-applications")
+endif()
 # The extension in the module format of GNOME 45 and later, which Debian 12's shell
 # does not load: driven by gjs with stand-ins for the shell's own modules.
 add_test(NAME GnomeShellExtensionModuleFormat

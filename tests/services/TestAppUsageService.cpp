@@ -94,6 +94,7 @@ private Q_SLOTS:
     void legitimateBrowserFixedWhenStretchOpens();
     void countsWithoutStoreStoresWithOne();
     void shownDomainIsBounded();
+    void nothingCountedWhileNotFollowed();
 
 private:
     void makeService(bool withStore = true);
@@ -690,6 +691,50 @@ void TestAppUsageService::shownDomainIsBounded()
     QCOMPARE(attempts.first().first().toString(), longHost);
     QVERIFY(m_alert->model().domain().size() <= BrowserAlertService::kMaxShownLength);
     QVERIFY(m_alert->model().domain().endsWith(QChar(0x2026)));
+}
+
+void TestAppUsageService::nothingCountedWhileNotFollowed()
+{
+    setBrowserSites({"docs.example.org"}, {});
+    makeService();
+    QSignalSpy followChanges(m_service.get(), &AppUsageService::followStateChanged);
+    m_service->startTracking();
+    m_tabs->setAddress("https://docs.example.org");
+    m_workspace->activate(firefox());
+    m_clock->advanceSeconds(4);
+
+    // The desktop stops telling what is in front (the shell extension went away):
+    // the open stretches end there, and the hour that follows counts as nothing,
+    // neither work nor distraction, whatever was in front last.
+    m_workspace->setFollowState(Workspace::FollowState::shellExtensionMissing);
+    QCOMPARE(followChanges.size(), 1);
+    QCOMPARE(m_service->followState(), Workspace::FollowState::shellExtensionMissing);
+    QCOMPARE(m_service->sessionLegitimateTime(), 4);
+    QVERIFY(!m_service->currentApp());
+    QVERIFY(!m_service->isBrowserPolling());
+    QCOMPARE(m_service->currentActivityStatus().kind, CurrentActivityStatus::Kind::idle);
+    m_clock->advanceSeconds(3600);
+    const UsageMetrics blind = m_service->getCurrentMetrics();
+    QCOMPARE(blind.legitimate, 4);
+    QCOMPARE(blind.distracted, 0);
+
+    // Followed again: what comes to the front is counted from then on.
+    m_workspace->setFollowState(Workspace::FollowState::followed);
+    QCOMPARE(followChanges.size(), 2);
+    m_workspace->activate(calculator());
+    m_clock->advanceSeconds(7);
+    QCOMPARE(m_service->getCurrentMetrics().distracted, 7);
+    QCOMPARE(m_service->currentActivityStatus().kind, CurrentActivityStatus::Kind::distracted);
+
+    // A phase started while nothing is followed opens no stretch at all.
+    m_service->stopTracking();
+    m_workspace->setFollowState(Workspace::FollowState::shellExtensionMissing);
+    m_service->startTracking();
+    QVERIFY(!m_service->currentApp());
+    m_clock->advanceSeconds(60);
+    QCOMPARE(m_service->getCurrentMetrics().legitimate, 0);
+    QCOMPARE(m_service->getCurrentMetrics().distracted, 0);
+    m_service->stopTracking();
 }
 
 QTEST_GUILESS_MAIN(TestAppUsageService)

@@ -29,4 +29,12 @@ AppIdentity FakeWorkspace::app(const QString &desktopId, const QString &name, qi
     return identity;
 }
 
+void FakeWorkspace::setFollowState(FollowState state)
+{
+    m_followState = state;
+    if (state != FollowState::followed)
+        m_front.reset();
+    Q_EMIT followStateChanged(state);
+}
+
 } // namespace vr::test

@@ -19,6 +19,10 @@ public:
     // Nothing in front (the desktop itself, or no display); announces nothing.
     void clearFront() { m_front.reset(); }
     void setRunningApplications(const QList<AppIdentity> &apps) { m_running = apps; }
+    // The desktop stops (or starts again) telling what is in front; while it does
+    // not, nothing is in front. Announced.
+    void setFollowState(FollowState state);
+    FollowState followState() const override { return m_followState; }
 
     std::optional<AppIdentity> frontmostApplication() const override { return m_front; }
     QList<AppIdentity> runningApplications() const override { return m_running; }
@@ -41,6 +45,7 @@ public:
 
 private:
     std::optional<AppIdentity> m_front;
+    FollowState m_followState = FollowState::followed;
     QList<AppIdentity> m_running;
     QList<AppIdentity> m_hidden;
     QStringList m_requests;

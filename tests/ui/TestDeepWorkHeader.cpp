@@ -17,6 +17,8 @@
 #include "ui/kit/ScoreBadge.h"
 #include "ui/kit/SymbolButton.h"
 
+#include <QAccessible>
+#include <memory>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetricsF>
@@ -69,6 +71,8 @@ private Q_SLOTS:
     void ambientButtonAndLiveBlockMotion();
     void tickButtonToggles();
     void bannerFollowsAutomationGranted();
+    void shellExtensionBannerWhileNotFollowed();
+    void bannerOpensHelpInInterfaceLanguage_data();
     void bannerOpensHelpInInterfaceLanguage();
 
     void activityLabel_data();
@@ -309,32 +313,86 @@ void TestDeepWorkHeader::bannerFollowsAutomationGranted()
     f.usage.stopTracking();
 }
 
-void TestDeepWorkHeader::bannerOpensHelpInInterfaceLanguage()
+void TestDeepWorkHeader::shellExtensionBannerWhileNotFollowed()
 {
     DeepWorkFixture f;
+    DeepWorkHeader header(f.timer, &f.usage, &f.ambient, &f.ticks, {});
+    header.show();
+    reach(f, State::running, Phase::work);
+    QVERIFY(!header.shellExtensionBanner()->isVisible());
+
+    // GNOME without our shell extension: said, and only that banner.
+    f.workspace.setFollowState(Workspace::FollowState::shellExtensionMissing);
+    QVERIFY(header.shellExtensionBanner()->isVisible());
+    QVERIFY(!header.automationBanner()->isVisible());
+    QCOMPARE(header.shellExtensionBanner()->text(), localized(QStringLiteral("gnome_extension_required")));
+    QCOMPARE(QAccessible::queryAccessibleInterface(header.shellExtensionBanner())->text(QAccessible::Name),
+             localized(QStringLiteral("gnome_extension_required")));
+
+    // A desktop that cannot tell at all has nothing to install: no banner to it.
+    f.workspace.setFollowState(Workspace::FollowState::unavailable);
+    QVERIFY(!header.shellExtensionBanner()->isVisible());
+
+    // The extension came: the banner goes by itself.
+    f.workspace.setFollowState(Workspace::FollowState::shellExtensionMissing);
+    QVERIFY(header.shellExtensionBanner()->isVisible());
+    f.workspace.setFollowState(Workspace::FollowState::followed);
+    QVERIFY(!header.shellExtensionBanner()->isVisible());
+
+    // Outside a phase the live block, banner included, is not shown.
+    f.workspace.setFollowState(Workspace::FollowState::shellExtensionMissing);
+    f.timer.stopSession();
+    QTRY_VERIFY(!header.liveBlock()->isVisible());
+    QVERIFY(!header.shellExtensionBanner()->isVisible());
+}
+
+void TestDeepWorkHeader::bannerOpensHelpInInterfaceLanguage_data()
+{
+    QTest::addColumn<bool>("shellExtension");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QByteArrayList>("tells");
+    QTest::newRow("browser sites") << false << "BrowserAccessibility.html"
+                                   << QByteArrayList{"--force-renderer-accessibility", "toolkit-accessibility"};
+    QTest::newRow("GNOME extension") << true << "GnomeShellExtension.html"
+                                     << QByteArrayList{"gnome-extensions enable " VOSKEN_GUARD_UUID,
+                                                       "org.voskenrarar.Guard"};
+}
+
+void TestDeepWorkHeader::bannerOpensHelpInInterfaceLanguage()
+{
+    QFETCH(bool, shellExtension);
+    QFETCH(QString, page);
+    QFETCH(QByteArrayList, tells);
+    DeepWorkFixture f;
     QList<QUrl> opened;
-    AutomationPermissionBanner banner([&](const QUrl &url) {
+    const HelpPageBanner::OpenUrl open = [&](const QUrl &url) {
         opened.append(url);
         return true;
-    });
-    for (const QString &language : {QStringLiteral("fr"), QStringLiteral("de")}) {
+    };
+    std::unique_ptr<HelpPageBanner> banner;
+    if (shellExtension)
+        banner = std::make_unique<ShellExtensionBanner>(open);
+    else
+        banner = std::make_unique<AutomationPermissionBanner>(open);
+    for (const QString &language : {QStringLiteral("fr"), QStringLiteral("en"), QStringLiteral("es"),
+                                    QStringLiteral("it"), QStringLiteral("pt"), QStringLiteral("de")}) {
         QVERIFY(f.env.preferences().setAppLanguage(language));
         opened.clear();
-        QTest::mouseClick(&banner, Qt::LeftButton);
+        QTest::mouseClick(banner.get(), Qt::LeftButton);
         QCOMPARE(opened.size(), 1);
         const QString path = opened.first().toLocalFile();
-        QVERIFY2(path.endsWith(language + QStringLiteral(".lproj/BrowserAccessibility.html")), qPrintable(path));
-        QFile page(path);
-        QVERIFY(page.open(QIODevice::ReadOnly));
-        const QByteArray html = page.readAll();
-        QVERIFY(html.contains("--force-renderer-accessibility"));
-        QVERIFY(html.contains("toolkit-accessibility"));
+        QVERIFY2(path.endsWith(language + QStringLiteral(".lproj/") + page), qPrintable(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray html = file.readAll();
+        for (const QByteArray &text : tells)
+            QVERIFY2(html.contains(text), text.constData());
         QVERIFY(html.contains(QByteArray("lang=\"" + language.toLatin1() + '"')));
     }
     // Return presses it too.
-    banner.setFocus();
+    banner->setFocus();
     opened.clear();
-    QTest::keyClick(&banner, Qt::Key_Space);
+    QTest::keyClick(banner.get(), Qt::Key_Space);
     QCOMPARE(opened.size(), 1);
 }
 

@@ -1,6 +1,8 @@
 #include "platform/linux/SessionBackends.h"
 
 #include "core/Log.h"
+#include "platform/linux/GnomeShellWorkspace.h"
+#include "platform/linux/MutterIdleTime.h"
 #include "platform/linux/PlasmaWindowWorkspace.h"
 #include "platform/linux/WaylandConnection.h"
 #include "platform/linux/WaylandIdleTime.h"
@@ -10,21 +12,27 @@
 
 namespace vr {
 
-SessionBackends::Windows SessionBackends::windowsFor(const QList<QByteArray> &interfaces)
+SessionBackends::Windows SessionBackends::windowsFor(const QList<QByteArray> &interfaces, bool gnomeShell)
 {
     if (interfaces.contains("org_kde_plasma_window_management"))
         return Windows::plasma;
     if (interfaces.contains("zwlr_foreign_toplevel_manager_v1"))
         return Windows::wlroots;
+    // Also while our extension is missing: the X server there knows its X clients
+    // only, and reads no window in front while a Wayland window is.
+    if (gnomeShell)
+        return Windows::gnomeShell;
     return Windows::x11;
 }
 
-SessionBackends::Idle SessionBackends::idleFor(const QList<QByteArray> &interfaces)
+SessionBackends::Idle SessionBackends::idleFor(const QList<QByteArray> &interfaces, bool gnomeShell)
 {
     if (interfaces.contains("ext_idle_notifier_v1"))
         return Idle::extIdleNotify;
     if (interfaces.contains("org_kde_kwin_idle"))
         return Idle::kdeIdle;
+    if (gnomeShell)
+        return Idle::mutter;
     return Idle::x11;
 }
 
@@ -47,20 +55,30 @@ QList<QByteArray> SessionBackends::interfaces() const
     return names;
 }
 
+bool SessionBackends::isGnomeShell() const
+{
+    return m_connection
+           && GnomeShellWorkspace::isGnomeWaylandSession(qgetenv("XDG_CURRENT_DESKTOP"), qgetenv("WAYLAND_DISPLAY"));
+}
+
 SessionBackends::Windows SessionBackends::windows() const
 {
-    return windowsFor(interfaces());
+    return windowsFor(interfaces(), isGnomeShell());
 }
 
 SessionBackends::Idle SessionBackends::idle() const
 {
-    return idleFor(interfaces());
+    return idleFor(interfaces(), isGnomeShell());
 }
 
 std::unique_ptr<Workspace> SessionBackends::createWorkspace(AppCatalog &catalog, std::function<void()> beep) const
 {
     std::unique_ptr<WaylandWorkspace> wayland;
     switch (windows()) {
+    case Windows::gnomeShell:
+        Log::line(QStringLiteral("SessionBackends: the front application is followed through the GNOME Shell "
+                                 "extension " VOSKEN_GUARD_UUID));
+        return std::make_unique<GnomeShellWorkspace>(catalog, QDBusConnection::sessionBus(), std::move(beep));
     case Windows::plasma:
         wayland = PlasmaWindowWorkspace::create(*m_connection, catalog, std::move(beep));
         break;
@@ -95,6 +113,10 @@ std::unique_ptr<Workspace> SessionBackends::createWorkspace(AppCatalog &catalog,
 
 std::unique_ptr<IdleTimeSource> SessionBackends::createIdleTime() const
 {
+    if (idle() == Idle::mutter) {
+        Log::line(QStringLiteral("SessionBackends: the idle time comes from Mutter's idle monitor"));
+        return std::make_unique<MutterIdleTime>();
+    }
     if (m_connection) {
         if (auto idle = WaylandIdleTime::create(*m_connection)) {
             Log::line(QStringLiteral("SessionBackends: the idle time comes from ") + idle->protocol());

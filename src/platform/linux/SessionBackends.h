@@ -18,18 +18,21 @@ class WaylandConnection;
 // from what the session offers. Under Wayland (WAYLAND_DISPLAY set, whatever
 // platform plugin Qt itself runs on) the compositor's globals decide: KDE Plasma's
 // window management, else the wlroots toplevel list (with sway's IPC beside it
-// under sway); the idle time comes from the compositor's idle notifications. What
-// the compositor does not offer stays with X11 (the XWayland windows, the
-// XScreenSaver idle time), as in an X11 session.
+// under sway); the idle time comes from the compositor's idle notifications. GNOME
+// Shell offers neither: there our shell extension tells the front application and
+// Mutter's idle monitor the idle time, both on the session bus. What the compositor
+// does not offer stays with X11 (the XWayland windows, the XScreenSaver idle time),
+// as in an X11 session.
 class SessionBackends final
 {
 public:
-    enum class Windows { x11, plasma, wlroots };
-    enum class Idle { x11, extIdleNotify, kdeIdle };
+    enum class Windows { x11, plasma, wlroots, gnomeShell };
+    enum class Idle { x11, extIdleNotify, kdeIdle, mutter };
 
-    // What a compositor offering these interfaces gets (none: an X11 session).
-    static Windows windowsFor(const QList<QByteArray> &interfaces);
-    static Idle idleFor(const QList<QByteArray> &interfaces);
+    // What a compositor offering these interfaces gets (none: an X11 session);
+    // gnomeShell: the session is GNOME's on Wayland.
+    static Windows windowsFor(const QList<QByteArray> &interfaces, bool gnomeShell = false);
+    static Idle idleFor(const QList<QByteArray> &interfaces, bool gnomeShell = false);
 
     // Connects to the Wayland compositor when there is one.
     SessionBackends();
@@ -49,6 +52,7 @@ public:
 
 private:
     QList<QByteArray> interfaces() const;
+    bool isGnomeShell() const;
 
     std::unique_ptr<WaylandConnection> m_connection;
 };

@@ -1,10 +1,6 @@
 #pragma once
 
-#include "ui/deepwork/DeepWorkButton.h"
-
-#include <QUrl>
-
-#include <functional>
+#include "ui/deepwork/HelpPageBanner.h"
 
 namespace vr {
 
@@ -12,31 +8,28 @@ namespace vr {
 // counted nor closed) and opens our help page on making the browsers readable
 // through the accessibility bus: accessibility for Firefox, the renderer option for
 // the Chromium family, and how to make either permanent.
-class AutomationPermissionBanner final : public DeepWorkButton
+class AutomationPermissionBanner final : public HelpPageBanner
 {
     Q_OBJECT
 public:
-    using OpenUrl = std::function<bool(const QUrl &)>;
-
     static constexpr const char *kHelpPage = "BrowserAccessibility.html";
 
-    // openUrl: how the page is opened (the desktop's default when none).
     explicit AutomationPermissionBanner(OpenUrl openUrl = {}, QWidget *parent = nullptr);
 
-    // The help page in the interface language, else the French one.
-    static QUrl helpPageUrl();
+    static QUrl helpPageUrl() { return HelpPageBanner::helpPageUrl(QString::fromLatin1(kHelpPage)); }
+};
 
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+// Says that applications are not followed on this GNOME session because our shell
+// extension is not running, and opens our help page on installing and enabling it.
+class ShellExtensionBanner final : public HelpPageBanner
+{
+    Q_OBJECT
+public:
+    static constexpr const char *kHelpPage = "GnomeShellExtension.html";
 
-protected:
-    QPainterPath outline() const override;
-    void paintEvent(QPaintEvent *event) override;
+    explicit ShellExtensionBanner(OpenUrl openUrl = {}, QWidget *parent = nullptr);
 
-private:
-    void retranslate();
-
-    OpenUrl m_openUrl;
+    static QUrl helpPageUrl() { return HelpPageBanner::helpPageUrl(QString::fromLatin1(kHelpPage)); }
 };
 
 } // namespace vr

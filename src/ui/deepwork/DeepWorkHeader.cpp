@@ -286,8 +286,10 @@ DeepWorkHeader::DeepWorkHeader(PomodoroTimerService &timer, AppUsageService *usa
     if (m_usage) {
         m_activity = new ActivityStatusIndicator(*m_usage, m_liveBlock);
         live->addWidget(m_activity, 0, Qt::AlignLeft);
-        m_banner = new AutomationPermissionBanner(std::move(openUrl), m_liveBlock);
+        m_banner = new AutomationPermissionBanner(openUrl, m_liveBlock);
         live->addWidget(m_banner, 0, Qt::AlignLeft);
+        m_shellBanner = new ShellExtensionBanner(std::move(openUrl), m_liveBlock);
+        live->addWidget(m_shellBanner, 0, Qt::AlignLeft);
     }
     left->addWidget(m_liveBlock);
     CardTransition::Look above;
@@ -341,6 +343,7 @@ DeepWorkHeader::DeepWorkHeader(PomodoroTimerService &timer, AppUsageService *usa
         connect(&m_timer, signal, this, &DeepWorkHeader::refreshScore);
     if (m_usage) {
         connect(m_usage, &AppUsageService::isAutomationGrantedChanged, this, &DeepWorkHeader::refreshBanner);
+        connect(m_usage, &AppUsageService::followStateChanged, this, &DeepWorkHeader::refreshBanner);
         connect(m_usage, &AppUsageService::sessionLegitimateTimeChanged, this, &DeepWorkHeader::refreshScore);
         connect(m_usage, &AppUsageService::sessionDistractedTimeChanged, this, &DeepWorkHeader::refreshScore);
     }
@@ -418,6 +421,9 @@ void DeepWorkHeader::refreshBanner()
 {
     if (m_banner)
         m_banner->setVisible(m_usage && !m_usage->isAutomationGranted());
+    if (m_shellBanner)
+        m_shellBanner->setVisible(m_usage
+                                  && m_usage->followState() == Workspace::FollowState::shellExtensionMissing);
 }
 
 } // namespace vr

@@ -58,7 +58,8 @@ private:
 // The top row of the deep work screen. On the left the screen's name, a line on what
 // the session is doing and, while a work phase runs or is paused, the live block:
 // the live focus score, what is in front now and, while a browser refuses to be
-// read, the banner to the help page. On the right the ambient sound button (once a
+// read or the desktop does not let applications be followed without our shell
+// extension, a banner to the help page. On the right the ambient sound button (once a
 // session exists), the tick switch and the status badge.
 class DeepWorkHeader final : public QWidget
 {
@@ -90,6 +91,7 @@ public:
     ScoreBadge *liveScore() const { return m_liveScore; }
     ActivityStatusIndicator *activityIndicator() const { return m_activity; }
     AutomationPermissionBanner *automationBanner() const { return m_banner; }
+    ShellExtensionBanner *shellExtensionBanner() const { return m_shellBanner; }
     SymbolButton *ambientButton() const { return m_ambientButton; }
     SymbolButton *tickButton() const { return m_tickButton; }
     StatusBadge *statusBadge() const { return m_badge; }
@@ -114,6 +116,7 @@ private:
     QLabel *m_liveNote = nullptr;
     ActivityStatusIndicator *m_activity = nullptr;
     AutomationPermissionBanner *m_banner = nullptr;
+    ShellExtensionBanner *m_shellBanner = nullptr;
     SymbolButton *m_ambientButton = nullptr;
     SymbolButton *m_tickButton = nullptr;
     StatusBadge *m_badge = nullptr;

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Runs a test program inside a headless GNOME Shell session of its own (Wayland, with
+# Xwayland for X11 clients), as a user of GNOME's Wayland session has it:
+#   gnome-shell-session.sh with-extension <program> [args]
+#       our shell extension installed (through `cmake --install` of its component,
+#       from the build tree named by VOSKEN_BUILD_DIR) and enabled before the shell
+#       starts; the program starts once the extension is on the session bus.
+#   gnome-shell-session.sh without-extension <program> [args]
+#       the shell alone; the program starts once the shell is on the bus.
+# HOME and the XDG folders must already point into a sandbox (run-test.sh does it):
+# the session bus's services (dconf among them) take their environment from here.
+# Desktop entries in VOSKEN_TEST_APPLICATIONS (a folder) are put in the sandbox's
+# applications folder before the shell starts, so the shell matches windows to them.
+# The program's exit status is the script's; the shell's is ignored (it may crash
+# when stopped).
+set -euo pipefail
+
+if [ "${1:-}" = --inside ]; then
+  shift
+  variant=$1 work=$2; shift 2
+  mkdir -p "$XDG_DATA_HOME/applications"
+  if [ -n "${VOSKEN_TEST_APPLICATIONS:-}" ]; then
+    cp "$VOSKEN_TEST_APPLICATIONS"/*.desktop "$XDG_DATA_HOME/applications/"
+  fi
+  wait_for=org.gnome.Shell
+  if [ "$variant" = with-extension ]; then
+    cmake --install "$VOSKEN_BUILD_DIR" --component gnome-shell-extension --prefix "$work/prefix" >"$work/install.log"
+    export XDG_DATA_DIRS="$work/prefix/share:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
+    gsettings set org.gnome.shell enabled-extensions "['$VOSKEN_GUARD_UUID']"
+    wait_for=org.voskenrarar.Guard
+  fi
+  XDG_SESSION_TYPE=wayland gnome-shell --headless --wayland --wayland-display=vr-test-wl \
+      --virtual-monitor 1280x800 >"$work/shell.log" 2>&1 &
+  shell=$!
+  stop_shell() {
+    kill -TERM "$shell" 2>/dev/null || true
+    wait "$shell" 2>/dev/null || true
+  }
+  trap stop_shell EXIT
+  if ! gdbus wait --session --timeout 30 "$wait_for"; then
+    echo "gnome-shell-session: $wait_for did not come on the session bus; the shell's log:" >&2
+    cat "$work/shell.log" >&2
+    exit 1
+  fi
+  # X11 clients go to the shell's Xwayland (its display is its first argument).
+  for _ in $(seq 1 200); do
+    xwayland=$(pgrep -P "$shell" Xwayland || true)
+    auth=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -n 1 || true)
+    [ -n "$xwayland" ] && [ -n "$auth" ] && break
+    sleep 0.05
+  done
+  if [ -n "${xwayland:-}" ]; then
+    export DISPLAY=$(tr '\0' '\n' <"/proc/$xwayland/cmdline" | sed -n 2p) XAUTHORITY=$auth
+  fi
+  export WAYLAND_DISPLAY=vr-test-wl
+  status=0
+  "$@" || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "gnome-shell-session: the shell's log:" >&2
+    tail -n 40 "$work/shell.log" >&2
+  fi
+  exit "$status"
+fi
+
+variant=$1; shift
+case "$variant" in
+  with-extension|without-extension) ;;
+  *) echo "gnome-shell-session: unknown variant $variant" >&2; exit 2 ;;
+esac
+work=$(mktemp -d "${TMPDIR:-/tmp}/vosken-gnome.XXXXXX")
+system_bus=""
+cleanup() {
+  [ -n "$system_bus" ] && kill "$system_bus" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The shell asks the system bus for logind at start and dies without one; a
+# private, permissive one stands in for the machine's (a stricter policy makes that
+# question hang until the shell gives up).
+cat >"$work/system-bus.conf" <<CONF
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=$work/system-bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+dbus-daemon --config-file="$work/system-bus.conf" --nofork --nopidfile &
+system_bus=$!
+for _ in $(seq 1 100); do
+  [ -S "$work/system-bus" ] && break
+  sleep 0.02
+done
+export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/system-bus"
+unset DISPLAY WAYLAND_DISPLAY
+status=0
+dbus-run-session -- "$0" --inside "$variant" "$work" "$@" || status=$?
+exit "$status"
