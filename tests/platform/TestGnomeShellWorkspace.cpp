@@ -275,8 +275,12 @@ void TestGnomeShellWorkspace::followsTheFocus()
         QVERIFY2(runningIds.contains(id), qPrintable(runningIds.join(' ')));
 
     // A second workspace on the same bus learns the front application at once.
+    activate(m_pids.value("VrBeta"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_workspace->frontmostApplication()->desktopId, QString("vr-beta"), kTimeout);
     GnomeShellWorkspace late(*m_catalog);
-    QTRY_VERIFY_WITH_TIMEOUT(late.frontmostApplication() && late.frontmostApplication()->isOwnApplication, kTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(late.frontmostApplication(), kTimeout);
+    QCOMPARE(late.frontmostApplication()->desktopId, "vr-beta");
+    QCOMPARE(late.frontmostApplication()->pid, m_pids.value("VrBeta"));
 }
 
 void TestGnomeShellWorkspace::hidesBlockedAppWithOursInFront()

@@ -12,7 +12,6 @@
 #include <QDBusServiceWatcher>
 #include <QFile>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QSet>
 #include <QWindow>
 
@@ -29,7 +28,8 @@ QString bounded(const QString &text, int maxChars)
 QList<GnomeShellWorkspace::ShellWindow> windowsFrom(const QDBusMessage &reply)
 {
     QList<GnomeShellWorkspace::ShellWindow> windows;
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+    // Another program may hold the name: an answer of another shape is no list.
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String("a(ssubb)"))
         return windows;
     const QDBusArgument arg = reply.arguments().constFirst().value<QDBusArgument>();
     if (arg.currentType() != QDBusArgument::ArrayType)
@@ -102,7 +102,8 @@ void GnomeShellWorkspace::setFollowing(bool following)
     if (m_following == following)
         return;
     m_following = following;
-    Log::line(following ? QStringLiteral("GnomeShellWorkspace: the shell extension answers; following the front application")
+    Log::line(following ? QStringLiteral("GnomeShellWorkspace: the shell extension answers; "
+                                         "following the front application")
                         : QStringLiteral("GnomeShellWorkspace: the shell extension is not on the session bus; "
                                          "the front application is not followed"));
     Q_EMIT followStateChanged(followState());
