@@ -71,7 +71,7 @@ void AppUsageService::setupObservers()
 {
     connect(&m_workspace, &Workspace::frontApplicationChanged, this, [this](const AppIdentity &app) {
         if (m_isTrackingActive)
-            handleAppSwitch(app);
+            handleFrontChange(app);
     });
     connect(&m_workspace, &Workspace::followStateChanged, this, &AppUsageService::handleFollowStateChange);
     if (m_sleepMonitor) {
@@ -187,6 +187,20 @@ void AppUsageService::handleAppSwitch(const AppIdentity &app)
         startBrowserURLPolling(app);
     else
         updateActivityStatus(app, std::nullopt);
+}
+
+void AppUsageService::handleFrontChange(const AppIdentity &app)
+{
+    // Another window of the application in front (a desktop may pass through
+    // "nothing in front" between two of its windows) is no change of application:
+    // its stretch goes on. A browser's front tab is the new window's, read at once.
+    if (m_currentApp && m_startTime && m_currentApp->sameApplication(app)) {
+        m_currentApp->window = app.window;
+        if (m_currentIsLegitimateBrowser && isBrowserPolling())
+            requestBrowserRead(false);
+        return;
+    }
+    handleAppSwitch(app);
 }
 
 void AppUsageService::handleFollowStateChange()

@@ -122,6 +122,7 @@ Q_SIGNALS:
 private:
     void beginTracking(bool resetTotals);
     void setupObservers();
+    void handleFrontChange(const AppIdentity &app);
     void handleAppSwitch(const AppIdentity &app);
     void handleFollowStateChange();
     void handleSleep();

@@ -78,6 +78,8 @@ private Q_SLOTS:
     void clockJumpIsNoUsage_data();
     void clockJumpIsNoUsage();
     void resumeKeepsTotals();
+    void secondWindowIsTheSameStretch_data();
+    void secondWindowIsTheSameStretch();
 
     void blockedSiteIsEnforcedOnce();
     void twoBlockedSitesInARow();
@@ -364,6 +366,58 @@ void TestAppUsageService::resumeKeepsTotals()
     m_service->startTracking();
     QCOMPARE(m_service->sessionLegitimateTime(), 0);
     QCOMPARE(m_service->sessionDistractedTime(), 0);
+}
+
+void TestAppUsageService::secondWindowIsTheSameStretch_data()
+{
+    QTest::addColumn<AppIdentity>("front");
+    QTest::addColumn<qint64>("legitimate");
+    QTest::addColumn<qint64>("distracted");
+    // 12 s in the first window, 8 s in the second, then back to the first for 5 s.
+    QTest::newRow("application") << terminal() << qint64(25) << qint64(0);
+    // The first window shows a legitimate site, the second an unlisted one: the
+    // second window's site is read as it comes forward.
+    QTest::newRow("legitimate browser") << firefox() << qint64(12 + 5) << qint64(8);
+}
+
+void TestAppUsageService::secondWindowIsTheSameStretch()
+{
+    QFETCH(AppIdentity, front);
+    QFETCH(qint64, legitimate);
+    QFETCH(qint64, distracted);
+    setBrowserSites({"docs.example.org"}, {});
+    makeService();
+    LogCapture log;
+    m_workspace->activate(own());
+    m_service->startTracking();
+    AppIdentity first = front;
+    first.window = 0x100;
+    AppIdentity second = front;
+    second.window = 0x200;
+
+    m_tabs->setAddress("https://docs.example.org");
+    m_workspace->activate(first);
+    m_clock->advanceSeconds(12.2);
+    m_tabs->setAddress("https://news.example.com");
+    m_workspace->clearFront(); // between two windows, nothing is in front
+    m_workspace->activate(second);
+    QCOMPARE(m_service->currentApp().value_or(AppIdentity()).window, second.window);
+    m_clock->advanceSeconds(8);
+    m_tabs->setAddress("https://docs.example.org");
+    m_workspace->activate(first);
+    m_clock->advanceSeconds(5);
+    m_workspace->activate(own());
+    m_service->stopTracking();
+
+    QCOMPARE(m_service->sessionLegitimateTime(), legitimate);
+    QCOMPARE(m_service->sessionDistractedTime(), distracted);
+    const auto records = m_store->context().appUsageSessions(std::nullopt, std::nullopt);
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records.first().bundleID, front.desktopId);
+    QCOMPARE(records.first().durationSeconds, 25);
+    const QString self = QStringLiteral("Switched from %1 to %1").arg(front.name);
+    QVERIFY2(!log.lines().contains(self), qPrintable(log.lines().join('\n')));
+    QCOMPARE(log.linesStartingWith("Switched from ").size(), 2);
 }
 
 void TestAppUsageService::blockedSiteIsEnforcedOnce()
