@@ -11,6 +11,7 @@
 #include "ui/kit/IconMap.h"
 #include "ui/kit/QuietScrollArea.h"
 #include "ui/kit/Shapes.h"
+#include "ui/kit/SheetRoom.h"
 #include "ui/kit/SymbolButton.h"
 
 #include <QFontMetricsF>
@@ -71,13 +72,13 @@ SoundSheet::SoundSheet(const QSize &size, const QString &titleKey, const QString
     , m_titleKey(titleKey)
     , m_subtitleKey(subtitleKey)
 {
-    setFixedSize(size);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Palette::bgSurface());
     setPalette(pal);
 
-    auto *column = new QVBoxLayout(this);
+    // At its size, or as high as the screen it opens on holds, its content scrolling.
+    auto *column = new QVBoxLayout(SheetRoom::prepare(this, size));
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto *header = new QHBoxLayout;

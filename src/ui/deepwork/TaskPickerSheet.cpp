@@ -16,6 +16,7 @@
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/SheetKeyWindowFix.h"
+#include "ui/kit/SheetRoom.h"
 #include "ui/kit/SymbolButton.h"
 
 #include <QFontMetricsF>
@@ -120,6 +121,10 @@ SymbolButton *closeButton(qreal size, QWidget *parent)
     return b;
 }
 
+// The two sheets' sizes, where the screen holds them.
+constexpr QSize kPickerSize(460, 580);
+constexpr QSize kQueueSize(400, 500);
+
 void darkSheet(QDialog *sheet, const QSize &size)
 {
     sheet->setWindowModality(Qt::WindowModal);
@@ -153,7 +158,7 @@ TaskPickerSheet::TaskPickerSheet(PomodoroTimerService &timer, ModelContext &cont
     , m_context(&context)
 {
     setObjectName(QStringLiteral("taskPickerSheet"));
-    darkSheet(this, QSize(460, 580));
+    darkSheet(this, kPickerSize);
     m_allTasks = std::make_unique<LiveQuery<TaskItem>>(
         &context, LiveQuery<TaskItem>::Predicate(), [](const TaskItem &a, const TaskItem &b) { return a.title() < b.title(); });
 
@@ -256,6 +261,7 @@ TaskPickerSheet::TaskPickerSheet(PomodoroTimerService &timer, ModelContext &cont
     connect(&m_timer, &PomodoroTimerService::taskQueueChanged, this, &TaskPickerSheet::refreshQueue);
     connect(&Localizer::instance(), &Localizer::languageChanged, this, &TaskPickerSheet::retranslate);
     retranslate();
+    SheetRoom::fit(this, kPickerSize);
     SheetKeyWindowFix::install(this);
 }
 
@@ -364,7 +370,7 @@ TaskQueueSheet::TaskQueueSheet(PomodoroTimerService &timer, QWidget *parent)
     , m_timer(timer)
 {
     setObjectName(QStringLiteral("taskQueueSheet"));
-    darkSheet(this, QSize(400, 500));
+    darkSheet(this, kQueueSize);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -417,6 +423,7 @@ TaskQueueSheet::TaskQueueSheet(PomodoroTimerService &timer, QWidget *parent)
     retranslate();
     connect(&m_timer, &PomodoroTimerService::taskQueueChanged, this, &TaskQueueSheet::refresh);
     refresh();
+    SheetRoom::fit(this, kQueueSize);
     SheetKeyWindowFix::install(this);
 }
 

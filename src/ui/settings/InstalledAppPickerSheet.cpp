@@ -12,6 +12,7 @@
 #include "ui/kit/ShapeBox.h"
 #include "ui/kit/Shapes.h"
 #include "ui/kit/SheetKeyWindowFix.h"
+#include "ui/kit/SheetRoom.h"
 #include "ui/kit/SymbolButton.h"
 
 #include <QAbstractButton>
@@ -202,6 +203,7 @@ InstalledAppPickerSheet::InstalledAppPickerSheet(AppBlockerService &blocker, con
     retranslate();
     updateContent();
     updateFooter();
+    SheetRoom::fit(this, QSize(500, 600));
     SheetKeyWindowFix::install(this);
     connect(&Localizer::instance(), &Localizer::languageChanged, this, &InstalledAppPickerSheet::retranslate);
     connect(&m_blocker, &AppBlockerService::whitelistedAppBundleIDsChanged, this,

@@ -7,6 +7,7 @@
 #include "ui/kit/ButtonStyles.h"
 #include "ui/kit/DateBinding.h"
 #include "ui/kit/ModernDateTimePicker.h"
+#include "ui/kit/SheetRoom.h"
 #include "ui/kit/PopoverFrame.h"
 #include "ui/kit/SymbolButton.h"
 
@@ -36,12 +37,12 @@ SheetDialog::SheetDialog(const QString &objectName, const QSize &size, QWidget *
     setObjectName(objectName);
     setWindowModality(Qt::WindowModal);
     setModal(true);
-    setFixedSize(size);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, Palette::bgSurface());
     setPalette(p);
-    m_root = new QVBoxLayout(this);
+    // At its size, or as high as the screen it opens on holds, its content scrolling.
+    m_root = new QVBoxLayout(SheetRoom::prepare(this, size));
     m_root->setContentsMargins(0, 0, 0, 0);
     m_root->setSpacing(0);
 }

@@ -21,6 +21,7 @@ class PrimaryButton;
 class SymbolButton;
 
 // What the sheets of the planner have in common: a window-modal dialog of fixed size
+// (its own, or as much of it as the screen holds, its content then scrolling inside)
 // on the surface colour, "presented" from its creation until it closes itself (a
 // close or cancel button, Escape, or what the sheet does); then the popover it shows
 // closes with it and isPresentedChanged(false) is emitted. Show it with open().
