@@ -21,7 +21,7 @@ QuietScrollArea::QuietScrollArea(Qt::Orientation orientation, QWidget *parent)
     // outside the area, a sheet's first field, a focus request), but not under a
     // click, which would move what the pointer is on.
     setFocusPolicy(Qt::NoFocus);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    m_followFocus = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (now && widget() && widget()->isAncestorOf(now) && QGuiApplication::mouseButtons() == Qt::NoButton)
             showWhole(now);
     });
@@ -32,6 +32,13 @@ QuietScrollArea::QuietScrollArea(Qt::Orientation orientation, QWidget *parent)
     p.setColor(QPalette::Base, Qt::transparent);
     setPalette(p);
     viewport()->setPalette(p);
+}
+
+QuietScrollArea::~QuietScrollArea()
+{
+    // Destroying a widget that holds the focus moves it once more, after this
+    // area's own part is gone.
+    disconnect(m_followFocus);
 }
 
 void QuietScrollArea::showWhole(QWidget *control)

@@ -17,6 +17,7 @@ public:
     static constexpr int kFocusMargin = 8;
 
     explicit QuietScrollArea(Qt::Orientation orientation = Qt::Vertical, QWidget *parent = nullptr);
+    ~QuietScrollArea() override;
 
     Qt::Orientation orientation() const { return m_orientation; }
 
@@ -27,6 +28,7 @@ private:
     void showWhole(QWidget *control);
 
     Qt::Orientation m_orientation;
+    QMetaObject::Connection m_followFocus;
 };
 
 } // namespace vr

@@ -106,7 +106,9 @@ MainSplitView::MainSplitView(ModelContext *context, PomodoroTimerService &timer,
     static_cast<QVBoxLayout *>(m_detail->layout())->addWidget(m_screenScroll, 1);
     // A control the keyboard reaches below the fold comes into view (a click lands
     // on what is already in view).
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    // Cut in the destructor: closing the window there moves the focus once more,
+    // after this view's own members are gone.
+    m_followFocus = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         QWidget *screen = m_screenScroll->widget();
         if (now && screen && screen->isAncestorOf(now) && QGuiApplication::mouseButtons() == Qt::NoButton
             && m_screenScroll->verticalScrollBar()->maximum() > 0)
@@ -131,7 +133,10 @@ MainSplitView::MainSplitView(ModelContext *context, PomodoroTimerService &timer,
     stackOverlays();
 }
 
-MainSplitView::~MainSplitView() = default;
+MainSplitView::~MainSplitView()
+{
+    disconnect(m_followFocus);
+}
 
 void MainSplitView::showEvent(QShowEvent *event)
 {

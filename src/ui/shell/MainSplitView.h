@@ -87,6 +87,7 @@ private:
     QWidget *m_sidebar = nullptr;
     QWidget *m_detail = nullptr;
     QScrollArea *m_screenScroll = nullptr;
+    QMetaObject::Connection m_followFocus;
     QPointer<QWidget> m_screen;
     QPointer<QWidget> m_floatingTimer;
     QPointer<QWidget> m_leavingTimer; // on its way out
