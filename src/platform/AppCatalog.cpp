@@ -7,8 +7,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
+#include <QPainter>
 #include <QPixmap>
 #include <QSet>
+#include <QSettings>
+#include <QSvgRenderer>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -33,6 +37,107 @@ void addIconSearchPaths(const QStringList &applicationFolders)
     }
     if (changed)
         QIcon::setThemeSearchPaths(paths);
+}
+
+// The folders of an icon theme's index (those of every size and scale), read once.
+const QStringList &themeFolders(const QString &themeFolder)
+{
+    static QHash<QString, QStringList> known;
+    auto it = known.find(themeFolder);
+    if (it == known.end()) {
+        QStringList folders;
+        const QString index = themeFolder + QLatin1String("/index.theme");
+        if (QFileInfo::exists(index)) {
+            const QSettings theme(index, QSettings::IniFormat);
+            folders << theme.value(QStringLiteral("Icon Theme/Directories")).toStringList()
+                    << theme.value(QStringLiteral("Icon Theme/ScaledDirectories")).toStringList();
+        }
+        it = known.insert(themeFolder, folders);
+    }
+    return *it;
+}
+
+// The themes looked in for an application's icon, in order: the current one, the
+// ones it inherits, the fallback, and the one every theme ends with.
+QStringList themeChain()
+{
+    QStringList chain;
+    auto add = [&chain](const QString &theme) {
+        if (!theme.isEmpty() && !chain.contains(theme))
+            chain << theme;
+    };
+    add(QIcon::themeName());
+    for (const QString &path : QIcon::themeSearchPaths()) {
+        const QString index = path + QLatin1Char('/') + QIcon::themeName() + QLatin1String("/index.theme");
+        if (!QIcon::themeName().isEmpty() && QFileInfo::exists(index)) {
+            const QSettings theme(index, QSettings::IniFormat);
+            for (const QString &parent : theme.value(QStringLiteral("Icon Theme/Inherits")).toStringList())
+                add(parent.trimmed());
+            break;
+        }
+    }
+    add(QIcon::fallbackThemeName());
+    add(QStringLiteral("hicolor"));
+    return chain;
+}
+
+// The SVG file an icon name is drawn from when the first theme that has the icon
+// has it as a drawing only (no PNG or XPM of it at any size), or, when no theme has
+// it, a drawing of that name in the fallback folders; else empty (Qt then draws it
+// from a picture).
+QString vectorOnlyIconFile(const QString &iconName)
+{
+    static const QStringList pictures = {QStringLiteral(".png"), QStringLiteral(".xpm")};
+    static const QStringList drawings = {QStringLiteral(".svg"), QStringLiteral(".svgz")};
+    for (const QString &theme : themeChain()) {
+        QString drawing;
+        bool picture = false;
+        for (const QString &path : QIcon::themeSearchPaths()) {
+            const QString themeFolder = path + QLatin1Char('/') + theme;
+            for (const QString &folder : themeFolders(themeFolder)) {
+                const QString stem = themeFolder + QLatin1Char('/') + folder + QLatin1Char('/') + iconName;
+                for (const QString &suffix : pictures)
+                    picture = picture || QFileInfo::exists(stem + suffix);
+                for (const QString &suffix : drawings)
+                    if (drawing.isEmpty() && QFileInfo::exists(stem + suffix))
+                        drawing = stem + suffix;
+            }
+        }
+        if (picture)
+            return {};
+        if (!drawing.isEmpty())
+            return drawing;
+    }
+    for (const QString &path : QIcon::fallbackSearchPaths()) {
+        const QString stem = path + QLatin1Char('/') + iconName;
+        if (QFileInfo::exists(stem + pictures.first()) || QFileInfo::exists(stem + pictures.last()))
+            return {};
+        for (const QString &suffix : drawings)
+            if (QFileInfo::exists(stem + suffix))
+                return stem + suffix;
+    }
+    return {};
+}
+
+// A drawing at side x side, drawn with a painter whose font has a point size: Qt's
+// SVG renderer scales a drawing's text from the painter's font, and the
+// application's font, which has a pixel size and no point size, makes that text
+// vanish (XTerm's icon is two letters). Null when the file is not a drawing.
+QPixmap drawnIcon(const QString &file, int side)
+{
+    QSvgRenderer renderer(file);
+    if (!renderer.isValid())
+        return {};
+    renderer.setAspectRatioMode(Qt::KeepAspectRatio);
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont font = painter.font();
+    font.setPointSizeF(12);
+    painter.setFont(font);
+    renderer.render(&painter, QRectF(0, 0, side, side));
+    return pixmap;
 }
 
 } // namespace
@@ -120,10 +225,22 @@ QIcon AppCatalog::iconFor(const QString &iconName)
         const QFileInfo info(iconName);
         static const QStringList suffixes = {QStringLiteral("png"), QStringLiteral("svg"), QStringLiteral("svgz"),
                                              QStringLiteral("xpm")};
-        if (info.isFile() && suffixes.contains(info.suffix().toLower()) && info.size() < 8 * 1024 * 1024)
+        const QString suffix = info.suffix().toLower();
+        if (info.isFile() && suffixes.contains(suffix) && info.size() < 8 * 1024 * 1024) {
+            if (suffix.startsWith(QLatin1String("svg"))) {
+                if (const QPixmap drawn = drawnIcon(iconName, kIconSize); !drawn.isNull())
+                    return QIcon(drawn);
+            }
             icon = QIcon(iconName);
+        }
     } else if (!iconName.isEmpty() && !iconName.contains(QLatin1Char('/'))) {
         icon = QIcon::fromTheme(iconName);
+        if (!icon.isNull()) {
+            if (const QString drawing = vectorOnlyIconFile(iconName); !drawing.isEmpty()) {
+                if (const QPixmap drawn = drawnIcon(drawing, kIconSize); !drawn.isNull())
+                    return QIcon(drawn);
+            }
+        }
     }
     if (icon.isNull())
         icon = QIcon::fromTheme(QStringLiteral("application-x-executable"));

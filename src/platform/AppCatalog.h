@@ -56,7 +56,9 @@ public:
     // the icons and sorts by name, case ignored, equal names keeping their order.
     static QList<AppInfo> finishInstalled(QList<Found> found, const QList<AppIdentity> &running);
 
-    // The icon of an Icon value (a theme name, or an image file path), 32 × 32.
+    // The icon of an Icon value (a theme name, or an image file path), 32 × 32. A
+    // drawing (SVG) is drawn here, so that its letters show whatever the
+    // application's font.
     static QIcon iconFor(const QString &iconName);
 
 Q_SIGNALS:

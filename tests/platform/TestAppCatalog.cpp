@@ -6,7 +6,10 @@
 
 #include <QtTest>
 
+#include <QApplication>
+#include <QIcon>
 #include <QImage>
+#include <QPainter>
 #include <QSemaphore>
 #include <QThreadPool>
 
@@ -52,6 +55,21 @@ qint64 residentKb()
     return -1;
 }
 
+// How many pixels of a picture are mostly of that colour.
+int pixelsOf(const QImage &picture, const QColor &colour)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() > 128 && std::abs(pixel.red() - colour.red()) < 60
+                && std::abs(pixel.green() - colour.green()) < 60 && std::abs(pixel.blue() - colour.blue()) < 60)
+                ++count;
+        }
+    return count;
+}
+
 QStringList ids(const QList<AppInfo> &apps)
 {
     QStringList out;
@@ -70,6 +88,8 @@ private Q_SLOTS:
     void scanLaterFolderWins();
     void unsafeFilesSkipped();
     void installedApps();
+    void iconsDrawnWhole_data();
+    void iconsDrawnWhole();
     void resolveOrder_data();
     void resolveOrder();
     void sessionFolders();
@@ -200,6 +220,63 @@ void TestAppCatalog::installedApps()
     QVERIFY(!withIcon.icon.isNull());
     QCOMPARE(withIcon.icon.availableSizes().value(0), QSize(32, 32));
     QCOMPARE(withIcon, (AppInfo{"org.example.Icon", "Another name", {}}));
+}
+
+void TestAppCatalog::iconsDrawnWhole_data()
+{
+    QTest::addColumn<QString>("icon");   // the Icon value, "%1" standing for the fixture's folder
+    QTest::addColumn<QColor>("colour"); // what the icon shows most of
+    // XTerm's icon: two letters in a theme's scalable folder only.
+    QTest::newRow("theme drawing of letters") << QStringLiteral("letters") << QColor(Qt::red);
+    QTest::newRow("drawing file of letters") << QStringLiteral("%1/icons/hicolor/scalable/apps/letters.svg")
+                                             << QColor(Qt::red);
+    // A picture at the size shown is Qt's to choose, before the drawing beside it.
+    QTest::newRow("picture beside a drawing") << QStringLiteral("both") << QColor(Qt::blue);
+}
+
+// An application's icon shows whole, the letters of its drawing included, with the
+// application's font (a pixel size) set.
+void TestAppCatalog::iconsDrawnWhole()
+{
+    QFETCH(QString, icon);
+    QFETCH(QColor, colour);
+    QTemporaryDir dir;
+    const QString theme = dir.filePath(QStringLiteral("icons/hicolor"));
+    write(theme + "/index.theme", "[Icon Theme]\nName=Hicolor\nDirectories=32x32/apps,scalable/apps\n\n"
+                                  "[32x32/apps]\nSize=32\nType=Fixed\n\n"
+                                  "[scalable/apps]\nSize=48\nMinSize=8\nMaxSize=512\nType=Scalable\n");
+    // As drawing programs write letters: the size on the line within the text.
+    const QByteArray letters = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\">"
+                               "<text x=\"2\" y=\"42\" style=\"font-family:'DejaVu Sans';font-weight:bold;"
+                               "fill:#ff0000\"><tspan x=\"2\" y=\"42\" style=\"font-size:44px\">XT</tspan>"
+                               "</text></svg>";
+    write(theme + "/scalable/apps/letters.svg", letters);
+    write(theme + "/scalable/apps/both.svg", letters);
+    QImage blue(32, 32, QImage::Format_ARGB32);
+    blue.fill(Qt::blue);
+    QVERIFY(QDir().mkpath(theme + "/32x32/apps"));
+    QVERIFY(blue.save(theme + "/32x32/apps/both.png"));
+
+    const QStringList paths = QIcon::themeSearchPaths();
+    const QString name = QIcon::themeName();
+    const QFont font = QApplication::font();
+    auto restore = qScopeGuard([&] {
+        QIcon::setThemeSearchPaths(paths);
+        QIcon::setThemeName(name);
+        QApplication::setFont(font);
+    });
+    QIcon::setThemeSearchPaths({dir.filePath(QStringLiteral("icons"))});
+    QIcon::setThemeName(QStringLiteral("hicolor"));
+    QFont pixelFont = font;
+    pixelFont.setPixelSize(13);
+    QApplication::setFont(pixelFont);
+
+    const QIcon made = AppCatalog::iconFor(icon.contains("%1") ? icon.arg(dir.path()) : icon);
+    QVERIFY(!made.isNull());
+    const QImage shown = made.pixmap(32, 32).toImage();
+    QCOMPARE(shown.size(), QSize(32, 32));
+    // The letters cover a good part of the square (a lost text leaves a few pixels).
+    QVERIFY2(pixelsOf(shown, colour) > 100, qPrintable(QString::number(pixelsOf(shown, colour))));
 }
 
 void TestAppCatalog::resolveOrder_data()
