@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QtTest>
 
 using namespace vr;
@@ -43,6 +44,28 @@ private Q_SLOTS:
     {
         Motion::setInstant(true);
         applyAppStyle(*qApp);
+    }
+
+    // A project name longer than the header's width goes on over more lines, all of
+    // it shown, none of it under the close button.
+    void longProjectNameShownWhole()
+    {
+        TestEnvironment env;
+        ManualClock clock(QDateTime(QDate(2026, 3, 10), QTime(9, 30)));
+        TemporaryStore store(clock);
+        Project *project = test::addProject(
+            store.context(), {.name = "Refonte complète du site de la boulangerie du quartier et de sa boutique"});
+        ManagePhasesSheet sheet(store.context(), project);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        auto *name = sheet.findChild<QLabel *>(QStringLiteral("projectName"));
+        QVERIFY(name);
+        const QRect wrapped = name->fontMetrics().boundingRect(QRect(0, 0, name->width(), 10000), Qt::TextWordWrap,
+                                                               name->text());
+        QVERIFY2(wrapped.height() <= name->height(), qPrintable(QString::number(wrapped.height())));
+        QVERIFY(wrapped.height() > name->fontMetrics().height()); // more than one line here
+        auto *close = sheet.findChild<QWidget *>(QStringLiteral("closeButton"));
+        QVERIFY(name->mapTo(&sheet, QPoint(name->width(), 0)).x() <= close->mapTo(&sheet, QPoint(0, 0)).x());
     }
 
     void addingNumbersFromTheEnd()

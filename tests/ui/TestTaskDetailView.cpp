@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QMainWindow>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -90,6 +91,29 @@ private Q_SLOTS:
     {
         Motion::setInstant(true);
         applyAppStyle(*qApp);
+    }
+
+    // The project's name above the title, longer than the header's width, goes on
+    // over more lines, all of it shown, none of it under the delete button.
+    void longProjectNameShownWhole()
+    {
+        TestEnvironment env;
+        ManualClock clock(kNow);
+        TemporaryStore store(clock);
+        Project *project = test::addProject(
+            store.context(), {.name = "Refonte complète du site de la boulangerie du quartier et de sa boutique"});
+        TaskItem *task = test::addTask(store.context(), {.title = "Relire", .project = project});
+        TaskDetailView sheet(store.context(), task);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        auto *name = sheet.findChild<QLabel *>(QStringLiteral("projectName"));
+        QVERIFY(name);
+        const QRect wrapped = name->fontMetrics().boundingRect(QRect(0, 0, name->width(), 10000), Qt::TextWordWrap,
+                                                               name->text());
+        QVERIFY2(wrapped.height() <= name->height(), qPrintable(QString::number(wrapped.height())));
+        QVERIFY(wrapped.height() > name->fontMetrics().height()); // more than one line here
+        auto *remove = sheet.findChild<QWidget *>(QStringLiteral("deleteTaskButton"));
+        QVERIFY(name->mapTo(&sheet, QPoint(name->width(), 0)).x() <= remove->mapTo(&sheet, QPoint(0, 0)).x());
     }
 
     void everyEditIsSaved_data()

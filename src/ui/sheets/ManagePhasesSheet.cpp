@@ -385,6 +385,8 @@ void ManagePhasesSheet::buildUi()
     m_title = makeLabel(QStringLiteral("sheetTitle"), appFont(20, QFont::Bold), Palette::textPrimary());
     m_projectName = makeLabel(QStringLiteral("projectName"), appFont(13, QFont::Medium), Palette::textMuted());
     m_projectName->setText(m_project ? m_project->name() : QString());
+    // A long name goes on over more lines rather than being cut at the sheet's edge.
+    m_projectName->setWordWrap(true);
     root->addWidget(makeHeader(QMargins(24, 24, 24, 24), -1, {stackedLines(4, m_title, m_projectName)},
                                {makeCloseButton(24)}));
     root->addWidget(new HorizontalRule(Palette::borderSubtle()));

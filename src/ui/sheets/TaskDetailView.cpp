@@ -431,6 +431,8 @@ QWidget *TaskDetailView::buildHeader()
     QFont nameFont = appFont(11, QFont::Bold);
     nameFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     m_projectName = makeLabel(QStringLiteral("projectName"), nameFont, Palette::textMuted());
+    // A long name goes on over more lines rather than being cut under the buttons.
+    m_projectName->setWordWrap(true);
     m_titleField = new MacTextField(QString(), appFont(26, QFont::Bold, FontDesign::standard));
     m_titleField->setObjectName(QStringLiteral("titleField"));
     m_titleField->setFixedHeight(36);
