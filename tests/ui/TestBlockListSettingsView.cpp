@@ -18,9 +18,11 @@
 #include "ui/settings/BlockListSettingsView.h"
 #include "ui/settings/BrowserSiteConfigView.h"
 #include "ui/settings/InstalledAppPickerSheet.h"
+#include "ui/settings/SettingsParts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -123,6 +125,52 @@ private Q_SLOTS:
     {
         Motion::setInstant(true);
         applyAppStyle(*qApp);
+    }
+
+    // A row shows the placeholder for an application that is not installed or whose
+    // icon draws nothing (none, a file that does not load, a transparent picture),
+    // and an installed application's own icon otherwise.
+    void rowIconOrPlaceholder_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("placeholder");
+        QTest::newRow("not installed") << QStringLiteral("absent") << true;
+        QTest::newRow("no icon") << QStringLiteral("none") << true;
+        QTest::newRow("file that does not load") << QStringLiteral("broken") << true;
+        QTest::newRow("transparent") << QStringLiteral("transparent") << true;
+        QTest::newRow("real icon") << QStringLiteral("red") << false;
+    }
+    void rowIconOrPlaceholder()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, placeholder);
+        Fixture f;
+        QTemporaryDir files;
+        QIcon icon;
+        if (kind == QLatin1String("broken")) {
+            QFile broken(files.filePath(QStringLiteral("broken.png")));
+            QVERIFY(broken.open(QIODevice::WriteOnly));
+            broken.write("not a picture");
+            broken.close();
+            icon = QIcon(broken.fileName());
+        } else if (kind == QLatin1String("red") || kind == QLatin1String("transparent")) {
+            QPixmap picture(32, 32);
+            picture.fill(kind == QLatin1String("red") ? QColor(Qt::red) : QColor(Qt::transparent));
+            icon.addPixmap(picture);
+        }
+        const bool installed = kind != QLatin1String("absent");
+        AppRow row(QStringLiteral("debian-xterm"), AppRow::RowType::blocked, *f.blocker,
+                   [&](const QString &id) -> std::optional<AppInfo> {
+                       if (!installed)
+                           return std::nullopt;
+                       return AppInfo{id, QStringLiteral("XTerm"), icon};
+                   },
+                   std::nullopt);
+        auto *label = row.findChild<QLabel *>(QStringLiteral("appIcon"));
+        QVERIFY(label);
+        const QImage shown = label->pixmap().toImage();
+        QCOMPARE(shown == SettingsParts::placeholderIcon(28, 6, row.devicePixelRatioF()).toImage(), placeholder);
+        QVERIFY(!SettingsParts::drawsNothing(label->pixmap()));
     }
 
     void listsAreOrderedByIdentifier()
