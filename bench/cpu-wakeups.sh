@@ -51,14 +51,21 @@
 #   bare-bubbles-60        twenty bubbles, 60 frames a second
 #   bare-bubbles-30        twenty bubbles, 30 frames a second (the application's rate)
 #   bare-one-bubble-30     a single bubble, 30 frames a second: what any frame costs
+#   bare-xrender-30        twenty bubbles, 30 frames a second, drawn by the X server
+#                          (RENDER: a server-side copy of the window put back with
+#                          CopyArea, a picture per size composited): the floor the
+#                          screens of a running phase are set against (× XRender)
 #
 # A screen chosen in the sidebar is checked on the screen: its row must take the
 # highlight, else the run stops with the screenshot named failed.png. A followed
 # browser is checked in the application's log: the site must be read all along.
 #
 # CPU comes from utime + stime of /proc/PID/stat (every thread, those that ended
-# included); wakeups are the voluntary and involuntary context switches of every
-# thread of /proc/PID/task, sampled each second so threads that come and go count.
+# included), for the program and for the private X server over the same seconds
+# (what the program asks of the server, drawing above all, costs the user as much as
+# its own work): the table gives both and their sum; wakeups are the voluntary and
+# involuntary context switches of every thread of /proc/PID/task, sampled each second
+# so threads that come and go count.
 # Screenshots of the mini timer and of the coach card are saved on the way.
 #
 # Needs: xvfb-run, openbox, xdotool, xwininfo, xterm, dbus-run-session, dbus-send,
@@ -70,14 +77,14 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$here/build"
 seconds=60
 shots=""
-only="idle,mini-timer,covered,minimised,deep-work,board,statistics,firefox,chromium,bare,bare-bubbles-60,bare-bubbles-30,bare-one-bubble-30"
+only="idle,mini-timer,covered,minimised,deep-work,board,statistics,firefox,chromium,bare,bare-bubbles-60,bare-bubbles-30,bare-one-bubble-30,bare-xrender-30"
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build=$(cd "$2" && pwd); shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
     --shots) shots=$2; shift 2 ;;
     --only) only=$2; shift 2 ;;
-    -h|--help) sed -n '2,65p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,71p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "cpu-wakeups: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -91,7 +98,7 @@ wanted() { [[ ",$only," == *",$1,"* ]]; }
 for name in ${only//,/ }; do
   case $name in
     idle|mini-timer|covered|minimised|deep-work|board|statistics|firefox|chromium|bare) ;;
-    bare-bubbles-60|bare-bubbles-30|bare-one-bubble-30) ;;
+    bare-bubbles-60|bare-bubbles-30|bare-one-bubble-30|bare-xrender-30) ;;
     *) echo "cpu-wakeups: no scenario named $name (--help lists them)" >&2; exit 2 ;;
   esac
 done
@@ -123,6 +130,11 @@ for _ in $(seq 100); do
 done
 
 ticks=$(getconf CLK_TCK)
+# The private X server: its lock file names it.
+display_number=${DISPLAY#*:}
+display_number=${display_number%%.*}
+read -r xserver < "/tmp/.X$display_number-lock"
+[ -r "/proc/$xserver/stat" ] || { echo "cpu-wakeups: cannot read the X server's CPU (pid $xserver)" >&2; exit 1; }
 
 # CPU ticks (user + system) of a process, every thread included.
 cpu_ticks() {
@@ -184,12 +196,14 @@ switches() {
   done
 }
 
-# Measures a process over $seconds seconds; prints "cpu-seconds-per-minute wakeups-per-second".
+# Measures a process over $seconds seconds; prints "cpu-seconds-per-minute
+# wakeups-per-second x-server-cpu-seconds-per-minute".
 measure() {
-  local pid=$1 start_cpu end_cpu line tid count
+  local pid=$1 start_cpu end_cpu line tid count start_x end_x
   declare -A first=() last=()
   while read -r tid count; do first[$tid]=$count; last[$tid]=$count; done < <(switches "$pid")
   start_cpu=$(cpu_ticks "$pid")
+  start_x=$(cpu_ticks "$xserver")
   local started=$SECONDS
   while [ $((SECONDS - started)) -lt "$seconds" ]; do
     sleep 1
@@ -199,18 +213,20 @@ measure() {
     done < <(switches "$pid")
   done
   end_cpu=$(cpu_ticks "$pid")
+  end_x=$(cpu_ticks "$xserver")
   local total=0
   for tid in "${!last[@]}"; do
     total=$((total + last[$tid] - first[$tid]))
   done
-  awk -v c=$((end_cpu - start_cpu)) -v hz="$ticks" -v s="$seconds" -v w="$total" \
-    'BEGIN { printf "%.3f %.1f\n", c / hz * 60 / s, w / s }'
+  awk -v c=$((end_cpu - start_cpu)) -v x=$((end_x - start_x)) -v hz="$ticks" -v s="$seconds" -v w="$total" \
+    'BEGIN { printf "%.3f %.1f %.3f\n", c / hz * 60 / s, w / s, x / hz * 60 / s }'
 }
 
 results=()
-record() { # name, "cpu wakeups"
+record() { # name, "cpu wakeups xcpu"
   results+=("$1|$2")
-  printf '  %-34s %s CPU-s/min, %s wakeups/s\n' "$1" ${2% *} ${2#* }
+  set -- "$1" $2
+  printf '  %-34s %s CPU-s/min (X server %s), %s wakeups/s\n' "$1" "$2" "$4" "$3"
 }
 # Measures the scenario (its name from the list above) when it was asked for.
 scenario() { # name label pid
@@ -533,13 +549,24 @@ yardstick bare "bare Qt window"
 yardstick bare-bubbles-60 "bare, 20 bubbles at 60 Hz" --bubbles 60
 yardstick bare-bubbles-30 "bare, 20 bubbles at 30 Hz" --bubbles 30
 yardstick bare-one-bubble-30 "bare, 1 bubble at 30 Hz" --bubbles 30 --count 1
+yardstick bare-xrender-30 "bare, 20 bubbles by the X server" --bubbles 30 --xrender
 
+# The screens against the X server's bubbles, both sides counted, when measured.
+floor=""
+for row in "${results[@]}"; do
+  if [ "${row%%|*}" = "bare, 20 bubbles by the X server" ]; then
+    set -- ${row#*|}
+    floor=$(awk -v c="$1" -v x="$3" 'BEGIN { print c + x }')
+  fi
+done
 echo
-printf '%-34s %14s %10s %12s\n' "" "CPU-s/minute" "% of core" "wakeups/s"
+echo "CPU-s/minute of the program and of the X server; × XRender: their sum against the"
+echo "twenty bubbles the X server draws over the bare window, in this run"
+printf '%-34s %9s %9s %9s %10s %10s\n' "" "program" "X server" "together" "× XRender" "wakeups/s"
 for row in "${results[@]}"; do
   name=${row%%|*}
-  values=${row#*|}
-  cpu=${values% *}
-  wakeups=${values#* }
-  printf '%-34s %14s %10s %12s\n' "$name" "$cpu" "$(awk -v c="$cpu" 'BEGIN { printf "%.2f", c / 60 * 100 }')" "$wakeups"
+  set -- ${row#*|}
+  together=$(awk -v c="$1" -v x="$3" 'BEGIN { printf "%.3f", c + x }')
+  ratio=$(awk -v t="$together" -v f="$floor" 'BEGIN { if (f > 0) printf "%.2f", t / f; else printf "-" }')
+  printf '%-34s %9s %9s %9s %10s %10s\n' "$name" "$1" "$3" "$together" "$ratio" "$2"
 done

@@ -1,3 +1,6 @@
 # The feedback form's tests answer its requests from a local web server of their own.
 list(APPEND VOSKEN_CUSTOM_TESTS TestFeedbackView)
 vosken_add_test(TestFeedbackView SOURCES ${dir}/TestFeedbackView.cpp LIBS Qt6::Network)
+# The bubbles the X server draws, compared on a real X server with those the process draws.
+list(APPEND VOSKEN_CUSTOM_TESTS TestServerDrawnBubbles)
+vosken_add_test(TestServerDrawnBubbles SOURCES ${dir}/TestServerDrawnBubbles.cpp MODE xvfb)

@@ -38,6 +38,8 @@ BubbleParticlesView::BubbleParticlesView(QWidget *parent)
     connect(m_presence, &ScreenPresence::onScreenChanged, this, &BubbleParticlesView::followPresence);
 }
 
+BubbleParticlesView::~BubbleParticlesView() = default;
+
 namespace {
 
 // What each bubble keeps from frame to frame: where its sway starts (sin and cos of
@@ -142,14 +144,88 @@ void BubbleParticlesView::followPresence()
         return;
     if (run) {
         m_frameTime = now();
+        startServerDrawing();
         scheduleFrame();
         update();
     } else {
         m_frameTimer->stop();
         // Without frames to draw, the copy of the picture beneath (the size of the
         // window) only takes memory; the repaint that starts them again takes it anew.
+        // Bubbles the server drew stay where they are, and the usual repaint draws
+        // them there from now on.
         m_beneath.clear();
+        m_server.reset();
+        m_toTake = QRegion();
+        m_beneathBubbles.clear();
     }
+}
+
+void BubbleParticlesView::setServerDrawing(bool allowed)
+{
+    if (allowed == m_serverAllowed)
+        return;
+    m_serverAllowed = allowed;
+    m_server.reset();
+    m_toTake = QRegion();
+    m_beneathBubbles.clear();
+    if (isAnimating())
+        startServerDrawing();
+    update();
+}
+
+void BubbleParticlesView::startServerDrawing()
+{
+    if (!m_serverAllowed || (m_server && m_server->fits(this)))
+        return;
+    m_server = XRenderLayer::create(this);
+    if (m_server)
+        m_beneath.clear();
+}
+
+// The bubbles where they were last drawn, as the server draws them: each one's
+// picture and where it goes in the window.
+QList<XRenderLayer::Placement> BubbleParticlesView::placements() const
+{
+    QList<XRenderLayer::Placement> out;
+    out.reserve(m_lastRects.size());
+    const int ratio = int(devicePixelRatioF());
+    const QPoint origin = mapTo(window(), QPoint(0, 0)) * ratio;
+    for (const QRectF &rect : m_lastRects) {
+        QPoint at;
+        const QImage &image = sprite(rect, ratio, at);
+        out.append({image, at + origin});
+    }
+    return out;
+}
+
+// Qt is about to send region to the screen, the bubbles drawn over picture (the
+// window's): what they cover there is kept first, and once Qt has sent it (the flush
+// follows the repaint in the same turn of the event loop) the server takes it.
+void BubbleParticlesView::takeFromWindow(const QImage &picture, const QRegion &region)
+{
+    const int ratio = int(devicePixelRatioF());
+    const QPoint origin = mapTo(window(), QPoint(0, 0)) * ratio;
+    QRegion inWindow;
+    for (const QRect &r : region)
+        inWindow += QRect(r.topLeft() * ratio + origin, r.size() * ratio);
+    for (const XRenderLayer::Placement &p : placements()) {
+        for (const QRect &part : inWindow & QRect(p.at, p.picture.size()))
+            m_beneathBubbles.append({picture.copy(part), part.topLeft()});
+    }
+    m_toTake += region;
+    if (m_takeQueued)
+        return;
+    m_takeQueued = true;
+    QMetaObject::invokeMethod(this, &BubbleParticlesView::takeNow, Qt::QueuedConnection);
+}
+
+void BubbleParticlesView::takeNow()
+{
+    m_takeQueued = false;
+    if (m_toTake.isEmpty() || !m_server)
+        return;
+    const QRegion region = std::exchange(m_toTake, QRegion());
+    m_server->taken(region, std::exchange(m_beneathBubbles, {}), placements());
 }
 
 QRegion BubbleParticlesView::frameRegion(const QList<QRectF> &before, const QList<QRectF> &after, const QRect &within)
@@ -200,6 +276,9 @@ void BubbleParticlesView::scheduleFrame()
 
 void BubbleParticlesView::advanceFrame()
 {
+    // What Qt sent since the server last took the window goes into its copy first,
+    // with the bubbles where they were: the copy must never hold a bubble.
+    takeNow();
     scheduleFrame();
     // Only where the bubbles were and where they are now.
     m_frameTime = now();
@@ -208,6 +287,16 @@ void BubbleParticlesView::advanceFrame()
     m_lastRects = next;
     if (dirty.isEmpty())
         return;
+    if (m_server && m_server->fits(this)) {
+        if (m_server->frame(placements(), quint32(qRound(m_layerOpacity * 255.0)))) {
+            ++m_serverFrames;
+            return;
+        }
+        // Where the server's copy does not reach yet, the usual repaint, which it takes.
+        ++m_repaintedFrames;
+        update(dirty);
+        return;
+    }
     if (paintFrameDirectly(dirty)) {
         ++m_directFrames;
         return;
@@ -251,9 +340,12 @@ void BubbleParticlesView::redrawOver(QImage &picture, const QRegion &inWindow)
     const QRegion region = inWindow.translated(-offset) & rect();
     if (!Pixels::blendsInto(picture)) {
         m_beneath.known -= region;
+        m_server.reset();
         return;
     }
-    if (isAnimating())
+    if (m_server)
+        takeFromWindow(picture, region);
+    else if (isAnimating())
         m_beneath.keep(picture, this, region);
     else
         m_beneath.known -= region;
@@ -363,15 +455,24 @@ void BubbleParticlesView::paintEvent(QPaintEvent *event)
     const QPaintDevice *target = redirected(&shift);
     QBackingStore *store = directBackingStore(this);
     const bool intoWindow = store && target == store->paintDevice();
+    const QList<QRectF> rects = bubbleRects(size(), m_frameTime);
+    m_lastRects = rects;
     // Everything beneath the bubbles has been painted for the region and the bubbles
-    // not yet: that part of the window's picture is kept.
-    if (intoWindow && target && target->devType() == QInternal::Image && -shift == mapTo(window(), QPoint(0, 0))
-        && isAnimating())
+    // not yet: that part of the window's picture is kept (by the server, only what
+    // the bubbles cover, the rest it takes from the screen).
+    const bool intoWindowPicture = intoWindow && target && target->devType() == QInternal::Image
+                                   && -shift == mapTo(window(), QPoint(0, 0));
+    if (m_server && (!intoWindowPicture || !m_server->fits(this)
+                     || !Pixels::blendsInto(*static_cast<const QImage *>(target)))) {
+        if (intoWindow || !target || !store)
+            m_server.reset();
+    }
+    if (m_server && intoWindowPicture)
+        takeFromWindow(*static_cast<const QImage *>(target), event->region());
+    else if (intoWindowPicture && isAnimating())
         m_beneath.keep(*static_cast<const QImage *>(target), this, event->region());
     else if (intoWindow || !target || !store)
         m_beneath.known -= event->region();
-    const QList<QRectF> rects = bubbleRects(size(), m_frameTime);
-    m_lastRects = rects;
     if (m_layerOpacity <= 0.0 || rects.isEmpty())
         return;
     QPainter painter(this);
@@ -397,6 +498,9 @@ void BubbleParticlesView::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     m_sprites.clear();
     m_beneath.clear();
+    m_server.reset();
+    m_toTake = QRegion();
+    m_beneathBubbles.clear();
 }
 
 } // namespace vr

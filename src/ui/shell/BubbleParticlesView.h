@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/kit/DirectFrames.h"
+#include "ui/shell/XRenderLayer.h"
 
 #include <QColor>
 #include <QHash>
@@ -12,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QPainter;
 class QTimer;
@@ -33,6 +35,12 @@ class ScreenPresence;
 // sends just that to the screen, straight through the window's backing store. A
 // widget beneath that changes repaints as usual, and that repaint takes its part of
 // the copy again; whatever the copy does not hold yet is repainted the usual way.
+//
+// On an X11 window with the RENDER extension, at a whole scale, the X server draws
+// the frames instead (XRenderLayer): it keeps a copy of what Qt sent, the pixels the
+// bubbles covered put right from what the repaint had beneath them, and each frame
+// is a few requests that put that copy back where the bubbles were and composite a
+// small picture of each where it is now.
 class BubbleParticlesView final : public QWidget, public WindowOverlay
 {
     Q_OBJECT
@@ -48,6 +56,7 @@ public:
     using TimeSource = std::function<double()>;
 
     explicit BubbleParticlesView(QWidget *parent = nullptr);
+    ~BubbleParticlesView() override;
 
     // Where the bubbles of a canvas of this size are at time t (seconds since the
     // epoch): one circle bounding rectangle per bubble, or none when the canvas is
@@ -74,6 +83,10 @@ public:
     // repainted the usual way.
     int directFrames() const { return m_directFrames; }
     int repaintedFrames() const { return m_repaintedFrames; }
+    // How many frames the X server drew.
+    int serverFrames() const { return m_serverFrames; }
+    // Whether the X server may draw the bubbles where it can (by default it may).
+    void setServerDrawing(bool allowed);
     // Whether a copy of the picture beneath is held (only while frames come).
     bool keepsPictureBeneath() const { return !m_beneath.pixels.isNull(); }
 
@@ -91,6 +104,10 @@ private:
     void paintBubbles(QPainter &painter, const QList<QRectF> &rects) const;
     const QImage &sprite(const QRectF &rect, qreal dpr, QPoint &at) const;
     void followPresence();
+    void startServerDrawing();
+    QList<XRenderLayer::Placement> placements() const;
+    void takeFromWindow(const QImage &picture, const QRegion &region);
+    void takeNow();
     void scheduleFrame();
     void advanceFrame();
     double now() const;
@@ -110,6 +127,14 @@ private:
     mutable qreal m_spriteRatio = 0.0;
     int m_directFrames = 0;
     int m_repaintedFrames = 0;
+    // The X server's layer while frames come, and what Qt sent to the screen since it
+    // last took the window (this widget's coordinates).
+    std::unique_ptr<XRenderLayer> m_server;
+    bool m_serverAllowed = true;
+    QRegion m_toTake;
+    QList<XRenderLayer::Beneath> m_beneathBubbles;
+    bool m_takeQueued = false;
+    int m_serverFrames = 0;
 };
 
 } // namespace vr

@@ -1,0 +1,345 @@
+#include "ui/shell/XRenderLayer.h"
+
+#include "ui/kit/DirectFrames.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/render.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace vr {
+
+struct XRenderLayer::Connection
+{
+    xcb_connection_t *c = nullptr;
+    xcb_window_t window = XCB_NONE;
+    uint8_t depth = 0;
+    xcb_render_pictformat_t windowFormat = XCB_NONE;
+    xcb_render_pictformat_t argbFormat = XCB_NONE;
+    xcb_gcontext_t gc = XCB_NONE;       // the window's depth, no graphics exposures
+    xcb_gcontext_t argbGc = XCB_NONE;   // depth 32, for the pictures' pixels
+    xcb_render_picture_t windowPicture = XCB_NONE;
+    xcb_pixmap_t copy = XCB_NONE;       // what lies beneath, the window's size
+    xcb_render_picture_t mask = XCB_NONE; // the layer's opacity, when under 255
+};
+
+namespace {
+
+template <typename Reply>
+struct Freed
+{
+    Reply *reply;
+    ~Freed() { std::free(reply); }
+    Reply *operator->() const { return reply; }
+    explicit operator bool() const { return reply != nullptr; }
+};
+
+template <typename Reply>
+Freed<Reply> owned(Reply *reply)
+{
+    return Freed<Reply>{reply};
+}
+
+xcb_render_pictformat_t formatOfVisual(const xcb_render_query_pict_formats_reply_t *formats, xcb_visualid_t visual)
+{
+    for (auto screens = xcb_render_query_pict_formats_screens_iterator(formats); screens.rem;
+         xcb_render_pictscreen_next(&screens)) {
+        for (auto depths = xcb_render_pictscreen_depths_iterator(screens.data); depths.rem;
+             xcb_render_pictdepth_next(&depths)) {
+            for (auto visuals = xcb_render_pictdepth_visuals_iterator(depths.data); visuals.rem;
+                 xcb_render_pictvisual_next(&visuals)) {
+                if (visuals.data->visual == visual)
+                    return visuals.data->format;
+            }
+        }
+    }
+    return XCB_NONE;
+}
+
+// 32 bits, alpha in the top byte then red, green and blue: a premultiplied QImage's
+// words as they lie in memory on a machine of the server's byte order.
+xcb_render_pictformat_t argb32Format(const xcb_render_query_pict_formats_reply_t *formats)
+{
+    for (auto it = xcb_render_query_pict_formats_formats_iterator(formats); it.rem; xcb_render_pictforminfo_next(&it)) {
+        const xcb_render_pictforminfo_t &f = *it.data;
+        const xcb_render_directformat_t &d = f.direct;
+        if (f.type == XCB_RENDER_PICT_TYPE_DIRECT && f.depth == 32 && d.alpha_shift == 24 && d.alpha_mask == 0xff
+            && d.red_shift == 16 && d.red_mask == 0xff && d.green_shift == 8 && d.green_mask == 0xff
+            && d.blue_shift == 0 && d.blue_mask == 0xff)
+            return f.id;
+    }
+    return XCB_NONE;
+}
+
+std::vector<xcb_rectangle_t> rectangles(const QRegion &region)
+{
+    std::vector<xcb_rectangle_t> out;
+    out.reserve(size_t(region.rectCount()));
+    for (const QRect &r : region)
+        out.push_back({int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())});
+    return out;
+}
+
+} // namespace
+
+std::unique_ptr<XRenderLayer> XRenderLayer::create(QWidget *widget)
+{
+    // The same conditions as the pictures drawn straight into the window: a raster
+    // window of its own, a whole scale.
+    if (!directBackingStore(widget) || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c || xcb_connection_has_error(c))
+        return nullptr;
+    // Pictures go up as they lie in memory.
+    const uint8_t hostOrder = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? XCB_IMAGE_ORDER_LSB_FIRST
+                                                                            : XCB_IMAGE_ORDER_MSB_FIRST;
+    if (xcb_get_setup(c)->image_byte_order != hostOrder)
+        return nullptr;
+    const xcb_query_extension_reply_t *extension = xcb_get_extension_data(c, &xcb_render_id);
+    if (!extension || !extension->present)
+        return nullptr;
+    // Solid fills (the opacity) came with 0.10.
+    auto version = owned(xcb_render_query_version_reply(c, xcb_render_query_version(c, 0, 11), nullptr));
+    if (!version || (version->major_version == 0 && version->minor_version < 10))
+        return nullptr;
+
+    const auto window = xcb_window_t(widget->window()->winId());
+    auto attributes = owned(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+    auto geometry = owned(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    auto formats = owned(xcb_render_query_pict_formats_reply(c, xcb_render_query_pict_formats(c), nullptr));
+    if (!attributes || !geometry || !formats)
+        return nullptr;
+    // What lay beneath the pictures goes into the copy as the window's picture holds
+    // it: 32 bits a pixel, rows without padding.
+    bool wordPixels = false;
+    for (auto it = xcb_setup_pixmap_formats_iterator(xcb_get_setup(c)); it.rem; xcb_format_next(&it)) {
+        if (it.data->depth == geometry->depth)
+            wordPixels = it.data->bits_per_pixel == 32 && it.data->scanline_pad == 32;
+    }
+    if (!wordPixels)
+        return nullptr;
+    const xcb_render_pictformat_t windowFormat = formatOfVisual(formats.reply, attributes->visual);
+    const xcb_render_pictformat_t argbFormat = argb32Format(formats.reply);
+    if (windowFormat == XCB_NONE || argbFormat == XCB_NONE)
+        return nullptr;
+
+    std::unique_ptr<XRenderLayer> layer(new XRenderLayer);
+    layer->m_x = std::make_unique<Connection>();
+    Connection &x = *layer->m_x;
+    x.c = c;
+    x.window = window;
+    x.depth = geometry->depth;
+    x.windowFormat = windowFormat;
+    x.argbFormat = argbFormat;
+    x.gc = xcb_generate_id(c);
+    const uint32_t noExposures = 0;
+    xcb_create_gc(c, x.gc, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    x.windowPicture = xcb_generate_id(c);
+    xcb_render_create_picture(c, x.windowPicture, window, windowFormat, 0, nullptr);
+    layer->m_widget = widget;
+    layer->m_ratio = widget->devicePixelRatioF();
+    return layer;
+}
+
+XRenderLayer::~XRenderLayer()
+{
+    // Without the application, its connection to the server is gone already.
+    if (!m_x || !qGuiApp)
+        return;
+    Connection &x = *m_x;
+    for (const uint32_t picture : std::as_const(m_pictures))
+        xcb_render_free_picture(x.c, picture);
+    if (x.mask != XCB_NONE)
+        xcb_render_free_picture(x.c, x.mask);
+    releasePixmap();
+    xcb_render_free_picture(x.c, x.windowPicture);
+    xcb_free_gc(x.c, x.gc);
+    if (x.argbGc != XCB_NONE)
+        xcb_free_gc(x.c, x.argbGc);
+    flush();
+}
+
+bool XRenderLayer::fits(const QWidget *widget) const
+{
+    return widget && widget == m_widget && widget->window()->internalWinId() == m_x->window
+           && widget->devicePixelRatioF() == m_ratio;
+}
+
+void XRenderLayer::releasePixmap()
+{
+    if (m_x->copy != XCB_NONE)
+        xcb_free_pixmap(m_x->c, m_x->copy);
+    m_x->copy = XCB_NONE;
+    m_known = QRegion();
+}
+
+// The widget's area and the window's size as they are now; a window of another size
+// needs a copy of another size, which holds nothing yet.
+bool XRenderLayer::follow(const QWidget *widget)
+{
+    if (!fits(widget))
+        return false;
+    const int ratio = int(m_ratio);
+    const QSize windowSize = widget->window()->size() * ratio;
+    m_area = QRect(widget->mapTo(widget->window(), QPoint(0, 0)) * ratio, widget->size() * ratio);
+    if (windowSize != m_windowSize || m_x->copy == XCB_NONE) {
+        releasePixmap();
+        m_windowSize = windowSize;
+        m_drawn.clear();
+        if (windowSize.isEmpty())
+            return false;
+        m_x->copy = xcb_generate_id(m_x->c);
+        xcb_create_pixmap(m_x->c, m_x->depth, m_x->copy, m_x->window, uint16_t(windowSize.width()),
+                          uint16_t(windowSize.height()));
+    }
+    return true;
+}
+
+void XRenderLayer::taken(const QRegion &region, const QList<Beneath> &beneath, const QList<Placement> &placements)
+{
+    const QWidget *widget = m_widget;
+    if (!follow(widget))
+        return;
+    const int ratio = int(m_ratio);
+    QRegion inWindow;
+    for (const QRect &r : region)
+        inWindow += QRect(r.topLeft() * ratio + m_area.topLeft(), r.size() * ratio) & m_area;
+    if (inWindow.isEmpty())
+        return;
+    for (const QRect &r : inWindow)
+        xcb_copy_area(m_x->c, m_x->window, m_x->copy, m_x->gc, int16_t(r.x()), int16_t(r.y()), int16_t(r.x()),
+                      int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height()));
+    // Where Qt drew the pictures, what lay beneath them.
+    for (const Beneath &b : beneath) {
+        const QRect part = QRect(b.at, b.pixels.size()) & m_area;
+        if (part.isEmpty() || b.pixels.depth() != 32)
+            continue;
+        const QImage pixels = part.size() == b.pixels.size() ? b.pixels : b.pixels.copy(part.translated(-b.at));
+        xcb_put_image(m_x->c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_x->copy, m_x->gc, uint16_t(part.width()),
+                      uint16_t(part.height()), int16_t(part.x()), int16_t(part.y()), 0, m_x->depth,
+                      uint32_t(pixels.sizeInBytes()), pixels.constBits());
+    }
+    m_known += inWindow;
+    m_drawn.clear();
+    for (const Placement &p : placements)
+        m_drawn << QRect(p.at, p.picture.size());
+    flush();
+}
+
+bool XRenderLayer::frame(const QList<Placement> &placements, quint32 opacity)
+{
+    const QWidget *widget = m_widget;
+    if (!follow(widget))
+        return false;
+    QList<QRect> places;
+    places.reserve(placements.size());
+    QRegion touched;
+    for (const Placement &p : placements)
+        touched += places.emplace_back(p.at, p.picture.size()) & m_area;
+    QRegion restored;
+    for (const QRect &r : std::as_const(m_drawn))
+        restored += r & m_area;
+    if (!((touched | restored) - m_known).isEmpty())
+        return false;
+    for (const QRect &r : restored)
+        xcb_copy_area(m_x->c, m_x->copy, m_x->window, m_x->gc, int16_t(r.x()), int16_t(r.y()), int16_t(r.x()),
+                      int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height()));
+    setClip(QRegion(m_area));
+    composite(placements, opacity);
+    m_drawn = places;
+    ++m_frames;
+    flush();
+    return true;
+}
+
+void XRenderLayer::setClip(const QRegion &region)
+{
+    if (region == m_clip)
+        return;
+    m_clip = region;
+    const std::vector<xcb_rectangle_t> rects = rectangles(region);
+    xcb_render_set_picture_clip_rectangles(m_x->c, m_x->windowPicture, 0, 0, uint32_t(rects.size()), rects.data());
+}
+
+void XRenderLayer::composite(const QList<Placement> &placements, quint32 opacity)
+{
+    if (opacity == 0)
+        return;
+    const xcb_render_picture_t mask = maskFor(opacity);
+    for (const Placement &p : placements) {
+        const QRect place(p.at, p.picture.size());
+        if (!place.intersects(m_area))
+            continue;
+        const xcb_render_picture_t picture = pictureFor(p.picture);
+        if (picture == XCB_NONE)
+            continue;
+        xcb_render_composite(m_x->c, XCB_RENDER_PICT_OP_OVER, picture, mask, m_x->windowPicture, 0, 0, 0, 0,
+                             int16_t(place.x()), int16_t(place.y()), uint16_t(place.width()),
+                             uint16_t(place.height()));
+    }
+}
+
+// A constant alpha the pictures are multiplied by, as the painter's opacity does:
+// eight bits, repeated to sixteen, come back as the same eight.
+uint32_t XRenderLayer::maskFor(quint32 opacity)
+{
+    if (opacity >= 255)
+        return XCB_NONE;
+    if (opacity == m_maskOpacity && m_x->mask != XCB_NONE)
+        return m_x->mask;
+    if (m_x->mask != XCB_NONE)
+        xcb_render_free_picture(m_x->c, m_x->mask);
+    m_x->mask = xcb_generate_id(m_x->c);
+    const xcb_render_color_t color{0, 0, 0, uint16_t(opacity * 257)};
+    xcb_render_create_solid_fill(m_x->c, m_x->mask, color);
+    m_maskOpacity = opacity;
+    return m_x->mask;
+}
+
+uint32_t XRenderLayer::pictureFor(const QImage &image)
+{
+    const qint64 key = image.cacheKey();
+    if (const auto it = m_pictures.constFind(key); it != m_pictures.constEnd())
+        return *it;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied || image.isNull())
+        return XCB_NONE;
+    // The few hundred pictures of a layer's sizes and places; more means the images
+    // were made anew (hidden and shown again) and the old ones are not used again.
+    constexpr qsizetype kMostPictures = 1024;
+    if (m_pictures.size() >= kMostPictures) {
+        for (const uint32_t picture : std::as_const(m_pictures))
+            xcb_render_free_picture(m_x->c, picture);
+        m_pictures.clear();
+    }
+    xcb_connection_t *c = m_x->c;
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    xcb_create_pixmap(c, 32, pixmap, m_x->window, uint16_t(image.width()), uint16_t(image.height()));
+    if (m_x->argbGc == XCB_NONE) {
+        m_x->argbGc = xcb_generate_id(c);
+        const uint32_t noExposures = 0;
+        xcb_create_gc(c, m_x->argbGc, pixmap, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    }
+    // A few hundred bytes each: one request. Rows of 32-bit pixels have no padding.
+    xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, m_x->argbGc, uint16_t(image.width()),
+                  uint16_t(image.height()), 0, 0, 0, 32, uint32_t(image.sizeInBytes()), image.constBits());
+    const xcb_render_picture_t picture = xcb_generate_id(c);
+    xcb_render_create_picture(c, picture, pixmap, m_x->argbFormat, 0, nullptr);
+    // The picture holds on to the pixels.
+    xcb_free_pixmap(c, pixmap);
+    m_pictures.insert(key, picture);
+    return picture;
+}
+
+void XRenderLayer::flush()
+{
+    xcb_flush(m_x->c);
+}
+
+} // namespace vr

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QRegion>
+#include <QSize>
+
+#include <cstdint>
+#include <memory>
+
+class QWidget;
+
+namespace vr {
+
+// Small pictures drawn by the X server over a widget's part of its window (RENDER),
+// with what lies beneath them put back from a copy of the window the server keeps.
+//
+// Qt's repaints still draw the pictures where they are, so the screen never shows the
+// window without them. Once Qt has sent a part of the window, the server copies it
+// (taken()), and the few pixels the pictures covered there are put right in the copy
+// from what the repaint had beneath them. A frame then costs a few requests: the copy
+// put back where the pictures were drawn, each picture composited where it goes now at
+// the layer's opacity. The process touches no pixel and the widgets beneath are not
+// repainted. Graphics exposures are off: a copy wakes neither side.
+//
+// Coordinates are the window's device pixels unless said otherwise.
+class XRenderLayer final
+{
+public:
+    struct Placement
+    {
+        QImage picture; // premultiplied ARGB, device pixels
+        QPoint at;      // its top-left corner in the window
+    };
+    // What the window's picture holds beneath a picture, where Qt drew one.
+    struct Beneath
+    {
+        QImage pixels; // the window picture's format, device pixels
+        QPoint at;
+    };
+
+    // A layer over the widget's area of its window, or null when that window cannot be
+    // drawn this way: not an X11 window, no RENDER extension (0.10 or later), a scale
+    // that is not a whole number, the widget not drawn in its top-level window.
+    static std::unique_ptr<XRenderLayer> create(QWidget *widget);
+    ~XRenderLayer();
+    XRenderLayer(const XRenderLayer &) = delete;
+    XRenderLayer &operator=(const XRenderLayer &) = delete;
+
+    // Whether the widget is still over the same window at the same scale.
+    bool fits(const QWidget *widget) const;
+
+    // Qt has sent region (the widget's coordinates) to the screen, the pictures drawn
+    // at placements and beneath holding what they cover there: the server keeps a copy
+    // of what lies beneath.
+    void taken(const QRegion &region, const QList<Beneath> &beneath, const QList<Placement> &placements);
+    // Puts the copy back where the pictures were drawn and draws them at their new
+    // places; false, with nothing drawn, where the copy does not hold what lies
+    // beneath yet (the caller then has that part repainted, which leads to taken()).
+    bool frame(const QList<Placement> &placements, quint32 opacity);
+
+    int frames() const { return m_frames; }
+
+private:
+    XRenderLayer() = default;
+    bool follow(const QWidget *widget);
+    void releasePixmap();
+    uint32_t pictureFor(const QImage &image);
+    uint32_t maskFor(quint32 opacity);
+    void composite(const QList<Placement> &placements, quint32 opacity);
+    void setClip(const QRegion &region);
+    void flush();
+
+    struct Connection;
+    std::unique_ptr<Connection> m_x;
+    QPointer<const QWidget> m_widget;
+    qreal m_ratio = 1.0;
+    QSize m_windowSize;  // of the copy
+    QRect m_area;        // the widget's, in the window
+    QRegion m_known;     // where the copy holds what lies beneath
+    QRegion m_clip;      // the window picture's clip, as last set
+    QList<QRect> m_drawn;
+    // The pictures on the server, by the image's cache key; an image's key changes
+    // when its pixels do, so the few hundred of them are dropped together past a bound.
+    QHash<qint64, uint32_t> m_pictures;
+    quint32 m_maskOpacity = 256;
+    int m_frames = 0;
+};
+
+} // namespace vr
