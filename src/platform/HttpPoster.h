@@ -20,17 +20,22 @@ class HttpPoster
 public:
     struct Answer {
         int status = 0;    // the HTTP status; 0 when no answer came
-        QByteArray body;   // what the answer held
+        QByteArray body;   // what the answer held, its first kMaxBody bytes at most
         bool failed = false; // Qt reported an error (an HTTP refusal counts too)
         QString error;     // Qt's text for it
+        // The answer was a redirect that was not followed; status is its code.
+        bool redirectRefused = false;
     };
+    // The most of an answer's body that is kept.
+    static constexpr qsizetype kMaxBody = 64 * 1024;
     using Done = std::function<void(const Answer &)>;
 
     virtual ~HttpPoster() = default;
 
     // Starts a POST of body to url, declared as contentType; done runs once, on this
-    // thread's event loop, when it ends or is aborted. A redirect may not lead
-    // anywhere less safe. Ignored while another request runs. Destroying the
+    // thread's event loop, when it ends or is aborted. A redirect is followed only
+    // when it keeps the method (307, 308) and stays on url's scheme, host and port;
+    // any other ends the request with its status. Ignored while another request runs. Destroying the
     // poster ends a running request without calling done.
     virtual void post(const QUrl &url, const QByteArray &contentType, const QByteArray &body, Done done) = 0;
     virtual bool isRunning() const = 0;

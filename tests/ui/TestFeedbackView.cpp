@@ -1,6 +1,7 @@
 // The feedback form against a local HTTP server: what is sent, each kind of answer,
 // a server that never answers, and addresses that must not be sent to.
 #include "core/Preferences.h"
+#include "platform/HttpPoster.h"
 #include "support/TestEnvironment.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/Motion.h"
@@ -21,26 +22,45 @@ using namespace vr;
 
 namespace {
 
-// Answers every request with one canned answer (or never, when silent), and keeps
-// what it was sent.
+QByteArray httpAnswer(int status, const QByteArray &contentType, const QByteArray &body,
+                      const QByteArray &extraHeaders = {})
+{
+    return "HTTP/1.1 " + QByteArray::number(status) + " Status\r\nContent-Type: " + contentType
+           + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n" + extraHeaders
+           + "Connection: close\r\n\r\n" + body;
+}
+
+// Answers each request with the next of its canned answers (the last one again
+// once they are used up), or never, when silent; keeps what it was sent and counts
+// the connections made to it. A canned answer is written as is and the connection
+// closed after it, so that one can be cut short.
 class LocalServer final : public QObject
 {
 public:
     LocalServer(int status, QByteArray contentType, QByteArray body, bool silent = false)
-        : m_answer("HTTP/1.1 " + QByteArray::number(status) + " Status\r\nContent-Type: " + contentType
-                   + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body)
+        : LocalServer(QList<QByteArray>{httpAnswer(status, contentType, body)}, silent)
+    {
+    }
+    explicit LocalServer(QList<QByteArray> answers, bool silent = false)
+        : answers(std::move(answers))
         , m_silent(silent)
     {
         m_server.listen(QHostAddress::LocalHost);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection())
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                ++connections;
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+            }
         });
     }
     QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    quint16 port() const { return m_server.serverPort(); }
     QByteArray head;
     QByteArray body;
+    QList<QByteArray> heads;
+    QList<QByteArray> answers;
     int requests = 0;
+    int connections = 0;
 
 private:
     void read(QTcpSocket *socket)
@@ -57,15 +77,17 @@ private:
         if (m_buffer.size() < end + 4 + length)
             return;
         head = headers;
+        heads << headers;
         body = m_buffer.mid(end + 4, length);
         m_buffer.clear();
         ++requests;
-        if (!m_silent)
-            socket->write(m_answer);
+        if (m_silent)
+            return;
+        socket->write(answers.at(std::min<qsizetype>(requests, answers.size()) - 1));
+        socket->disconnectFromHost();
     }
 
     QTcpServer m_server;
-    QByteArray m_answer;
     QByteArray m_buffer;
     bool m_silent;
 };
@@ -104,6 +126,15 @@ private Q_SLOTS:
                                                  << "Submission failed (Code 422)";
         QTest::newRow("500 in HTML") << 500 << QByteArray("text/html") << QByteArray("<html>oops</html>") << "en"
                                      << false << "Submission failed (Code 500)";
+        // A long message is shown cut short; a huge answer is read no further than
+        // a bound, so its message, cut off, is no JSON and the status is shown.
+        QTest::newRow("400, long message") << 400 << QByteArray("application/json")
+                                           << "{\"message\":\"" + QByteArray(10000, 'w') + "\"}" << "en" << false
+                                           << QString(FeedbackSubmission::kMaxShown - 1, QLatin1Char('w'))
+                                                  + QChar(0x2026);
+        QTest::newRow("413, huge message") << 413 << QByteArray("application/json")
+                                           << "{\"message\":\"" + QByteArray(16 * 1024 * 1024, 'w') + "\"}"
+                                           << "en" << false << "Submission failed (Code 413)";
     }
 
     void answers()
@@ -177,6 +208,113 @@ private Q_SLOTS:
         QCOMPARE(view.errorMessage(), std::optional<QString>(QStringLiteral("The server did not answer in time.")));
         QCOMPARE(view.title(), QStringLiteral("t"));
         QVERIFY(!view.isLoading());
+    }
+
+    // A redirect is followed only when it keeps the POST and stays on the address's
+    // scheme, host and port; any other is a refusal with its code, and nothing is
+    // sent where it points.
+    void redirects_data()
+    {
+        QTest::addColumn<int>("status");
+        // %1: the port of a second local server, %2 the first one's.
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("banner");
+        QTest::addColumn<int>("requestsHere");
+        QTest::newRow("302 to another port") << 302 << "http://127.0.0.1:%1/api/feedbacks?%2"
+                                             << "Submission failed (Code 302)" << 1;
+        QTest::newRow("307 to another port") << 307 << "http://127.0.0.1:%1/api/feedbacks?%2"
+                                             << "Submission failed (Code 307)" << 1;
+        QTest::newRow("308 to another host") << 308 << "http://localhost:%1/api/feedbacks?%2"
+                                             << "Submission failed (Code 308)" << 1;
+        QTest::newRow("302 to plain http elsewhere") << 302 << "http://192.0.2.1/api/feedbacks?%1%2"
+                                                     << "Submission failed (Code 302)" << 1;
+        QTest::newRow("303, same origin: it would become a GET")
+            << 303 << "/api/elsewhere?%1%2" << "Submission failed (Code 303)" << 1;
+        QTest::newRow("301, same origin: it would become a GET")
+            << 301 << "/api/elsewhere?%1%2" << "Submission failed (Code 301)" << 1;
+        QTest::newRow("307, same origin: followed") << 307 << "/api/elsewhere?%1%2"
+                                                    << "Suggestion submitted successfully! Thank you for your "
+                                                       "contribution."
+                                                    << 2;
+        QTest::newRow("308, same origin written out: followed")
+            << 308 << "http://127.0.0.1:%2/api/elsewhere?%1"
+            << "Suggestion submitted successfully! Thank you for your contribution." << 2;
+    }
+
+    void redirects()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, target);
+        QFETCH(QString, banner);
+        QFETCH(int, requestsHere);
+        test::TestEnvironment env;
+        env.preferences().setAppLanguage(QStringLiteral("en"));
+        LocalServer elsewhere(201, "application/json", "{}");
+        LocalServer server(QList<QByteArray>{});
+        const QByteArray location = target.arg(elsewhere.port()).arg(server.port()).toUtf8();
+        server.answers = {httpAnswer(status, "text/plain", "moved", "Location: " + location + "\r\n"),
+                          httpAnswer(201, "application/json", "{}")};
+        env.preferences().setValue(QLatin1String(FeedbackSubmission::kBaseAddressKey), server.base());
+        FeedbackView view(env.preferences());
+        view.submission().setTimeoutMs(5000);
+        view.setTitle(QStringLiteral("t"));
+        view.setMessage(QStringLiteral("m"));
+        QSignalSpy finished(&view, &FeedbackView::submissionFinished);
+        view.submitFeedback();
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(view.errorMessage().value_or(view.successMessage().value_or(QString())), banner);
+        QCOMPARE(server.requests, requestsHere);
+        QCOMPARE(elsewhere.connections, 0);
+        if (requestsHere == 2) {
+            QVERIFY(server.heads.at(1).startsWith("POST /api/elsewhere?"));
+            QCOMPARE(QJsonDocument::fromJson(server.body).object().value("title").toString(), QStringLiteral("t"));
+        }
+    }
+
+    // An answer that breaks off is no success, whatever its status said.
+    void answerCutShort_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("201, body shorter than announced")
+            << QByteArray("HTTP/1.1 201 Created\r\nContent-Type: application/json\r\nContent-Length: 400\r\n"
+                          "Connection: close\r\n\r\n{\"id\":");
+    }
+
+    void answerCutShort()
+    {
+        QFETCH(QByteArray, answer);
+        test::TestEnvironment env;
+        env.preferences().setAppLanguage(QStringLiteral("en"));
+        LocalServer server(QList<QByteArray>{answer});
+        env.preferences().setValue(QLatin1String(FeedbackSubmission::kBaseAddressKey), server.base());
+        FeedbackView view(env.preferences());
+        view.setTitle(QStringLiteral("t"));
+        view.setMessage(QStringLiteral("m"));
+        QSignalSpy finished(&view, &FeedbackView::submissionFinished);
+        view.submitFeedback();
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(server.requests, 1);
+        QCOMPARE(view.successMessage(), std::nullopt);
+        QVERIFY(view.errorMessage().has_value());
+        QVERIFY(!view.errorMessage()->isEmpty());
+        QCOMPARE(view.title(), QStringLiteral("t"));
+        QCOMPARE(view.message(), QStringLiteral("m"));
+    }
+
+    // However large the answer, no more than a bound of it is kept.
+    void answerBodyIsBounded()
+    {
+        const QByteArray huge(32 * 1024 * 1024, 'h');
+        LocalServer server(500, "text/plain", huge);
+        QString why;
+        std::unique_ptr<HttpPoster> poster = loadHttpPoster(&why);
+        QVERIFY2(poster, qPrintable(why));
+        std::optional<HttpPoster::Answer> answer;
+        poster->post(QUrl(server.base() + QLatin1String("/api/feedbacks")), "application/json", "{}",
+                     [&](const HttpPoster::Answer &a) { answer = a; });
+        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 20000);
+        QCOMPARE(answer->status, 500);
+        QCOMPARE(answer->body, huge.left(HttpPoster::kMaxBody));
     }
 
     void addressesNotSentTo_data()

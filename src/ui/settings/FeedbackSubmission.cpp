@@ -40,6 +40,17 @@ bool isLoopback(const QString &host)
 
 } // namespace
 
+QString FeedbackSubmission::elided(const QString &message)
+{
+    if (message.size() <= kMaxShown)
+        return message;
+    qsizetype cut = kMaxShown - 1;
+    // Not between the two halves of a surrogate pair.
+    if (message.at(cut - 1).isHighSurrogate())
+        --cut;
+    return message.left(cut) + QChar(0x2026);
+}
+
 QString FeedbackSubmission::text(Text text, bool french, int status)
 {
     switch (text) {
@@ -122,7 +133,7 @@ QString FeedbackSubmission::refusalMessage(const QByteArray &answer, int status,
     const QJsonDocument document = QJsonDocument::fromJson(answer);
     const QJsonValue message = document.isObject() ? document.object().value(QStringLiteral("message")) : QJsonValue();
     if (message.isString())
-        return message.toString();
+        return elided(message.toString());
     return text(Text::refusedWithCode, french, status);
 }
 
@@ -188,12 +199,15 @@ void FeedbackSubmission::answered(int status, const QByteArray &body, bool faile
 {
     m_timeout->stop();
     const bool fr = french();
-    // Qt reports an HTTP refusal as an error too: the status is read first.
-    if (status > 0) {
-        if (status == 201)
-            Q_EMIT finished(true, text(Text::success, fr));
-        else
-            Q_EMIT finished(false, refusalMessage(body, status, fr));
+    // Qt reports an HTTP refusal as an error too: the status is read first. A 201
+    // whose answer broke off (a cut body, a dropped connection) is no success: what
+    // the server kept of the text is unknown.
+    if (status > 0 && status != 201) {
+        Q_EMIT finished(false, refusalMessage(body, status, fr));
+        return;
+    }
+    if (status == 201 && !failed) {
+        Q_EMIT finished(true, text(Text::success, fr));
         return;
     }
     if (m_timedOut) {

@@ -52,9 +52,13 @@ public:
     static std::optional<QUrl> roadmapUrl(const QString &address);
     // The compact JSON body.
     static QByteArray body(const QString &title, const QString &message, const QString &category);
-    // The error text of a refusal: the answer's JSON "message" when it is a text,
-    // else the status text.
+    // The error text of a refusal: the answer's JSON "message" when it is a text
+    // (elided), else the status text.
     static QString refusalMessage(const QByteArray &answer, int status, bool french);
+    // The most characters of a server's message the form shows.
+    static constexpr qsizetype kMaxShown = 500;
+    // message cut to kMaxShown characters, an ellipsis last, when longer.
+    static QString elided(const QString &message);
 
     FeedbackSubmission(Preferences &preferences, QObject *parent = nullptr);
     ~FeedbackSubmission() override;
