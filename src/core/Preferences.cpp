@@ -50,6 +50,54 @@ QVariantMap fromSiteMap(const Preferences::SiteMap &sites)
     return map;
 }
 
+bool isStringList(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QStringList)
+        return true;
+    if (v.typeId() != QMetaType::QVariantList)
+        return false;
+    const QVariantList list = v.toList();
+    return std::all_of(list.cbegin(), list.cend(), [](const QVariant &item) { return item.typeId() == QMetaType::QString; });
+}
+
+bool isSiteMap(const QVariant &v)
+{
+    if (v.typeId() != QMetaType::QVariantMap)
+        return false;
+    const QVariantMap map = v.toMap();
+    return std::all_of(map.cbegin(), map.cend(), isStringList);
+}
+
+// The known keys whose stored value is not of its type. Such a value reads as its
+// default and the next write would replace it.
+QStringList illTypedKeys(const QVariantMap &values)
+{
+    using Check = bool (*)(const QVariant &);
+    const auto isText = [](const QVariant &v) { return v.typeId() == QMetaType::QString; };
+    const auto isBoolean = [](const QVariant &v) { return v.typeId() == QMetaType::Bool; };
+    static const QList<std::pair<const char *, Check>> checks = {
+        {Preferences::kAppLanguage, isText},
+        {Preferences::kInactivityDetectorEnabled, isBoolean},
+        {Preferences::kInactivityThresholdMinutes, isNumber},
+        {Preferences::kBlockedApps, isStringList},
+        {Preferences::kWhitelistedApps, isStringList},
+        {Preferences::kBrowserWhitelistedSites, isSiteMap},
+        {Preferences::kBrowserBlockedSites, isSiteMap},
+        {Preferences::kAmbientSoundVolume, isNumber},
+        {Preferences::kSelectedAmbientSound, isText},
+        {Preferences::kTickSoundVolume, isNumber},
+        {Preferences::kTickSoundEnabled, isBoolean},
+        {Preferences::kTickSoundType, isText},
+    };
+    QStringList keys;
+    for (const auto &[key, check] : checks) {
+        const auto it = values.constFind(QLatin1String(key));
+        if (it != values.cend() && !check(*it))
+            keys << QLatin1String(key);
+    }
+    return keys;
+}
+
 } // namespace
 
 Preferences::Preferences(const QString &filePath, QObject *parent)
@@ -104,9 +152,18 @@ void Preferences::load()
     }
     m_values = doc.object().toVariantMap();
     m_onDisk = data;
+    // The other values are good and stay; a copy keeps those that are not, which
+    // then go (once copied, the file is no longer set aside at every start).
+    const QStringList illTyped = illTypedKeys(m_values);
+    if (!illTyped.isEmpty()
+        && setAside(QStringLiteral("holds values of the wrong type (%1)").arg(illTyped.join(QLatin1String(", "))),
+                    false)) {
+        for (const QString &key : illTyped)
+            m_values.remove(key);
+    }
 }
 
-bool Preferences::setAside(const QString &why)
+bool Preferences::setAside(const QString &why, bool moveAway)
 {
     const QFileInfo info(m_path);
     const QDir dir = info.absoluteDir();
@@ -120,16 +177,18 @@ bool Preferences::setAside(const QString &why)
     }
     // A rename keeps the bytes exactly as they were, even of a file this program
     // may not read.
-    if (QFile::rename(m_path, target)) {
+    if (moveAway ? QFile::rename(m_path, target) : QFile::copy(m_path, target)) {
         m_setAsidePath = target;
-        Log::line(QStringLiteral("Preferences: %1 %2; set aside as %3, starting from the defaults.")
-                      .arg(m_path, why, target));
+        Log::line(QStringLiteral("Preferences: %1 %2; %3 as %4, %5.")
+                      .arg(m_path, why, moveAway ? QStringLiteral("set aside") : QStringLiteral("copied aside"), target,
+                           moveAway ? QStringLiteral("starting from the defaults")
+                                    : QStringLiteral("that value starting from its default")));
         return true;
     }
     m_mayWrite = false;
-    Log::line(QStringLiteral("Preferences: %1 %2 and cannot be set aside; starting from the defaults, and "
-                             "nothing is written to it while the application runs.")
-                  .arg(m_path, why));
+    Log::line(QStringLiteral("Preferences: %1 %2 and cannot be set aside; %3nothing is written to it while the "
+                             "application runs.")
+                  .arg(m_path, why, moveAway ? QStringLiteral("starting from the defaults, and ") : QString()));
     return false;
 }
 

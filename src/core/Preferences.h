@@ -18,6 +18,9 @@ namespace vr {
 // edit with a stray comma) is never written over. It is set aside, byte for byte,
 // as "preferences.broken-<date-time>.json" and the values start from the defaults;
 // when it cannot even be set aside, nothing is written to it for the whole run.
+// A file that reads well but holds a known key with a value of another type (a
+// block list stored as a text) is copied aside the same way, since that value
+// reads as its default and the next write replaces it; the others are kept.
 // Every write replaces the file whole (a full disk leaves the old one intact), and
 // each setter says whether the value reached the disk.
 class Preferences final : public QObject
@@ -46,7 +49,8 @@ public:
     // <AppConfigLocation>/preferences.json
     static QString defaultFilePath();
     QString filePath() const;
-    // Where an unreadable or ill-formed file was set aside at start; empty otherwise.
+    // Where an unreadable, ill-formed or ill-typed file was set aside (or copied) at
+    // start; empty otherwise.
     QString setAsidePath() const { return m_setAsidePath; }
 
     // Generic access, for keys without a typed accessor.
@@ -121,7 +125,8 @@ Q_SIGNALS:
 
 private:
     void load();
-    bool setAside(const QString &why);
+    // Renames the file aside, or copies it when moveAway is false.
+    bool setAside(const QString &why, bool moveAway = true);
     bool write();
     // Sets every value given, writes the file once, then tells of each change.
     bool setValues(const QVariantMap &values);

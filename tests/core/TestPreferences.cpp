@@ -26,6 +26,8 @@ private Q_SLOTS:
     void zeroValues();
     void damagedFileIsSetAside_data();
     void damagedFileIsSetAside();
+    void illTypedValueIsCopiedAside_data();
+    void illTypedValueIsCopiedAside();
     void fileThatCannotBeSetAsideIsNeverWritten();
     void failedWriteIsReported();
     void unchangedValuesLeaveTheFileAlone();
@@ -246,6 +248,56 @@ void TestPreferences::damagedFileIsSetAside()
     writeFile(path, "{,}");
     Preferences again(path);
     QCOMPARE(QDir(dir.path()).entryList({"preferences.broken-*"}, QDir::AllEntries | QDir::System).size(), 2);
+}
+
+void TestPreferences::illTypedValueIsCopiedAside_data()
+{
+    QTest::addColumn<QByteArray>("value"); // stored under the key below
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("block list as a text") << QByteArray(R"("com.discord")") << "VoskenBlockedApps" << true;
+    QTest::newRow("block list holding a number") << QByteArray(R"(["slack", 7])") << "VoskenWhitelistedApps" << true;
+    QTest::newRow("sites as a list") << QByteArray(R"(["youtube.com"])") << "VoskenBrowserBlockedSites" << true;
+    QTest::newRow("a browser's sites as a text") << QByteArray(R"({"firefox": "youtube.com"})")
+                                                 << "VoskenBrowserWhitelistedSites" << true;
+    QTest::newRow("switch as a text") << QByteArray(R"("no")") << "tick_sound_enabled" << true;
+    QTest::newRow("threshold as a text") << QByteArray(R"("5")") << "inactivity_threshold_minutes" << true;
+    QTest::newRow("well typed") << QByteArray(R"({"firefox": ["youtube.com"], "chromium": []})")
+                                << "VoskenBrowserBlockedSites" << false;
+    QTest::newRow("a key of its own") << QByteArray(R"([1, 2])") << "feedback_api_base_url" << false;
+}
+
+void TestPreferences::illTypedValueIsCopiedAside()
+{
+    // A value of another type reads as its default and the next write would replace
+    // it: the file is kept as it was, the other values are used.
+    QFETCH(QByteArray, value);
+    QFETCH(QString, key);
+    QFETCH(bool, copied);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("preferences.json");
+    const QByteArray bytes = R"({"app_language": "de", ")" + key.toUtf8() + R"(": )" + value + "}";
+    writeFile(path, bytes);
+    vr::LogCapture log;
+    Preferences p(path);
+    QCOMPARE(p.appLanguage(), QStringLiteral("de"));
+    const QStringList aside = QDir(dir.path()).entryList({"preferences.broken-*"}, QDir::Files);
+    if (!copied) {
+        QVERIFY(aside.isEmpty());
+        QVERIFY(p.setAsidePath().isEmpty());
+        return;
+    }
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(p.setAsidePath(), dir.filePath(aside.first()));
+    QCOMPARE(log.lines().size(), 1);
+    QVERIFY2(log.lines().first().contains(key), qPrintable(log.lines().first()));
+    QVERIFY(p.setTickSoundType("soft"));
+    QFile kept(p.setAsidePath());
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), bytes);
+    // Copied once: the next start finds the file well typed.
+    QCOMPARE(Preferences(path).appLanguage(), QStringLiteral("de"));
+    QCOMPARE(QDir(dir.path()).entryList({"preferences.broken-*"}, QDir::Files).size(), 1);
 }
 
 void TestPreferences::fileThatCannotBeSetAsideIsNeverWritten()

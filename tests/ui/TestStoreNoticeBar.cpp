@@ -1,7 +1,9 @@
 // In the window, in the interface language: a save that fails (with its cause) or
 // damage found in the file, until a save works again; once, the reset of an
-// unreadable store with where its copy went. Each can be hidden.
+// unreadable store, or of a damaged preferences file, with where its copy went.
+// Each can be hidden.
 #include "core/Localizer.h"
+#include "core/Preferences.h"
 #include "core/Project.h"
 #include "support/ManualClock.h"
 #include "support/NoRoomToWrite.h"
@@ -28,6 +30,8 @@ class TestStoreNoticeBar : public QObject
 private Q_SLOTS:
     void failedSaveIsShownUntilASaveWorks();
     void resetIsShownOnceWithTheCopy();
+    void damagedPreferencesAreShownWithTheCopy_data();
+    void damagedPreferencesAreShownWithTheCopy();
 };
 
 void TestStoreNoticeBar::failedSaveIsShownUntilASaveWorks()
@@ -118,6 +122,49 @@ void TestStoreNoticeBar::resetIsShownOnceWithTheCopy()
     QCOMPARE(again.outcome, ModelContext::OpenOutcome::opened);
     auto *quiet = new StoreNoticeBar(*again.context, &window);
     QVERIFY(quiet->isHidden());
+}
+
+void TestStoreNoticeBar::damagedPreferencesAreShownWithTheCopy_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("not JSON") << QByteArray(R"({"app_language": "de",})") << true;
+    QTest::newRow("a block list as a text") << QByteArray(R"({"VoskenBlockedApps": "com.discord"})") << true;
+    QTest::newRow("sound") << QByteArray(R"({"VoskenBlockedApps": ["com.discord"]})") << false;
+}
+
+void TestStoreNoticeBar::damagedPreferencesAreShownWithTheCopy()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, shown);
+    vr::test::TestEnvironment environment;
+    environment.preferences().setAppLanguage(QStringLiteral("it"));
+    ManualClock clock;
+    TemporaryStore store(clock);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("preferences.json"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    const Preferences damaged(path);
+    QCOMPARE(damaged.setAsidePath().isEmpty(), !shown);
+
+    QWidget window;
+    auto &bar = *new StoreNoticeBar(store.context(), &window, &damaged);
+    window.show();
+    QCOMPARE(bar.isHidden(), !shown);
+    if (!shown) {
+        QVERIFY(bar.preferencesNoticeText().isEmpty());
+        return;
+    }
+    QCOMPARE(bar.preferencesNoticeText(),
+             localizedArgs(QStringLiteral("preferences_set_aside_notice"), damaged.setAsidePath()));
+    QVERIFY(bar.preferencesNoticeText().startsWith(QStringLiteral("Il file delle preferenze")));
+    bar.findChild<QWidget *>(QStringLiteral("preferencesNotice"))->findChild<SymbolButton *>()->click();
+    QVERIFY(bar.preferencesNoticeText().isEmpty());
+    QVERIFY(bar.isHidden());
 }
 
 QTEST_MAIN(TestStoreNoticeBar)

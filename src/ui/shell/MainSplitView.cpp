@@ -1,5 +1,6 @@
 #include "ui/shell/MainSplitView.h"
 
+#include "core/Localizer.h"
 #include "core/ModelContext.h"
 #include "core/Palette.h"
 #include "core/Project.h"
@@ -91,9 +92,10 @@ MainSplitView::MainSplitView(ModelContext *context, PomodoroTimerService &timer,
     row->addWidget(m_sidebar);
     m_detail = new DetailArea(this);
     row->addWidget(m_detail, 1);
-    // Above whichever screen shows: a save that fails, a store that was reset.
+    // Above whichever screen shows: a save that fails, a store that was reset, a
+    // preferences file set aside.
     if (m_context)
-        m_detail->layout()->addWidget(new StoreNoticeBar(*m_context, m_detail));
+        m_detail->layout()->addWidget(new StoreNoticeBar(*m_context, m_detail, Localizer::instance().preferences()));
     // The screen, never laid out shorter than the design's height: in a window that
     // the screen it is on holds only smaller, the screen scrolls instead of being cut.
     m_screenScroll = new QScrollArea(m_detail);

@@ -2,6 +2,7 @@
 
 #include "core/Localizer.h"
 #include "core/Palette.h"
+#include "core/Preferences.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/ParagraphText.h"
@@ -93,9 +94,10 @@ private:
     QColor m_tint;
 };
 
-StoreNoticeBar::StoreNoticeBar(ModelContext &context, QWidget *parent)
+StoreNoticeBar::StoreNoticeBar(ModelContext &context, QWidget *parent, const Preferences *preferences)
     : QWidget(parent)
     , m_context(&context)
+    , m_preferencesSetAside(preferences ? preferences->setAsidePath() : QString())
 {
     setObjectName(QStringLiteral("storeNoticeBar"));
     auto *column = new QVBoxLayout(this);
@@ -105,6 +107,8 @@ StoreNoticeBar::StoreNoticeBar(ModelContext &context, QWidget *parent)
     m_resetNotice = new Notice(QStringLiteral("resetNotice"), this);
     column->addWidget(m_saveNotice);
     column->addWidget(m_resetNotice);
+    m_preferencesNotice = new Notice(QStringLiteral("preferencesNotice"), this);
+    column->addWidget(m_preferencesNotice);
 
     connect(m_saveNotice->hideButton(), &QAbstractButton::clicked, this, [this] {
         if (m_context)
@@ -113,6 +117,10 @@ StoreNoticeBar::StoreNoticeBar(ModelContext &context, QWidget *parent)
     });
     connect(m_resetNotice->hideButton(), &QAbstractButton::clicked, this, [this] {
         m_resetHidden = true;
+        refresh();
+    });
+    connect(m_preferencesNotice->hideButton(), &QAbstractButton::clicked, this, [this] {
+        m_preferencesHidden = true;
         refresh();
     });
     connect(&context, &ModelContext::saveProblemChanged, this, &StoreNoticeBar::refresh);
@@ -140,6 +148,11 @@ QString StoreNoticeBar::resetText(const QStringList &setAside)
     return localizedArgs(QStringLiteral("store_reset_notice"), copy);
 }
 
+QString StoreNoticeBar::preferencesText(const QString &setAside)
+{
+    return localizedArgs(QStringLiteral("preferences_set_aside_notice"), setAside);
+}
+
 QString StoreNoticeBar::saveNoticeText() const
 {
     return m_saveNotice->text();
@@ -148,6 +161,11 @@ QString StoreNoticeBar::saveNoticeText() const
 QString StoreNoticeBar::resetNoticeText() const
 {
     return m_resetNotice->text();
+}
+
+QString StoreNoticeBar::preferencesNoticeText() const
+{
+    return m_preferencesNotice->text();
 }
 
 void StoreNoticeBar::refresh()
@@ -167,7 +185,11 @@ void StoreNoticeBar::refresh()
         m_resetNotice->present(resetText(setAside), Palette::warning());
     else
         m_resetNotice->hide();
-    setVisible(!m_saveNotice->isHidden() || !m_resetNotice->isHidden());
+    if (!m_preferencesSetAside.isEmpty() && !m_preferencesHidden)
+        m_preferencesNotice->present(preferencesText(m_preferencesSetAside), Palette::warning());
+    else
+        m_preferencesNotice->hide();
+    setVisible(!m_saveNotice->isHidden() || !m_resetNotice->isHidden() || !m_preferencesNotice->isHidden());
 }
 
 } // namespace vr

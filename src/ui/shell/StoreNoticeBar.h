@@ -7,6 +7,8 @@
 
 namespace vr {
 
+class Preferences;
+
 // At the top of the detail area, above the screen: what the user must know about
 // the store, in the interface language.
 // - While saving fails: the changes are kept and saving is tried again, with the
@@ -14,21 +16,26 @@ namespace vr {
 //   It goes when a save works again.
 // - Once, after a start that found the store unreadable: that it started empty
 //   and where the copy of the old file was set aside.
+// - Once, after a start that found the preferences file damaged: that the settings
+//   it could not read are back to their defaults, and where the copy was set aside.
 // Each notice can be hidden; a save notice shows again when its cause changes.
 class StoreNoticeBar final : public QWidget
 {
     Q_OBJECT
 public:
-    explicit StoreNoticeBar(ModelContext &context, QWidget *parent = nullptr);
+    explicit StoreNoticeBar(ModelContext &context, QWidget *parent = nullptr,
+                            const Preferences *preferences = nullptr);
     ~StoreNoticeBar() override;
 
     // The texts the notices show, in the interface language.
     static QString saveProblemText(const ModelContext::SaveProblem &problem);
     static QString resetText(const QStringList &setAside);
+    static QString preferencesText(const QString &setAside);
 
     // The notice shown now (empty while it is hidden).
     QString saveNoticeText() const;
     QString resetNoticeText() const;
+    QString preferencesNoticeText() const;
 
 private:
     class Notice;
@@ -38,9 +45,13 @@ private:
     QPointer<ModelContext> m_context;
     Notice *m_saveNotice = nullptr;
     Notice *m_resetNotice = nullptr;
+    Notice *m_preferencesNotice = nullptr;
+    // Where a damaged preferences file was set aside at start; empty when none was.
+    QString m_preferencesSetAside;
     // The problem the user hid, so the same cause does not come back.
     std::optional<ModelContext::SaveProblem> m_hiddenProblem;
     bool m_resetHidden = false;
+    bool m_preferencesHidden = false;
 };
 
 } // namespace vr
