@@ -588,6 +588,8 @@ struct ModelContext::SessionRead
     std::optional<StoredSessions> stored;
     qsizetype next = 0;
     QList<Session *> made;
+    // Rows left out: their id is no UUID, or one an earlier row has.
+    qsizetype unusableRows = 0;
     bool adoptionAsked = false;
 };
 
@@ -935,12 +937,18 @@ bool ModelContext::adoptSessionRows(qint64 budgetNs)
         const qsizetype end = std::min(rows.size(), read.next + kRowsBetweenChecks);
         for (; read.next < end; ++read.next) {
             const StoredSession &row = rows.at(read.next);
+            if (row.id.isNull()) {
+                ++read.unusableRows;
+                continue;
+            }
             auto *session = new Session(row.id, row.startTime, row.durationMinutes, row.completed, nullptr, row.score,
                                         row.interruptionCount, row.blockedAttemptsCount,
                                         row.blockedSiteAttemptsCount, row.legitimateTimeSeconds,
                                         row.distractedTimeSeconds);
-            if (!adopt(session))
+            if (!adopt(session)) {
+                ++read.unusableRows;
                 continue;
+            }
             read.made.append(session);
             // The tasks are loaded already: linking must not count as a change of theirs.
             if (TaskItem *task = find<TaskItem>(row.taskId)) {
@@ -964,6 +972,8 @@ void ModelContext::finishSessionAdoption()
         session->m_loading = false;
         session->m_dirty = false;
     }
+    if (read->unusableRows > 0)
+        noteUnusableRows(QStringLiteral("%1 in session").arg(read->unusableRows));
     Q_EMIT sessionsAdopted();
 }
 
@@ -1124,10 +1134,34 @@ ModelContext::Attempt ModelContext::loadGraph()
     QList<TaskLinks> taskLinks;
     QList<QPair<TaskResource *, QUuid>> resourceTask;
 
+    // A row whose id is no UUID, or the same UUID as an earlier row's (another case
+    // of it), cannot be told apart from others: it is left out and the file is
+    // said to be damaged, so that nothing is written over it.
+    QStringList unusable;
+    qsizetype unusableHere = 0;
+    const auto take = [&](PersistentModel *record) {
+        if (record->id().isNull()) {
+            delete record;
+            ++unusableHere;
+            return false;
+        }
+        if (!adopt(record)) {
+            ++unusableHere;
+            return false;
+        }
+        return true;
+    };
+    const auto tally = [&](const char *table) {
+        if (unusableHere > 0)
+            unusable << QStringLiteral("%1 in %2").arg(unusableHere).arg(QLatin1String(table));
+        unusableHere = 0;
+    };
+
     if (!q.exec(selectSql(specOf("project"))))
         return fail(q.lastError());
     while (q.next())
-        adopt(new Project(q.uuid(0), q.text(1), q.text(2), q.text(3), q.text(4), q.date(5)));
+        take(new Project(q.uuid(0), q.text(1), q.text(2), q.text(3), q.text(4), q.date(5)));
+    tally("project");
     if (q.lastError().isValid())
         return fail(q.lastError());
 
@@ -1135,9 +1169,10 @@ ModelContext::Attempt ModelContext::loadGraph()
         return fail(q.lastError());
     while (q.next()) {
         auto *phase = new ProjectPhase(q.uuid(0), q.text(1), q.integer(2), nullptr, q.date(3));
-        if (adopt(phase))
+        if (take(phase))
             phaseProject.append({phase, q.uuid(4)});
     }
+    tally("project_phase");
     if (q.lastError().isValid())
         return fail(q.lastError());
 
@@ -1149,9 +1184,10 @@ ModelContext::Attempt ModelContext::loadGraph()
         // The stored texts and numbers as they are, even ones no case reads.
         task->setStatusValue(q.text(3));
         task->setPriorityValue(q.integer(4));
-        if (adopt(task))
+        if (take(task))
             taskLinks.append({task, q.uuid(8), q.uuid(9), q.uuid(10)});
     }
+    tally("task_item");
     if (q.lastError().isValid())
         return fail(q.lastError());
 
@@ -1161,9 +1197,10 @@ ModelContext::Attempt ModelContext::loadGraph()
         auto *resource = new TaskResource(q.uuid(0), q.text(1), q.text(2), std::nullopt, q.date(4));
         if (!q.isNull(3))
             resource->setFileURLData(q.bytes(3));
-        if (adopt(resource))
+        if (take(resource))
             resourceTask.append({resource, q.uuid(5)});
     }
+    tally("task_resource");
     if (q.lastError().isValid())
         return fail(q.lastError());
 
@@ -1187,7 +1224,16 @@ ModelContext::Attempt ModelContext::loadGraph()
             r->m_dirty = false;
         }
     }
+    if (!unusable.isEmpty())
+        noteUnusableRows(unusable.join(QLatin1String(", ")));
     return attempt;
+}
+
+void ModelContext::noteUnusableRows(const QString &where)
+{
+    noteStoreError(QSqlError(QStringLiteral("Rows left out"),
+                             QStringLiteral("rows whose id is not a UUID or repeats another row's (%1)").arg(where),
+                             QSqlError::StatementError, QString::number(kSqliteCorrupt)));
 }
 
 bool ModelContext::insert(PersistentModel *record)
@@ -1400,6 +1446,30 @@ bool ModelContext::writePending(QSqlError *error)
         execSql(db, "ROLLBACK", nullptr);
         return false;
     };
+    // Ids are written in one form, lower case without braces. A store written by
+    // another tool may hold another (upper case, say): its rows are rewritten to
+    // this form once a run, in the save's transaction, before rows are written by
+    // id; the foreign keys are checked at commit, when all agree again.
+    if (!m_idsCanonical) {
+        QSqlQuery q(db);
+        for (const TableSpec &spec : tables()) {
+            for (const auto &column : spec.columns) {
+                const QLatin1String name(column.first);
+                if (name != QLatin1String("id") && !name.endsWith(QLatin1String("_id")))
+                    continue;
+                if (name == QLatin1String("bundle_id"))
+                    continue;
+                const QString canonical = QStringLiteral("CASE WHEN length(%1) = 38 AND substr(%1, 1, 1) = '{' "
+                                                         "AND substr(%1, 38, 1) = '}' THEN lower(substr(%1, 2, 36)) "
+                                                         "ELSE lower(%1) END")
+                                              .arg(name);
+                if (!q.exec(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NOT NULL AND %2 <> %3")
+                                .arg(QLatin1String(spec.name), name, canonical)))
+                    return abort(q);
+                q.finish();
+            }
+        }
+    }
     // Rows first, deletions after: a record moved away from a deleted owner must
     // already point elsewhere when the owner's cascade runs in SQL.
     // In the order the records were inserted, so the file gives them back in it.
@@ -1439,6 +1509,7 @@ bool ModelContext::writePending(QSqlError *error)
         execSql(db, "ROLLBACK", nullptr);
         return false;
     }
+    m_idsCanonical = true;
     return true;
 }
 

@@ -268,6 +268,8 @@ private:
     void deliverChanges();
     bool writePending(QSqlError *error);
     void noteStoreError(const QSqlError &error);
+    // Rows the reading left out (where says how many, in which tables): damage.
+    void noteUnusableRows(const QString &where);
     void clearSaveProblem();
 
     Clock &m_clock;
@@ -298,6 +300,8 @@ private:
     std::unique_ptr<Timer> m_autosaveTimer;
     QString m_lastSaveError;
     std::optional<SaveProblem> m_saveProblem;
+    // Every stored id is in the form this program writes (checked at the first save).
+    bool m_idsCanonical = false;
     QStringList m_setAsideAtOpen;
 };
 

@@ -141,6 +141,10 @@ private Q_SLOTS:
     void fullDiskOnASmallTmpfs();
     void damageFoundAfterOpeningIsNotWrittenOver();
     void roundTripKeepsEveryValue();
+    void idsWrittenByAnotherToolAreSavedInOneForm_data();
+    void idsWrittenByAnotherToolAreSavedInOneForm();
+    void rowsWithoutTheirOwnIdAreDamage_data();
+    void rowsWithoutTheirOwnIdAreDamage();
     void arbitraryTextRoundTrips();
     void cascadeFixture();
     void sqlCarriesTheDeleteRules();
@@ -706,6 +710,130 @@ void TestModelContext::roundTripKeepsEveryValue()
 
     // Nothing is pending right after a load.
     QVERIFY(!c.hasChanges());
+}
+
+void TestModelContext::idsWrittenByAnotherToolAreSavedInOneForm_data()
+{
+    QTest::addColumn<QString>("form"); // SQL of the stored form of an id column %1
+    QTest::newRow("upper case") << "upper(%1)";
+    QTest::newRow("braces") << "'{' || %1 || '}'";
+    QTest::newRow("braces, upper case") << "'{' || upper(%1) || '}'";
+}
+
+void TestModelContext::idsWrittenByAnotherToolAreSavedInOneForm()
+{
+    QFETCH(QString, form);
+    ManualClock clock;
+    TemporaryStore store(clock);
+    const QUuid projectId = QUuid::createUuid(), phaseId = QUuid::createUuid(), taskId = QUuid::createUuid();
+    const QUuid sessionId = QUuid::createUuid();
+    {
+        auto *project = new Project(projectId, QStringLiteral("P"), {}, {}, {}, clock.now());
+        store->insert(project);
+        auto *phase = new ProjectPhase(phaseId, QStringLiteral("A"), 0, project, clock.now());
+        auto *task = new TaskItem(taskId, QStringLiteral("T"), {}, TaskStatus::todo, TaskPriority::low, std::nullopt,
+                                  std::nullopt, clock.now(), project, phase);
+        new Session(sessionId, clock.now(), 25, true, task, 8.0, 0, 0, 0, 0, 0);
+        QVERIFY(store->save());
+    }
+    store.close();
+    {
+        RawConnection raw(store.storePath());
+        const QList<QPair<const char *, QStringList>> columns = {
+            {"project", {"id"}},
+            {"project_phase", {"id", "project_id"}},
+            {"task_item", {"id", "project_id", "phase_id"}},
+            {"session", {"id", "task_id"}},
+        };
+        for (const auto &[table, names] : columns) {
+            QStringList sets;
+            for (const QString &name : names)
+                sets << name + QStringLiteral(" = ") + form.arg(name);
+            QVERIFY(raw.exec(QStringLiteral("UPDATE %1 SET %2").arg(QLatin1String(table), sets.join(", "))));
+        }
+    }
+    store.reopen();
+    QVERIFY(!store->saveProblem());
+    QCOMPARE(store->find<TaskItem>(taskId)->project(), store->find<Project>(projectId));
+    QCOMPARE(store->find<Session>(sessionId)->task(), store->find<TaskItem>(taskId));
+
+    // An edit, a new record linked to the old ones and a deletion are all saved.
+    store->find<TaskItem>(taskId)->setTitle(QStringLiteral("T2"));
+    new TaskItem(QUuid::createUuid(), QStringLiteral("U"), {}, TaskStatus::todo, TaskPriority::low, std::nullopt,
+                 std::nullopt, clock.now(), store->find<Project>(projectId), nullptr);
+    store->deleteRecord(store->find<ProjectPhase>(phaseId));
+    QVERIFY2(store->save(), qPrintable(store->lastSaveError()));
+    store.close();
+    {
+        RawConnection raw(store.storePath());
+        QCOMPARE(raw.scalar(QStringLiteral("SELECT count(*) FROM project")).toInt(), 1);
+        QCOMPARE(raw.scalar(QStringLiteral("SELECT count(*) FROM project_phase")).toInt(), 0);
+        QCOMPARE(raw.scalar(QStringLiteral("SELECT count(*) FROM task_item")).toInt(), 2);
+        QCOMPARE(raw.scalar(QStringLiteral("SELECT title FROM task_item WHERE id = ?"),
+                            {taskId.toString(QUuid::WithoutBraces)}).toString(),
+                 QStringLiteral("T2"));
+        QCOMPARE(raw.scalar(QStringLiteral("SELECT task_id FROM session")).toString(),
+                 taskId.toString(QUuid::WithoutBraces));
+    }
+    store.reopen();
+    QCOMPARE(store->tasks().size(), 2);
+    QCOMPARE(store->find<TaskItem>(taskId)->title(), QStringLiteral("T2"));
+}
+
+void TestModelContext::rowsWithoutTheirOwnIdAreDamage_data()
+{
+    QTest::addColumn<QString>("sql"); // %1: the id of a stored project, lower case
+    QTest::addColumn<int>("projects");
+    QTest::addColumn<int>("sessions");
+    QTest::newRow("two projects whose ids are no UUID")
+        << "INSERT INTO project (id, name, project_description, color_hex, emoji) VALUES "
+           "('project-one', 'One', '', '', ''), ('project-two', 'Two', '', '', '')"
+        << 1 << 1;
+    QTest::newRow("one project whose id is empty")
+        << "INSERT INTO project (id, name, project_description, color_hex, emoji) VALUES ('', 'One', '', '', '')" << 1
+        << 1;
+    QTest::newRow("the same project again, in upper case")
+        << "INSERT INTO project (id, name, project_description, color_hex, emoji) VALUES (upper('%1'), 'Again', '', "
+           "'', '')"
+        << 1 << 1;
+    QTest::newRow("a session whose id is no UUID")
+        << "INSERT INTO session (id, duration_minutes, completed, interruption_count, blocked_attempts_count, "
+           "legitimate_time_seconds, distracted_time_seconds) VALUES ('s', 25, 1, 0, 0, 0, 0)"
+        << 1 << 1;
+}
+
+void TestModelContext::rowsWithoutTheirOwnIdAreDamage()
+{
+    // Such rows cannot be told apart: they are left out, never merged into one, and
+    // the file is said to be damaged so that no save writes over them.
+    QFETCH(QString, sql);
+    QFETCH(int, projects);
+    QFETCH(int, sessions);
+    ManualClock clock;
+    TemporaryStore store(clock);
+    const QUuid projectId = QUuid::createUuid();
+    store->insert(new Project(projectId, QStringLiteral("P"), {}, {}, {}, clock.now()));
+    store->insert(new Session(QUuid::createUuid(), clock.now(), 25, true, nullptr, 8.0, 0, 0, 0, 0, 0));
+    QVERIFY(store->save());
+    store.close();
+    {
+        RawConnection raw(store.storePath());
+        QVERIFY(raw.exec(sql.arg(projectId.toString(QUuid::WithoutBraces))));
+    }
+    const QByteArray before = readFile(store.storePath());
+    LogCapture log;
+    store.reopen();
+    QCOMPARE(store->projects().size(), projects);
+    QCOMPARE(store->sessions().size(), sessions);
+    QCOMPARE(store->find<Project>(projectId)->name(), QStringLiteral("P"));
+    QVERIFY(store->saveProblem().has_value());
+    QVERIFY(store->saveProblem()->damaged);
+    QCOMPARE(store->saveProblem()->causeKey, QStringLiteral("store_cause_damaged"));
+    QVERIFY(log.lines().join('\n').contains(QLatin1String("not a UUID")));
+    store->find<Project>(projectId)->setName(QStringLiteral("P2"));
+    QVERIFY(!store->save());
+    store.close();
+    QCOMPARE(readFile(store.storePath()), before);
 }
 
 void TestModelContext::arbitraryTextRoundTrips()
