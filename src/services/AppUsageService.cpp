@@ -310,7 +310,9 @@ void AppUsageService::closeCurrentSession()
     record.bundleID = bundleID;
     record.appName = name;
     record.startTime = start.wall;
-    record.endTime = m_clock.now();
+    // From the monotonic reading, like the duration: a system clock set during the
+    // stretch would otherwise give a record that ends before it starts.
+    record.endTime = start.wall.addMSecs(m_clock.msecsSince(start));
     record.durationSeconds = n;
     record.category = category;
     m_modelContext->insert(record);

@@ -315,8 +315,9 @@ void TestAppUsageService::clockJumpIsNoUsage_data()
 void TestAppUsageService::clockJumpIsNoUsage()
 {
     // The system clock is set while a stretch runs: 7 s of use stay 7 s, in the
-    // totals, the live metrics and the stored record; the record's times stay the
-    // wall times the stretch began and ended at.
+    // totals, the live metrics and the stored record; the record starts at the wall
+    // time the stretch began at and ends the measured time later, never before it
+    // starts.
     QFETCH(qint64, jumpSeconds);
     setBrowserSites({"docs.example.org"}, {});
     makeService();
@@ -331,11 +332,11 @@ void TestAppUsageService::clockJumpIsNoUsage()
     // A site stretch of a legitimate browser, across a second jump.
     m_tabs->setAddress("https://docs.example.org");
     m_workspace->activate(firefox());
+    const QDateTime browserStart = m_clock->now();
     m_clock->advanceSeconds(5);
     m_clock->setNow(m_clock->now().addSecs(jumpSeconds));
     m_clock->advanceSeconds(6.5);
     QCOMPARE(m_service->getCurrentMetrics().legitimate, 7 + 11);
-    const QDateTime end = m_clock->now();
     m_service->stopTracking();
 
     QCOMPARE(m_service->sessionLegitimateTime(), 7 + 11);
@@ -347,8 +348,10 @@ void TestAppUsageService::clockJumpIsNoUsage()
         byApp.insert(r.bundleID, r);
     QCOMPARE(byApp.value(kTerminal).durationSeconds, 7);
     QCOMPARE(byApp.value(kTerminal).startTime, start);
+    QCOMPARE(byApp.value(kTerminal).endTime, start.addMSecs(7000));
     QCOMPARE(byApp.value(kFirefox).durationSeconds, 11);
-    QCOMPARE(byApp.value(kFirefox).endTime, end);
+    QCOMPARE(byApp.value(kFirefox).startTime, browserStart);
+    QCOMPARE(byApp.value(kFirefox).endTime, browserStart.addMSecs(11500));
 }
 
 void TestAppUsageService::resumeKeepsTotals()
