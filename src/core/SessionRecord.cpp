@@ -15,9 +15,12 @@ SessionRecord SessionRecord::of(const Session &session)
     SessionRecord r;
     r.id = session.id();
     r.startTime = session.startTime();
-    r.durationMinutes = session.durationMinutes();
+    const qint64 minutes = session.durationMinutes();
+    r.durationMinutes = minutes >= 0 && minutes <= kMaxMinutes ? minutes : 0;
     r.completed = session.completed();
-    r.score = session.score();
+    // The comparison is false for NaN too.
+    if (const std::optional<double> score = session.score(); score && *score >= 0.0 && *score <= 10.0)
+        r.score = score;
     if (const TaskItem *task = session.task())
         r.taskTitle = task->title();
     return r;

@@ -26,6 +26,13 @@ struct SessionRecord
 
     friend bool operator==(const SessionRecord &, const SessionRecord &) = default;
 
+    // The longest duration a record is believed to have: a value outside 0 to this
+    // (written by another program, or damaged) is no duration and counts as 0, so
+    // that no figure is absurd and no sum can overflow.
+    static constexpr qint64 kMaxMinutes = 7 * 24 * 60;
+
+    // The record's fields, with a duration outside 0 to kMaxMinutes read as 0 and a
+    // score outside 0 to 10 (or not a number) as none.
     static SessionRecord of(const Session &session);
     // Every record of the list, in its order.
     static QList<SessionRecord> of(const QList<Session *> &sessions);

@@ -22,7 +22,7 @@ QList<Total> group(const QList<AppUsageSession> &usages, KeyOf keyOf, Make make)
             it = index.insert(key, totals.size());
             totals.append(make(u));
         }
-        totals[*it].duration += u.durationSeconds;
+        totals[*it].duration += UsageAggregates::countedSeconds(u);
     }
     std::stable_sort(totals.begin(), totals.end(),
                      [](const Total &a, const Total &b) { return a.duration > b.duration; });
@@ -49,7 +49,7 @@ qint64 UsageAggregates::totalSeconds(const QList<AppUsageSession> &usages)
 {
     qint64 total = 0;
     for (const AppUsageSession &u : usages)
-        total += u.durationSeconds;
+        total += countedSeconds(u);
     return total;
 }
 

@@ -44,6 +44,16 @@ struct UsageSummary
 // longest first; equal totals keep the order in which their first record was met.
 struct UsageAggregates final
 {
+    // The longest usage stretch a record is believed to hold: a duration outside 0
+    // to this (written by another program, or damaged) is left out of every total,
+    // so that none is absurd and no sum can overflow.
+    static constexpr qint64 kMaxSeconds = 7 * 24 * 3600;
+    // The record's seconds as the totals count them.
+    static qint64 countedSeconds(const AppUsageSession &usage)
+    {
+        return usage.durationSeconds >= 0 && usage.durationSeconds <= kMaxSeconds ? usage.durationSeconds : 0;
+    }
+
     // One entry per category text (exact match), whatever its total.
     static QList<CategoryTotal> aggregateByCategory(const QList<AppUsageSession> &usages);
     // One entry per bundle identifier (exact match); the first record met fixes the

@@ -4,6 +4,9 @@
 // the chart's buckets at week and month edges, and the weekday rows.
 #include "core/HistoryFigures.h"
 #include "core/HistoryStats.h"
+#include "core/Session.h"
+#include "core/TodayFigures.h"
+#include "core/UsageAggregates.h"
 #include "support/StatsFixtures.h"
 
 #include <QtTest>
@@ -55,6 +58,9 @@ private Q_SLOTS:
     void weekdayRows_data();
     void weekdayRows();
     void buildReadsThePeriodsUsage();
+    void hostileRecordsAreLeftOut_data();
+    void hostileRecordsAreLeftOut();
+    void hostileUsageIsLeftOut();
 };
 
 void TestHistoryFigures::lowerBound_data()
@@ -300,6 +306,84 @@ void TestHistoryFigures::buildReadsThePeriodsUsage()
     const HistoryStats all = HistoryStats::build(stored, read, StatsPeriod::all, kNow, QLocale(QStringLiteral("fr")));
     QCOMPARE(asked, (QList<std::optional<QDateTime>>{std::nullopt, std::nullopt}));
     QCOMPARE(minutesOf(all.sessions), (Minutes{25, 30, 40}));
+}
+
+void TestHistoryFigures::hostileRecordsAreLeftOut_data()
+{
+    // A stored record another program wrote (or damage): a value outside its domain
+    // is no value, so the figures stay those of the sound records.
+    QTest::addColumn<qint64>("minutes");
+    QTest::addColumn<double>("score"); // negative infinity: none stored
+    QTest::addColumn<qint64>("countedMinutes");
+    QTest::addColumn<bool>("scoreCounted");
+    const double none = -std::numeric_limits<double>::infinity();
+    const qint64 max = std::numeric_limits<qint64>::max();
+    QTest::newRow("score above 10") << qint64(25) << 20.4 << qint64(25) << false;
+    QTest::newRow("negative score") << qint64(25) << -1.0 << qint64(25) << false;
+    QTest::newRow("score not a number") << qint64(25) << std::numeric_limits<double>::quiet_NaN() << qint64(25)
+                                        << false;
+    QTest::newRow("score 10, the top") << qint64(25) << 10.0 << qint64(25) << true;
+    QTest::newRow("score 0, the bottom") << qint64(25) << 0.0 << qint64(25) << true;
+    QTest::newRow("negative minutes") << qint64(-5) << 7.0 << qint64(0) << true;
+    QTest::newRow("more minutes than a 32-bit count") << qint64(3000000000) << none << qint64(0) << false;
+    QTest::newRow("the largest count") << max << none << qint64(0) << false;
+    QTest::newRow("a week, the longest believed") << SessionRecord::kMaxMinutes << none << SessionRecord::kMaxMinutes
+                                                  << false;
+}
+
+void TestHistoryFigures::hostileRecordsAreLeftOut()
+{
+    QFETCH(qint64, minutes);
+    QFETCH(double, score);
+    QFETCH(qint64, countedMinutes);
+    QFETCH(bool, scoreCounted);
+    const QDateTime start = at(2026, 3, 9, 10);
+    const std::optional<double> stored = std::isinf(score) ? std::nullopt : std::optional<double>(score);
+    // Two of each, so that a sum of two values past half the range would overflow.
+    Session sound(QUuid::createUuid(), start, 30, true, nullptr, 8.0, 0, 0, 0, 0, 0);
+    Session hostile(QUuid::createUuid(), start.addSecs(3600), minutes, true, nullptr, stored, 0, 0, 0, 0, 0);
+    Session again(QUuid::createUuid(), start.addSecs(7200), minutes, true, nullptr, stored, 0, 0, 0, 0, 0);
+    const Sessions records = SessionRecord::of(QList<Session *>{&sound, &hostile, &again});
+
+    const qint64 total = 30 + 2 * countedMinutes;
+    QCOMPARE(HistoryFigures::periodRararMinutes(records, LivePhase()), total);
+    QCOMPARE(HistoryFigures::bestDayMinutes(records), total);
+    const QList<ChartPoint> chart = HistoryFigures::chartData(records, StatsPeriod::week, kNow, LivePhase());
+    QCOMPARE(std::accumulate(chart.cbegin(), chart.cend(), qint64(0),
+                             [](qint64 sum, const ChartPoint &p) { return sum + p.minutes; }),
+             total);
+    const QList<WeekdayRow> weekdays = HistoryFigures::buildWeekdayData(records, QLocale(QLocale::English));
+    QCOMPARE(weekdays.at(0).minutes, total); // 9 March 2026 is a Monday
+    const QList<HourlyPoint> hours = TodayFigures::buildHourlyData(records);
+    QCOMPARE(hours.at(10).minutes + hours.at(11).minutes + hours.at(12).minutes, total);
+    const double mean = HistoryFigures::avgPeriodScore(records, LivePhase());
+    QCOMPARE(mean, scoreCounted ? (8.0 + 2 * score) / 3.0 : 8.0);
+    for (const SessionRecord &r : records) {
+        QVERIFY(r.durationMinutes >= 0 && r.durationMinutes <= SessionRecord::kMaxMinutes);
+        QVERIFY(!r.score || (*r.score >= 0.0 && *r.score <= 10.0));
+    }
+}
+
+void TestHistoryFigures::hostileUsageIsLeftOut()
+{
+    const qint64 max = std::numeric_limits<qint64>::max();
+    const QDateTime start = at(2026, 3, 9, 10);
+    const QList<AppUsageSession> usages = {
+        usageAt(start, 600, "code"),
+        usageAt(start, -10, "code"),
+        usageAt(start, max, "code"),
+        usageAt(start, max, "code"),
+        usageAt(start, UsageAggregates::kMaxSeconds + 1, "chat", "category_social"),
+        usageAt(start, 120, "chat", "category_social"),
+    };
+    const UsageSummary summary = UsageAggregates::summarize(usages);
+    QCOMPARE(summary.seconds, qint64(720));
+    QCOMPARE(summary.categories.size(), 2);
+    QCOMPARE(summary.categories.at(0).duration, qint64(600));
+    QCOMPARE(summary.categories.at(1).duration, qint64(120));
+    QCOMPARE(summary.apps.at(0).duration, qint64(600));
+    QCOMPARE(summary.apps.at(1).duration, qint64(120));
+    QCOMPARE(TodayFigures::todayAppMinutes(usages), qint64(12));
 }
 
 QTEST_GUILESS_MAIN(TestHistoryFigures)
