@@ -20,8 +20,11 @@ public:
 
     // Saves what is still pending at the end of the run. While that fails the user
     // is told the changes could not be written and chooses: try again (after
-    // freeing some room, say) or end without them. True when nothing is left
-    // unsaved.
+    // freeing some room, say) or end without them. When the end was asked for by a
+    // termination signal (before or while the box shows) nobody may be there to
+    // answer and a second signal would kill the process: the save is tried again
+    // for a few seconds instead, with no box, and the application ends. True when
+    // nothing is left unsaved.
     static bool saveBeforeExit(ModelContext &context, TerminationSignals *termination);
 
     // Runs a box until it is answered or a termination is requested (then it is

@@ -76,8 +76,10 @@ TerminationSignals::~TerminationSignals()
 void TerminationSignals::readPipe()
 {
     unsigned char byte = 0;
-    while (::read(g_readEnd, &byte, 1) == 1)
+    while (::read(g_readEnd, &byte, 1) == 1) {
+        m_requested = true;
         Q_EMIT terminationRequested(int(byte));
+    }
 }
 
 TerminationSignals *TerminationSignals::quitOnTermination(QCoreApplication &app)

@@ -24,6 +24,9 @@ public:
     explicit TerminationSignals(QObject *parent = nullptr);
     ~TerminationSignals() override;
 
+    // Whether a termination was requested (a signal reached the event loop).
+    bool requested() const { return m_requested; }
+
     // The signals caught; empty when the pipe to the event loop could not be made.
     QList<int> caughtSignals() const { return m_caught; }
 
@@ -38,6 +41,7 @@ private:
 
     QSocketNotifier *m_notifier = nullptr;
     QList<int> m_caught;
+    bool m_requested = false;
     struct sigaction m_previous[3] = {};
 };
 

@@ -55,6 +55,8 @@ private Q_SLOTS:
     void openFailureSaysWhyAndEndsOnTermination();
     void unsavedChangesAtQuit_data();
     void unsavedChangesAtQuit();
+    void unsavedChangesAtAnEndBySignal_data();
+    void unsavedChangesAtAnEndBySignal();
 };
 
 void TestStoreAlerts::openFailureSaysWhyAndEndsOnTermination()
@@ -133,6 +135,61 @@ void TestStoreAlerts::unsavedChangesAtQuit()
     QVERIFY(!cause.isEmpty());
     QVERIFY2(text.contains(localized(cause)), qPrintable(text));
     QVERIFY(text.startsWith(QStringLiteral("Your latest changes could not be written")));
+    QCOMPARE(store->hasChanges(), !saved);
+    QCOMPARE(log.linesStartingWith(QStringLiteral("Store: the application ends without")).size(), saved ? 0 : 1);
+    if (saved) {
+        store.reopen();
+        QVERIFY(store->find<Project>(id));
+    }
+}
+
+void TestStoreAlerts::unsavedChangesAtAnEndBySignal_data()
+{
+    QTest::addColumn<int>("roomAfterMs"); // negative: the disk stays full
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("room again a moment later") << 150 << true;
+    QTest::newRow("the disk stays full") << -1 << false;
+}
+
+void TestStoreAlerts::unsavedChangesAtAnEndBySignal()
+{
+    // The application quit on SIGTERM, so the signal's handler is spent and a
+    // second one would kill the process: no box waits for an answer; the save is
+    // tried again for a while and the call returns.
+    QFETCH(int, roomAfterMs);
+    QFETCH(bool, saved);
+    test::TestEnvironment environment;
+    ManualClock clock;
+    TemporaryStore store(clock);
+    TerminationSignals termination;
+    const QUuid id = QUuid::createUuid();
+    std::optional<NoRoomToWrite> full(std::in_place);
+    store->insert(new Project(id, QStringLiteral("Made on a full disk"), {}, {}, {}, clock.now()));
+    ::raise(SIGTERM);
+    QTRY_VERIFY(termination.requested());
+
+    bool boxShown = false;
+    QTimer watch;
+    watch.setInterval(10);
+    connect(&watch, &QTimer::timeout, &watch, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            boxShown = true;
+            box->reject();
+        }
+    });
+    watch.start();
+    if (roomAfterMs >= 0)
+        QTimer::singleShot(roomAfterMs, &watch, [&] { full.reset(); });
+    LogCapture log;
+    QElapsedTimer timer;
+    timer.start();
+    const bool result = StoreAlerts::saveBeforeExit(store.context(), &termination);
+    const qint64 elapsed = timer.elapsed();
+    watch.stop();
+    full.reset();
+    QCOMPARE(result, saved);
+    QVERIFY(!boxShown);
+    QVERIFY2(elapsed < test::timeBudgetMs(4000), qPrintable(QString::number(elapsed)));
     QCOMPARE(store->hasChanges(), !saved);
     QCOMPARE(log.linesStartingWith(QStringLiteral("Store: the application ends without")).size(), saved ? 0 : 1);
     if (saved) {
