@@ -16,7 +16,11 @@
 #include "ui/shell/MenuBarView.h"
 #include "ui/shell/TrayController.h"
 #include "ui/shell/SidebarView.h"
+#include "ui/sheets/AddTaskSheet.h"
 #include "ui/sheets/ProjectSheet.h"
+#include "ui/stats/HistoryStatsView.h"
+#include "ui/stats/StatisticsView.h"
+#include "ui/stats/TodayStatsView.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -188,6 +192,17 @@ public:
             walk(service, child, below, out, depth + 1);
     }
 
+    // Runs the element's action at index (a screen reader's "click").
+    bool doAction(const QString &service, const QString &path, int index)
+    {
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(service, path, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("DoAction"));
+        message << index;
+        const QDBusMessage reply = m_bus.call(message, QDBus::Block, kCallTimeoutMs);
+        return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+            && reply.arguments().first().toBool();
+    }
+
 private:
     QDBusMessage call(const QString &service, const QString &path, const QString &interface, const QString &method)
     {
@@ -230,6 +245,30 @@ BusRead readBus(const QString &address, const QString &surfacePath)
     thread->wait();
     delete thread;
     return read;
+}
+
+// Runs work against the bus from a thread while this one keeps answering.
+template<typename Work>
+void onBusThread(Work work)
+{
+    QThread *thread = QThread::create(std::move(work));
+    thread->start();
+    (void)QTest::qWaitFor([thread] { return thread->isFinished(); }, 120000);
+    thread->wait();
+    delete thread;
+}
+
+// A screen reader's first action (its "click") on the element at path.
+bool busAction(const QString &address, const QString &path)
+{
+    bool done = false;
+    onBusThread([&] {
+        BusReader reader(address);
+        const QString service = reader.ownService();
+        if (!service.isEmpty())
+            done = reader.doAction(service, path, 0);
+    });
+    return done;
 }
 
 // The control that shows with this name (a label may share it), else null.
@@ -291,6 +330,8 @@ private Q_SLOTS:
     void everyControlIsNamedOnTheBus_data();
     void everyControlIsNamedOnTheBus();
     void keyboardAloneCreatesSelectsAndDeletesAProject();
+    void keyboardAlonePicksAPastDayInTheDatePopover();
+    void statisticsTabsSwitchByTheirAction();
 
     void cleanupTestCase();
 
@@ -395,8 +436,10 @@ void TestAccessibleApp::everyControlIsNamedOnTheBus()
 
     const BusRead read = readBus(m_address, busPath(shown));
     QVERIFY2(!read.service.isEmpty(), "the application never joined the accessibility bus");
-    // A screen reader finds the main window among the application's windows.
+    // A screen reader finds the main window among the application's windows, and
+    // the surface's window there too (a sheet, or the tray panel while it is open).
     QVERIFY(read.windows.contains(busPath(&window)));
+    QVERIFY2(read.windows.contains(busPath(shown->window())), qPrintable(read.windows.join(QLatin1Char(' '))));
     QVERIFY2(read.nodes.size() > names.size(), qPrintable(QString::number(read.nodes.size())));
 
     QStringList nameless;
@@ -458,6 +501,76 @@ void TestAccessibleApp::keyboardAloneCreatesSelectsAndDeletesAProject()
     QTRY_VERIFY(f.app->modelContext().projects().isEmpty());
     QTRY_COMPARE(QApplication::activeWindow(), &window);
     QCOMPARE(f.selection().selection(), NavigationSelection(NavigationItem::allProjects()));
+}
+
+void TestAccessibleApp::keyboardAlonePicksAPastDayInTheDatePopover()
+{
+    test::AppFixture f;
+    f.clock.setNow(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+    f.env.preferences().setAppLanguage(QStringLiteral("fr"));
+    Project *garden = f.addProject(QStringLiteral("Jardin"));
+    f.app->launch();
+    MainWindow &window = f.app->mainWindow();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    f.selection().select(NavigationItem::project(garden));
+
+    QVERIFY2(tabTo(localized(QStringLiteral("add_button"))), qPrintable(focusedName()));
+    press(Qt::Key_Space);
+    AddTaskSheet *sheet = nullptr;
+    QTRY_VERIFY((sheet = qobject_cast<AddTaskSheet *>(QApplication::activeWindow())));
+    QVERIFY2(tabTo(localized(QStringLiteral("no_deadline"))), qPrintable(focusedName()));
+    press(Qt::Key_Space);
+    QTRY_VERIFY(sheet->picker() && sheet->picker()->isVisible());
+    // The keyboard is on the days, named by their month.
+    QTRY_COMPARE(focusedName(), QStringLiteral("décembre 2026"));
+
+    // The popover is among the application's windows; its days and steps are named,
+    // today's the selected one.
+    const BusRead read = readBus(m_address, busPath(sheet->picker()));
+    QVERIFY2(read.windows.contains(busPath(sheet->picker())), qPrintable(read.windows.join(QLatin1Char(' '))));
+    for (const QString &name : {QStringLiteral("Mois précédent"), QStringLiteral("Mois suivant"),
+                                QStringLiteral("16 décembre 2026"), QStringLiteral("1 décembre 2026"),
+                                QStringLiteral("Valider")})
+        QVERIFY2(namedControl(read.nodes, name), qPrintable(name));
+    QVERIFY(namedControl(read.nodes, QStringLiteral("16 décembre 2026"))->has(kStateSelected));
+    QVERIFY(!namedControl(read.nodes, QStringLiteral("15 décembre 2026"))->has(kStateSelected));
+
+    // A day back, a month back, validated.
+    press(Qt::Key_Left);
+    press(Qt::Key_PageUp);
+    QCOMPARE(focusedName(), QStringLiteral("novembre 2026"));
+    press(Qt::Key_Return);
+    QTRY_VERIFY(!sheet->picker());
+    QCOMPARE(sheet->date(AddTaskSheet::DateKind::deadline).value(),
+             std::optional<QDateTime>(QDate(2026, 11, 15).startOfDay()));
+}
+
+void TestAccessibleApp::statisticsTabsSwitchByTheirAction()
+{
+    test::AppFixture f;
+    f.env.preferences().setAppLanguage(QStringLiteral("fr"));
+    f.app->launch();
+    MainWindow &window = f.app->mainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    f.selection().select(NavigationItem::statistics());
+    StatisticsView *stats = nullptr;
+    QTRY_VERIFY((stats = window.findChild<StatisticsView *>()) && stats->isVisible());
+
+    for (const auto &[name, tab] : {std::pair{QStringLiteral("Historique"), StatsTab::history},
+                                    std::pair{QStringLiteral("Aujourd'hui"), StatsTab::today}}) {
+        const BusRead read = readBus(m_address, busPath(stats));
+        const BusNode *node = namedControl(read.nodes, name);
+        QVERIFY2(node, qPrintable(name));
+        QCOMPARE(node->role, kRolePageTab);
+        QVERIFY(busAction(m_address, node->path));
+        QTRY_COMPARE(stats->selectedTab(), tab);
+        // What shows follows, not only the tab's state.
+        QTRY_VERIFY(tab == StatsTab::history ? stats->historyView() && stats->historyView()->isVisible()
+                                             : stats->todayView() && stats->todayView()->isVisible());
+        const BusRead after = readBus(m_address, busPath(stats));
+        QVERIFY(namedControl(after.nodes, name)->has(kStateSelected));
+    }
 }
 
 int main(int argc, char **argv)

@@ -8,6 +8,7 @@
 #include "ui/kit/Motion.h"
 #include "ui/kit/PopoverFrame.h"
 
+#include <QAccessible>
 #include <QtTest>
 
 using namespace vr;
@@ -206,6 +207,120 @@ private Q_SLOTS:
         QTRY_VERIFY(guard.isNull()); // deleted on close
         QCOMPARE(date.value, at(2026, 3, 18));
         QCOMPARE(saves, 0);
+    }
+
+    // The keyboard alone picks any day, past ones and other months included: the
+    // arrows by a day and a week, Page Up / Page Down by a month; the displayed month
+    // follows the chosen day; without a date the moves start from today.
+    void keysMoveTheChosenDay_data()
+    {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QDate>("expected");
+        QTest::newRow("left, a past day") << at(2026, 3, 10, 9) << QList<int>{Qt::Key_Left} << QDate(2026, 3, 9);
+        QTest::newRow("right twice") << at(2026, 3, 10, 9) << QList<int>{Qt::Key_Right, Qt::Key_Right}
+                                     << QDate(2026, 3, 12);
+        QTest::newRow("up, a week back") << at(2026, 3, 10) << QList<int>{Qt::Key_Up} << QDate(2026, 3, 3);
+        QTest::newRow("down across the month's end") << at(2026, 3, 28) << QList<int>{Qt::Key_Down}
+                                                     << QDate(2026, 4, 4);
+        QTest::newRow("page up, the month before, last day kept in it")
+            << at(2026, 3, 31) << QList<int>{Qt::Key_PageUp} << QDate(2026, 2, 28);
+        QTest::newRow("page down twice across the year") << at(2026, 11, 15)
+                                                         << QList<int>{Qt::Key_PageDown, Qt::Key_PageDown}
+                                                         << QDate(2027, 1, 15);
+        QTest::newRow("no date: from today") << QDateTime() << QList<int>{Qt::Key_Left} << QDate(2026, 3, 9);
+    }
+    void keysMoveTheChosenDay()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(QList<int>, keys);
+        QFETCH(QDate, expected);
+        test::TestEnvironment env;
+        test::ManualClock clock(at(2026, 3, 10, 9));
+        BoundDate date{start};
+        AgendaCalendarPopover calendar(date.binding(), false, clock);
+        calendar.resize(calendar.sizeHint());
+        calendar.show();
+        QCOMPARE(calendar.focusPolicy(), Qt::StrongFocus);
+        for (int key : keys)
+            QTest::keyClick(&calendar, Qt::Key(key));
+        QCOMPARE(date.value, expected.startOfDay());
+        QCOMPARE(date.writes, keys.size());
+        const QDate shown = calendar.model().currentMonth().date();
+        QCOMPARE(QDate(shown.year(), shown.month(), 1), QDate(expected.year(), expected.month(), 1));
+        QVERIFY(indexOf(calendar, expected) >= 0);
+    }
+
+    // What a screen reader reads of the grid: the month as its name, the two month
+    // steps as buttons that step, then the 42 days named by their dates, the chosen
+    // one selected, each picked by its press action.
+    void daysForAssistiveTechnology()
+    {
+        test::TestEnvironment env;
+        env.preferences().setAppLanguage(QStringLiteral("fr"));
+        test::ManualClock clock(at(2026, 12, 16, 9));
+        BoundDate date{at(2026, 12, 17, 10)};
+        AgendaCalendarPopover calendar(date.binding(), false, clock);
+        calendar.resize(calendar.sizeHint());
+        calendar.show();
+        calendar.grab(); // reads the bound date
+        QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(&calendar);
+        QVERIFY(grid);
+        QCOMPARE(grid->text(QAccessible::Name), QStringLiteral("décembre 2026"));
+        QCOMPARE(grid->childCount(), 2 + 42);
+        QAccessibleInterface *previous = grid->child(0);
+        QCOMPARE(previous->role(), QAccessible::Button);
+        QCOMPARE(previous->text(QAccessible::Name), QStringLiteral("Mois précédent"));
+        QCOMPARE(grid->child(1)->text(QAccessible::Name), QStringLiteral("Mois suivant"));
+
+        QStringList selected;
+        QAccessibleInterface *fifth = nullptr;
+        for (int i = 2; i < grid->childCount(); ++i) {
+            QAccessibleInterface *day = grid->child(i);
+            QCOMPARE(day->role(), QAccessible::ListItem);
+            QCOMPARE(grid->indexOfChild(day), i);
+            QCOMPARE(day->parent(), grid);
+            if (day->state().selected)
+                selected << day->text(QAccessible::Name);
+            if (day->text(QAccessible::Name) == QStringLiteral("5 décembre 2026"))
+                fifth = day;
+        }
+        QCOMPARE(selected, QStringList{QStringLiteral("17 décembre 2026")});
+        QVERIFY(fifth);
+        QVERIFY(fifth->actionInterface());
+        fifth->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(date.value, at(2026, 12, 5));
+        QVERIFY(fifth->state().selected);
+
+        previous->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(grid->text(QAccessible::Name), QStringLiteral("novembre 2026"));
+        QCOMPARE(grid->child(2 + indexOf(calendar, QDate(2026, 11, 20)))->text(QAccessible::Name),
+                 QStringLiteral("20 novembre 2026"));
+    }
+
+    // In the popover the keyboard starts on the days; Return validates the chosen
+    // one as the button does, Escape closes without validating.
+    void popoverFromTheKeyboard()
+    {
+        test::TestEnvironment env;
+        test::ManualClock clock(at(2026, 3, 10, 9));
+        BoundDate date{at(2026, 3, 10)};
+        QList<QDateTime> saved;
+        QWidget anchor;
+        anchor.resize(100, 30);
+        anchor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&anchor));
+        test::TemporaryStore store(clock);
+        QPointer<PopoverFrame> frame = ModernDateTimePicker::popup(
+            &anchor, date.binding(), [&saved](const QDateTime &d) { saved << d; }, &store.context());
+        auto *picker = qobject_cast<ModernDateTimePicker *>(frame->content());
+        QVERIFY(picker);
+        QTRY_COMPARE(QApplication::focusWidget(), picker->calendar());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(saved, QList<QDateTime>{at(2026, 3, 3)});
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(frame.isNull());
     }
 
     void popoverPlacement()

@@ -13,6 +13,7 @@
 #include "ui/kit/Motion.h"
 #include "ui/kit/SymbolButton.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QFile>
@@ -58,6 +59,7 @@ private Q_SLOTS:
     void ambientRowIsTheFirstFour();
     void tickTap_data();
     void tickTap();
+    void moreTilesAreButtonsOpeningTheirSheets();
     void missingSoundShowsBadgeAndDoesNotPlay();
     void sections_data();
     void sections();
@@ -258,18 +260,25 @@ void TestSoundBar::tickTap_data()
     QTest::addColumn<TickSoundType>("chosenAfter");
     QTest::addColumn<bool>("enabledAfter");
     QTest::addColumn<int>("ticks");
+    QTest::addColumn<bool>("byAction"); // the tap is assistive technology's action
 
-    for (const QString &where : {QStringLiteral("bar"), QStringLiteral("sheet")}) {
-        const QByteArray w = where.toLatin1();
+    for (const QString &place : {QStringLiteral("bar"), QStringLiteral("sheet"), QStringLiteral("bar by action"),
+                                 QStringLiteral("sheet by action")}) {
+        const QString where = place.section(QLatin1Char(' '), 0, 0);
+        const bool byAction = place.endsWith(QLatin1String("action"));
+        const QByteArray w = place.toLatin1();
         QTest::addRow("%s: the chosen type while on turns ticks off silently", w.constData())
-            << where << TickSoundType::clock << true << TickSoundType::clock << TickSoundType::clock << false << 0;
+            << where << TickSoundType::clock << true << TickSoundType::clock << TickSoundType::clock << false << 0
+            << byAction;
         QTest::addRow("%s: again turns them on with a tick", w.constData())
-            << where << TickSoundType::clock << false << TickSoundType::clock << TickSoundType::clock << true << 1;
+            << where << TickSoundType::clock << false << TickSoundType::clock << TickSoundType::clock << true << 1
+            << byAction;
         QTest::addRow("%s: another type while off selects it, turns on and ticks", w.constData())
-            << where << TickSoundType::clock << false << TickSoundType::soft << TickSoundType::soft << true << 1;
+            << where << TickSoundType::clock << false << TickSoundType::soft << TickSoundType::soft << true << 1
+            << byAction;
         QTest::addRow("%s: another type while on selects it and ticks", w.constData())
             << where << TickSoundType::digital << true << TickSoundType::metronome << TickSoundType::metronome
-            << true << 1;
+            << true << 1 << byAction;
     }
 }
 
@@ -282,6 +291,7 @@ void TestSoundBar::tickTap()
     QFETCH(TickSoundType, chosenAfter);
     QFETCH(bool, enabledAfter);
     QFETCH(int, ticks);
+    QFETCH(bool, byAction);
 
     DeepWorkFixture f;
     f.ticks.setSelectedType(chosen);
@@ -296,7 +306,15 @@ void TestSoundBar::tickTap()
         QCOMPARE(tiles[i]->isSelected(), enabled && SoundChoice::tickTypes()[i] == chosen);
 
     const qint64 before = f.ticks.tickCount();
-    QTest::mouseClick(tiles[index], Qt::LeftButton);
+    if (byAction) {
+        // A check box, checked while selected, whose first action is the tap.
+        QAccessibleInterface *tile = QAccessible::queryAccessibleInterface(tiles[index]);
+        QCOMPARE(tile->role(), QAccessible::CheckBox);
+        QCOMPARE(tile->state().checked, tiles[index]->isSelected());
+        tile->actionInterface()->doAction(tile->actionInterface()->actionNames().first());
+    } else {
+        QTest::mouseClick(tiles[index], Qt::LeftButton);
+    }
     QCOMPARE(f.ticks.selectedType(), chosenAfter);
     QCOMPARE(f.ticks.isEnabled(), enabledAfter);
     QCOMPARE(f.ticks.tickCount() - before, qint64(ticks));
@@ -307,6 +325,29 @@ void TestSoundBar::tickTap()
     }
     QCOMPARE(f.env.preferences().value(QStringLiteral("tick_sound_type")).toString(),
              tick_sound_type::rawValue(chosenAfter));
+}
+
+// The "more" tiles open their sheets: buttons, never checked, whose action for
+// assistive technology (press, as a screen reader or switch access uses) opens
+// the sheet as a click does.
+void TestSoundBar::moreTilesAreButtonsOpeningTheirSheets()
+{
+    DeepWorkFixture f;
+    int ambientOpened = 0;
+    int tickOpened = 0;
+    SoundBar bar(f.ambient, f.ticks, [&] { ++ambientOpened; }, [&] { ++tickOpened; });
+    for (SoundTile *more : {bar.moreAmbientTile(), bar.moreTickTile()}) {
+        QVERIFY(!more->isCheckable());
+        QAccessibleInterface *tile = QAccessible::queryAccessibleInterface(more);
+        QCOMPARE(tile->role(), QAccessible::Button);
+        QVERIFY(!tile->state().checkable);
+        QCOMPARE(tile->actionInterface()->actionNames().first(), QAccessibleActionInterface::pressAction());
+        tile->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+    QCOMPARE(ambientOpened, 1);
+    QCOMPARE(tickOpened, 1);
+    QCOMPARE(QAccessible::queryAccessibleInterface(bar.moreTickTile())->text(QAccessible::Name),
+             localized(QStringLiteral("tick_sound_settings_more")));
 }
 
 void TestSoundBar::missingSoundShowsBadgeAndDoesNotPlay()

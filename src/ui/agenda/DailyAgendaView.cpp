@@ -222,6 +222,9 @@ void DailyAgendaView::toggleCalendar()
     // A press on the calendar button closes the popover and is not replayed, so the
     // button does not open it again at once.
     m_popover->installEventFilter(this);
+    // The keyboard starts on the days; Return keeps the chosen one and closes.
+    connect(calendar, &AgendaCalendarPopover::activated, m_popover, &QWidget::close);
+    calendar->setFocus(Qt::PopupFocusReason);
     m_popover->popup(m_calendarButton);
 }
 

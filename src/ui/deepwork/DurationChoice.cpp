@@ -3,6 +3,7 @@
 #include "core/Localizer.h"
 #include "core/Palette.h"
 #include "services/PomodoroTimerService.h"
+#include "ui/kit/AccessibleControl.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/LayeredShadowEffect.h"
 #include "ui/kit/Shapes.h"
@@ -27,6 +28,8 @@ DurationChip::DurationChip(int duration, QWidget *parent)
     setObjectName(QStringLiteral("durationChip%1").arg(duration));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCheckable(true);
+    // One duration of the row is chosen; assistive technology chooses by a click.
+    AccessibleControl::setRole(this, QAccessible::RadioButton);
     setHoverFadeMs(kHoverFadeMs);
     // The minutes and their unit are shown as written in every language.
     setText(QString::number(duration) + QStringLiteral(" min"));

@@ -275,6 +275,9 @@ SoundBar::SoundBar(AmbientSoundService &ambient, TickSoundService &ticks, std::f
             tiles.append(tile);
         }
         more = new SoundTile(SoundTile::Size::small, page);
+        // It opens a sheet: a button, never checked.
+        more->setCheckable(false);
+        AccessibleControl::setRole(more, QAccessible::Button);
         if (open)
             connect(more, &QAbstractButton::clicked, this, std::move(open));
         row->addWidget(more);

@@ -89,6 +89,9 @@ SoundTile::SoundTile(Size size, QWidget *parent)
     , m_size(size)
 {
     setCheckable(true);
+    // Checked while selected; pressed or toggled by assistive technology, it acts as
+    // a click does (the checked state alone would change nothing).
+    AccessibleControl::setRole(this, QAccessible::CheckBox);
     // A tap is the owner's action; the checked state only follows the selection.
     connect(this, &QAbstractButton::toggled, this, [this](bool on) {
         if (on != m_look.selected)

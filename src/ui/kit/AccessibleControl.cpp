@@ -4,7 +4,9 @@
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
+#include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 namespace vr {
 
@@ -40,7 +42,10 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
-        const bool chosen = widget()->property(kChosenProperty).toBool();
+        // A checkable button that is not told otherwise is chosen while checked.
+        const QVariant told = widget()->property(kChosenProperty);
+        QAbstractButton *b = button();
+        const bool chosen = told.isValid() ? told.toBool() : (b && b->isCheckable() && b->isChecked());
         if (reportsChecked(role())) {
             s.checkable = true;
             s.checked = chosen;
@@ -48,7 +53,7 @@ public:
             s.selectable = true;
             s.selected = chosen;
         }
-        if (QAbstractButton *b = button())
+        if (b)
             s.pressed = b->isDown();
         return s;
     }
@@ -56,14 +61,19 @@ public:
     QStringList actionNames() const override
     {
         QStringList names = QAccessibleWidget::actionNames();
-        if (button() && widget()->isEnabled())
+        if (QAbstractButton *b = button(); b && widget()->isEnabled()) {
+            if (b->isCheckable())
+                names.prepend(QAccessibleActionInterface::toggleAction());
             names.prepend(QAccessibleActionInterface::pressAction());
+        }
         return names;
     }
 
+    // Pressing or toggling is a click: what the control does follows its click, and
+    // a checked state changed without it would show a choice nothing acted on.
     void doAction(const QString &name) override
     {
-        if (name == QAccessibleActionInterface::pressAction()) {
+        if (name == QAccessibleActionInterface::pressAction() || name == QAccessibleActionInterface::toggleAction()) {
             if (QAbstractButton *b = button(); b && b->isEnabled())
                 b->click();
             return;
@@ -74,6 +84,65 @@ public:
 private:
     QAbstractButton *button() const { return qobject_cast<QAbstractButton *>(widget()); }
 };
+
+// The application at the root of the accessibility tree: its windows are the top
+// levels Qt lists (every one but the desktop and the popups) and the popups shown now.
+class ApplicationRoot final : public QAccessibleInterface
+{
+public:
+    bool isValid() const override { return qApp != nullptr; }
+    QObject *object() const override { return qApp; }
+    QWindow *window() const override { return nullptr; }
+    QAccessibleInterface *focusChild() const override
+    {
+        QWindow *focused = QGuiApplication::focusWindow();
+        return focused ? focused->accessibleRoot() : nullptr;
+    }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *parent() const override { return nullptr; }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QObjectList all = windows();
+        return index >= 0 && index < all.size() ? QAccessible::queryAccessibleInterface(all.at(index)) : nullptr;
+    }
+    int childCount() const override { return int(windows().size()); }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child ? int(windows().indexOf(child->object())) : -1;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return QGuiApplication::applicationName();
+        if (t == QAccessible::Description)
+            return QCoreApplication::applicationFilePath();
+        return {};
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::Application; }
+    QAccessible::State state() const override { return {}; }
+
+private:
+    static QObjectList windows()
+    {
+        QObjectList out;
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            if (window->type() == Qt::Desktop || (window->type() == Qt::Popup && !window->isVisible()))
+                continue;
+            if (QAccessibleInterface *root = window->accessibleRoot(); root && root->object())
+                out.append(root->object());
+        }
+        return out;
+    }
+};
+
+QAccessibleInterface *applicationFactory(const QString &className, QObject *object)
+{
+    if (object == qApp && className == QLatin1String(object->metaObject()->className()))
+        return new ApplicationRoot;
+    return nullptr;
+}
 
 QAccessibleInterface *paintedControlFactory(const QString &, QObject *object)
 {
@@ -145,6 +214,19 @@ void setNameKey(QWidget *control, const QString &key)
     QObject::connect(&Localizer::instance(), &Localizer::languageChanged, control, [control] {
         setName(control, localized(control->property(kNameKeyProperty).toString()));
     });
+}
+
+void listOpenPopups()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(applicationFactory);
+        // Qt's own root, if one was made already, gives way to this one.
+        if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(qApp);
+            made && !dynamic_cast<ApplicationRoot *>(made))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+        return true;
+    }();
+    Q_UNUSED(installed);
 }
 
 } // namespace AccessibleControl

@@ -30,6 +30,12 @@ void setName(QWidget *control, const QString &name);
 // interface language, renamed when the language changes.
 void setNameKey(QWidget *control, const QString &key);
 
+// Makes the application's windows, as assistive technology lists them, include the
+// popups while they are open (popovers, the tray panel, menus): Qt leaves every popup
+// out, so a screen reader browsing the application never finds their controls.
+// Installing again changes nothing.
+void listOpenPopups();
+
 } // namespace AccessibleControl
 
 } // namespace vr

@@ -1,9 +1,11 @@
 #include "ui/kit/AgendaCalendarPopover.h"
 
+#include "core/Clock.h"
 #include "core/Localizer.h"
 #include "core/ModelContext.h"
 #include "core/TaskItem.h"
 #include "core/Palette.h"
+#include "ui/kit/AccessibleControl.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/GlassMorphism.h"
 #include "ui/kit/IconMap.h"
@@ -11,10 +13,16 @@
 #include "ui/kit/Shadows.h"
 #include "ui/kit/Shapes.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
+
+#include <array>
 
 namespace vr {
 
@@ -53,6 +61,183 @@ qreal legendRowHeight()
     return std::max(6.0, QFontMetricsF(appFont(10, QFont::Medium)).height());
 }
 
+// A month step: the calendar draws it and takes the pointer's taps; the button gives
+// it a Tab stop, a name and a press for the keyboard and assistive technology.
+class MonthStepButton final : public QAbstractButton
+{
+public:
+    MonthStepButton(const QString &nameKey, QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setProperty("focusRingRadius", -1);
+        AccessibleControl::setNameKey(this, nameKey);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {}
+};
+
+// One day of the grid for assistive technology: named by its date, selected while
+// it is the chosen day, focused while the grid has the keyboard and it is chosen;
+// pressing it is a tap on it.
+class CalendarDay final : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    CalendarDay(AgendaCalendarPopover *calendar, int index)
+        : m_calendar(calendar)
+        , m_index(index)
+    {
+    }
+
+    bool isValid() const override { return m_calendar; }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_calendar ? m_calendar->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *focusChild() const override { return nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_calendar.data()); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? AgendaCalendarPopover::dayName(day()) : QString();
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        if (!m_calendar)
+            return {};
+        const QRect local = m_calendar->cellRect(m_index).toAlignedRect();
+        return {m_calendar->mapToGlobal(local.topLeft()), local.size()};
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!m_calendar)
+            return s;
+        s.selectable = true;
+        s.focusable = true;
+        s.selected = AgendaCalendarModel::sameDay(day(), m_calendar->model().selectedDate());
+        s.focused = s.selected && m_calendar->hasFocus();
+        s.invisible = !m_calendar->isVisible();
+        return s;
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &name) override
+    {
+        if (m_calendar && name == pressAction() && day().isValid())
+            m_calendar->pickDay(day());
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QDateTime day() const
+    {
+        if (!m_calendar)
+            return {};
+        const QList<QDateTime> days = m_calendar->model().generateDays();
+        return m_index < days.size() ? days.at(m_index) : QDateTime();
+    }
+
+    QPointer<AgendaCalendarPopover> m_calendar;
+    int m_index;
+};
+
+// The grid for assistive technology: named by the displayed month, its children the
+// month steps (its child widgets) and then the 42 days.
+class CalendarGrid final : public QAccessibleWidget
+{
+public:
+    explicit CalendarGrid(AgendaCalendarPopover *calendar)
+        : QAccessibleWidget(calendar, QAccessible::List)
+    {
+    }
+    ~CalendarGrid() override
+    {
+        for (QAccessible::Id id : std::as_const(m_dayIds))
+            if (id)
+                QAccessible::deleteAccessibleInterface(id);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return calendar()->model().monthTitle();
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return QAccessibleWidget::childCount() + kDays; }
+    QAccessibleInterface *child(int index) const override
+    {
+        const int widgets = QAccessibleWidget::childCount();
+        if (index < widgets)
+            return QAccessibleWidget::child(index);
+        return dayAt(index - widgets);
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (int i = 0; i < kDays; ++i)
+            if (m_dayIds[i] && QAccessible::accessibleInterface(m_dayIds[i]) == child)
+                return QAccessibleWidget::childCount() + i;
+        return QAccessibleWidget::indexOfChild(child);
+    }
+    QAccessibleInterface *focusChild() const override
+    {
+        if (!calendar()->hasFocus())
+            return QAccessibleWidget::focusChild();
+        const int chosen = chosenIndex();
+        return chosen >= 0 ? dayAt(chosen) : nullptr;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        if (QAccessibleInterface *widget = QAccessibleWidget::childAt(x, y))
+            return widget;
+        const QPointF local = calendar()->mapFromGlobal(QPoint(x, y));
+        for (int i = 0; i < kDays; ++i)
+            if (calendar()->cellRect(i).contains(local))
+                return dayAt(i);
+        return nullptr;
+    }
+
+    // The index among the 42 of the chosen day, or -1 when another month shows.
+    int chosenIndex() const
+    {
+        const QList<QDateTime> days = calendar()->model().generateDays();
+        for (int i = 0; i < days.size(); ++i)
+            if (AgendaCalendarModel::sameDay(days.at(i), calendar()->model().selectedDate()))
+                return i;
+        return -1;
+    }
+    QAccessibleInterface *dayAt(int index) const
+    {
+        if (index < 0 || index >= kDays)
+            return nullptr;
+        if (!m_dayIds[index])
+            m_dayIds[index] = QAccessible::registerAccessibleInterface(new CalendarDay(calendar(), index));
+        return QAccessible::accessibleInterface(m_dayIds[index]);
+    }
+
+private:
+    static constexpr int kDays = 42;
+    AgendaCalendarPopover *calendar() const { return static_cast<AgendaCalendarPopover *>(widget()); }
+
+    mutable std::array<QAccessible::Id, kDays> m_dayIds{};
+};
+
+QAccessibleInterface *calendarFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(AgendaCalendarPopover::staticMetaObject.className()))
+        if (auto *calendar = qobject_cast<AgendaCalendarPopover *>(object))
+            return new CalendarGrid(calendar);
+    return nullptr;
+}
+
 } // namespace
 
 AgendaCalendarPopover::AgendaCalendarPopover(const DateBinding &selectedDate, bool showBackground,
@@ -61,12 +246,26 @@ AgendaCalendarPopover::AgendaCalendarPopover(const DateBinding &selectedDate, bo
     , m_selectedDate(selectedDate)
     , m_showBackground(showBackground)
     , m_model(clock)
+    , m_clock(clock)
 {
     setObjectName(QStringLiteral("agendaCalendar"));
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::StrongFocus);
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(calendarFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     if (m_selectedDate.get)
         m_model.setSelectedDate(m_selectedDate.get());
+
+    m_previousButton = new MonthStepButton(VR_KEY("a11y_previous_month"), this);
+    m_previousButton->setObjectName(QStringLiteral("previousMonthButton"));
+    m_nextButton = new MonthStepButton(VR_KEY("a11y_next_month"), this);
+    m_nextButton->setObjectName(QStringLiteral("nextMonthButton"));
+    connect(m_previousButton, &QAbstractButton::clicked, this, &AgendaCalendarPopover::previousMonth);
+    connect(m_nextButton, &QAbstractButton::clicked, this, &AgendaCalendarPopover::nextMonth);
 
     m_monthAnimation = new QVariantAnimation(this);
     m_monthAnimation->setStartValue(0.25);
@@ -131,7 +330,90 @@ void AgendaCalendarPopover::animateMonth()
 {
     Motion::start(m_monthAnimation, 350, Motion::easeInOut());
     update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent renamed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+    }
     Q_EMIT monthChanged();
+}
+
+QString AgendaCalendarPopover::dayName(const QDateTime &day)
+{
+    if (!day.isValid())
+        return {};
+    return Localizer::instance().formatDate(day, std::nullopt, Localizer::DayForm::defaultDigits,
+                                            Localizer::MonthForm::wide, Localizer::YearForm::defaultDigits);
+}
+
+void AgendaCalendarPopover::moveDay(int days, int months)
+{
+    if (m_selectedDate.get)
+        m_model.setSelectedDate(m_selectedDate.get());
+    QDateTime from = m_model.selectedDate();
+    if (!from.isValid())
+        from = m_clock.startOfToday();
+    const QDateTime to = from.addMonths(months).addDays(days);
+    if (!to.isValid())
+        return;
+    pickDay(to);
+    const QDate shown = m_model.currentMonth().date();
+    if (shown.year() != to.date().year() || shown.month() != to.date().month()) {
+        m_model.setCurrentMonth(to);
+        animateMonth();
+    }
+    announceChosenDay();
+}
+
+void AgendaCalendarPopover::announceChosenDay()
+{
+    if (!QAccessible::isActive() || !hasFocus())
+        return;
+    auto *grid = dynamic_cast<CalendarGrid *>(QAccessible::queryAccessibleInterface(this));
+    const int chosen = grid ? grid->chosenIndex() : -1;
+    if (chosen < 0)
+        return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(grid->QAccessibleWidget::childCount() + chosen);
+    QAccessible::updateAccessibility(&focus);
+}
+
+void AgendaCalendarPopover::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+        moveDay(layoutDirection() == Qt::RightToLeft ? 1 : -1);
+        break;
+    case Qt::Key_Right:
+        moveDay(layoutDirection() == Qt::RightToLeft ? -1 : 1);
+        break;
+    case Qt::Key_Up:
+        moveDay(-7);
+        break;
+    case Qt::Key_Down:
+        moveDay(7);
+        break;
+    case Qt::Key_PageUp:
+        moveDay(0, -1);
+        break;
+    case Qt::Key_PageDown:
+        moveDay(0, 1);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        Q_EMIT activated();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void AgendaCalendarPopover::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_previousButton->setGeometry(previousButtonRect().toAlignedRect());
+    m_nextButton->setGeometry(nextButtonRect().toAlignedRect());
 }
 
 void AgendaCalendarPopover::pickDay(const QDateTime &day)

@@ -1,6 +1,7 @@
 #include "ui/kit/AppStyle.h"
 
 #include "core/Palette.h"
+#include "ui/kit/AccessibleControl.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/KeyboardAccess.h"
 
@@ -126,6 +127,7 @@ void applyAppStyle(QApplication &app)
         p.setColor(QPalette::Disabled, role, muted);
     app.setPalette(p);
     KeyboardAccess::install(app);
+    AccessibleControl::listOpenPopups();
 }
 
 } // namespace vr

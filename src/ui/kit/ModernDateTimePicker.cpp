@@ -47,7 +47,8 @@ ModernDateTimePicker::ModernDateTimePicker(const DateBinding &selection,
         Q_EMIT saved(value);
     });
     connect(&Localizer::instance(), &Localizer::languageChanged, this,
-            [this] { m_saveButton->setText(localized(QStringLiteral("validate_label"))); });
+            [this] { m_saveButton->setText(localized(QStringLiteral("validate_label"))); });    // Return on the days validates as the button does.
+    connect(m_calendar, &AgendaCalendarPopover::activated, m_saveButton, &QAbstractButton::click);
 }
 
 PopoverFrame *ModernDateTimePicker::popup(QWidget *anchor, const DateBinding &selection,
@@ -58,6 +59,8 @@ PopoverFrame *ModernDateTimePicker::popup(QWidget *anchor, const DateBinding &se
                                             context ? context->clock() : Clock::system());
     picker->calendar()->showTasksOf(context);
     auto *frame = new PopoverFrame(picker, anchor ? anchor->window() : nullptr);
+    // The keyboard starts on the days.
+    picker->calendar()->setFocus(Qt::PopupFocusReason);
     frame->popup(anchor);
     return frame;
 }

@@ -1,6 +1,7 @@
 #include "ui/stats/ChoiceCapsule.h"
 
 #include "core/Palette.h"
+#include "ui/kit/AccessibleControl.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/Shapes.h"
@@ -38,6 +39,8 @@ ChoiceCapsule::ChoiceCapsule(const QString &text, const Style &style, QWidget *p
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // A tab of its row; a row of choices of another kind gives its own role.
+    AccessibleControl::setRole(this, QAccessible::PageTab);
     connect(m_spring, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_amount = v.toReal();
         update();

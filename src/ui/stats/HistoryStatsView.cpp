@@ -3,6 +3,7 @@
 #include "core/DurationText.h"
 #include "core/Localizer.h"
 #include "core/Palette.h"
+#include "ui/kit/AccessibleControl.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/HorizontalRule.h"
 #include "ui/kit/Motion.h"
@@ -93,6 +94,7 @@ HistoryStatsView::HistoryStatsView(AppIconLookup iconLookup, QWidget *parent)
     for (StatsPeriod period : offeredPeriods()) {
         auto *chip = new ChoiceCapsule(QString(), chipStyle(), chips);
         chip->setObjectName(rawValue(period));
+        AccessibleControl::setRole(chip, QAccessible::RadioButton);
         chip->setChecked(period == m_period);
         m_chipGroup->addButton(chip, int(period));
         chipRow->addWidget(chip);
