@@ -304,13 +304,71 @@ private Q_SLOTS:
         board.show();
         QVERIFY(QTest::qWaitForWindowExposed(&board));
         KanbanColumnView *todo = board.column(TaskStatus::todo);
-        QTRY_COMPARE(todo->cards().size(), count);
         auto *scroll = todo->findChild<QScrollArea *>(QStringLiteral("columnScroll"));
-        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
-        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QScrollBar *bar = scroll->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        // The cards come a batch at a time as the list is scrolled to its end.
+        QTRY_VERIFY((bar->setValue(bar->maximum()), todo->cards().size() == count));
         KanbanCardView *last = todo->cards().last();
-        const int bottom = last->mapTo(scroll->viewport(), QPoint(0, last->height())).y();
-        QCOMPARE(scroll->viewport()->height() - bottom, 12);
+        QTRY_COMPARE((bar->setValue(bar->maximum()),
+                      scroll->viewport()->height() - last->mapTo(scroll->viewport(), QPoint(0, last->height())).y()),
+                     12);
+    }
+
+    // A column of hundreds of tasks builds the cards that can be seen and a screenful
+    // more, and the rest as it is scrolled; a drop rebuilds nothing of the column it
+    // leaves alone, and the two columns it changes stay as short.
+    void longColumnsBuildWhatCanBeSeen()
+    {
+        TestEnvironment env;
+        ManualClock clock;
+        TemporaryStore store(clock);
+        ModelContext &context = store.context();
+        Project *project = test::addProject(context, {.name = QStringLiteral("Large")});
+        constexpr int kCount = 600;
+        for (int i = 0; i < kCount; ++i) {
+            clock.advance(1000);
+            test::addTask(context, {.title = QStringLiteral("Task %1").arg(i), .status = TaskStatus(i % 3),
+                                    .project = project});
+        }
+        QVERIFY(context.save());
+        KanbanBoardView board(context, project);
+        board.resize(1300, 760);
+        board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        KanbanColumnView *todo = board.column(TaskStatus::todo);
+        KanbanColumnView *doing = board.column(TaskStatus::inProgress);
+        KanbanColumnView *done = board.column(TaskStatus::done);
+        QCOMPARE(todo->tasks().size(), kCount / 3);
+        auto *scroll = todo->findChild<QScrollArea *>(QStringLiteral("columnScroll"));
+        QScrollBar *bar = scroll->verticalScrollBar();
+        // Beyond what can be seen, and far from all of them.
+        auto reach = [&] {
+            KanbanCardView *last = todo->cards().last();
+            return last->mapTo(scroll->viewport(), QPoint(0, last->height())).y();
+        };
+        QTRY_VERIFY(reach() > scroll->viewport()->height());
+        QTest::qWait(50);
+        const qsizetype built = todo->cards().size();
+        QVERIFY2(built <= 4 * KanbanColumnView::kCardBatch, qPrintable(QString::number(built)));
+        // Scrolled to the end, more come.
+        bar->setValue(bar->maximum());
+        QTRY_VERIFY(todo->cards().size() > built);
+        QVERIFY(todo->cards().size() < kCount / 3);
+        for (int i = 0; i < todo->cards().size(); ++i)
+            QCOMPARE(todo->cards().at(i)->task(), todo->tasks().at(i));
+
+        // The first to-do task dropped on the done column.
+        const QList<KanbanCardView *> doingCards = doing->cards();
+        TaskItem *moved = todo->tasks().first();
+        QVERIFY(done->dropTexts({KanbanCardView::dragPayload(*moved)}));
+        QTRY_VERIFY(done->tasks().contains(moved));
+        QVERIFY(!todo->tasks().contains(moved));
+        QCOMPARE(todo->tasks().size(), kCount / 3 - 1);
+        QCOMPARE(done->tasks().size(), kCount / 3 + 1);
+        QCOMPARE(doing->cards(), doingCards);
+        QVERIFY(done->cards().size() < kCount / 3);
+        QCOMPARE(todo->cards().first()->task(), todo->tasks().first());
     }
 
     void dropSetsTheColumnStatus_data()

@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -161,6 +163,11 @@ KanbanColumnView::KanbanColumnView(ModelContext &context, const QString &title, 
     m_listLayout->addStretch(1);
     m_scroll->setWidget(m_list);
     column->addWidget(m_scroll, 1);
+    // More cards as the list is scrolled towards its end, or when those built do not
+    // reach beyond what can be seen.
+    const QScrollBar *bar = m_scroll->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, &KanbanColumnView::buildMoreSoon);
+    connect(bar, &QScrollBar::rangeChanged, this, &KanbanColumnView::buildMoreSoon);
 
     updateHeader();
 }
@@ -200,10 +207,26 @@ void KanbanColumnView::setTasks(const QList<TaskItem *> &tasks)
     for (TaskItem *task : tasks)
         m_tasks.append(task);
 
+    // Cards only for the tasks that can be seen and a few more (as many as were built
+    // before, a batch at least): a column of thousands of tasks opens, and takes a
+    // drop, in the time of a few dozen cards. Scrolling builds the rest as it comes.
+    const QList<TaskItem *> shown = tasks.first(std::min<qsizetype>(tasks.size(),
+                                                                    std::max<qsizetype>(m_cards.size(), kCardBatch)));
+    const bool same = std::equal(shown.begin(), shown.end(), m_cards.begin(), m_cards.end(),
+                                 [](TaskItem *task, KanbanCardView *card) { return card->task() == task; });
+    if (same) {
+        // The same cards in the same order: each reads its task again, nothing moves.
+        for (KanbanCardView *card : std::as_const(m_cards))
+            card->refresh();
+        m_empty->setVisible(m_cards.isEmpty());
+        updateHeader();
+        buildMoreSoon();
+        return;
+    }
     // Keep the cards of tasks still listed; the others go.
     QList<KanbanCardView *> old = m_cards;
     const QList<KanbanCardView *> next = keepOrMake(
-        old, tasks, [](KanbanCardView *card, TaskItem *task) { return card->task() == task; },
+        old, shown, [](KanbanCardView *card, TaskItem *task) { return card->task() == task; },
         [](KanbanCardView *card) { card->refresh(); },
         [this](TaskItem *task) { return new KanbanCardView(m_context, task, m_list); });
     retire(old, m_listLayout);
@@ -217,6 +240,40 @@ void KanbanColumnView::setTasks(const QList<TaskItem *> &tasks)
     m_cards = next;
     m_empty->setVisible(m_cards.isEmpty());
     updateHeader();
+    buildMoreSoon();
+}
+
+// Once the list is laid out: what it needs is known from where its last card ends.
+void KanbanColumnView::buildMoreSoon()
+{
+    if (m_buildQueued || m_cards.size() >= m_tasks.size())
+        return;
+    m_buildQueued = true;
+    QTimer::singleShot(0, this, &KanbanColumnView::buildMore);
+}
+
+void KanbanColumnView::buildMore()
+{
+    m_buildQueued = false;
+    if (!isVisible() || m_cards.isEmpty() || m_cards.size() >= m_tasks.size())
+        return;
+    // Cards reaching a screenful beyond what can be seen are enough.
+    const QScrollBar *bar = m_scroll->verticalScrollBar();
+    const int seen = m_scroll->viewport()->height();
+    const int end = m_cards.last()->geometry().bottom() - bar->value();
+    if (end > 2 * seen)
+        return;
+    const qsizetype from = m_cards.size();
+    const qsizetype to = std::min<qsizetype>(m_tasks.size(), from + kCardBatch);
+    for (qsizetype i = from; i < to; ++i) {
+        TaskItem *task = m_tasks.at(i).data();
+        if (!task)
+            continue;
+        auto *card = new KanbanCardView(m_context, task, m_list);
+        m_listLayout->insertWidget(int(m_cards.size()), card);
+        card->show();
+        m_cards.append(card);
+    }
 }
 
 void KanbanColumnView::updateHeader()

@@ -50,10 +50,15 @@ public:
     Project *project() const { return m_project.data(); }
     void setProject(Project *project);
 
+    // Cards are built for the first tasks, a batch at a time, as far as the list
+    // can be seen and a screenful further.
+    static constexpr int kCardBatch = 12;
+
     QList<TaskItem *> tasks() const;
     // Shows these tasks, in this order; cards of tasks still listed are kept and
     // read their task again.
     void setTasks(const QList<TaskItem *> &tasks);
+    // The cards built so far, in the order of the first tasks.
     QList<KanbanCardView *> cards() const { return m_cards; }
     bool isShowingEmptyState() const;
 
@@ -82,6 +87,8 @@ private:
     void setDropTargeted(bool targeted);
     void updateHeader();
     void paintChrome(QPainter &p) const;
+    void buildMoreSoon();
+    void buildMore();
 
     ModelContext &m_context;
     QString m_title;
@@ -89,6 +96,7 @@ private:
     QPointer<Project> m_project;
     QList<QPointer<TaskItem>> m_tasks;
     QList<KanbanCardView *> m_cards;
+    bool m_buildQueued = false;
     bool m_dropTargeted = false;
     qreal m_targetAmount = 0;
     QVariantAnimation *m_targetAnimation = nullptr;
