@@ -16,8 +16,9 @@ struct BrowserTabRead
         address,
         // The browser is on the accessibility bus but shows no address.
         noAddress,
-        // The browser does not expose its tree (accessibility off in it, or a
-        // browser that needs a start option to expose it).
+        // The browser does not expose its tree (accessibility off in it), or it is
+        // on the bus but exposes no page for its window in front (a browser that
+        // needs a start option to expose its pages).
         notExposed,
         // The accessibility bus could not be asked at all.
         failed,

@@ -18,6 +18,9 @@
 #include "ui/shell/BrowserAlertOverlay.h"
 #include "ui/shell/BrowserAlertWindow.h"
 #include "support/TimeBudget.h"
+#include "support/TimerFixture.h"
+#include "ui/deepwork/AutomationPermissionBanner.h"
+#include "ui/deepwork/DeepWorkHeader.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -76,9 +79,10 @@ bool isIconic(const QString &window)
     return run("xprop", {"-id", window, "WM_STATE"}).contains("Iconic");
 }
 
-// Pages on three loopback addresses (and "localhost"), all titled alike so that a
-// change of page never shows in the window's title. A page under /follow/ asks the
-// server every 200 ms where to go next, which lets the test move that tab to
+// Pages on three loopback addresses (and "localhost"), all titled alike (but for
+// the private window's) so that a change of page never shows in the window's
+// title. A page under /follow/ asks the server every 200 ms where to go next,
+// which lets the test move that tab to
 // another site without touching the browser.
 class PageServer final : public QObject
 {
@@ -134,7 +138,11 @@ private:
                           ".then(function (r) { return r.text(); })"
                           ".then(function (t) { if (t) location.href = t; }); }, 200);</script>"
                         : "";
-                body = "<!DOCTYPE html><html><head><title>Test page</title></head><body><h1>Page " + path
+                // A private window's pages have a title of their own: two windows
+                // showing one title at one place are not told apart by the title.
+                const QByteArray title =
+                    path.startsWith("/private/") ? QByteArray("Private " + path.mid(9)) : QByteArray("Test page");
+                body = "<!DOCTYPE html><html><head><title>" + title + "</title></head><body><h1>Page " + path
                        + "</h1><p>Nothing to see.</p>" + script + "</body></html>";
             }
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nCache-Control: no-store\r\nContent-Length: "
@@ -183,6 +191,8 @@ private Q_SLOTS:
     void followsTabsAndPages();
     void closesBlockedSiteTab();
     void hidesBrowserRatherThanCloseLastTab();
+    void followsPrivateWindows();
+    void browserWithoutPagesShowsTheBanner();
 
 private:
     std::optional<BrowserTabRead> readOnce(const AppIdentity &app, qint64 *elapsedMs = nullptr,
@@ -194,6 +204,10 @@ private:
     // Asks the running browser, as a second start of it would, to open url.
     void open(const QString &url, bool newWindow);
     QStringList browserArguments() const;
+    // Types url into the address field of the browser's window in front.
+    void typeAddress(const QString &url);
+    // The browser's window in front, 0 when the browser is not in front.
+    quint64 frontBrowserWindow() const;
     // Waits until the tracker follows a site; logs how long it took.
     bool waitForSite(const AppUsageService &tracker, const QString &domain, const char *what);
 
@@ -205,6 +219,7 @@ private:
     std::unique_ptr<AppCatalog> m_catalog;
     std::unique_ptr<X11Workspace> m_workspace;
     std::unique_ptr<AtspiBrowserTabs> m_tabs;
+    quint64 m_firstWindow = 0;
 };
 
 void TestAtspiBrowserTabs::initTestCase()
@@ -304,6 +319,7 @@ void TestAtspiBrowserTabs::initTestCase()
     // (the address bar shows the address before the page's document is there).
     QTRY_VERIFY_WITH_TIMEOUT(browserInFront().has_value(), kStartTimeout);
     const AppIdentity browser = *browserInFront();
+    m_firstWindow = browser.window;
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
             const auto read = readOnce(browser);
@@ -357,6 +373,19 @@ void TestAtspiBrowserTabs::open(const QString &url, bool newWindow)
     QProcess::startDetached(kBrowserId, args << url);
 }
 
+void TestAtspiBrowserTabs::typeAddress(const QString &url)
+{
+    run("xdotool", {"key", "ctrl+l"});
+    run("xdotool", {"type", "--delay", "10", url});
+    run("xdotool", {"key", "Return"});
+}
+
+quint64 TestAtspiBrowserTabs::frontBrowserWindow() const
+{
+    const auto front = m_workspace->frontmostApplication();
+    return front && front->desktopId == kBrowserId ? front->window : 0;
+}
+
 QStringList TestAtspiBrowserTabs::browserWindows(bool onlyVisible) const
 {
     QStringList args{"search"};
@@ -371,9 +400,12 @@ std::optional<AppIdentity> TestAtspiBrowserTabs::browserInFront()
     const auto front = m_workspace->frontmostApplication();
     if (front && front->desktopId == kBrowserId)
         return front;
-    // Bring it forward when the window manager left it behind.
+    // Bring its first window forward when the window manager left it behind or
+    // the guard hid it.
     const QStringList windows = browserWindows();
-    if (!windows.isEmpty())
+    if (m_firstWindow != 0)
+        run("xdotool", {"windowactivate", QString::number(m_firstWindow)});
+    else if (!windows.isEmpty())
         run("xdotool", {"windowactivate", windows.first()});
     return std::nullopt;
 }
@@ -569,6 +601,118 @@ void TestAtspiBrowserTabs::hidesBrowserRatherThanCloseLastTab()
     QCOMPARE(m_browser->state(), QProcess::Running);
     QVERIFY(browserWindows(false).contains(window));
     QVERIFY(isIconic(window));
+}
+
+void TestAtspiBrowserTabs::followsPrivateWindows()
+{
+    // The browser puts a new private window's frame on the accessibility bus a while
+    // after the window shows; until then the other window's frame has the same
+    // place. Each round opens one as the user does, with the keyboard, during a
+    // phase: its pages are followed and a blocked one is closed.
+    QTRY_VERIFY_WITH_TIMEOUT(browserInFront(), kTimeout);
+    Guard guard(m_dir.path(), *m_workspace, *m_tabs);
+    guard.tracker.startTracking();
+    const QString privateHost = QStringLiteral("127.0.0.2");
+    constexpr int kRounds = 10;
+    for (int round = 1; round <= kRounds; ++round) {
+        QTRY_VERIFY_WITH_TIMEOUT(browserInFront(), kTimeout);
+        // Another window than a private one, followed.
+        QTRY_VERIFY_WITH_TIMEOUT(guard.tracker.currentBrowserDomain().has_value()
+                                     && guard.tracker.currentBrowserDomain() != privateHost,
+                                 kTimeout);
+        const QStringList before = browserWindows(false);
+        run("xdotool", {"key", kChromium ? "ctrl+shift+n" : "ctrl+shift+p"});
+        quint64 privateWindow = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (privateWindow = frontBrowserWindow()) != 0 && !before.contains(QString::number(privateWindow)), kTimeout);
+
+        typeAddress(m_pages.url(privateHost, QStringLiteral("/private/%1").arg(round)));
+        QVERIFY2(waitForSite(guard.tracker, privateHost, "private window"), qPrintable(QString::number(round)));
+        run("xdotool", {"key", "ctrl+t"});
+        typeAddress(m_pages.url(kBlockedHost, QStringLiteral("/blocked/%1").arg(round)));
+        QTRY_COMPARE_WITH_TIMEOUT(guard.attempts.size(), round, kTimeout);
+        QCOMPARE(guard.attempts.last().first().toString(), kBlockedHost);
+        // The tab goes, the private window's other tab is read again, and the
+        // window stays in front.
+        QVERIFY2(waitForSite(guard.tracker, privateHost, "blocked tab closed"), qPrintable(QString::number(round)));
+        QTRY_VERIFY_WITH_TIMEOUT(!guard.alert.isShown(), kTimeout);
+        QCOMPARE(frontBrowserWindow(), privateWindow);
+
+        run("xdotool", {"key", "ctrl+shift+w"});
+        QTRY_VERIFY_WITH_TIMEOUT(!browserWindows(false).contains(QString::number(privateWindow)), kTimeout);
+    }
+    QCOMPARE(guard.attempts.size(), kRounds);
+    // The windows were one application's: one stretch all along.
+    QVERIFY(guard.tracker.currentApp());
+    QCOMPARE(guard.tracker.currentApp()->desktopId, kBrowserId);
+}
+
+void TestAtspiBrowserTabs::browserWithoutPagesShowsTheBanner()
+{
+    // A second copy of the browser, on a profile of its own, that exposes no page:
+    // Chromium started without its accessibility option puts only its frames on the
+    // bus, Firefox with accessibility switched off in its profile nothing at all.
+    const QString profile = m_dir.filePath("closed-profile");
+    QVERIFY(QDir().mkpath(profile));
+    QStringList args;
+    if (kChromium) {
+        args = browserArguments().filter(QRegularExpression("^--(?!force-renderer-accessibility|user-data-dir)"));
+        args << "--user-data-dir=" + profile;
+    } else {
+        QFile prefs(profile + "/user.js");
+        QVERIFY(prefs.open(QIODevice::WriteOnly));
+        QFile base(m_dir.filePath("profile/user.js"));
+        QVERIFY(base.open(QIODevice::ReadOnly));
+        prefs.write(base.readAll().replace("accessibility.force_disabled\", 0", "accessibility.force_disabled\", 1"));
+        prefs.close();
+        args = QStringList{"--no-remote", "--profile", profile};
+    }
+    QVERIFY(!args.contains("--force-renderer-accessibility"));
+    QProcess closed;
+    closed.setProcessEnvironment(m_browser->processEnvironment());
+    closed.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    closed.setStandardOutputFile(QProcess::nullDevice());
+    closed.start(kBrowserId, args << m_pages.url("127.0.0.3", "/closed"));
+    QVERIFY(closed.waitForStarted());
+    const qint64 readablePid = m_browser->processId();
+
+    Guard guard(m_dir.path(), *m_workspace, *m_tabs);
+    vr::test::TimerFixture timer;
+    DeepWorkHeader header(timer.timer, &guard.tracker, nullptr, nullptr, {});
+    guard.tracker.startTracking();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const auto front = m_workspace->frontmostApplication();
+            return front && front->desktopId == kBrowserId && front->pid != readablePid;
+        }(),
+        kStartTimeout);
+
+    // Unreadable: the banner says so, and its time is a stretch without a site.
+    QTRY_VERIFY_WITH_TIMEOUT(!guard.tracker.isAutomationGranted(), kTimeout);
+    QVERIFY(!header.automationBanner()->isHidden());
+    QVERIFY(guard.tracker.isBrowserPolling());
+    QVERIFY(!guard.tracker.currentBrowserDomain());
+    QCOMPARE(guard.tracker.currentActivityStatus().kind, CurrentActivityStatus::Kind::legitimate);
+
+    // The readable copy in front again: the banner goes by itself.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const auto front = m_workspace->frontmostApplication();
+            if (front && front->desktopId == kBrowserId && front->pid == readablePid)
+                return true;
+            run("xdotool", {"windowactivate", QString::number(m_firstWindow)});
+            return false;
+        }(),
+        kTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(guard.tracker.isAutomationGranted(), kTimeout);
+    QVERIFY(header.automationBanner()->isHidden());
+
+    guard.tracker.stopTracking();
+    closed.terminate();
+    if (!closed.waitForFinished(10000)) {
+        closed.kill();
+        closed.waitForFinished(5000);
+    }
 }
 
 QTEST_MAIN(TestAtspiBrowserTabs)

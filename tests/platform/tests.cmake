@@ -14,11 +14,11 @@ vosken_add_test(TestCanberraEffectPlayerPulse SOURCES ${dir}/TestCanberraEffectP
                 LIBS vosken_sound)
 # The browser tab test, built once against each real browser.
 list(APPEND VOSKEN_CUSTOM_TESTS TestAtspiBrowserTabs)
-vosken_add_test(TestAtspiBrowserTabsFirefox SOURCES ${dir}/TestAtspiBrowserTabs.cpp MODE xvfb-dbus TIMEOUT 600
-                LIBS vosken_ui_shell Qt6::Network)
+vosken_add_test(TestAtspiBrowserTabsFirefox SOURCES ${dir}/TestAtspiBrowserTabs.cpp MODE xvfb-dbus TIMEOUT 900
+                LIBS vosken_ui_deepwork Qt6::Network)
 target_compile_definitions(TestAtspiBrowserTabsFirefox PRIVATE VOSKEN_TEST_BROWSER="firefox-esr")
-vosken_add_test(TestAtspiBrowserTabsChromium SOURCES ${dir}/TestAtspiBrowserTabs.cpp MODE xvfb-dbus TIMEOUT 600
-                LIBS vosken_ui_shell Qt6::Network)
+vosken_add_test(TestAtspiBrowserTabsChromium SOURCES ${dir}/TestAtspiBrowserTabs.cpp MODE xvfb-dbus TIMEOUT 900
+                LIBS vosken_ui_deepwork Qt6::Network)
 target_compile_definitions(TestAtspiBrowserTabsChromium PRIVATE VOSKEN_TEST_BROWSER="chromium")
 # The sound module's players, linked straight in; the program's players
 # (TestSoundModule) open the module as the program does.

@@ -18,11 +18,14 @@ class AtspiTabWorker;
 //
 // A read finds the browser's accessible application by pid, the frame of its
 // window in front (by that window's title and place on the display, since a
-// browser may leave another frame marked active) and the showing web document,
-// and gives the document's address (DocURL in Firefox, URI in Chromium), else the
-// text of an address field. The document found is kept and the tree is walked
-// again when the window, its title or its tab changes (a document that left the
-// window's tree, or no longer shows). A close never closes a window's last tab
+// browser may leave another frame marked active; no frame bearing the title means
+// the browser has not put that window on the bus yet) and the showing web
+// document, and gives the document's address (DocURL in Firefox, URI in Chromium),
+// else the text of an address field; a frame without any document is a browser
+// that does not expose its pages. The document found is kept, and the tree is
+// walked again when the window, its title or its tab changes (a document that left
+// the window's tree, or no longer shows) or when the kept frame no longer bears
+// the title of the window in front. A close never closes a window's last tab
 // (the window, and perhaps the browser, would go with it): it presses the close
 // button of the selected tab, else types Ctrl+W through XTest when the browser's
 // window is still the active one (otherwise the keys would reach another program).

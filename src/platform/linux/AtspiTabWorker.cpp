@@ -127,6 +127,7 @@ void AtspiTabWorker::dropConnection()
         QDBusConnection::disconnectFromBus(m_a11y.name());
     m_connected = false;
     m_found.clear();
+    m_windowFrames.clear();
 }
 
 std::optional<QList<AtspiTabWorker::Ref>> AtspiTabWorker::children(const Ref &ref)
@@ -257,10 +258,8 @@ std::optional<QRect> AtspiTabWorker::extents(const Ref &ref)
     return QRect(x, y, width, height);
 }
 
-std::optional<AtspiTabWorker::WindowLook> AtspiTabWorker::windowLook(quint64 window)
+bool AtspiTabWorker::ensureDisplay()
 {
-    if (window == 0)
-        return std::nullopt;
     if (m_xcb && xcb_connection_has_error(m_xcb)) {
         xcb_disconnect(m_xcb);
         m_xcb = nullptr;
@@ -272,9 +271,47 @@ std::optional<AtspiTabWorker::WindowLook> AtspiTabWorker::windowLook(quint64 win
         if (xcb_connection_has_error(m_xcb)) {
             xcb_disconnect(m_xcb);
             m_xcb = nullptr;
-            return std::nullopt;
+            return false;
         }
+        const char atomName[] = "_NET_WM_NAME";
+        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+            m_xcb, xcb_intern_atom(m_xcb, 0, sizeof(atomName) - 1, atomName), nullptr);
+        m_netWmName = atom ? atom->atom : XCB_NONE;
+        std::free(atom);
     }
+    return true;
+}
+
+std::optional<QString> AtspiTabWorker::windowTitle(quint64 window)
+{
+    if (window == 0 || !ensureDisplay())
+        return std::nullopt;
+    const auto w = xcb_window_t(window);
+    bool answered = false;
+    for (const xcb_atom_t name : {xcb_atom_t(m_netWmName), xcb_atom_t(XCB_ATOM_WM_NAME)}) {
+        if (name == XCB_NONE)
+            continue;
+        xcb_get_property_reply_t *title = xcb_get_property_reply(
+            m_xcb, xcb_get_property(m_xcb, 0, w, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
+        if (!title)
+            continue; // a window that is gone
+        answered = true;
+        const QString text = QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(title)),
+                                               xcb_get_property_value_length(title))
+                                 .left(256);
+        std::free(title);
+        if (!text.isEmpty())
+            return text;
+    }
+    if (!answered)
+        return std::nullopt;
+    return QString();
+}
+
+std::optional<AtspiTabWorker::WindowLook> AtspiTabWorker::windowLook(quint64 window)
+{
+    if (window == 0 || !ensureDisplay())
+        return std::nullopt;
     const auto w = xcb_window_t(window);
     xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(m_xcb, xcb_get_geometry(m_xcb, w), nullptr);
     if (!geometry)
@@ -288,23 +325,15 @@ std::optional<AtspiTabWorker::WindowLook> AtspiTabWorker::windowLook(quint64 win
         look.rect.moveTo(origin->dst_x, origin->dst_y);
         std::free(origin);
     }
-    const char atomName[] = "_NET_WM_NAME";
-    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
-        m_xcb, xcb_intern_atom(m_xcb, 0, sizeof(atomName) - 1, atomName), nullptr);
-    for (const xcb_atom_t name : {atom ? atom->atom : xcb_atom_t(XCB_NONE), xcb_atom_t(XCB_ATOM_WM_NAME)}) {
-        if (name == XCB_NONE || !look.title.isEmpty())
-            continue;
-        xcb_get_property_reply_t *title = xcb_get_property_reply(
-            m_xcb, xcb_get_property(m_xcb, 0, w, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
-        if (title) {
-            look.title = QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(title)),
-                                           xcb_get_property_value_length(title))
-                             .left(256);
-            std::free(title);
-        }
-    }
-    std::free(atom);
+    look.title = windowTitle(window).value_or(QString());
     return look;
+}
+
+bool AtspiTabWorker::namesWindow(const QString &frameName, const QString &title)
+{
+    if (title.isEmpty() || !frameName.startsWith(title))
+        return false;
+    return frameName.size() == title.size() || frameName.at(title.size()) == QLatin1Char(' ');
 }
 
 std::optional<AtspiTabWorker::Ref> AtspiTabWorker::frameOf(const QList<Ref> &frames, quint64 window)
@@ -312,39 +341,73 @@ std::optional<AtspiTabWorker::Ref> AtspiTabWorker::frameOf(const QList<Ref> &fra
     // The accessibility tree does not name a frame's X window, and a browser may
     // leave its first window "active" there while another one has the focus: the
     // frame is the one whose title and place are those of the window in front.
+    // Another window's frame may have the same place and be marked active while
+    // the browser is still putting a new window's frame on the bus: a title that
+    // no frame bears means the window's frame is not there (yet).
     const std::optional<WindowLook> look = windowLook(window);
+    // A window the browser has not titled yet is one it is still setting up: any
+    // frame would be another window's.
+    if (look && look->title.isEmpty())
+        return std::nullopt;
+    const bool titled = look.has_value();
+    // Two windows may show pages of one title at one place (a private window adds
+    // a note to its frame's name only): the frame told apart once, while the
+    // window's title was its own, stays the window's while it still bears its title.
+    if (const auto known = m_windowFrames.constFind(window); known != m_windowFrames.cend()) {
+        if (frames.contains(*known) && (!titled || namesWindow(name(*known), look->title)))
+            return *known;
+        m_windowFrames.erase(known);
+    }
     std::optional<Ref> best;
     int bestScore = std::numeric_limits<int>::min();
+    int bestCount = 0;
     for (const Ref &frame : frames) {
         const auto s = states(frame);
         if (!s)
             continue;
         int score = has(*s, kStateActive) ? 1 : (has(*s, kStateShowing) ? 0 : -1);
         if (look) {
-            if (!look->title.isEmpty() && name(frame) == look->title)
+            const QString frameName = name(frame);
+            if (titled && frameName == look->title)
+                score += 5;
+            else if (titled && namesWindow(frameName, look->title))
                 score += 4;
+            else if (titled)
+                continue;
             if (extents(frame) == look->rect)
                 score += 2;
         }
         if (score > bestScore) {
             best = frame;
             bestScore = score;
+            bestCount = 1;
+        } else if (score == bestScore) {
+            ++bestCount;
         }
     }
-    if (!best && !frames.isEmpty())
+    if (!best && !frames.isEmpty() && !titled)
         return frames.first();
+    if (best && titled && bestCount == 1) {
+        if (m_windowFrames.size() >= 64)
+            m_windowFrames.clear();
+        m_windowFrames.insert(window, *best);
+    }
     return best;
 }
 
 void AtspiTabWorker::walk(const Ref &ref, int depth, int &visited, std::optional<Ref> &document,
-                          std::optional<QString> &addressField, bool wantDocument)
+                          std::optional<QString> &addressField, bool wantDocument, bool &sawDocument)
 {
     if (depth > kMaxDepth || visited >= kMaxVisited || document || QThread::currentThread()->isInterruptionRequested())
         return;
     ++visited;
     const auto r = role(ref);
-    if (!r)
+    if (!r) {
+        m_walkUnanswered = true;
         return;
+    }
+    if (isDocument(*r))
+        sawDocument = true;
     const auto s = states(ref);
     // Hidden tabs and closed panels: nothing showing below them.
     if (depth > 0 && s && !has(*s, kStateShowing))
@@ -361,23 +424,31 @@ void AtspiTabWorker::walk(const Ref &ref, int depth, int &visited, std::optional
             addressField = value;
     }
     const auto kids = children(ref);
-    if (!kids)
+    if (!kids) {
+        m_walkUnanswered = true;
         return;
+    }
     for (const Ref &child : *kids) {
-        walk(child, depth + 1, visited, document, addressField, wantDocument);
+        walk(child, depth + 1, visited, document, addressField, wantDocument, sawDocument);
         if (document || visited >= kMaxVisited)
             return;
     }
 }
 
-std::optional<QString> AtspiTabWorker::keptAddress(const Found &kept)
+std::optional<QString> AtspiTabWorker::keptAddress(const Found &kept, quint64 window)
 {
     // Another window of the browser came forward.
     const auto frameStates = states(kept.frame);
     if (!frameStates || has(*frameStates, kStateDefunct) || (kept.frameActive && !has(*frameStates, kStateActive)))
         return std::nullopt;
     // Another tab or another page: the window's title follows the page's.
-    if (name(kept.frame) != kept.frameName)
+    const QString frameName = name(kept.frame);
+    if (frameName != kept.frameName)
+        return std::nullopt;
+    // The frame must be the window's in front, whose title the display gives: a
+    // frame taken for a new window before the browser had put that window's frame
+    // on the bus keeps its own name while the user works in the new window.
+    if (const auto title = windowTitle(window); title && (title->isEmpty() || !namesWindow(frameName, *title)))
         return std::nullopt;
     // A page left behind stays "showing" in some browsers; Chromium takes it out of
     // the window's tree (no index in its parent) when the tab changes or the tab
@@ -408,7 +479,7 @@ void AtspiTabWorker::read(const AppIdentity &app)
 
     const auto kept = m_found.constFind(app.pid);
     if (kept != m_found.cend() && kept->window == app.window) {
-        if (const auto url = keptAddress(*kept)) {
+        if (const auto url = keptAddress(*kept, app.window)) {
             result.outcome = BrowserTabRead::Outcome::address;
             result.source = BrowserTabRead::Source::document;
             result.address = *url;
@@ -444,7 +515,9 @@ void AtspiTabWorker::read(const AppIdentity &app)
     int visited = 0;
     std::optional<Ref> document;
     std::optional<QString> addressField;
-    walk(*frame, 0, visited, document, addressField, true);
+    bool sawDocument = false;
+    m_walkUnanswered = false;
+    walk(*frame, 0, visited, document, addressField, true, sawDocument);
     if (document) {
         const auto frameStates = states(*frame);
         m_found.insert(app.pid, Found{*application, *frame, *document, app.window, name(*frame),
@@ -456,6 +529,13 @@ void AtspiTabWorker::read(const AppIdentity &app)
         result.outcome = BrowserTabRead::Outcome::address;
         result.source = BrowserTabRead::Source::addressField;
         result.address = *addressField;
+    } else if (!sawDocument && !m_walkUnanswered && visited < kMaxVisited
+               && !QThread::currentThread()->isInterruptionRequested()) {
+        // On the bus, but no page in the window in front: a browser that exposes
+        // only its own frames (Chromium without renderer accessibility) is no more
+        // readable than one that is not on the bus. A browser that did not answer
+        // every question (a page that hangs it) may well have one.
+        result.outcome = BrowserTabRead::Outcome::notExposed;
     } else {
         result.outcome = BrowserTabRead::Outcome::noAddress;
     }

@@ -82,14 +82,23 @@ private:
     std::optional<quint64> states(const Ref &ref);
     QString name(const Ref &ref);
     std::optional<int> indexInParent(const Ref &ref);
-    std::optional<QString> keptAddress(const Found &kept);
+    std::optional<QString> keptAddress(const Found &kept, quint64 window);
     QString documentAddress(const Ref &document);
     QString text(const Ref &ref);
     std::optional<QRect> extents(const Ref &ref);
+    bool ensureDisplay();
+    // The window's title (empty when it has none); none when the display cannot say.
+    std::optional<QString> windowTitle(quint64 window);
     std::optional<WindowLook> windowLook(quint64 window);
+    // The frame of the window in front; none when the display names that window and
+    // no frame bears its title (a window the browser has not put on the bus yet).
     std::optional<Ref> frameOf(const QList<Ref> &frames, quint64 window);
+    // Whether a frame's name is that of the window titled title: the same text, or
+    // the title with a note after it (Chromium's private windows add one).
+    static bool namesWindow(const QString &frameName, const QString &title);
+    // sawDocument: a web document was met, with or without an address.
     void walk(const Ref &ref, int depth, int &visited, std::optional<Ref> &document,
-              std::optional<QString> &addressField, bool wantDocument);
+              std::optional<QString> &addressField, bool wantDocument, bool &sawDocument);
     std::optional<Ref> findRole(const Ref &from, quint32 wanted, int depth, int &visited);
     bool pressCloseOf(const Ref &tab);
     // Types Ctrl+W into window, when it is the active one; why not, else empty.
@@ -99,8 +108,13 @@ private:
     bool m_connected = false;
     std::optional<bool> m_enabled;
     QHash<qint64, Found> m_found;
+    // The frame of each X window, once told apart from the others.
+    QHash<quint64, Ref> m_windowFrames;
     _XDisplay *m_display = nullptr;
     xcb_connection_t *m_xcb = nullptr;
+    quint32 m_netWmName = 0;
+    // A question of the current walk went unanswered.
+    bool m_walkUnanswered = false;
 };
 
 } // namespace vr
