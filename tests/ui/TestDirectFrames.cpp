@@ -2,6 +2,7 @@
 #include "ui/kit/Motion.h"
 
 #include <QBackingStore>
+#include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QPaintEvent>
 #include <QPainter>
@@ -250,6 +251,34 @@ private Q_SLOTS:
         QCOMPARE(s.cousin->paints, cousinPaints + 1);
         // Only the panel's part of the layer was drawn: the pattern shows beyond it.
         QCOMPARE(windowPicture(s.window).pixel(345, 100), wholeWindow(s.window, QImage::Format_RGB32).pixel(345, 100));
+    }
+
+    // A widget above with a shadow of its own (an effect reaching beyond its
+    // rectangle, like the logo over its glow) shows in a frame where and as a repaint
+    // shows it.
+    void aWidgetAboveWithAShadow()
+    {
+        Scene s;
+        auto *shadow = new QGraphicsDropShadowEffect;
+        shadow->setBlurRadius(12);
+        shadow->setOffset(0, 6);
+        shadow->setColor(QColor(0, 0, 0, 160));
+        s.sibling->setGraphicsEffect(shadow);
+        QVERIFY(s.show());
+        for (int level : {200, 40}) {
+            s.layer->level = level;
+            // Left to the usual repaint, as a glow's layer leaves it, where a frame
+            // cannot show the widget as it is.
+            if (!s.layer->frames.drawFrame(s.layer->rect())) {
+                const int paints = s.layer->paints;
+                s.layer->update();
+                QTRY_VERIFY(s.layer->paints > paints);
+            }
+            const QImage drawn = windowPicture(s.window);
+            const QImage whole = wholeWindow(s.window, drawn.format());
+            const int difference = largestDifference(drawn, whole, s.window.rect());
+            QVERIFY2(difference <= 2, qPrintable(QStringLiteral("level %1: %2").arg(level).arg(difference)));
+        }
     }
 
     // A widget above that changes repaints the usual way, and that repaint reaches

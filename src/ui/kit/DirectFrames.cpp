@@ -373,12 +373,18 @@ quint64 DirectFrames::aboveSignature(const QRect &area) const
 {
     quint64 hash = mixRect(0, QRect(m_beneath.offset, m_widget->size()));
     bool opaque = false;
+    bool throughEffect = false;
     forEachAbove(area, [&](const QWidget *widget, const QPoint &at) {
+        // A widget drawn through an effect of its own (a shadow reaching beyond it)
+        // does not come out of a picture of it where the window shows it.
+        const QGraphicsEffect *effect = widget->graphicsEffect();
+        throughEffect = throughEffect || (effect && effect->isEnabled());
         hash = treeSignature(widget, area.translated(-at), mix(hash, quint64(quint32(at.x())) << 32 | quint32(at.y())),
                              opaque);
     });
-    // Nothing is drawn directly beneath a widget that may be repainted alone.
-    return opaque ? 0 : hash | 1;
+    // Nothing is drawn directly beneath a widget that may be repainted alone, nor
+    // beneath one drawn through an effect: the usual repaint draws those frames.
+    return opaque || throughEffect ? 0 : hash | 1;
 }
 
 bool DirectFrames::renderAbove(const QRegion &region)
