@@ -9,6 +9,7 @@
 #include "support/TemporaryStore.h"
 #include "support/TestEnvironment.h"
 #include "ui/kit/AppStyle.h"
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/MacTextField.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/PopoverFrame.h"
@@ -177,7 +178,7 @@ private Q_SLOTS:
         }
         QCOMPARE(chosenName, chosen);
         QCOMPARE(!sheet.findChild<QWidget *>(QStringLiteral("detailSection_phase_label"))->isHidden(), phaseSection);
-        QCOMPARE(sheet.findChild<QLabel *>(QStringLiteral("sheetSubtitle"))->text(),
+        QCOMPARE(sheet.findChild<ElidedLabel *>(QStringLiteral("sheetSubtitle"))->text(),
                  withProject ? QStringLiteral("Site") : localized(QStringLiteral("global_task")));
 
         // Clicking the chosen chip again keeps it.

@@ -83,6 +83,33 @@ private Q_SLOTS:
         QCOMPARE(field.text(), QString());
     }
 
+    // A value longer than the field holds (a megabyte from another tool): the field
+    // shows its start, the redraws neither put it back again (the caret would jump
+    // to the end at every change of the record) nor write it, and the value stays
+    // whole until the field is edited.
+    void valueLongerThanTheField()
+    {
+        Record record{QString(1 << 20, QLatin1Char('w'))};
+        const QString whole = record.title;
+        MacTextField field(QString(), appFont(14));
+        field.setBinding(bindingTo(record));
+        field.show();
+        QCOMPARE(field.text(), whole.left(MacTextField::kMaxLength));
+        field.setCursorPosition(3);
+        field.refresh();
+        QCOMPARE(field.cursorPosition(), 3);
+        QCOMPARE(record.title, whole);
+        // Another value with the same start is another value.
+        record.title = whole.left(MacTextField::kMaxLength - 1) + QLatin1Char('v');
+        field.refresh();
+        QCOMPARE(field.text(), record.title);
+        record.title = whole;
+        field.refresh();
+        field.setCursorPosition(1);
+        QTest::keyClick(&field, Qt::Key_Backspace);
+        QCOMPARE(record.title, whole.left(MacTextField::kMaxLength - 1));
+    }
+
     void fieldLooksBorderless()
     {
         MacTextField field(QStringLiteral("Search"), appFont(13));

@@ -5,6 +5,7 @@
 #include "core/TaskItem.h"
 #include "ui/kit/AccessibleControl.h"
 #include "ui/kit/AppStyle.h"
+#include "ui/kit/ElidedText.h"
 #include "ui/kit/TaskColors.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/Shapes.h"
@@ -66,7 +67,7 @@ void ProjectFilterChip::setSelected(bool selected)
 QSize ProjectFilterChip::sizeHint() const
 {
     const QFontMetricsF fm(chipFont());
-    qreal w = 24 + fm.horizontalAdvance(text());
+    qreal w = 24 + ElidedText::width(text(), chipFont());
     if (m_icon)
         w += 11 + 6;
     else if (m_emoji)
@@ -110,7 +111,8 @@ void ProjectFilterChip::paintEvent(QPaintEvent *)
     }
     p.setFont(chipFont());
     p.setPen(content);
-    p.drawText(QRectF(x, area.top(), area.right() - x, area.height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    p.drawText(QRectF(x, area.top(), area.right() - x, area.height()), Qt::AlignVCenter | Qt::AlignLeft,
+               ElidedText::line(text(), chipFont(), area.right() - x));
 }
 
 // --- the row ------------------------------------------------------------------------
@@ -227,12 +229,12 @@ void PlannerTaskRow::paintEvent(QPaintEvent *)
     p.setFont(rowTitleFont());
     p.setPen(Palette::textPrimary());
     p.drawText(QRectF(left, y, textWidth, tm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               tm.elidedText(m_task->title(), Qt::ElideRight, textWidth));
+               ElidedText::line(m_task->title(), rowTitleFont(), textWidth));
     y += tm.height() + 4;
     p.setFont(rowProjectFont());
     p.setPen(m_task->project() ? colorFromHex(m_task->project()->colorHex()) : Palette::textMuted());
     p.drawText(QRectF(left, y, textWidth, pm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               pm.elidedText(projectLine(*m_task), Qt::ElideRight, textWidth));
+               ElidedText::line(projectLine(*m_task), rowProjectFont(), textWidth));
 }
 
 } // namespace vr

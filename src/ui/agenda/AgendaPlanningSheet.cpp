@@ -11,6 +11,7 @@
 #include "ui/agenda/TaskPlannerPickerContent.h"
 #include "ui/kit/AccessibleControl.h"
 #include "ui/kit/AppStyle.h"
+#include "ui/kit/ElidedText.h"
 #include "ui/kit/TaskColors.h"
 #include "ui/kit/GlowEffect.h"
 #include "ui/kit/HorizontalRule.h"
@@ -169,7 +170,7 @@ QuickAddTab::QuickAddTab(const ScreenServices &services, const QDate &selectedDa
                 p.setPen(colorFromHex(project->colorHex()));
                 const QString text = project->emoji() + QStringLiteral(" ") + project->name();
                 p.drawText(QRectF(x, r.top(), right - x, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                           QFontMetricsF(font).elidedText(text, Qt::ElideRight, right - x));
+                           ElidedText::line(text, font, right - x));
             } else {
                 IconMap::paint(p, QRectF(x, r.center().y() - 7, 14, 14), QStringLiteral("folder"),
                                Palette::textSecondary());

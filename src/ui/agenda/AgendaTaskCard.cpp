@@ -7,6 +7,7 @@
 #include "core/TaskItem.h"
 #include "ui/kit/AccessibleControl.h"
 #include "ui/kit/AppStyle.h"
+#include "ui/kit/ElidedText.h"
 #include "ui/kit/TaskColors.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/Shapes.h"
@@ -221,7 +222,7 @@ void AgendaTaskCard::paintEvent(QPaintEvent *)
     p.setFont(titleFont());
     p.setPen(Palette::textPrimary());
     p.drawText(QRectF(left, y, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               titleMetrics.elidedText(m_look.title, Qt::ElideRight, textWidth));
+               ElidedText::line(m_look.title, titleFont(), textWidth));
     y += titleMetrics.height();
     if (m_look.projectName) {
         y += 4;
@@ -232,7 +233,7 @@ void AgendaTaskCard::paintEvent(QPaintEvent *)
         p.setPen(Palette::textMuted());
         const qreal x = left + 15;
         p.drawText(QRectF(x, y, std::max<qreal>(0, textWidth - 15), fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   fm.elidedText(*m_look.projectName, Qt::ElideRight, std::max<qreal>(0, textWidth - 15)));
+                   ElidedText::line(*m_look.projectName, projectFont(), std::max<qreal>(0, textWidth - 15)));
         y += fm.height();
     }
     if (m_look.overdueText || m_look.plannedLateText) {

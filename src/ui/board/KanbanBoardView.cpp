@@ -8,6 +8,7 @@
 #include "ui/board/KanbanColumnView.h"
 #include "ui/kit/AccessibleControl.h"
 #include "ui/kit/AppStyle.h"
+#include "ui/kit/ElidedText.h"
 #include "ui/kit/GlowEffect.h"
 #include "ui/kit/HorizontalRule.h"
 #include "ui/kit/Motion.h"
@@ -85,8 +86,7 @@ public:
     }
     QSize sizeHint() const override
     {
-        const QFontMetricsF fm(font());
-        return {int(std::ceil(fm.horizontalAdvance(text()))) + 4, int(std::ceil(fm.height()))};
+        return {int(std::ceil(ElidedText::width(text(), font()))) + 4, int(std::ceil(QFontMetricsF(font()).height()))};
     }
     QSize minimumSizeHint() const override { return {40, sizeHint().height()}; }
 
@@ -95,11 +95,10 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QFontMetricsF fm(font());
         p.setFont(font());
         p.setPen(Palette::textPrimary());
         p.drawText(QRectF(rect()).adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                   fm.elidedText(text(), Qt::ElideRight, width() - 4));
+                   ElidedText::line(text(), font(), width() - 4));
         if (hasFocus()) {
             p.setPen(QPen(Palette::brandLight(), 2));
             p.drawLine(QPointF(2, height() - 1), QPointF(width() - 2, height() - 1));
@@ -163,8 +162,8 @@ public:
     QSize sizeHint() const override
     {
         // The widest of both weights, so selecting a tab does not move the others.
-        const QFontMetricsF fm(appFont(14, QFont::Bold));
-        return {int(std::ceil(fm.horizontalAdvance(text()))) + 40, int(std::ceil(fm.height())) + 24 + 3};
+        const QFont bold = appFont(14, QFont::Bold);
+        return {int(std::ceil(ElidedText::width(text(), bold))) + 40, int(std::ceil(QFontMetricsF(bold).height())) + 24 + 3};
     }
 
 protected:
@@ -188,7 +187,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setFont(font());
         p.setPen(m_selected ? Palette::textPrimary() : Palette::textMuted());
-        p.drawText(QRectF(0, 0, width(), height() - 3), Qt::AlignCenter, text());
+        p.drawText(QRectF(0, 0, width(), height() - 3), Qt::AlignCenter, ElidedText::line(text(), font(), width()));
         if (hasFocus()) {
             p.setPen(QPen(withAlpha(Palette::brandLight(), 0.8), 1.5));
             p.setBrush(Qt::NoBrush);

@@ -163,6 +163,7 @@ void KanbanCardView::refresh()
     if (next == m_content)
         return;
     m_content = std::move(next);
+    m_linesByWidth.clear();
     m_look.invalidate();
     m_face = QPixmap();
     updateAccessibleText();
@@ -194,11 +195,18 @@ void KanbanCardView::updateAccessibleText()
 
 KanbanCardView::Lines KanbanCardView::linesFor(int width) const
 {
+    // Cut once per content and width: a layout asks for the same few widths again
+    // and again, and every paint asks for the card's own.
+    if (const auto it = m_linesByWidth.constFind(width); it != m_linesByWidth.cend())
+        return *it;
     const qreal inner = width - 2 * kPadding;
     Lines lines;
     lines.title = ClampedText::lines(m_content.title, titleFont(), inner, 2);
     if (m_content.description)
         lines.description = ClampedText::lines(*m_content.description, descriptionFont(), inner, 2);
+    if (m_linesByWidth.size() >= 8)
+        m_linesByWidth.clear();
+    m_linesByWidth.insert(width, lines);
     return lines;
 }
 

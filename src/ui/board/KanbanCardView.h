@@ -4,6 +4,7 @@
 #include "ui/kit/CachedPainting.h"
 
 #include <QAbstractButton>
+#include <QHash>
 #include <QPixmap>
 #include <QPointer>
 #include <QStringList>
@@ -126,6 +127,8 @@ private:
     QPointer<TaskItem> m_task;
     QPointer<QWidget> m_detail;
     Content m_content;
+    // The lines of the title and the description at the widths asked for lately.
+    mutable QHash<int, Lines> m_linesByWidth;
     // The card as it looks at rest (chrome and texts), at its size and pixel ratio.
     CachedPainting m_look;
     // Its texts, symbols, bar and badges alone, kept while the hover's chrome moves

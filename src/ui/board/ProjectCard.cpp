@@ -5,6 +5,7 @@
 #include "core/Project.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/ClampedText.h"
+#include "ui/kit/ElidedText.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/LayeredShadowEffect.h"
 #include "ui/kit/Motion.h"
@@ -265,7 +266,7 @@ void ProjectCard::paintEvent(QPaintEvent *)
     const QFontMetricsF nfm(nameFont());
     p.setFont(nameFont());
     p.setPen(Palette::textPrimary());
-    p.drawText(QPointF(left, y + nfm.ascent()), nfm.elidedText(text(), Qt::ElideRight, inner));
+    p.drawText(QPointF(left, y + nfm.ascent()), ElidedText::line(text(), nameFont(), inner));
     y += lineHeight(nameFont()) + kSpacing;
 
     // The description, or "no_description" muted.

@@ -14,6 +14,7 @@
 #include "ui/kit/CachedLabel.h"
 #include "ui/kit/CachedPainting.h"
 #include "ui/kit/ClampedText.h"
+#include "ui/kit/ElidedText.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/LayeredShadowEffect.h"
 #include "ui/kit/Motion.h"
@@ -320,7 +321,7 @@ void TaskCheckRow::paintEvent(QPaintEvent *)
         p.setFont(projectFont());
         p.setPen(withAlpha(colorFromHex(project->colorHex()), 0.7));
         p.drawText(QRectF(textLeft, y, textWidth, pm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   pm.elidedText(project->name(), Qt::ElideRight, textWidth));
+                   ElidedText::line(project->name(), projectFont(), textWidth));
     }
     if (m_badge) {
         const QSize s = m_badge->sizeHint();

@@ -7,6 +7,7 @@
 #include "ui/deepwork/TaskPicking.h"
 #include "ui/kit/AccessibleControl.h"
 #include "ui/kit/AppStyle.h"
+#include "ui/kit/ElidedText.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/MacTextField.h"
 #include "ui/kit/PillBadge.h"
@@ -115,7 +116,7 @@ void PickerTaskRow::paintEvent(QPaintEvent *)
     p.setPen(Palette::textPrimary());
     const qreal w = std::max<qreal>(0, textRight - textLeft);
     p.drawText(QRectF(textLeft, 0, w, box.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               fm.elidedText(m_task ? m_task->title() : QString(), Qt::ElideRight, w));
+               ElidedText::line(m_task ? m_task->title() : QString(), m_style.titleFont, w));
     paintFocusRing(p);
 }
 
@@ -184,7 +185,7 @@ void ProjectRow::paintEvent(QPaintEvent *)
     p.setPen(Palette::textPrimary());
     const qreal w = std::max<qreal>(0, right - x);
     p.drawText(QRectF(x, 0, w, box.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               fm.elidedText(text(), Qt::ElideRight, w));
+               ElidedText::line(text(), nameFont, w));
     paintFocusRing(p);
 }
 

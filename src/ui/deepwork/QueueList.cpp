@@ -8,6 +8,7 @@
 #include "ui/deepwork/TaskPicking.h"
 #include "ui/kit/AccessibleControl.h"
 #include "ui/kit/AppStyle.h"
+#include "ui/kit/ElidedText.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/SymbolButton.h"
 
@@ -130,13 +131,13 @@ void QueueRow::paintEvent(QPaintEvent *)
     p.setPen(m_style == Style::queueSheet ? (done ? Palette::textMuted() : Palette::textPrimary())
                                           : Palette::textPrimary());
     p.drawText(QRectF(x, y, w, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               fm.elidedText(m_task ? m_task->title() : QString(), Qt::ElideRight, w));
+               ElidedText::line(m_task ? m_task->title() : QString(), font, w));
     if (project) {
         y += fm.height() + 2;
         p.setFont(projectFont());
         p.setPen(colorFromHex(project->colorHex()));
         p.drawText(QRectF(x, y, w, pm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   pm.elidedText(project->name(), Qt::ElideRight, w));
+                   ElidedText::line(project->name(), projectFont(), w));
     }
     if (hasFocus()) {
         p.setPen(QPen(withAlpha(Palette::brandLight(), 0.9), 2));

@@ -1,5 +1,7 @@
 #include "ui/kit/ClampedText.h"
 
+#include "ui/kit/ElidedText.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -12,13 +14,14 @@ namespace vr {
 namespace {
 
 // The last line allowed: the text up to its next break, ending with an ellipsis when
-// it does not fit or more text follows.
-QString lastLine(const QString &rest, const QFont &font, qreal room)
+// it does not fit or more text follows (after the break, or past the end of `rest`
+// when `cut`).
+QString lastLine(const QString &rest, const QFont &font, qreal room, bool cut)
 {
     const QFontMetricsF fm(font);
     const qsizetype lineBreak = rest.indexOf(QChar::LineSeparator);
     QString segment = lineBreak < 0 ? rest : rest.left(lineBreak);
-    const bool more = lineBreak >= 0 && lineBreak + 1 < rest.size();
+    const bool more = (lineBreak >= 0 && lineBreak + 1 < rest.size()) || cut;
     const bool fits = fm.horizontalAdvance(segment) <= room + 0.5;
     if (!fits)
         return fm.elidedText(segment, Qt::ElideRight, room);
@@ -37,7 +40,11 @@ QStringList ClampedText::lines(const QString &text, const QFont &font, qreal wid
 {
     if (text.isEmpty() || maxLines <= 0)
         return {};
-    QString flowing = text;
+    const qreal room = std::max<qreal>(width, 1);
+    // Only the start that can fill the lines is laid out: a title of a megabyte
+    // costs what one of a few lines does.
+    QString flowing = ElidedText::enoughToFill(text, font, room, maxLines);
+    const bool cut = flowing.size() < text.size();
     flowing.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(flowing, font);
     QTextOption option;
@@ -46,7 +53,6 @@ QStringList ClampedText::lines(const QString &text, const QFont &font, qreal wid
     layout.setCacheEnabled(true);
 
     QStringList out;
-    const qreal room = std::max<qreal>(width, 1);
     layout.beginLayout();
     for (;;) {
         QTextLine line = layout.createLine();
@@ -54,7 +60,7 @@ QStringList ClampedText::lines(const QString &text, const QFont &font, qreal wid
             break;
         line.setLineWidth(room);
         if (out.size() == maxLines - 1) {
-            out.append(lastLine(flowing.mid(line.textStart()), font, room));
+            out.append(lastLine(flowing.mid(line.textStart()), font, room, cut));
             break;
         }
         QString piece = flowing.mid(line.textStart(), line.textLength());
@@ -63,6 +69,10 @@ QStringList ClampedText::lines(const QString &text, const QFont &font, qreal wid
         out.append(piece);
     }
     layout.endLayout();
+    // A start that wrapped early on long words may end before the last line: the
+    // text goes on all the same.
+    if (cut && out.size() < maxLines && !out.isEmpty())
+        out.last() = lastLine(out.last(), font, room, true);
     return out;
 }
 

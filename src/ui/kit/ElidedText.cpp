@@ -37,7 +37,8 @@ QString ElidedText::enoughToFill(const QString &text, const QFont &font, qreal w
     // many characters more than fill a line. A margin keeps a word cut at the end
     // of the last line from counting as one that fits.
     const qreal narrowest = std::max<qreal>(1.0, QFontMetricsF(font).height() / 6.0);
-    const qsizetype perLine = qsizetype(std::ceil(std::max<qreal>(0.0, width) / narrowest)) + 32;
+    const qreal room = std::clamp<qreal>(width, 0.0, kWidestLine);
+    const qsizetype perLine = qsizetype(std::ceil(room / narrowest)) + 32;
     const qsizetype limit = perLine * std::max(1, lineCount);
     if (text.size() <= limit)
         return text;
@@ -49,6 +50,19 @@ QString ElidedText::enoughToFill(const QString &text, const QFont &font, qreal w
         finder.toPreviousBoundary();
     const qsizetype cut = finder.position() > 0 ? finder.position() : limit;
     return text.left(cut);
+}
+
+QString ElidedText::start(const QString &text, const QFont &font)
+{
+    const QString head = enoughToFill(text, font, kWidestLine);
+    return head.size() < text.size() ? head + QChar(0x2026) : head;
+}
+
+qreal ElidedText::width(const QString &text, const QFont &font, qreal limit)
+{
+    limit = std::min(limit, kWidestLine);
+    const QString head = enoughToFill(text, font, limit);
+    return std::min(QFontMetricsF(font).horizontalAdvance(onOneLine(head)), limit);
 }
 
 QString ElidedText::line(const QString &text, const QFont &font, qreal width)

@@ -22,8 +22,22 @@ public:
     static QString lines(const QString &text, const QFont &font, qreal width, int maxLines);
 
     // The start of text, cut at a character boundary, that is enough to fill
-    // `lineCount` lines of width (the whole text when it is shorter).
+    // `lineCount` lines of width (the whole text when it is shorter). A width past
+    // kWidestLine counts as kWidestLine.
     static QString enoughToFill(const QString &text, const QFont &font, qreal width, int lineCount = 1);
+
+    // The start of text that fills the widest line, ending in an ellipsis when the
+    // text goes on: all a label that wraps or measures its whole text needs.
+    static QString start(const QString &text, const QFont &font);
+
+    // The width of text on one line, up to `limit` (at most kWidestLine): a place
+    // that asks how wide a name would like to be gets the limit for a longer one,
+    // and only the start that reaches the limit is measured.
+    static qreal width(const QString &text, const QFont &font, qreal limit = kWidestLine);
+
+    // Wider than any screen: a line is never laid out further than this, whatever
+    // width it is given (layouts ask for the height at an unbounded width).
+    static constexpr qreal kWidestLine = 8192;
 };
 
 } // namespace vr

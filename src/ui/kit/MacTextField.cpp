@@ -21,6 +21,7 @@ MacTextField::MacTextField(const QString &placeholder, const QFont &font, QWidge
     : QLineEdit(parent)
 {
     setPlaceholderText(placeholder);
+    setMaxLength(kMaxLength);
     setFont(font);
     setFrame(false);
     setAutoFillBackground(false);
@@ -44,7 +45,9 @@ void MacTextField::setBinding(const TextBinding &binding)
 
 void MacTextField::refresh()
 {
-    if (const std::optional<QString> value = m_binding.changedFrom(text()))
+    // A value longer than the field is shown by its start: that start is no change.
+    const std::optional<QString> value = m_binding.changedFrom(text());
+    if (value && (value->size() <= maxLength() || QStringView(*value).left(maxLength()) != text()))
         setText(*value);
 }
 

@@ -15,10 +15,18 @@ namespace vr {
 // whole text to its binding; refresh() writes the bound value into the field only
 // when it differs, so the caret stays where it is. Return runs the submit action
 // and is always consumed: it never reaches a dialog's default button or a shortcut.
+//
+// It holds at most kMaxLength characters: more than the widest line shows at the
+// smallest size. A line edit lays its whole text out at every change and measures
+// it again at every paint, the caret's blink included: 32767 characters held a
+// sheet 70 ms to open and 13 ms at each blink. A longer bound value shows its
+// start, and stays whole until the field is edited.
 class MacTextField final : public QLineEdit
 {
     Q_OBJECT
 public:
+    static constexpr int kMaxLength = 4096;
+
     MacTextField(const QString &placeholder, const QFont &font, QWidget *parent = nullptr);
 
     // Binds the field to a value: its text becomes the value, and later edits go to

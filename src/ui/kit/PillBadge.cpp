@@ -1,6 +1,7 @@
 #include "ui/kit/PillBadge.h"
 
 #include "ui/kit/AppStyle.h"
+#include "ui/kit/ElidedText.h"
 #include "ui/kit/Shapes.h"
 
 #include <QFontMetricsF>
@@ -44,7 +45,7 @@ void PillBadge::setColor(const QColor &color)
 QSizeF PillBadge::sizeFor(const QString &text)
 {
     const QFontMetricsF fm(badgeFont());
-    return {fm.horizontalAdvance(text) + 16, fm.height() + 6};
+    return {ElidedText::width(text, badgeFont()) + 16, fm.height() + 6};
 }
 
 QSize PillBadge::sizeHint() const
@@ -68,9 +69,7 @@ void PillBadge::paint(QPainter &p, const QRectF &box, const QString &text, const
     p.setFont(badgeFont());
     p.setPen(color);
     // A badge squeezed below its own width ends its text with an ellipsis.
-    const QFontMetricsF fm(badgeFont());
-    const qreal room = box.width() - 16;
-    const QString shown = fm.horizontalAdvance(text) > room + 0.5 ? fm.elidedText(text, Qt::ElideRight, room) : text;
+    const QString shown = ElidedText::line(text, badgeFont(), box.width() - 16);
     p.drawText(box.adjusted(8, 0, -8, 0), Qt::AlignCenter | Qt::TextSingleLine, shown);
     p.restore();
 }

@@ -10,6 +10,7 @@
 #include "core/Trimming.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/ButtonStyles.h"
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/HorizontalRule.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/MacTextField.h"
@@ -218,8 +219,9 @@ QWidget *AddTaskSheet::buildHeader()
     }
 
     m_headerTitle = makeLabel(QStringLiteral("sheetTitle"), appFont(18, QFont::Bold), Palette::textPrimary());
-    m_headerSubtitle =
-        makeLabel(QStringLiteral("sheetSubtitle"), appFont(12, QFont::Medium), Palette::textMuted());
+    // The project's name, cut to the header's width.
+    m_headerSubtitle = new ElidedLabel(QString(), appFont(12, QFont::Medium), Palette::textMuted());
+    m_headerSubtitle->setObjectName(QStringLiteral("sheetSubtitle"));
     return makeHeader(QMargins(24, 24, 24, 16), 12,
                       {m_headerIcon, stackedLines(2, m_headerTitle, m_headerSubtitle)}, {makeCloseButton(22)});
 }

@@ -16,6 +16,7 @@ class QLabel;
 
 namespace vr {
 
+class ElidedLabel;
 class OptionCapsule;
 class DetailSection;
 class EditorBox;
@@ -109,7 +110,7 @@ private:
 
     QLabel *m_headerIcon = nullptr;
     QLabel *m_headerTitle = nullptr;
-    QLabel *m_headerSubtitle = nullptr;
+    ElidedLabel *m_headerSubtitle = nullptr;
     MacTextField *m_titleField = nullptr;
     EditorBox *m_descriptionBox = nullptr;
     QList<OptionCapsule *> m_priorityToggles;

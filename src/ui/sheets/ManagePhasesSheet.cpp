@@ -9,6 +9,8 @@
 #include "ui/kit/AccessibleControl.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/ButtonStyles.h"
+#include "ui/kit/ElidedLabel.h"
+#include "ui/kit/ElidedText.h"
 #include "ui/kit/HorizontalRule.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/MacTextField.h"
@@ -99,10 +101,8 @@ public:
                                           devicePixelRatioF()));
         handle->setCursor(Qt::OpenHandCursor);
 
-        m_name = new QLabel;
+        m_name = new ElidedLabel(QString(), appFont(14, QFont::Medium), Palette::textPrimary());
         m_name->setObjectName(QStringLiteral("phaseName"));
-        m_name->setFont(appFont(14, QFont::Medium));
-        setTextColor(m_name, Palette::textPrimary());
 
         m_field = new MacTextField(QString(), appFont(13, QFont::Normal, FontDesign::standard));
         m_field->setObjectName(QStringLiteral("renameField"));
@@ -211,7 +211,7 @@ protected:
 private:
     ManagePhasesSheet *m_sheet;
     QPointer<ProjectPhase> m_phase;
-    QLabel *m_name = nullptr;
+    ElidedLabel *m_name = nullptr;
     MacTextField *m_field = nullptr;
     PrimaryButton *m_ok = nullptr;
     SymbolButton *m_edit = nullptr;
@@ -384,7 +384,9 @@ void ManagePhasesSheet::buildUi()
     // Header.
     m_title = makeLabel(QStringLiteral("sheetTitle"), appFont(20, QFont::Bold), Palette::textPrimary());
     m_projectName = makeLabel(QStringLiteral("projectName"), appFont(13, QFont::Medium), Palette::textMuted());
-    m_projectName->setText(m_project ? m_project->name() : QString());
+    // The label wraps and measures all it holds: no more of the name than the
+    // widest line shows.
+    m_projectName->setText(m_project ? ElidedText::start(m_project->name(), m_projectName->font()) : QString());
     // A long name goes on over more lines rather than being cut at the sheet's edge.
     m_projectName->setWordWrap(true);
     root->addWidget(makeHeader(QMargins(24, 24, 24, 24), -1, {stackedLines(4, m_title, m_projectName)},

@@ -2,6 +2,7 @@
 
 #include "ui/kit/AccessibleControl.h"
 #include "ui/kit/AppStyle.h"
+#include "ui/kit/ElidedText.h"
 #include "ui/kit/Shapes.h"
 
 #include <QFontMetricsF>
@@ -49,7 +50,7 @@ void OptionCapsule::setChosen(bool chosen)
 QSize OptionCapsule::sizeHint() const
 {
     const QFontMetricsF fm(font());
-    qreal w = fm.horizontalAdvance(text());
+    qreal w = ElidedText::width(text(), font());
     if (m_look.dot.isValid())
         w += kDot + kDotGap;
     return {int(std::ceil(w)) + m_look.padding.left() + m_look.padding.right(),
@@ -79,7 +80,7 @@ void OptionCapsule::paintEvent(QPaintEvent *)
     const QFontMetricsF fm(font());
     const QRectF inner = QRectF(rect()).marginsRemoved(QMarginsF(m_look.padding));
     const qreal dotRoom = m_look.dot.isValid() ? kDot + kDotGap : 0;
-    const QString shown = fm.elidedText(text(), Qt::ElideRight, std::max<qreal>(0, inner.width() - dotRoom));
+    const QString shown = ElidedText::line(text(), font(), std::max<qreal>(0, inner.width() - dotRoom));
     const qreal contentW = dotRoom + fm.horizontalAdvance(shown);
     qreal x = inner.left() + (inner.width() - contentW) / 2;
     if (m_look.dot.isValid()) {

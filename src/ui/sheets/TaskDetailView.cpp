@@ -10,6 +10,7 @@
 #include "core/Trimming.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/ConfirmationDialog.h"
+#include "ui/kit/ElidedText.h"
 #include "ui/kit/FlowLayout.h"
 #include "ui/kit/HorizontalRule.h"
 #include "ui/kit/IconMap.h"
@@ -597,7 +598,10 @@ void TaskDetailView::followTask()
     m_projectName->setVisible(project);
     if (project) {
         m_emoji->setText(project->emoji());
-        m_projectName->setText(Localizer::instance().appLocale().toUpper(project->name()));
+        // The label wraps and measures all it holds: it gets no more of the name
+        // than the widest line shows, and only that is put in capitals.
+        m_projectName->setText(
+            Localizer::instance().appLocale().toUpper(ElidedText::start(project->name(), m_projectName->font())));
     }
     syncChoices();
     syncDates();

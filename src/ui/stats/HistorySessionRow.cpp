@@ -3,7 +3,7 @@
 #include "core/Localizer.h"
 #include "core/Palette.h"
 #include "ui/kit/AppStyle.h"
-#include "ui/stats/ElidedLabel.h"
+#include "ui/kit/ElidedLabel.h"
 #include "ui/stats/SessionRowParts.h"
 
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #include "ui/stats/SessionRowParts.h"
 
 #include "core/Localizer.h"
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/ScoreBadge.h"
 #include "ui/stats/DurationCapsule.h"
-#include "ui/stats/ElidedLabel.h"
 
 #include <QBoxLayout>
 #include <QRegularExpression>

@@ -1,4 +1,6 @@
-#include "ui/stats/ElidedLabel.h"
+#include "ui/kit/ElidedLabel.h"
+
+#include "ui/kit/ElidedText.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -22,6 +24,7 @@ void ElidedLabel::setText(const QString &text)
 {
     m_text = text;
     m_sizeHint.reset();
+    m_shown.reset();
     setAccessibleName(text);
     updateGeometry();
     update();
@@ -29,14 +32,18 @@ void ElidedLabel::setText(const QString &text)
 
 QString ElidedLabel::shownText() const
 {
-    return QFontMetricsF(font()).elidedText(m_text, Qt::ElideRight, width());
+    // Cut once per text, font and width: the label repaints under animations.
+    if (!m_shown || m_shownWidth != width()) {
+        m_shown = ElidedText::line(m_text, font(), width());
+        m_shownWidth = width();
+    }
+    return *m_shown;
 }
 
 QSize ElidedLabel::sizeHint() const
 {
     if (!m_sizeHint) {
-        const QFontMetricsF fm(font());
-        m_sizeHint = QSize(int(std::ceil(fm.horizontalAdvance(m_text))), int(std::ceil(fm.height())));
+        m_sizeHint = QSize(int(std::ceil(ElidedText::width(m_text, font()))), int(std::ceil(QFontMetricsF(font()).height())));
     }
     return *m_sizeHint;
 }
@@ -45,6 +52,7 @@ void ElidedLabel::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange) {
         m_sizeHint.reset();
+        m_shown.reset();
         updateGeometry();
     }
     QWidget::changeEvent(event);

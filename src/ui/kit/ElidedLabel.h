@@ -10,7 +10,8 @@
 namespace vr {
 
 // One line of plain text in a font and colour, cut with an ellipsis when narrower
-// than its text; it asks for its whole text's width but takes less.
+// than its text; it asks for its whole text's width (up to the widest line) but
+// takes less.
 class ElidedLabel final : public QWidget
 {
     Q_OBJECT
@@ -34,6 +35,8 @@ private:
     QColor m_color;
     // Measured once per text and font: a layout asks again on every pass.
     mutable std::optional<QSize> m_sizeHint;
+    mutable std::optional<QString> m_shown;
+    mutable int m_shownWidth = 0;
 };
 
 } // namespace vr
