@@ -80,6 +80,7 @@ private Q_SLOTS:
     void longLabelElidedInTheMiddle();
     void indicatorFollowsTheGuard();
     void haloBreathRepaintsOnlyTheHalo();
+    void dotBreathRepaintsNothingElse();
 
     void efficiency_data();
     void efficiency();
@@ -494,8 +495,9 @@ void TestDeepWorkHeader::indicatorFollowsTheGuard()
     f.usage.stopTracking();
 }
 
-// The halo breathes by itself: its frames repaint the halo, never the capsule's
-// label beside it (which starts 26 px in).
+// The halo breathes by itself: its frames go straight to the window and repaint
+// nothing else; a frame that cannot (its first) repaints the halo, never the
+// capsule's label beside it (which starts 26 px in).
 void TestDeepWorkHeader::haloBreathRepaintsOnlyTheHalo()
 {
     Motion::setInstant(false);
@@ -511,11 +513,34 @@ void TestDeepWorkHeader::haloBreathRepaintsOnlyTheHalo()
     QTest::qWait(1500); // the colour's spring has settled
 
     PaintedRegion painted(&indicator);
+    const int direct = indicator.directFrames();
     QTest::qWait(900); // a whole swing of the halo
-    QVERIFY2(painted.paints >= 3, qPrintable(QString::number(painted.paints)));
+    QVERIFY2(indicator.directFrames() - direct >= 3, qPrintable(QString::number(indicator.directFrames() - direct)));
+    QVERIFY2(painted.paints <= 1, qPrintable(QString::number(painted.paints)));
     const QRect within = painted.region.boundingRect();
     QVERIFY2(within.right() < 26, qPrintable(QStringLiteral("repainted to x %1").arg(within.right())));
     f.usage.stopTracking();
+}
+
+// The status badge's dot breathes straight into the window: neither the capsule nor
+// its text is painted again for it.
+void TestDeepWorkHeader::dotBreathRepaintsNothingElse()
+{
+    Motion::setInstant(false);
+    QWidget host;
+    host.resize(300, 60);
+    StatusBadge badge(&host);
+    badge.set(QStringLiteral("EN COURS"), Palette::success(), true);
+    badge.adjustSize();
+    badge.move(10, 10);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QTest::qWait(100);
+    PaintedRegion painted(&badge);
+    const int direct = badge.directFrames();
+    QTest::qWait(900); // more than a whole swing of the dot
+    QVERIFY2(badge.directFrames() - direct >= 2, qPrintable(QString::number(badge.directFrames() - direct)));
+    QVERIFY2(painted.paints <= 1, qPrintable(QString::number(painted.paints)));
 }
 
 void TestDeepWorkHeader::efficiency_data()

@@ -86,6 +86,7 @@ QString ActivityStatusIndicator::distractionTag()
 ActivityStatusIndicator::ActivityStatusIndicator(AppUsageService &usage, QWidget *parent)
     : QWidget(parent)
     , m_usage(usage)
+    , m_frames(this, [this](QPainter &p, const QRect &) { paintIndicator(p); })
 {
     setObjectName(QStringLiteral("activityStatusIndicator"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -138,7 +139,10 @@ void ActivityStatusIndicator::refresh()
             m_haloPhase = phase;
             // Only the halo: the capsule and its label stay as they are.
             const qreal side = kHalo * 1.4 + 2;
-            update(QRectF(kPadH + kHalo / 2 - side / 2, height() / 2.0 - side / 2, side, side).toAlignedRect());
+            const QRect halo
+                = QRectF(kPadH + kHalo / 2 - side / 2, height() / 2.0 - side / 2, side, side).toAlignedRect();
+            if (!m_frames.drawFrame(halo))
+                update(halo);
         });
         // A 14 px halo growing by 5.6: a step of a twentieth of its swing moves its
         // edge by a seventh of a pixel.
@@ -175,39 +179,60 @@ void ActivityStatusIndicator::changeEvent(QEvent *event)
         updateGeometry();
 }
 
-void ActivityStatusIndicator::paintEvent(QPaintEvent *)
+void ActivityStatusIndicator::paintEvent(QPaintEvent *event)
 {
+    QPoint shift;
+    const QPaintDevice *target = redirected(&shift);
+    m_frames.painting(event->region(), target, shift);
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipRegion(event->region());
+    paintIndicator(p);
+}
+
+void ActivityStatusIndicator::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_frames.forget();
+}
+
+void ActivityStatusIndicator::paintIndicator(QPainter &p)
+{
     const QRectF box(rect());
     const QColor color = currentColor();
-    const QPainterPath capsule = Shapes::capsule(box.adjusted(0.5, 0.5, -0.5, -0.5));
-    p.fillPath(capsule, withAlpha(color, 0.08));
-    p.setPen(QPen(withAlpha(color, 0.2), 1));
-    p.drawPath(capsule);
+    const bool distracted = m_status.kind == CurrentActivityStatus::Kind::distracted;
+    const QString key = m_shown + QLatin1Char('|') + color.name(QColor::HexArgb) + QLatin1Char('|')
+                        + (distracted ? distractionTag() : QString()) + QLatin1Char('|')
+                        + font().key();
+    m_still.paint(p, QPointF(0, 0), size(), key, [&](QPainter &still) {
+        still.setRenderHint(QPainter::Antialiasing);
+        const QPainterPath capsule = Shapes::capsule(box.adjusted(0.5, 0.5, -0.5, -0.5));
+        still.fillPath(capsule, withAlpha(color, 0.08));
+        still.setPen(QPen(withAlpha(color, 0.2), 1));
+        still.drawPath(capsule);
+        const QFontMetricsF fm(labelFont());
+        qreal x = kPadH + kHalo + kSpacing;
+        const qreal labelWidth = fm.horizontalAdvance(m_shown);
+        still.setFont(labelFont());
+        still.setPen(color);
+        still.drawText(QRectF(x, 0, labelWidth + 1, box.height()),
+                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_shown);
+        if (distracted) {
+            x += labelWidth + kSpacing;
+            still.setFont(tagFont());
+            still.setPen(withAlpha(Palette::warning(), 0.7));
+            still.drawText(QRectF(x, 0, box.width() - x, box.height()),
+                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, distractionTag());
+        }
+    });
 
     const QPointF centre(kPadH + kHalo / 2, box.center().y());
     const qreal halo = kHalo * (1.0 + 0.4 * m_haloPhase);
+    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(withAlpha(color, 0.25));
     p.drawEllipse(centre, halo / 2, halo / 2);
     p.setBrush(color);
     p.drawEllipse(centre, kDot / 2, kDot / 2);
-
-    const QFontMetricsF fm(labelFont());
-    qreal x = kPadH + kHalo + kSpacing;
-    const qreal labelWidth = fm.horizontalAdvance(m_shown);
-    p.setFont(labelFont());
-    p.setPen(color);
-    p.drawText(QRectF(x, 0, labelWidth + 1, box.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               m_shown);
-    if (m_status.kind == CurrentActivityStatus::Kind::distracted) {
-        x += labelWidth + kSpacing;
-        p.setFont(tagFont());
-        p.setPen(withAlpha(Palette::warning(), 0.7));
-        p.drawText(QRectF(x, 0, box.width() - x, box.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   distractionTag());
-    }
 }
 
 } // namespace vr

@@ -2,6 +2,9 @@
 
 #include "services/AppUsageService.h"
 
+#include "ui/kit/CachedPainting.h"
+#include "ui/kit/DirectFrames.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -39,6 +42,8 @@ public:
     QColor currentColor() const;
     // The halo breathes while the status is not legitimate.
     bool isBreathing() const { return m_pulse != nullptr; }
+    // How many frames of the halo's breath went straight to the window.
+    int directFrames() const { return m_frames.directFrames(); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -46,6 +51,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void refresh();
@@ -58,6 +64,11 @@ private:
     SpringAnimation *m_spring = nullptr;
     BreathingPulse *m_pulse = nullptr;
     qreal m_haloPhase = 0;
+    // The capsule and its texts, kept as a picture: a frame of the halo's breath draws
+    // only the halo and the dot over it, straight into the window when it can.
+    CachedPainting m_still;
+    DirectFrames m_frames;
+    void paintIndicator(QPainter &p);
 };
 
 } // namespace vr

@@ -78,6 +78,7 @@ private:
 
 StatusBadge::StatusBadge(QWidget *parent)
     : QWidget(parent)
+    , m_frames(this, [this](QPainter &p, const QRect &) { paintBadge(p); })
 {
     setObjectName(QStringLiteral("statusBadge"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -100,7 +101,9 @@ void StatusBadge::set(const QString &text, const QColor &color, bool dot)
             m_phase = phase;
             // Only the dot: the capsule and its text stay as they are.
             const qreal side = kDot * 1.4 + 2;
-            update(QRectF(12 + kDot / 2 - side / 2, height() / 2.0 - side / 2, side, side).toAlignedRect());
+            const QRect dot = QRectF(12 + kDot / 2 - side / 2, height() / 2.0 - side / 2, side, side).toAlignedRect();
+            if (!m_frames.drawFrame(dot))
+                update(dot);
         });
         // A dot of 7 px growing by 2.8: a step of 0.15 of its swing moves its edge
         // by a fifth of a pixel, and at the ends of the swing, where it moves
@@ -125,34 +128,53 @@ QSize StatusBadge::sizeHint() const
     return {int(std::ceil(w)), int(std::ceil(fm.height() + 12))};
 }
 
-void StatusBadge::paintEvent(QPaintEvent *)
+void StatusBadge::paintEvent(QPaintEvent *event)
 {
+    QPoint shift;
+    const QPaintDevice *target = redirected(&shift);
+    m_frames.painting(event->region(), target, shift);
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipRegion(event->region());
+    paintBadge(p);
+}
+
+void StatusBadge::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_frames.forget();
+}
+
+void StatusBadge::paintBadge(QPainter &p)
+{
     const QRectF box(rect());
-    const QPainterPath capsule = Shapes::capsule(box.adjusted(0.5, 0.5, -0.5, -0.5));
-    p.fillPath(capsule, withAlpha(m_color, 0.12));
-    p.setPen(QPen(withAlpha(m_color, 0.25), 1));
-    p.drawPath(capsule);
-    qreal x = 12;
+    const qreal textX = m_dot ? 12 + kDot + 6 : 12;
+    const QString key = m_text + QLatin1Char('|') + m_color.name(QColor::HexArgb) + QLatin1Char('|')
+                        + QString::number(textX);
+    m_still.paint(p, QPointF(0, 0), size(), key, [&](QPainter &still) {
+        still.setRenderHint(QPainter::Antialiasing);
+        const QPainterPath capsule = Shapes::capsule(box.adjusted(0.5, 0.5, -0.5, -0.5));
+        still.fillPath(capsule, withAlpha(m_color, 0.12));
+        still.setPen(QPen(withAlpha(m_color, 0.25), 1));
+        still.drawPath(capsule);
+        // Laid out once per text.
+        const QFont font = badgeFont();
+        if (m_shownText.text() != m_text) {
+            m_shownText.setTextFormat(Qt::PlainText);
+            m_shownText.setText(m_text);
+            m_shownText.prepare(QTransform(), font);
+        }
+        still.setFont(font);
+        still.setPen(m_color);
+        still.setClipRect(QRectF(textX, 0, box.width() - textX, box.height()));
+        still.drawStaticText(QPointF(textX, (box.height() - QFontMetricsF(font).height()) / 2.0), m_shownText);
+    });
     if (m_dot) {
         const qreal d = kDot * (1.0 + 0.4 * m_phase);
+        p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(Palette::success());
-        p.drawEllipse(QPointF(x + kDot / 2, box.center().y()), d / 2, d / 2);
-        x += kDot + 6;
+        p.drawEllipse(QPointF(12 + kDot / 2, box.center().y()), d / 2, d / 2);
     }
-    // Laid out once per text: the bubbles and the dot's breath repaint the badge often.
-    const QFont font = badgeFont();
-    if (m_shownText.text() != m_text) {
-        m_shownText.setTextFormat(Qt::PlainText);
-        m_shownText.setText(m_text);
-        m_shownText.prepare(QTransform(), font);
-    }
-    p.setFont(font);
-    p.setPen(m_color);
-    p.setClipRect(QRectF(x, 0, box.width() - x, box.height()));
-    p.drawStaticText(QPointF(x, (box.height() - QFontMetricsF(font).height()) / 2.0), m_shownText);
 }
 
 QString DeepWorkHeader::headerSubtitle(TimerState state, PomodoroPhase phase)

@@ -3,6 +3,8 @@
 #include "core/AmbientSound.h"
 #include "services/PomodoroTimerService.h"
 #include "ui/deepwork/AutomationPermissionBanner.h"
+#include "ui/kit/CachedPainting.h"
+#include "ui/kit/DirectFrames.h"
 
 #include <QColor>
 #include <QList>
@@ -39,20 +41,29 @@ public:
     QColor color() const { return m_color; }
     bool showsDot() const { return m_dot; }
     void set(const QString &text, const QColor &color, bool dot);
+    // How many frames of the dot's breath went straight to the window.
+    int directFrames() const { return m_frames.directFrames(); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    void paintBadge(QPainter &p);
+
     QString m_text;
     QColor m_color;
     bool m_dot = false;
     BreathingPulse *m_pulse = nullptr;
     qreal m_phase = 0;
     QStaticText m_shownText;
+    // The capsule and its text, kept as a picture: a frame of the dot's breath draws
+    // only the dot over it, straight into the window when it can.
+    CachedPainting m_still;
+    DirectFrames m_frames;
 };
 
 // The top row of the deep work screen. On the left the screen's name, a line on what
