@@ -2,6 +2,7 @@
 // queue kept in step with a non-empty list of today, quick add, unscheduling, the
 // planning sheet and its picker, the strip of days and the calendar button.
 #include "core/Localizer.h"
+#include "core/Palette.h"
 #include "core/Project.h"
 #include "support/DeepWorkFixture.h"
 #include "support/NoRoomToWrite.h"
@@ -27,6 +28,8 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include <cstdlib>
+
 using namespace vr;
 using test::addProject;
 using test::addTask;
@@ -51,6 +54,23 @@ void settle()
 void typeInto(QWidget *field, const QString &text)
 {
     QTest::keyClicks(field, text);
+}
+
+// The pixels of the button's top band, above its square, in the error red: only the
+// count's badge reaches there.
+int badgePixels(QWidget *button)
+{
+    button->resize(button->sizeHint());
+    const QImage image = button->grab().toImage();
+    const QColor red = Palette::error();
+    int count = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += std::abs(c.red() - red.red()) + std::abs(c.green() - red.green())
+                         + std::abs(c.blue() - red.blue()) < 24;
+        }
+    return count;
 }
 
 } // namespace
@@ -288,7 +308,8 @@ private Q_SLOTS:
         ModelContext &c = f.store.context();
         const QDateTime today = f.clock.startOfToday();
         Project *project = addProject(c, test::ProjectSpec().named("Site"));
-        TaskItem *late = addTask(c, {.title = "late", .dueDate = today.addDays(-1), .plannedDate = today.addDays(-1),
+        // Two different late dates: each mark shows its own.
+        TaskItem *late = addTask(c, {.title = "late", .dueDate = today.addDays(-1), .plannedDate = today.addDays(-3),
                                      .project = project});
         TaskItem *odd = addTask(c, {.title = "odd", .plannedDate = today});
         odd->setPriorityValue(9);
@@ -297,6 +318,9 @@ private Q_SLOTS:
         QCOMPARE(lateLook.projectName, std::optional<QString>("Site"));
         QVERIFY(lateLook.overdueText && !lateLook.overdueText->isEmpty());
         QVERIFY(lateLook.plannedLateText && !lateLook.plannedLateText->isEmpty());
+        QCOMPARE(lateLook.overdueText, late->formattedDueDate(f.clock));
+        QCOMPARE(lateLook.plannedLateText, late->formattedPlannedDate(f.clock));
+        QVERIFY(*lateLook.overdueText != *lateLook.plannedLateText);
         const AgendaTaskCard::Look oddLook = AgendaTaskCard::lookOf(*odd, f.clock);
         QCOMPARE(oddLook.projectName, std::nullopt);
         QCOMPARE(oddLook.overdueText, std::nullopt);
@@ -579,12 +603,14 @@ private Q_SLOTS:
         DailyAgendaView view(f.services);
         QCOMPARE(view.calendarButton()->overdueCount(), 0);
         QCOMPARE(view.calendarButton()->symbol(), QStringLiteral("calendar"));
+        QCOMPARE(badgePixels(view.calendarButton()), 0);
         TaskItem *parent = addTask(c, {.title = "parent", .plannedDate = today.addDays(5)});
         TaskItem *sub = addTask(c, {.title = "sub", .dueDate = today.addDays(-2), .parent = parent});
         addTask(c, {.title = "done late", .status = TaskStatus::done, .dueDate = today.addDays(-2)});
         settle();
         QCOMPARE(view.calendarButton()->overdueCount(), 1);
         QCOMPARE(view.calendarButton()->symbol(), QStringLiteral("calendar.badge.exclamationmark"));
+        QVERIFY2(badgePixels(view.calendarButton()) > 40, "one late task shows the badge");
         sub->setStatus(TaskStatus::done);
         settle();
         QCOMPARE(view.calendarButton()->overdueCount(), 0);

@@ -17,6 +17,7 @@
 #include "ui/kit/TaskColors.h"
 
 #include <QApplication>
+#include <QDrag>
 #include <QtTest>
 
 using namespace vr;
@@ -115,6 +116,38 @@ private Q_SLOTS:
             QCOMPARE(KanbanCardView::plannedSymbol(c.plannedLate), plannedSymbol);
         if (c.dueText)
             QCOMPARE(KanbanCardView::dueSymbol(c.overdue), dueSymbol);
+    }
+
+    // A press followed by a move of the platform's drag distance drags the card; a
+    // pixel less leaves it a press.
+    void dragStartsAtTheDragDistance_data()
+    {
+        QTest::addColumn<int>("beyond");  // pixels past the drag distance
+        QTest::addColumn<bool>("drags");
+        QTest::newRow("a pixel short") << -1 << false;
+        QTest::newRow("exactly the distance") << 0 << true;
+        QTest::newRow("past it") << 5 << true;
+    }
+
+    void dragStartsAtTheDragDistance()
+    {
+        QFETCH(int, beyond);
+        QFETCH(bool, drags);
+        TestEnvironment env;
+        ManualClock clock;
+        TemporaryStore store(clock);
+        TaskItem *task = test::addTask(store.context(), {.title = QStringLiteral("Title")});
+        KanbanCardView card(store.context(), task);
+        card.resize(260, card.heightForWidth(260));
+        card.show();
+        const QPoint press(40, 20);
+        QTest::mousePress(&card, Qt::LeftButton, Qt::NoModifier, press);
+        const QPoint to = press + QPoint(QApplication::startDragDistance() + beyond, 0);
+        QMouseEvent move(QEvent::MouseMove, to, card.mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&card, &move);
+        // The drag object lives on, until the loop deletes it, after its drag ended.
+        QCOMPARE(card.findChild<QDrag *>() != nullptr, drags);
+        QCOMPARE(card.isDown(), !drags);
     }
 
     void blocksAndHeight()

@@ -164,10 +164,13 @@ void TestStatisticsView::oneSessionToday()
     f.save();
     f.store.context().insert(usageAt(at(2026, 3, 10, 14, 12), 600, QStringLiteral("code"), QStringLiteral("category_development"), QStringLiteral("Code")));
     f.store.context().insert(usageAt(at(2026, 3, 10, 14, 30), 300, QStringLiteral("firefox"), QStringLiteral("category_navigation"), QStringLiteral("Firefox")));
+    // Six applications in all: the list shows the five most used.
+    for (int seconds : {60, 50, 40, 30})
+        f.store.context().insert(usageAt(at(2026, 3, 10, 15, 0), seconds, QStringLiteral("app%1").arg(seconds)));
     f.save();
     f.open();
     QTRY_VERIFY(f.today()->hasStats() && f.today()->isUpToDate());
-    QCOMPARE(cardValues(cardsOf(f.today(), 5)), (QStringList{"1", "25 min", "8.0", "2 d", "15 min"}));
+    QCOMPARE(cardValues(cardsOf(f.today(), 5)), (QStringList{"1", "25 min", "8.0", "2 d", "18 min"}));
 
     auto *hourly = bodyOf<HourlyBarChart>(f.today()->hourlySection());
     QVERIFY(hourly);
@@ -176,9 +179,12 @@ void TestStatisticsView::oneSessionToday()
     QVERIFY(score);
     QCOMPARE(score->pointCount(), 1);
     const QList<AppProgressRow *> apps = f.today()->usageSection()->findChildren<AppProgressRow *>();
-    QCOMPARE(apps.size(), 2);
+    QCOMPARE(apps.size(), 5);
     QCOMPARE(apps.first()->appName(), QStringLiteral("Code"));
-    QCOMPARE(apps.first()->totalDuration(), qint64(900));
+    QCOMPARE(apps.last()->rank(), 5);
+    QCOMPARE(apps.last()->appName(), QStringLiteral("app40"));
+    for (const AppProgressRow *row : apps)
+        QCOMPARE(row->totalDuration(), qint64(1080));
     QVERIFY(f.today()->sessionsSection());
     const QList<TimelineSessionRow *> rows = f.today()->sessionsSection()->findChildren<TimelineSessionRow *>();
     QCOMPARE(rows.size(), 1);

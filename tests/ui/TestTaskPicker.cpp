@@ -280,8 +280,9 @@ private Q_SLOTS:
         ModelContext &c = f.store.context();
         Project *p = addProject(c, {.name = "Site", .phases = {"Design", "Build"}});
         ProjectPhase *design = p->sortedPhases()[0];
-        addTask(c, {.title = "design home", .project = p, .phase = design});
+        TaskItem *designHome = addTask(c, {.title = "design home", .project = p, .phase = design});
         addTask(c, {.title = "design  about", .project = p, .phase = design});
+        addTask(c, {.title = "home step", .project = p, .phase = design, .parent = designHome}); // a subtask: not listed
         addTask(c, {.title = "home without phase", .project = p});
         addTask(c, {.title = "closed home", .status = TaskStatus::done, .project = p, .phase = design});
         TaskItem *other = addTask(c, {.title = "other project home"});
