@@ -552,6 +552,9 @@ void TestDeepWorkHeader::efficiency_data()
     QTest::newRow("nothing tracked") << 0LL << 0LL << 1.0 << "100%";
     QTest::newRow("three quarters") << 90LL << 30LL << 0.75 << "75%";
     QTest::newRow("seven eighths") << 70LL << 10LL << 0.875 << "88%";
+    // Exact halves go to the even whole, as printf's "%.0f" does.
+    QTest::newRow("one eighth") << 10LL << 70LL << 0.125 << "12%";
+    QTest::newRow("five eighths") << 50LL << 30LL << 0.625 << "62%";
     QTest::newRow("all distracted") << 0LL << 45LL << 0.0 << "0%";
     QTest::newRow("all legitimate") << 3600LL << 0LL << 1.0 << "100%";
 }

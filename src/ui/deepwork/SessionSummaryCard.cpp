@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace vr {
@@ -173,7 +174,15 @@ QString SessionSummaryCard::formatDuration(qint64 seconds)
 
 QString SessionSummaryCard::percentText(double efficiency)
 {
-    return QString::asprintf("%.0f%%", efficiency * 100);
+    // "%.0f" as the C library prints it: an exact half goes to the even neighbour
+    // (12.5 gives 12). Qt's asprintf rounds it up instead; to_chars rounds as printf
+    // does and, like the score badge, never looks at the process locale.
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, efficiency * 100,
+                                      std::chars_format::fixed, 0);
+    if (result.ec != std::errc())
+        return QString();
+    return QString::fromLatin1(buffer, int(result.ptr - buffer)) + QLatin1Char('%');
 }
 
 SessionSummaryCard::SessionSummaryCard(PomodoroTimerService &timer, AppUsageService *usage, QWidget *parent)
