@@ -2,6 +2,7 @@
 #include "app/AfterFirstPaint.h"
 #include "app/FirstPaintReport.h"
 #include "app/LinuxPlatform.h"
+#include "app/QtTranslations.h"
 #include "app/SingleInstance.h"
 #include "app/StoreAlerts.h"
 #include "app/TerminationSignals.h"
@@ -19,9 +20,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFuture>
-#include <QLibraryInfo>
 #include <QTimer>
-#include <QTranslator>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdio>
@@ -100,20 +99,6 @@ struct StartUpReadAhead
     }
 };
 
-// Qt's own dialog texts (buttons of message boxes, file dialogs) in the chosen language.
-void followLanguageWithQtTranslations(QApplication &app, vr::Localizer &localizer)
-{
-    auto *translator = new QTranslator(&app);
-    auto load = [&app, &localizer, translator] {
-        QCoreApplication::removeTranslator(translator);
-        if (translator->load(localizer.appLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-            QCoreApplication::installTranslator(translator);
-    };
-    load();
-    QObject::connect(&localizer, &vr::Localizer::languageChanged, &app, load);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -152,7 +137,7 @@ int main(int argc, char *argv[])
     localizer.moduleBundlePath(); // stops here, with a clear message, when the bundle is missing
 
     vr::applyAppStyle(app);
-    followLanguageWithQtTranslations(app, localizer);
+    const vr::QtTranslations qtTranslations(localizer);
 
     // A second start brings the running window forward and ends here, before it
     // could touch the store.

@@ -151,6 +151,14 @@ const QHash<QString, QString> &Localizer::table(const QString &folder)
     return *m_tables.insert(folder, entries);
 }
 
+QString Localizer::interfaceLanguage()
+{
+    const QString folder = appBundlePath();
+    if (folder == moduleBundlePath())
+        return fallbackLanguageFolder();
+    return QFileInfo(folder).completeBaseName();
+}
+
 QString Localizer::text(const QString &key)
 {
     QString folder = appBundlePath();

@@ -48,6 +48,9 @@ public:
     QString appBundlePath();
     // The locale of the chosen language.
     QLocale appLocale() const;
+    // The language the texts are shown in, as its folder names it ("fr", "pt"): the
+    // chosen one's, else the one the bundle answers in.
+    QString interfaceLanguage();
 
     // The text of a key in the chosen language, unformatted.
     QString text(const QString &key);
