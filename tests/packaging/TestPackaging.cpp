@@ -360,25 +360,10 @@ private Q_SLOTS:
         QVERIFY2(!validator.isEmpty(), "desktop-file-validate is missing: run scripts/install-deps --test");
         const QString file = installed(QStringLiteral("share/applications/vosken-rarar.desktop"));
         const Finished result = runTool(validator, {file});
-        // SingleMainWindow came with version 1.5 of the desktop entry format; a
-        // validator that knows only older versions takes it for an unknown key. That
-        // one complaint is expected from such a validator, and nothing else.
-        // The validator's help names the format version it checks ("Desktop Entry … 1.4").
-        const auto version = QRegularExpression(QStringLiteral("Desktop Entry \\w+ (\\d+)\\.(\\d+)"))
-                                 .match(QString::fromUtf8(runTool(validator, {QStringLiteral("--help")}).out));
-        const bool knowsSingleMainWindow = !version.hasMatch()
-            || std::pair(version.captured(1).toInt(), version.captured(2).toInt()) >= std::pair(1, 5);
-        QStringList problems;
-        for (const QByteArray &raw : result.out.split('\n')) {
-            const QString line = QString::fromUtf8(raw);
-            if (!line.contains(QLatin1String(": error: ")) && !line.contains(QLatin1String(": warning: ")))
-                continue;  // hints and blank lines
-            if (!knowsSingleMainWindow && line.contains(QLatin1String("error: file contains key \"SingleMainWindow\"")))
-                continue;
-            problems << line;
-        }
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
-        QVERIFY(result.exitCode == 0 || !knowsSingleMainWindow);
+        // Not a word: no error, no warning and no hint (a hint is how the validator
+        // says, for one, that the entry would be listed in two menus).
+        QVERIFY2(result.out.trimmed().isEmpty(), result.out.constData());
+        QCOMPARE(result.exitCode, 0);
     }
 
     void desktopEntryNamesTheProgram()
@@ -393,8 +378,8 @@ private Q_SLOTS:
         QCOMPARE(localizedValues(content, QStringLiteral("X-KDE-Wayland-Interfaces")).value(QString()),
                  QStringLiteral("org_kde_plasma_window_management"));
         QCOMPARE(entry->icon, kIconName);
-        QCOMPARE(entry->categories, QStringList({"Office", "ProjectManagement", "Utility"}));
-        QCOMPARE(localizedValues(content, QStringLiteral("SingleMainWindow")).value(QString()), QStringLiteral("true"));
+        QCOMPARE(entry->categories, QStringList({"Office", "ProjectManagement"}));
+        QCOMPARE(localizedValues(content, QStringLiteral("X-GNOME-SingleWindow")).value(QString()), QStringLiteral("true"));
     }
 
     void metadataValidates()
