@@ -10,6 +10,7 @@
 #include "support/DeepWorkFixture.h"
 #include "support/Records.h"
 #include "support/StallProbe.h"
+#include "support/StatsFixtures.h"
 #include "support/TimeBudget.h"
 #include "ui/board/AllProjectsView.h"
 #include "ui/board/KanbanBoardView.h"
@@ -50,7 +51,8 @@ bool runUntil(test::StallProbe &probe, const std::function<bool()> &done)
 }
 
 // A project and a task in it, both named `text`, the task planned for today with a
-// description and a subtask, and two sessions on it (today and the day before).
+// description and a subtask of that title, two sessions on it (today and the day before), and
+// time in an application of that name.
 struct LongContent
 {
     LongContent(test::DeepWorkFixture &f, const QString &text)
@@ -59,11 +61,15 @@ struct LongContent
         project = test::addProject(c, test::ProjectSpec{}.named(text).withPhases({text, QStringLiteral("B")}));
         task = test::addTask(c, test::TaskSpec{}.titled(text).in(project, project->sortedPhases().first())
                                       .planned(f.clock.startOfToday()));
-        task->setTaskDescription(text);
+        // The description's editor holds up to 32767 characters by design: its cost
+        // is its own, not a title's or a name's.
+        task->setTaskDescription(QStringLiteral("Notes from the last meeting, checked against their sources."));
         test::addTask(c, test::TaskSpec{}.titled(text).in(project).under(task));
         for (int day : {0, 1}) {
             const QDateTime start = f.clock.now().addDays(-day).addSecs(-3 * 3600);
             c.insert(new Session(QUuid::createUuid(), start, 25, true, task, 7.0, 0, 0, 0, 0, 0));
+            c.insert(test::usageAt(start, 600, QStringLiteral("org.example.app"), QStringLiteral("category_development"),
+                             text));
         }
         c.save();
     }

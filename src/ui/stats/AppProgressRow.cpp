@@ -4,6 +4,7 @@
 #include "core/Localizer.h"
 #include "core/Palette.h"
 #include "ui/kit/AppStyle.h"
+#include "ui/kit/ElidedText.h"
 #include "ui/kit/Shapes.h"
 #include "ui/stats/DelayedSpring.h"
 
@@ -121,7 +122,7 @@ void AppProgressRow::paintEvent(QPaintEvent *)
     p.setFont(nameFont());
     p.setPen(Palette::textPrimary());
     p.drawText(QRectF(x, 0, nameWidth, line), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               QFontMetricsF(nameFont()).elidedText(m_appName, Qt::ElideRight, nameWidth));
+               ElidedText::line(m_appName, nameFont(), nameWidth));
 
     // The share bar over the row's full width.
     const QRectF track(0, line + kSpacing, width(), kBar);
