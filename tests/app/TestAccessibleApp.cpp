@@ -16,6 +16,11 @@
 #include "ui/shell/MenuBarView.h"
 #include "ui/shell/TrayController.h"
 #include "ui/shell/SidebarView.h"
+#include "support/Records.h"
+#include "ui/deepwork/DeepWorkView.h"
+#include "ui/deepwork/TaskPickerPages.h"
+#include "ui/deepwork/TaskPickerSheet.h"
+#include "ui/deepwork/TaskSection.h"
 #include "ui/sheets/AddTaskSheet.h"
 #include "ui/sheets/ProjectSheet.h"
 #include "ui/stats/HistoryStatsView.h"
@@ -332,6 +337,7 @@ private Q_SLOTS:
     void keyboardAloneCreatesSelectsAndDeletesAProject();
     void keyboardAlonePicksAPastDayInTheDatePopover();
     void statisticsTabsSwitchByTheirAction();
+    void keyboardAloneQueuesATaskFromAProjectList();
 
     void cleanupTestCase();
 
@@ -570,6 +576,62 @@ void TestAccessibleApp::statisticsTabsSwitchByTheirAction()
                                              : stats->todayView() && stats->todayView()->isVisible());
         const BusRead after = readBus(m_address, busPath(stats));
         QVERIFY(namedControl(after.nodes, name)->has(kStateSelected));
+    }
+}
+
+void TestAccessibleApp::keyboardAloneQueuesATaskFromAProjectList()
+{
+    test::AppFixture f;
+    f.env.preferences().setAppLanguage(QStringLiteral("fr"));
+    // A project with phases: its list has a phase bar above the rows.
+    Project *garden = test::addProject(f.app->modelContext(), {.name = QStringLiteral("Jardin"),
+                                                               .phases = {QStringLiteral("Printemps")}});
+    TaskItem *hedge = test::addTask(f.app->modelContext(), {.title = QStringLiteral("Tailler la haie"), .project = garden});
+    TaskItem *roses = test::addTask(f.app->modelContext(), {.title = QStringLiteral("Tailler les rosiers"), .project = garden});
+    f.app->launch();
+    MainWindow &window = f.app->mainWindow();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    f.selection().select(NavigationItem::deepWork());
+    DeepWorkView *view = nullptr;
+    QTRY_VERIFY((view = window.findChild<DeepWorkView *>()) && view->isVisible());
+
+    // The screen's task section opens the picker; its button the browser; the
+    // project's row its task list; the task's row queues it.
+    const QString section = QAccessible::queryAccessibleInterface(view->taskPicker())->text(QAccessible::Name);
+    QVERIFY2(tabTo(section), qPrintable(focusedName()));
+    press(Qt::Key_Space);
+    TaskPickerSheet *sheet = nullptr;
+    QTRY_VERIFY((sheet = qobject_cast<TaskPickerSheet *>(QApplication::activeWindow())));
+    // The sheet gives its first field the keyboard a moment after it shows; a person
+    // starts from there.
+    QTest::qWait(300);
+    QVERIFY2(tabTo(localized(QStringLiteral("add_tasks"))), qPrintable(focusedName()));
+    press(Qt::Key_Space);
+    QTRY_VERIFY(sheet->browser());
+    QVERIFY2(tabTo(QStringLiteral("Jardin")), qPrintable(focusedName()));
+    press(Qt::Key_Space);
+    QTRY_VERIFY(sheet->projectList() && sheet->projectList()->isVisible());
+    QVERIFY2(tabTo(QStringLiteral("Tailler la haie")), qPrintable(focusedName()));
+    press(Qt::Key_Space);
+    QCOMPARE(f.app->timerService().taskQueue(), QList<TaskItem *>{hedge});
+    // Queueing rebuilds the list; the keyboard stays on the task's row, and Down
+    // goes on to the next row.
+    QTest::qWait(100);
+    QCOMPARE(focusedName(), QStringLiteral("Tailler la haie"));
+    press(Qt::Key_Down);
+    QCOMPARE(focusedName(), QStringLiteral("Tailler les rosiers"));
+    press(Qt::Key_Space);
+    QCOMPARE(f.app->timerService().taskQueue(), (QList<TaskItem *>{hedge, roses}));
+    press(Qt::Key_Up);
+    QTRY_COMPARE(focusedName(), QStringLiteral("Tailler la haie"));
+
+    // A screen reader reads the rows as checked: the tasks are in the queue.
+    const BusRead read = readBus(m_address, busPath(sheet));
+    for (const QString &name : {QStringLiteral("Tailler la haie"), QStringLiteral("Tailler les rosiers")}) {
+        const BusNode *row = namedControl(read.nodes, name);
+        QVERIFY2(row, qPrintable(name));
+        QVERIFY(row->has(kStateChecked));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "ui/settings/SettingsParts.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -209,6 +210,33 @@ private Q_SLOTS:
         QCOMPARE(calculator->status(), AppPickerRow::Status::none);
         QVERIFY(!f.blocker->blockedAppBundleIDs().contains(QStringLiteral("org.gnome.Calculator")));
         QCOMPARE(f.env.preferences().blockedApps().value(), QStringList{"not-installed"});
+    }
+
+    // For a screen reader each toggle is a toggle button named with its application,
+    // checked while the application is on that list; its action moves it as a click.
+    void togglesAreToggleButtonsWithTheirState()
+    {
+        Fixture f;
+        f.env.preferences().setAppLanguage(QStringLiteral("fr"));
+        auto sheet = f.openSheet();
+        AppPickerRow *calculator = rowOf(*sheet, QStringLiteral("org.gnome.Calculator"));
+        QAccessibleInterface *legitimate = QAccessible::queryAccessibleInterface(calculator->legitimateButton());
+        QAccessibleInterface *blocked = QAccessible::queryAccessibleInterface(calculator->blockedButton());
+        QCOMPARE(legitimate->role(), QAccessible::Button);
+        QCOMPARE(legitimate->text(QAccessible::Name), QStringLiteral("Marquer Calculator comme légitime"));
+        QCOMPARE(blocked->text(QAccessible::Name), QStringLiteral("Bloquer Calculator"));
+        for (QAccessibleInterface *toggle : {legitimate, blocked}) {
+            QVERIFY(toggle->state().checkable);
+            QVERIFY(!toggle->state().checked);
+        }
+        blocked->actionInterface()->doAction(blocked->actionInterface()->actionNames().first());
+        QCOMPARE(calculator->status(), AppPickerRow::Status::blocked);
+        QVERIFY(blocked->state().checked);
+        QVERIFY(!legitimate->state().checked);
+        legitimate->actionInterface()->doAction(legitimate->actionInterface()->actionNames().first());
+        QCOMPARE(calculator->status(), AppPickerRow::Status::whitelisted);
+        QVERIFY(legitimate->state().checked);
+        QVERIFY(!blocked->state().checked);
     }
 
     // With animations on a toggle takes its new colours on the spring (0.3 s,

@@ -172,23 +172,35 @@ void KanbanCardView::refresh()
     update();
 }
 
+QString KanbanCardView::accessibleDetails(const Content &content)
+{
+    // Each figure with what it is: a date alone does not say whether it is the plan
+    // or the deadline, nor a colour that it is past.
+    const auto labelled = [](const QString &labelKey, const QString &value) {
+        return localizedArgs(QStringLiteral("a11y_labelled_value"), localized(labelKey), value);
+    };
+    const auto late = [](const QString &value) { return localizedArgs(QStringLiteral("a11y_late_value"), value); };
+    QStringList details;
+    if (content.description)
+        details.append(*content.description);
+    if (content.showsProgress)
+        details.append(labelled(VR_KEY("subtasks_label"), content.progressText));
+    if (content.plannedText)
+        details.append(labelled(VR_KEY("planning_label"),
+                                content.plannedLate ? late(*content.plannedText) : *content.plannedText));
+    if (content.dueText)
+        details.append(labelled(VR_KEY("deadline_label"), content.overdue ? late(*content.dueText) : *content.dueText));
+    if (content.phaseName)
+        details.append(labelled(VR_KEY("phase_label"), *content.phaseName));
+    details.append(labelled(VR_KEY("priority_label"), content.priorityLabel));
+    return details.join(QStringLiteral(", "));
+}
+
 void KanbanCardView::updateAccessibleText()
 {
     setText(m_content.title);
     setAccessibleName(m_content.title);
-    QStringList details;
-    if (m_content.description)
-        details.append(*m_content.description);
-    if (m_content.showsProgress)
-        details.append(m_content.progressText);
-    if (m_content.plannedText)
-        details.append(*m_content.plannedText);
-    if (m_content.dueText)
-        details.append(*m_content.dueText);
-    if (m_content.phaseName)
-        details.append(*m_content.phaseName);
-    details.append(m_content.priorityLabel);
-    setAccessibleDescription(details.join(QStringLiteral(", ")));
+    setAccessibleDescription(accessibleDetails(m_content));
 }
 
 // --- geometry --------------------------------------------------------------------

@@ -53,6 +53,9 @@ public:
         bool operator==(const Content &) const = default;
     };
     static Content contentOf(const TaskItem &task);
+    // What a screen reader reads after the title: each shown detail named (subtasks,
+    // planning, deadline, phase, priority), a late date said to be late.
+    static QString accessibleDetails(const Content &content);
 
     // The whole part of progress x 100, truncated toward zero.
     static int percent(double progress);

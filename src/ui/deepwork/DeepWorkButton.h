@@ -28,6 +28,8 @@ public:
     void setHoverFadeMs(int ms) { m_hoverFadeMs = ms; }
     // The hover moves on this spring instead (it overshoots a little and settles).
     void setHoverSpring(const Spring &spring);
+    // Whether it has the focus and came to it from the keyboard (its ring shows).
+    bool hasKeyboardFocus() const { return hasFocus() && m_keyboardFocus; }
 
 protected:
     // The outline the focus ring follows, in widget coordinates.

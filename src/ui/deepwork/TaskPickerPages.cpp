@@ -22,6 +22,7 @@
 #include <QAccessible>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -216,14 +217,42 @@ void TaskPickerPage::addTaskRow(TaskItem *task, const PickerTaskRow::Style &styl
 {
     auto *row = new PickerTaskRow(task, style, parent);
     connect(row, &QAbstractButton::clicked, this, [this, row] { toggleQueued(m_timer, row); });
+    row->installEventFilter(this);
     m_taskRows.append(row);
     into->addWidget(row);
+    if (task && task == m_focusedTask) {
+        m_focusedTask = nullptr;
+        // Not shown yet: it takes the keyboard as soon as the layout shows it.
+        row->setFocus(m_focusReason);
+    }
 }
 
 void TaskPickerPage::clearRows()
 {
+    m_focusedTask = nullptr;
+    for (PickerTaskRow *row : std::as_const(m_taskRows)) {
+        if (row->hasFocus()) {
+            m_focusedTask = row->task();
+            m_focusReason = row->hasKeyboardFocus() ? Qt::TabFocusReason : Qt::OtherFocusReason;
+        }
+    }
     clearLayout(m_list);
     m_taskRows.clear();
+}
+
+bool TaskPickerPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const qsizetype at = m_taskRows.indexOf(qobject_cast<PickerTaskRow *>(watched));
+        if (at >= 0 && (key == Qt::Key_Down || key == Qt::Key_Up)) {
+            const qsizetype next = at + (key == Qt::Key_Down ? 1 : -1);
+            if (next >= 0 && next < m_taskRows.size())
+                m_taskRows.at(next)->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TaskPickerPage::scheduleRebuild()

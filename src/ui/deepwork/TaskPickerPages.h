@@ -61,12 +61,16 @@ protected:
     void addListAndValidation(QWidget *content);
     // A row for task, added to into; a click queues or unqueues the task.
     void addTaskRow(TaskItem *task, const PickerTaskRow::Style &style, QWidget *parent, QBoxLayout *into);
-    // Empties the list of rows before a rebuild.
+    // Empties the list of rows before a rebuild. The row that had the focus gives it
+    // to the new row of the same task once the list is built again, so a keyboard
+    // user queueing a task (which rebuilds the list) stays where they were.
     void clearRows();
     void scheduleRebuild();
     virtual void rebuild() = 0;
     // The rows' queue positions and the validation bar, as the queue is now.
     void refreshQueue();
+    // Up and Down move the focus between the task rows.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     PomodoroTimerService &m_timer;
     QVBoxLayout *m_column = nullptr;
@@ -79,6 +83,8 @@ protected:
 private:
     ValidationBar *m_validation = nullptr;
     QList<PickerTaskRow *> m_taskRows;
+    QPointer<TaskItem> m_focusedTask; // the task whose row had the focus before a rebuild
+    Qt::FocusReason m_focusReason = Qt::OtherFocusReason;
 };
 
 // The task browser of the picker: a search over every open top-level task and, while

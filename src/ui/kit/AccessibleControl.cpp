@@ -46,10 +46,11 @@ public:
         const QVariant told = widget()->property(kChosenProperty);
         QAbstractButton *b = button();
         const bool chosen = told.isValid() ? told.toBool() : (b && b->isCheckable() && b->isChecked());
-        if (reportsChecked(role())) {
+        if (reportsChecked(role()) || (role() == QAccessible::Button && (told.isValid() || (b && b->isCheckable())))) {
+            // A button told whether it is on is a toggle button.
             s.checkable = true;
             s.checked = chosen;
-        } else if (role() != QAccessible::Button) {
+        } else if (role() != QAccessible::Button && role() != QAccessible::StaticText) {
             s.selectable = true;
             s.selected = chosen;
         }
@@ -185,7 +186,7 @@ void setChosen(QWidget *control, bool chosen)
         return;
     QAccessible::State changed;
     const QVariant role = control->property(kRoleProperty);
-    if (role.isValid() && reportsChecked(QAccessible::Role(role.toInt())))
+    if (role.isValid() && (reportsChecked(QAccessible::Role(role.toInt())) || role.toInt() == QAccessible::Button))
         changed.checked = true;
     else
         changed.selected = true;

@@ -18,7 +18,8 @@ namespace AccessibleControl {
 void setRole(QWidget *control, QAccessible::Role role);
 
 // Whether the control is the chosen one of its group: checked for a radio button or
-// check box, selected for the other roles. Readable as the "selected" property (also
+// check box, checked for a button (which makes it a toggle button), selected for the
+// other roles. Readable as the "selected" property (also
 // for style and tests); a change is announced to assistive technology.
 void setChosen(QWidget *control, bool chosen);
 bool isChosen(const QWidget *control);

@@ -1,5 +1,6 @@
 #include "ui/kit/PillBadge.h"
 
+#include "ui/kit/AccessibleControl.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/ElidedText.h"
 #include "ui/kit/Shapes.h"
@@ -25,6 +26,9 @@ PillBadge::PillBadge(const QString &text, const QColor &color, QWidget *parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // A screen reader reads it as the text it shows.
+    AccessibleControl::setRole(this, QAccessible::StaticText);
+    AccessibleControl::setName(this, text);
 }
 
 void PillBadge::setText(const QString &text)
@@ -32,6 +36,7 @@ void PillBadge::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
+    AccessibleControl::setName(this, text);
     updateGeometry();
     update();
 }

@@ -206,7 +206,10 @@ void AppRow::retranslate()
     if (m_badgeText)
         m_badgeText->setText(localized(QStringLiteral("browser_badge")));
     if (m_chevron)
+    {
         SettingsParts::makeReachable(m_chevron, localized(QStringLiteral("configure_sites_help")));
+        m_chevron->setAccessibleName(localizedArgs(QStringLiteral("a11y_configure_sites_of"), titleText()));
+    }
     SettingsParts::makeReachable(m_trash, localizedArgs(QStringLiteral("remove_app_accessibility"), titleText()));
 }
 

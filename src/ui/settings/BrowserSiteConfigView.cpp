@@ -282,7 +282,7 @@ void BrowserSiteConfigView::retranslate()
     m_legitimateMode->updateGeometry();
     m_blockedMode->updateGeometry();
     m_field->setPlaceholderText(localized(QStringLiteral("site_placeholder")));
-    m_field->setAccessibleName(localized(QStringLiteral("site_placeholder")));
+    m_field->setAccessibleName(localized(QStringLiteral("a11y_site_field")));
     SettingsParts::makeReachable(m_returnButton, localized(QStringLiteral("add_site_accessibility")));
 }
 

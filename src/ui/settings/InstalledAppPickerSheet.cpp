@@ -3,6 +3,7 @@
 #include "core/Localizer.h"
 #include "core/Palette.h"
 #include "services/AppBlockerService.h"
+#include "ui/kit/AccessibleControl.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/ButtonStyles.h"
 #include "ui/kit/HorizontalRule.h"
@@ -63,6 +64,8 @@ AppPickerRow::AppPickerRow(const AppInfo &app, AppBlockerService &blocker, QWidg
     for (SymbolButton *button : {m_legitimate, m_blocked}) {
         button->setCheckable(false);
         button->setCircularHitArea(true);
+        // A toggle button: on while the application is on that list.
+        AccessibleControl::setRole(button, QAccessible::Button);
     }
     for (int which : {0, 1}) {
         m_spring[which] = new SpringAnimation(kToggleSpring, this);
@@ -112,8 +115,8 @@ void AppPickerRow::retranslate()
 {
     SettingsParts::makeReachable(m_legitimate, localized(QStringLiteral("add_to_whitelist_help")));
     SettingsParts::makeReachable(m_blocked, localized(QStringLiteral("add_to_blocklist_help")));
-    m_legitimate->setAccessibleDescription(m_app.name);
-    m_blocked->setAccessibleDescription(m_app.name);
+    m_legitimate->setAccessibleName(localizedArgs(QStringLiteral("a11y_mark_app_legitimate"), m_app.name));
+    m_blocked->setAccessibleName(localizedArgs(QStringLiteral("a11y_block_app"), m_app.name));
 }
 
 void AppPickerRow::refresh()
@@ -125,6 +128,8 @@ void AppPickerRow::refresh()
     m_legitimate->setProperty("active", legitimate);
     m_blocked->setSymbol(blocked ? QStringLiteral("shield.fill") : QStringLiteral("shield"));
     m_blocked->setProperty("active", blocked);
+    AccessibleControl::setChosen(m_legitimate, legitimate);
+    AccessibleControl::setChosen(m_blocked, blocked);
     // The colours follow on the spring (at once while the row cannot be seen).
     const bool active[2] = {legitimate, blocked};
     for (int which : {0, 1}) {
