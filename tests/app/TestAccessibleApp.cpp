@@ -35,6 +35,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QDialog>
 #include <QMenu>
 #include <QProcess>
 #include <QStandardPaths>
@@ -448,6 +449,10 @@ void TestAccessibleApp::everyControlIsNamedOnTheBus()
     QVERIFY2(read.windows.contains(busPath(shown->window())), qPrintable(read.windows.join(QLatin1Char(' '))));
     QVERIFY2(read.nodes.size() > names.size(), qPrintable(QString::number(read.nodes.size())));
 
+    // A sheet is named after its title.
+    if (shown != &window && qobject_cast<QDialog *>(shown))
+        QVERIFY2(!read.nodes.first().name.isEmpty(), qPrintable(surface));
+
     QStringList nameless;
     for (const BusNode &node : read.nodes)
         if (node.isControl() && node.has(kStateShowing) && node.name.trimmed().isEmpty())
@@ -541,6 +546,10 @@ void TestAccessibleApp::keyboardAlonePicksAPastDayInTheDatePopover()
         QVERIFY2(namedControl(read.nodes, name), qPrintable(name));
     QVERIFY(namedControl(read.nodes, QStringLiteral("16 décembre 2026"))->has(kStateSelected));
     QVERIFY(!namedControl(read.nodes, QStringLiteral("15 décembre 2026"))->has(kStateSelected));
+
+    // The sheet is named after its title.
+    QCOMPARE(QAccessible::queryAccessibleInterface(sheet)->text(QAccessible::Name),
+             localized(QStringLiteral("new_task_header")));
 
     // A day back, a month back, validated.
     press(Qt::Key_Left);

@@ -405,6 +405,7 @@ void AddTaskSheet::updateDates()
 void AddTaskSheet::retranslate()
 {
     m_headerTitle->setText(localized(QStringLiteral("new_task_header")));
+    setWindowTitle(m_headerTitle->text()); // the dialog's name for a screen reader
     m_headerSubtitle->setText(m_project ? m_project->name() : localized(QStringLiteral("global_task")));
     m_titleField->setPlaceholderText(localized(QStringLiteral("task_name_placeholder")));
     m_titleField->setAccessibleName(localized(QStringLiteral("task_title_label")));

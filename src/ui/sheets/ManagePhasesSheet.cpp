@@ -464,6 +464,7 @@ void ManagePhasesSheet::syncRows()
 void ManagePhasesSheet::retranslate()
 {
     m_title->setText(localized(QStringLiteral("manage_phases_title")));
+    setWindowTitle(m_title->text()); // the dialog's name for a screen reader
     m_newPhaseField->setPlaceholderText(localized(QStringLiteral("new_phase_placeholder")));
     m_newPhaseField->setAccessibleName(localized(QStringLiteral("new_phase_placeholder")));
     m_addButton->setAccessibleName(localized(QStringLiteral("a11y_add_phase")));

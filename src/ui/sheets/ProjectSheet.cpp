@@ -558,6 +558,7 @@ void ProjectSheet::retranslate()
 {
     m_title->setText(isEditing() ? localized(QStringLiteral("edit_project_title"))
                                  : localized(QStringLiteral("create_project_title")));
+    setWindowTitle(m_title->text()); // the dialog's name for a screen reader
     m_descriptionPlaceholder->setText(localized(QStringLiteral("project_description_placeholder")));
     m_phasesLabel->setText(localized(QStringLiteral("default_phases_label")));
     m_cancelButton->setText(localized(QStringLiteral("cancel_button")));
