@@ -21,7 +21,10 @@
 #include "ui/deepwork/TaskPickerPages.h"
 #include "ui/deepwork/TaskPickerSheet.h"
 #include "ui/deepwork/TaskSection.h"
+#include "core/TaskResource.h"
 #include "ui/sheets/AddTaskSheet.h"
+#include "ui/sheets/ManagePhasesSheet.h"
+#include "ui/sheets/TaskDetailView.h"
 #include "ui/sheets/ProjectSheet.h"
 #include "ui/stats/HistoryStatsView.h"
 #include "ui/stats/StatisticsView.h"
@@ -318,6 +321,36 @@ bool tabTo(const QString &name)
     return false;
 }
 
+// The names of the controls Tab goes through in window, from its first, once
+// round: as Qt's own Tab walks the focus chain, the controls that take the focus
+// by Tab, shown and enabled; a control without a name counts under "?".
+QStringList tabOrderOf(QWidget *window)
+{
+    QStringList names;
+    for (QWidget *w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || !w->isVisibleTo(window) || !w->isEnabled()
+            || w->focusProxy() || w->window() != window)
+            continue;
+        QAccessibleInterface *item = QAccessible::queryAccessibleInterface(w);
+        const QString name = item ? item->text(QAccessible::Name) : QString();
+        names << (name.isEmpty() ? QStringLiteral("?") : name);
+    }
+    return names;
+}
+
+// Whether expected comes in names in its order (other controls between them).
+bool inOrder(const QStringList &names, const QStringList &expected)
+{
+    qsizetype at = 0;
+    for (const QString &name : expected) {
+        at = names.indexOf(name, at);
+        if (at < 0)
+            return false;
+        ++at;
+    }
+    return true;
+}
+
 // Whether a window manager has announced itself on the root window.
 bool windowManagerRuns()
 {
@@ -339,6 +372,8 @@ private Q_SLOTS:
     void keyboardAlonePicksAPastDayInTheDatePopover();
     void statisticsTabsSwitchByTheirAction();
     void keyboardAloneQueuesATaskFromAProjectList();
+    void tabFollowsTheSheetAsDrawn_data();
+    void tabFollowsTheSheetAsDrawn();
 
     void cleanupTestCase();
 
@@ -642,6 +677,64 @@ void TestAccessibleApp::keyboardAloneQueuesATaskFromAProjectList()
         QVERIFY2(row, qPrintable(name));
         QVERIFY(row->has(kStateChecked));
     }
+}
+
+void TestAccessibleApp::tabFollowsTheSheetAsDrawn_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QStringList>("order"); // names Tab reaches in this order
+    QTest::newRow("task details") << QStringLiteral("task details")
+                                  << QStringList{"Description", "plan.pdf", "Joindre un fichier", "Semer", "Récolter",
+                                                 "Nouvelle sous-tâche…"};
+    QTest::newRow("phase editor") << QStringLiteral("phase editor") << QStringList{"Nouvelle phase", "Printemps", "Été", "Terminé"};
+    QTest::newRow("project sheet") << QStringLiteral("project sheet") << QStringList{"Violet", "Nom de la phase 1", "Nom de la phase 2", "Nouvelle phase", "Annuler"};
+    QTest::newRow("task browser") << QStringLiteral("task browser") << QStringList{"Rechercher une tâche…", "Jardin", "Valider la sélection (1)"};
+}
+
+void TestAccessibleApp::tabFollowsTheSheetAsDrawn()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QStringList, order);
+    test::AppFixture f;
+    f.env.preferences().setAppLanguage(QStringLiteral("fr"));
+    Project *garden = test::addProject(f.app->modelContext(), {.name = QStringLiteral("Jardin"),
+                                                               .phases = {QStringLiteral("Printemps"), QStringLiteral("Été")}});
+    TaskItem *task = test::addTask(f.app->modelContext(), {.title = QStringLiteral("Potager"), .project = garden});
+    test::addTask(f.app->modelContext(), {.title = QStringLiteral("Semer"), .parent = task});
+    test::addTask(f.app->modelContext(), {.title = QStringLiteral("Récolter"), .parent = task});
+    auto *file = new TaskResource(QUuid::createUuid(), QStringLiteral("plan.pdf"), QStringLiteral("pdf"), std::nullopt,
+                                  f.app->modelContext().clock().now());
+    file->setTask(task);
+    f.app->modelContext().insert(file);
+    f.app->launch();
+    MainWindow &window = f.app->mainWindow();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    QWidget *shown = nullptr;
+    if (sheet == QLatin1String("task details")) {
+        shown = new TaskDetailView(f.app->modelContext(), task, &window);
+    } else if (sheet == QLatin1String("phase editor")) {
+        shown = new ManagePhasesSheet(f.app->modelContext(), garden, &window);
+    } else if (sheet == QLatin1String("project sheet")) {
+        shown = new ProjectSheet(f.app->modelContext(), garden, {}, {}, &window);
+    } else if (sheet == QLatin1String("task browser")) {
+        f.app->timerService().addTaskToQueue(task); // the selection's button shows
+        auto *picker = new TaskPickerSheet(f.app->timerService(), f.app->modelContext(), &window);
+        picker->open();
+        QVERIFY(QTest::qWaitForWindowExposed(picker));
+        picker->addMoreButton()->click();
+        QTRY_VERIFY(picker->browser() && picker->browser()->isVisible());
+        shown = picker;
+    }
+    QVERIFY(shown);
+    if (!shown->isVisible())
+        static_cast<QDialog *>(shown)->open();
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    QTest::qWait(100);
+    const QStringList names = tabOrderOf(shown);
+    QVERIFY2(inOrder(names, order), qPrintable(names.join(QStringLiteral(" | "))));
+    delete shown;
 }
 
 int main(int argc, char **argv)

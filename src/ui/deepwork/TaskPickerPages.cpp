@@ -13,6 +13,7 @@
 #include "ui/kit/AccessibleControl.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/IconMap.h"
+#include "ui/kit/KeyboardAccess.h"
 #include "ui/kit/MacTextField.h"
 #include "ui/kit/QuietScrollArea.h"
 #include "ui/kit/Shapes.h"
@@ -205,7 +206,8 @@ void TaskPickerPage::addSearch(SearchBox *search, const QMargins &margins)
 
 void TaskPickerPage::addListAndValidation(QWidget *content)
 {
-    m_column->addWidget(pickerScrollArea(content, this), 1);
+    m_listArea = pickerScrollArea(content, this);
+    m_column->addWidget(m_listArea, 1);
     m_validation = new ValidationBar(this);
     connect(m_validation, &ValidationBar::validated, this, &TaskPickerPage::validated);
     m_column->addWidget(m_validation);
@@ -268,6 +270,9 @@ void TaskPickerPage::refreshQueue()
             row->setPosition(TaskPicking::queuePosition(queue, *row->task()));
     m_validation->setCount(queue.size());
     m_validation->setVisible(!queue.isEmpty());
+    // Rows a rebuild makes go last in the Tab order: the selection's button comes
+    // after them again, as drawn.
+    KeyboardAccess::chainTabOrder(KeyboardAccess::lastInTabOrder(m_listArea), {m_validation});
 }
 
 // ---------------------------------------------------------------------------------

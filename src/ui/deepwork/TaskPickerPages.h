@@ -81,6 +81,7 @@ protected:
     bool m_rebuildQueued = false;
 
 private:
+    QWidget *m_listArea = nullptr;
     ValidationBar *m_validation = nullptr;
     QList<PickerTaskRow *> m_taskRows;
     QPointer<TaskItem> m_focusedTask; // the task whose row had the focus before a rebuild

@@ -210,4 +210,38 @@ void KeyboardAccess::updateRing()
     m_overlay->outline(ring, radius < 0 ? -1 : radius + outset, clip);
 }
 
+void KeyboardAccess::chainTabOrder(QWidget *anchor, const QList<QWidget *> &parts)
+{
+    if (!anchor)
+        return;
+    const auto takesFocus = [](const QWidget *w) { return w->focusPolicy() != Qt::NoFocus && !w->focusProxy(); };
+    QList<QWidget *> controls;
+    for (QWidget *part : parts) {
+        if (!part)
+            continue;
+        if (takesFocus(part))
+            controls << part;
+        for (QWidget *w = part->nextInFocusChain(); w && w != part; w = w->nextInFocusChain())
+            if (part->isAncestorOf(w) && takesFocus(w))
+                controls << w;
+    }
+    const QWidget *window = anchor->window();
+    QWidget *before = anchor;
+    for (QWidget *control : std::as_const(controls)) {
+        if (control->window() != window || control == before)
+            continue;
+        QWidget::setTabOrder(before, control);
+        before = control;
+    }
+}
+
+QWidget *KeyboardAccess::lastInTabOrder(QWidget *part)
+{
+    QWidget *last = part;
+    for (QWidget *w = part ? part->nextInFocusChain() : nullptr; w && w != part; w = w->nextInFocusChain())
+        if (part->isAncestorOf(w))
+            last = w;
+    return last;
+}
+
 } // namespace vr

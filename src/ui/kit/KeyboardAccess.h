@@ -35,6 +35,17 @@ public:
     // The ring's overlay in a window, or null (for tests and screenshots).
     QWidget *ringOverlay() const;
 
+    // Puts the controls of parts in the Tab order right after anchor, one part after
+    // another: a part's controls are it and its descendants that take the focus, in
+    // their present order; anchor stays where it is. Widgets made after the others
+    // go last in the Tab order wherever they are laid out (rows added to a list);
+    // this puts them back where they are drawn. Controls not in anchor's window are
+    // left alone.
+    static void chainTabOrder(QWidget *anchor, const QList<QWidget *> &parts);
+    // The last of part and its descendants in the Tab order: the anchor that puts
+    // what follows part after all it holds.
+    static QWidget *lastInTabOrder(QWidget *part);
+
     static constexpr int kRingWidth = 2;
     static constexpr int kRingGap = 3;
 

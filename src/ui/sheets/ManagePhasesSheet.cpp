@@ -6,6 +6,7 @@
 #include "core/Palette.h"
 #include "core/Project.h"
 #include "core/Trimming.h"
+#include "ui/kit/KeyboardAccess.h"
 #include "ui/kit/AccessibleControl.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/ButtonStyles.h"
@@ -459,6 +460,12 @@ void ManagePhasesSheet::syncRows()
         next.at(i)->sync();
     }
     m_rowWidgets = next;
+    // Tab goes down the sheet as drawn: the new phase's field, the rows, "done".
+    QList<QWidget *> order{m_addButton};
+    for (PhaseRow *row : std::as_const(m_rowWidgets))
+        order << row;
+    order << m_doneButton;
+    KeyboardAccess::chainTabOrder(m_newPhaseField, order);
 }
 
 void ManagePhasesSheet::retranslate()

@@ -7,6 +7,7 @@
 #include "core/Palette.h"
 #include "core/Project.h"
 #include "core/Trimming.h"
+#include "ui/kit/KeyboardAccess.h"
 #include "ui/kit/AccessibleControl.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/ButtonStyles.h"
@@ -149,6 +150,7 @@ ProjectSheet::ProjectSheet(ModelContext &context, Project *project, ProjectActio
             &ProjectSheet::projectsAboutToBeDeleted);
 
     buildUi();
+    syncChips(); // again now the strip is in the sheet, for the Tab order
     retranslate();
     updateHeader();
     updatePickers();
@@ -519,17 +521,11 @@ void ProjectSheet::syncChips()
         chip->field->refresh();
     // Tab goes along the strip as drawn: each phase and its remove button in order,
     // then the new phase's field and its add button.
-    QWidget *before = nullptr;
-    for (ProjectSheetPhaseChip *chip : std::as_const(m_chips)) {
-        if (before)
-            setTabOrder(before, chip->field);
-        setTabOrder(chip->field, chip->removeButton);
-        before = chip->removeButton;
-    }
-    if (before && m_newPhaseField && m_addPhaseButton) {
-        setTabOrder(before, m_newPhaseField);
-        setTabOrder(m_newPhaseField, m_addPhaseButton);
-    }
+    QList<QWidget *> order;
+    for (ProjectSheetPhaseChip *chip : std::as_const(m_chips))
+        order << chip->field << chip->removeButton;
+    order << m_newPhaseField << m_addPhaseButton;
+    KeyboardAccess::chainTabOrder(m_phaseScroll, order);
 }
 
 void ProjectSheet::updateHeader()

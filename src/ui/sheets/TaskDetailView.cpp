@@ -8,6 +8,7 @@
 #include "core/Project.h"
 #include "core/TaskResource.h"
 #include "core/Trimming.h"
+#include "ui/kit/KeyboardAccess.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/ConfirmationDialog.h"
 #include "ui/kit/ElidedText.h"
@@ -607,6 +608,14 @@ void TaskDetailView::followTask()
     syncDates();
     syncSubtasks();
     syncResources();
+    // Tab goes down the sheet as drawn: the files, the button that adds one, the
+    // subtasks, then the new subtask's field and its button.
+    QList<QWidget *> order(m_badges.cbegin(), m_badges.cend());
+    order << m_addFileButton;
+    for (SubtaskRow *row : std::as_const(m_subtaskRows))
+        order << row;
+    order << m_newSubtaskField << m_addSubtaskButton;
+    KeyboardAccess::chainTabOrder(m_descriptionEditor, order);
 }
 
 void TaskDetailView::syncChoices()
