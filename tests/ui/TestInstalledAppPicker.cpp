@@ -286,6 +286,32 @@ private Q_SLOTS:
         QCOMPARE(firefox->status(), AppPickerRow::Status::none);
         QVERIFY(!f.blocker->hasSiteConfiguration(QStringLiteral("firefox")));
     }
+
+    // Tab goes down the sheet as drawn: the search, every row's toggles in the
+    // rows' order, then "finish" (the rows come once the scan is done).
+    void tabReachesTheRowsBeforeFinishing()
+    {
+        Fixture f;
+        auto sheet = f.openSheet();
+        sheet->show();
+        QVERIFY(QTest::qWaitForWindowExposed(sheet.get()));
+        QList<QWidget *> order;
+        for (QWidget *w = sheet->nextInFocusChain(); w && w != sheet.get(); w = w->nextInFocusChain())
+            if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisibleTo(sheet.get()) && w->isEnabled())
+                order << w;
+        const qsizetype search = order.indexOf(sheet->findChild<QWidget *>(QStringLiteral("searchField")));
+        const qsizetype finish = order.indexOf(sheet->findChild<QWidget *>(QStringLiteral("finishButton")));
+        QVERIFY(search >= 0 && finish >= 0);
+        qsizetype previous = search;
+        for (AppPickerRow *row : sheet->visibleRows()) {
+            for (QWidget *toggle : {static_cast<QWidget *>(row->legitimateButton()),
+                                    static_cast<QWidget *>(row->blockedButton())}) {
+                const qsizetype at = order.indexOf(toggle);
+                QVERIFY2(at > previous && at < finish, qPrintable(row->app().bundleID));
+                previous = at;
+            }
+        }
+    }
 };
 
 QTEST_MAIN(TestInstalledAppPicker)

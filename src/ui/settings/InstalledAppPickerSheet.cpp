@@ -7,6 +7,7 @@
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/ButtonStyles.h"
 #include "ui/kit/HorizontalRule.h"
+#include "ui/kit/KeyboardAccess.h"
 #include "ui/kit/MacTextField.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/QuietScrollArea.h"
@@ -366,6 +367,9 @@ void InstalledAppPickerSheet::setInstalledApps(const QList<AppInfo> &apps)
         m_rows->insertWidget(m_rows->count() - 1, row);
         m_rowWidgets << row;
     }
+    // The rows, made after the rest, would come last in the Tab order: "finish"
+    // goes after them again, as drawn.
+    KeyboardAccess::chainTabOrder(KeyboardAccess::lastInTabOrder(m_list), {m_finish});
     updateContent();
     Q_EMIT appsLoaded();
 }
