@@ -13,6 +13,9 @@
 #include <QProcess>
 #include <QWidget>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 #include <memory>
 
 using vr::AppIdentity;
@@ -53,6 +56,77 @@ bool isIconic(quint32 window)
     return run("xprop", {"-id", QString::number(window), "WM_STATE"}).contains("Iconic");
 }
 
+// What passes on the display around one window, in the server's order: requests
+// to the window manager to activate a window (client messages to the root), and
+// the moment the window manager has taken the watched window off the screen.
+class DisplayWitness
+{
+public:
+    explicit DisplayWitness(quint32 watched)
+        : m_watched(watched)
+        , m_connection(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(m_connection))
+            return;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        m_activeWindow = intern("_NET_ACTIVE_WINDOW");
+        m_wmState = intern("WM_STATE");
+        const uint32_t onRoot = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &onRoot);
+        const uint32_t onWatched = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(m_connection, watched, XCB_CW_EVENT_MASK, &onWatched);
+        sync();
+    }
+    ~DisplayWitness() { xcb_disconnect(m_connection); }
+
+    bool isConnected() const { return !xcb_connection_has_error(m_connection); }
+
+    // "activate <window>" and "hidden", as they came.
+    QStringList events()
+    {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+            const uint8_t type = event->response_type & ~0x80;
+            if (type == XCB_CLIENT_MESSAGE) {
+                const auto *message = reinterpret_cast<xcb_client_message_event_t *>(event);
+                if (message->type == m_activeWindow)
+                    m_events << QStringLiteral("activate %1").arg(message->window);
+            } else if (type == XCB_UNMAP_NOTIFY
+                       && reinterpret_cast<xcb_unmap_notify_event_t *>(event)->window == m_watched) {
+                hidden();
+            } else if (type == XCB_PROPERTY_NOTIFY) {
+                const auto *notify = reinterpret_cast<xcb_property_notify_event_t *>(event);
+                if (notify->window == m_watched && notify->atom == m_wmState && isIconic(m_watched))
+                    hidden();
+            }
+            std::free(event);
+        }
+        return m_events;
+    }
+
+private:
+    void sync() { std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
+    xcb_atom_t intern(const char *name)
+    {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(qstrlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
+        std::free(reply);
+        return atom;
+    }
+    void hidden()
+    {
+        if (!m_events.contains("hidden"))
+            m_events << "hidden";
+    }
+
+    quint32 m_watched;
+    xcb_connection_t *m_connection;
+    xcb_window_t m_root = 0;
+    xcb_atom_t m_activeWindow = XCB_NONE;
+    xcb_atom_t m_wmState = XCB_NONE;
+    QStringList m_events;
+};
+
 } // namespace
 
 class TestX11Workspace : public QObject
@@ -63,6 +137,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void reportsEverySwitch();
     void hidesBlockedAppAndComesForward();
+    void focusLandsOnOursNotOnAnotherInstance();
     void windowClaimingOurPidIsFollowed();
 
 private:
@@ -115,6 +190,8 @@ void TestX11Workspace::initTestCase()
     write(system + "/org.example.Gamma.desktop",
           "[Desktop Entry]\nType=Application\nName=Gamma\nExec=/nonexistent/gamma\n");
     write(system + "/vr-term.desktop", "[Desktop Entry]\nType=Application\nName=Terminal fixture\nExec=xterm\n");
+    write(system + "/vr-delta.desktop", "[Desktop Entry]\nType=Application\nName=Delta\n"
+                                        "StartupWMClass=VrDelta\nExec=/nonexistent/delta\n");
     write(system + "/vr-impostor.desktop", "[Desktop Entry]\nType=Application\nName=Impostor\n"
                                            "StartupWMClass=VrImpostor\nExec=/nonexistent/impostor\n");
     qputenv("XDG_DATA_DIRS", m_dir.filePath("share").toUtf8());
@@ -265,6 +342,53 @@ void TestX11Workspace::hidesBlockedAppAndComesForward()
     QTest::qWait(300);
     QCOMPARE(attempts.size(), 2);
     QVERIFY(!isIconic(alpha));
+}
+
+void TestX11Workspace::focusLandsOnOursNotOnAnotherInstance()
+{
+    // Two processes of one application; the one in front is hidden. The window
+    // manager hands the focus on when it iconifies a window, maybe to the other
+    // instance (seen as no change of application): it must end on ours.
+    QTemporaryDir dir;
+    vr::Preferences preferences(dir.filePath("preferences.json"));
+    preferences.setBlockedApps({"vr-delta"});
+    preferences.setWhitelistedApps({});
+    vr::AppBlockerService blocker(preferences, *m_workspace);
+    QSignalSpy attempts(&blocker, &vr::ApplicationBlocker::blockedAppAttempt);
+    const quint32 own = quint32(m_ownWindow->winId());
+    const quint32 first = startClient("VrDelta");
+    QVERIFY(first != 0);
+    activate(first);
+    auto *second = new QProcess;
+    m_clients << second;
+    second->start("xterm", {"-class", "VrDelta", "-title", "second", "-geometry", "40x10", "-e", "sleep", "600"});
+    QVERIFY(second->waitForStarted());
+    const quint32 secondWindow =
+        run("xdotool", {"search", "--sync", "--limit", "1", "--name", "^second$"}).section('\n', 0, 0).toUInt();
+    QVERIFY(secondWindow != 0 && secondWindow != first);
+    activate(first);
+    activate(secondWindow);
+    QTRY_COMPARE_WITH_TIMEOUT(m_workspace->frontmostApplication()->window, quint64(secondWindow), kTimeout);
+
+    blocker.startBlocking();
+    // Brought forward again while blocking: hidden.
+    activate(own);
+    DisplayWitness witness(secondWindow);
+    QVERIFY(witness.isConnected());
+    activate(secondWindow, false);
+    QTRY_VERIFY_WITH_TIMEOUT(!attempts.isEmpty(), kTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(isIconic(secondWindow), kTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), own, kTimeout);
+    // Our window is asked for once the window manager has hidden the other one,
+    // whatever that window manager then does with the focus.
+    const QString activateOwn = QStringLiteral("activate %1").arg(own);
+    QTRY_VERIFY2_WITH_TIMEOUT(witness.events().lastIndexOf(activateOwn) > witness.events().indexOf("hidden")
+                                  && witness.events().contains("hidden"),
+                              qPrintable(witness.events().join(", ")), kTimeout);
+    // And stays there.
+    QTest::qWait(1500);
+    QCOMPARE(activeWindow(), own);
+    blocker.stopBlocking();
 }
 
 void TestX11Workspace::windowClaimingOurPidIsFollowed()

@@ -33,10 +33,12 @@ struct X11Workspace::Atoms
     xcb_atom_t netWmStateSkipTaskbar = XCB_NONE;
     xcb_atom_t gtkApplicationId = XCB_NONE;
     xcb_atom_t wmChangeState = XCB_NONE;
+    xcb_atom_t wmState = XCB_NONE;
 };
 
 namespace {
 
+constexpr quint32 kWithdrawnState = 0;
 constexpr quint32 kIconicState = 3;
 constexpr quint32 kSourcePager = 2;
 
@@ -109,6 +111,11 @@ X11Workspace::X11Workspace(AppCatalog &catalog, QObject *parent)
     m_atoms->netWmStateSkipTaskbar = intern(m_connection, "_NET_WM_STATE_SKIP_TASKBAR");
     m_atoms->gtkApplicationId = intern(m_connection, "_GTK_APPLICATION_ID");
     m_atoms->wmChangeState = intern(m_connection, "WM_CHANGE_STATE");
+    m_atoms->wmState = intern(m_connection, "WM_STATE");
+
+    m_hideWait.setSingleShot(true);
+    m_hideWait.setInterval(kHideWaitMs);
+    connect(&m_hideWait, &QTimer::timeout, this, &X11Workspace::finishHiding);
 
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
@@ -135,6 +142,9 @@ void X11Workspace::disconnectFromDisplay(const QString &why)
         xcb_disconnect(m_connection);
     m_connection = nullptr;
     m_front.reset();
+    m_hiding.clear();
+    m_activateAfterHide = false;
+    m_hideWait.stop();
     logNoDisplayOnce(why);
 }
 
@@ -150,10 +160,22 @@ void X11Workspace::processEvents()
     if (!m_connection)
         return;
     while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
-        if ((event->response_type & ~0x80) == XCB_PROPERTY_NOTIFY) {
+        const uint8_t type = event->response_type & ~0x80;
+        if (type == XCB_PROPERTY_NOTIFY) {
             const auto *notify = reinterpret_cast<xcb_property_notify_event_t *>(event);
-            if (notify->window == m_root && notify->atom == m_atoms->netActiveWindow)
+            if (notify->window == m_root && notify->atom == m_atoms->netActiveWindow) {
                 readActiveWindow();
+            } else if (notify->atom == m_atoms->wmState && m_hiding.contains(notify->window)) {
+                const quint32 state = notify->state == XCB_PROPERTY_DELETE
+                                          ? kWithdrawnState
+                                          : cardinal(notify->window, m_atoms->wmState);
+                if (state == kIconicState || state == kWithdrawnState)
+                    windowHidden(notify->window);
+            }
+        } else if (type == XCB_UNMAP_NOTIFY) {
+            windowHidden(reinterpret_cast<xcb_unmap_notify_event_t *>(event)->window);
+        } else if (type == XCB_DESTROY_NOTIFY) {
+            windowHidden(reinterpret_cast<xcb_destroy_notify_event_t *>(event)->window);
         }
         std::free(event);
         if (!m_connection)
@@ -397,11 +419,46 @@ void X11Workspace::hide(const AppIdentity &app)
     }
     if (targets.isEmpty() && app.window != 0)
         targets << quint32(app.window);
-    // Iconify through the window manager, as a user's minimise would.
+    // Iconify through the window manager, as a user's minimise would, watching
+    // each window to learn when the window manager has done it.
+    const uint32_t watch = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    for (const quint32 window : targets) {
+        xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &watch);
+        m_hiding.insert(window);
+    }
     for (const quint32 window : targets)
         sendToRoot(window, m_atoms->wmChangeState, kIconicState);
+    if (!targets.isEmpty())
+        m_hideWait.start();
     xcb_flush(m_connection);
     drainLater();
+}
+
+void X11Workspace::windowHidden(quint32 window)
+{
+    if (!m_hiding.remove(window))
+        return;
+    const uint32_t none = XCB_EVENT_MASK_NO_EVENT;
+    xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &none);
+    if (m_hiding.isEmpty())
+        finishHiding();
+}
+
+void X11Workspace::finishHiding()
+{
+    m_hideWait.stop();
+    if (m_connection) {
+        const uint32_t none = XCB_EVENT_MASK_NO_EVENT;
+        for (const quint32 window : std::as_const(m_hiding))
+            xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &none);
+        xcb_flush(m_connection);
+    }
+    m_hiding.clear();
+    if (!m_activateAfterHide)
+        return;
+    // Once: this activation is not itself waiting on anything.
+    m_activateAfterHide = false;
+    activateOwnWindow();
 }
 
 void X11Workspace::activateOwnWindow()
@@ -438,6 +495,7 @@ void X11Workspace::activateOwnWindow()
         xcb_flush(m_connection);
         drainLater();
     }
+    m_activateAfterHide = !m_hiding.isEmpty();
 }
 
 void X11Workspace::beep()

@@ -3,7 +3,9 @@
 #include "platform/DesktopEntryIndex.h"
 #include "platform/Workspace.h"
 
+#include <QSet>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -60,6 +62,14 @@ private:
     bool isRegularWindow(quint32 window) const;
     void sendToRoot(quint32 window, quint32 type, quint32 d0, quint32 d1 = 0, quint32 d2 = 0) const;
     void drainLater() const;
+    // A window we asked to iconify is gone from the screen (or the wait is over).
+    void windowHidden(quint32 window);
+    void finishHiding();
+
+    // The window manager hands the focus on when it iconifies a window, perhaps
+    // after it has handled our activation; our window is activated again once
+    // the windows being hidden are seen hidden, so the focus ends on ours.
+    static constexpr int kHideWaitMs = 1000;
 
     AppCatalog &m_catalog;
     xcb_connection_t *m_connection = nullptr;
@@ -67,6 +77,9 @@ private:
     std::unique_ptr<Atoms> m_atoms;
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::optional<AppIdentity> m_front;
+    QSet<quint32> m_hiding;
+    bool m_activateAfterHide = false;
+    QTimer m_hideWait;
 };
 
 } // namespace vr
