@@ -677,6 +677,17 @@ void TestAccessibleApp::keyboardAloneQueuesATaskFromAProjectList()
         QVERIFY2(row, qPrintable(name));
         QVERIFY(row->has(kStateChecked));
     }
+
+    // Closed by its action, the sheet gives the keyboard back to the section that
+    // opened it, not to the window's first control.
+    QVERIFY2(tabTo(QStringLiteral("Valider la sélection (2)")), qPrintable(focusedName()));
+    press(Qt::Key_Space);
+    QTRY_COMPARE(sheet->page(), TaskPicking::Page::root);
+    const QString confirm = QAccessible::queryAccessibleInterface(sheet->confirmButton())->text(QAccessible::Name);
+    QVERIFY2(tabTo(confirm), qPrintable(focusedName()));
+    press(Qt::Key_Space);
+    QTRY_VERIFY(QApplication::activeWindow() == &window);
+    QTRY_VERIFY2(QApplication::focusWidget() == view->taskPicker(), qPrintable(focusedName()));
 }
 
 void TestAccessibleApp::tabFollowsTheSheetAsDrawn_data()
