@@ -696,7 +696,7 @@ void TestAccessibleApp::tabFollowsTheSheetAsDrawn_data()
     QTest::addColumn<QStringList>("order"); // names Tab reaches in this order
     QTest::newRow("task details") << QStringLiteral("task details")
                                   << QStringList{"Description", "plan.pdf", "Joindre un fichier", "Semer", "Récolter",
-                                                 "Nouvelle sous-tâche…"};
+                                                 "Nouvelle sous-tâche"};
     QTest::newRow("phase editor") << QStringLiteral("phase editor") << QStringList{"Nouvelle phase", "Printemps", "Été", "Terminé"};
     QTest::newRow("project sheet") << QStringLiteral("project sheet") << QStringList{"Violet", "Nom de la phase 1", "Nom de la phase 2", "Nouvelle phase", "Annuler"};
     QTest::newRow("task browser") << QStringLiteral("task browser") << QStringList{"Rechercher une tâche…", "Jardin", "Valider la sélection (1)"};
@@ -743,6 +743,8 @@ void TestAccessibleApp::tabFollowsTheSheetAsDrawn()
         static_cast<QDialog *>(shown)->open();
     QVERIFY(QTest::qWaitForWindowExposed(shown));
     QTest::qWait(100);
+    if (sheet == QLatin1String("task details")) // named after the task's title
+        QCOMPARE(QAccessible::queryAccessibleInterface(shown)->text(QAccessible::Name), QStringLiteral("Potager"));
     const QStringList names = tabOrderOf(shown);
     QVERIFY2(inOrder(names, order), qPrintable(names.join(QStringLiteral(" | "))));
     delete shown;

@@ -604,6 +604,7 @@ void TaskDetailView::followTask()
         m_projectName->setText(
             Localizer::instance().appLocale().toUpper(ElidedText::start(project->name(), m_projectName->font())));
     }
+    setWindowTitle(task ? task->title() : QString()); // the sheet's name for a screen reader
     syncChoices();
     syncDates();
     syncSubtasks();
@@ -741,7 +742,7 @@ void TaskDetailView::retranslate()
     m_addFileButton->setText(localized(QStringLiteral("add_file")));
     m_addFileButton->updateGeometry();
     m_newSubtaskField->setPlaceholderText(localized(QStringLiteral("new_subtask_placeholder")));
-    m_newSubtaskField->setAccessibleName(localized(QStringLiteral("new_subtask_placeholder")));
+    m_newSubtaskField->setAccessibleName(localized(QStringLiteral("a11y_new_subtask")));
     m_addSubtaskButton->setAccessibleName(localized(QStringLiteral("a11y_add_subtask")));
     m_addSubtaskButton->setToolTip(m_addSubtaskButton->accessibleName());
     syncDates();
