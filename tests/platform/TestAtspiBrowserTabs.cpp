@@ -209,7 +209,7 @@ private:
     // The browser's window in front, 0 when the browser is not in front.
     quint64 frontBrowserWindow() const;
     // Waits until the tracker follows a site; logs how long it took.
-    bool waitForSite(const AppUsageService &tracker, const QString &domain, const char *what);
+    bool waitForSite(const AppUsageService &tracker, const QString &domain, const char *what, int timeout = kTimeout);
 
     QTemporaryDir m_dir;
     PageServer m_pages;
@@ -442,11 +442,12 @@ std::optional<QString> TestAtspiBrowserTabs::readDomain(const AppIdentity &app)
     return result.domain;
 }
 
-bool TestAtspiBrowserTabs::waitForSite(const AppUsageService &tracker, const QString &domain, const char *what)
+bool TestAtspiBrowserTabs::waitForSite(const AppUsageService &tracker, const QString &domain, const char *what,
+                                       int timeout)
 {
     QElapsedTimer timer;
     timer.start();
-    const bool seen = QTest::qWaitFor([&] { return tracker.currentBrowserDomain() == domain; }, kTimeout);
+    const bool seen = QTest::qWaitFor([&] { return tracker.currentBrowserDomain() == domain; }, timeout);
     qInfo("%s: %s seen after %lld ms", what, qPrintable(domain), timer.elapsed());
     return seen;
 }
@@ -626,8 +627,16 @@ void TestAtspiBrowserTabs::followsPrivateWindows()
         QTRY_VERIFY_WITH_TIMEOUT(
             (privateWindow = frontBrowserWindow()) != 0 && !before.contains(QString::number(privateWindow)), kTimeout);
 
-        typeAddress(m_pages.url(privateHost, QStringLiteral("/private/%1").arg(round)));
-        QVERIFY2(waitForSite(guard.tracker, privateHost, "private window"), qPrintable(QString::number(round)));
+        // The new window's own page can take the keyboard from the address bar a
+        // moment after it shows (its search field), and what was typed is lost:
+        // then it is typed again, as a user would. A reader blind to the window
+        // never sees the site, however often it is typed.
+        bool seen = false;
+        for (int typed = 0; typed < 3 && !seen; ++typed) {
+            typeAddress(m_pages.url(privateHost, QStringLiteral("/private/%1").arg(round)));
+            seen = waitForSite(guard.tracker, privateHost, "private window", kTimeout / 4);
+        }
+        QVERIFY2(seen, qPrintable(QString::number(round)));
         run("xdotool", {"key", "ctrl+t"});
         typeAddress(m_pages.url(kBlockedHost, QStringLiteral("/blocked/%1").arg(round)));
         QTRY_COMPARE_WITH_TIMEOUT(guard.attempts.size(), round, kTimeout);
