@@ -7,6 +7,7 @@
 #include "services/AppBlockerService.h"
 #include "support/DesktopFiles.h"
 #include "support/FakeWorkspace.h"
+#include "support/IconKinds.h"
 #include "support/TestEnvironment.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/CardTransition.h"
@@ -28,6 +29,8 @@
 #include <QtTest>
 
 using namespace vr;
+using vr::test::addIconKindRows;
+using vr::test::iconOfKind;
 
 namespace {
 
@@ -132,13 +135,8 @@ private Q_SLOTS:
     // and an installed application's own icon otherwise.
     void rowIconOrPlaceholder_data()
     {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<bool>("placeholder");
+        addIconKindRows();
         QTest::newRow("not installed") << QStringLiteral("absent") << true;
-        QTest::newRow("no icon") << QStringLiteral("none") << true;
-        QTest::newRow("file that does not load") << QStringLiteral("broken") << true;
-        QTest::newRow("transparent") << QStringLiteral("transparent") << true;
-        QTest::newRow("real icon") << QStringLiteral("red") << false;
     }
     void rowIconOrPlaceholder()
     {
@@ -146,18 +144,7 @@ private Q_SLOTS:
         QFETCH(bool, placeholder);
         Fixture f;
         QTemporaryDir files;
-        QIcon icon;
-        if (kind == QLatin1String("broken")) {
-            QFile broken(files.filePath(QStringLiteral("broken.png")));
-            QVERIFY(broken.open(QIODevice::WriteOnly));
-            broken.write("not a picture");
-            broken.close();
-            icon = QIcon(broken.fileName());
-        } else if (kind == QLatin1String("red") || kind == QLatin1String("transparent")) {
-            QPixmap picture(32, 32);
-            picture.fill(kind == QLatin1String("red") ? QColor(Qt::red) : QColor(Qt::transparent));
-            icon.addPixmap(picture);
-        }
+        const QIcon icon = iconOfKind(kind, files);
         const bool installed = kind != QLatin1String("absent");
         AppRow row(QStringLiteral("debian-xterm"), AppRow::RowType::blocked, *f.blocker,
                    [&](const QString &id) -> std::optional<AppInfo> {

@@ -6,6 +6,7 @@
 #include "services/AppBlockerService.h"
 #include "support/DesktopFiles.h"
 #include "support/FakeWorkspace.h"
+#include "support/IconKinds.h"
 #include "support/TestEnvironment.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/Motion.h"
@@ -24,6 +25,8 @@
 #include <QtTest>
 
 using namespace vr;
+using vr::test::addIconKindRows;
+using vr::test::iconOfKind;
 
 namespace {
 
@@ -92,33 +95,14 @@ private Q_SLOTS:
 
     // An application whose icon draws nothing (none, a file that does not load, a
     // transparent picture) shows the placeholder in its row; a real icon shows as is.
-    void iconThatDoesNotLoadShowsThePlaceholder_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<bool>("placeholder");
-        QTest::newRow("no icon") << QStringLiteral("none") << true;
-        QTest::newRow("file that does not load") << QStringLiteral("broken") << true;
-        QTest::newRow("transparent") << QStringLiteral("transparent") << true;
-        QTest::newRow("real icon") << QStringLiteral("red") << false;
-    }
+    void iconThatDoesNotLoadShowsThePlaceholder_data() { addIconKindRows(); }
     void iconThatDoesNotLoadShowsThePlaceholder()
     {
         QFETCH(QString, kind);
         QFETCH(bool, placeholder);
         Fixture f;
         QTemporaryDir files;
-        QIcon icon;
-        if (kind == QLatin1String("broken")) {
-            QFile broken(files.filePath(QStringLiteral("broken.png")));
-            QVERIFY(broken.open(QIODevice::WriteOnly));
-            broken.write("not a picture");
-            broken.close();
-            icon = QIcon(broken.fileName());
-        } else if (kind != QLatin1String("none")) {
-            QPixmap picture(32, 32);
-            picture.fill(kind == QLatin1String("red") ? QColor(Qt::red) : QColor(Qt::transparent));
-            icon.addPixmap(picture);
-        }
+        const QIcon icon = iconOfKind(kind, files);
         AppPickerRow row({QStringLiteral("debian-uxterm"), QStringLiteral("UXTerm"), icon}, *f.blocker);
         auto *label = row.findChild<QLabel *>(QStringLiteral("appIcon"));
         QVERIFY(label);
