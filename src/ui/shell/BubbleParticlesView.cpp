@@ -17,6 +17,7 @@
 #include <array>
 #include <cstring>
 #include <cmath>
+#include <utility>
 
 namespace vr {
 
@@ -282,11 +283,11 @@ void BubbleParticlesView::advanceFrame()
     scheduleFrame();
     // Only where the bubbles were and where they are now.
     m_frameTime = now();
-    const QList<QRectF> next = bubbleRects(size(), m_frameTime);
-    const QRegion dirty = frameRegion(m_lastRects, next, rect());
-    m_lastRects = next;
-    if (dirty.isEmpty())
+    const QList<QRectF> before = std::exchange(m_lastRects, bubbleRects(size(), m_frameTime));
+    if (before.isEmpty() && m_lastRects.isEmpty())
         return;
+    // The server puts back and draws by rectangles of its own: the region a repaint
+    // would take is worked out only when it is repainted after all.
     if (m_server && m_server->fits(this)) {
         if (m_server->frame(placements(), quint32(qRound(m_layerOpacity * 255.0)))) {
             ++m_serverFrames;
@@ -294,9 +295,12 @@ void BubbleParticlesView::advanceFrame()
         }
         // Where the server's copy does not reach yet, the usual repaint, which it takes.
         ++m_repaintedFrames;
-        update(dirty);
+        update(frameRegion(before, m_lastRects, rect()));
         return;
     }
+    const QRegion dirty = frameRegion(before, m_lastRects, rect());
+    if (dirty.isEmpty())
+        return;
     if (paintFrameDirectly(dirty)) {
         ++m_directFrames;
         return;

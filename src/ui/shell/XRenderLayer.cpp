@@ -178,6 +178,12 @@ void XRenderLayer::releasePixmap()
         xcb_free_pixmap(m_x->c, m_x->copy);
     m_x->copy = XCB_NONE;
     m_known = QRegion();
+    m_knowsArea = false;
+}
+
+void XRenderLayer::knownChanged()
+{
+    m_knowsArea = !m_area.isEmpty() && (QRegion(m_area) - m_known).isEmpty();
 }
 
 // The widget's area and the window's size as they are now; a window of another size
@@ -188,7 +194,11 @@ bool XRenderLayer::follow(const QWidget *widget)
         return false;
     const int ratio = int(m_ratio);
     const QSize windowSize = widget->window()->size() * ratio;
-    m_area = QRect(widget->mapTo(widget->window(), QPoint(0, 0)) * ratio, widget->size() * ratio);
+    const QRect area(widget->mapTo(widget->window(), QPoint(0, 0)) * ratio, widget->size() * ratio);
+    if (area != m_area) {
+        m_area = area;
+        knownChanged();
+    }
     if (windowSize != m_windowSize || m_x->copy == XCB_NONE) {
         releasePixmap();
         m_windowSize = windowSize;
@@ -227,6 +237,7 @@ void XRenderLayer::taken(const QRegion &region, const QList<Beneath> &beneath, c
                       uint32_t(pixels.sizeInBytes()), pixels.constBits());
     }
     m_known += inWindow;
+    knownChanged();
     m_drawn.clear();
     for (const Placement &p : placements)
         m_drawn << QRect(p.at, p.picture.size());
@@ -240,17 +251,32 @@ bool XRenderLayer::frame(const QList<Placement> &placements, quint32 opacity)
         return false;
     QList<QRect> places;
     places.reserve(placements.size());
-    QRegion touched;
     for (const Placement &p : placements)
-        touched += places.emplace_back(p.at, p.picture.size()) & m_area;
-    QRegion restored;
-    for (const QRect &r : std::as_const(m_drawn))
-        restored += r & m_area;
-    if (!((touched | restored) - m_known).isEmpty())
-        return false;
-    for (const QRect &r : restored)
-        xcb_copy_area(m_x->c, m_x->copy, m_x->window, m_x->gc, int16_t(r.x()), int16_t(r.y()), int16_t(r.x()),
-                      int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height()));
+        places.emplace_back(p.at, p.picture.size());
+    if (m_knowsArea) {
+        // The copy holds the whole area, as it does once the window has been sent:
+        // every place lies within what it knows, and the rectangles the bubbles left go
+        // back as they are (where two overlap, the same pixels are copied twice), with
+        // no region worked out at each frame.
+        for (const QRect &drawn : std::as_const(m_drawn)) {
+            const QRect r = drawn & m_area;
+            if (!r.isEmpty())
+                xcb_copy_area(m_x->c, m_x->copy, m_x->window, m_x->gc, int16_t(r.x()), int16_t(r.y()),
+                              int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height()));
+        }
+    } else {
+        QRegion touched;
+        for (const QRect &place : std::as_const(places))
+            touched += place & m_area;
+        QRegion restored;
+        for (const QRect &r : std::as_const(m_drawn))
+            restored += r & m_area;
+        if (!((touched | restored) - m_known).isEmpty())
+            return false;
+        for (const QRect &r : restored)
+            xcb_copy_area(m_x->c, m_x->copy, m_x->window, m_x->gc, int16_t(r.x()), int16_t(r.y()), int16_t(r.x()),
+                          int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height()));
+    }
     setClip(QRegion(m_area));
     composite(placements, opacity);
     m_drawn = places;

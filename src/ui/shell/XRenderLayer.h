@@ -69,6 +69,7 @@ private:
     XRenderLayer() = default;
     bool follow(const QWidget *widget);
     void releasePixmap();
+    void knownChanged();
     uint32_t pictureFor(const QImage &image);
     uint32_t maskFor(quint32 opacity);
     void composite(const QList<Placement> &placements, quint32 opacity);
@@ -82,6 +83,7 @@ private:
     QSize m_windowSize;  // of the copy
     QRect m_area;        // the widget's, in the window
     QRegion m_known;     // where the copy holds what lies beneath
+    bool m_knowsArea = false; // m_known covers the whole of m_area
     QRegion m_clip;      // the window picture's clip, as last set
     QList<QRect> m_drawn;
     // The pictures on the server, by the image's cache key; an image's key changes
