@@ -101,12 +101,12 @@ void VoskenRararApp::launch()
     m_window->applicationMenu()->setTitle(QStringLiteral("Vosken Rarar"));
 
     // Once the window is on screen: the tray (its menu's icons are drawn from their
-    // symbols, and its host is asked about over the display), the icon theme's
-    // folders, and the session records, read from the store meanwhile, become
-    // objects then (or when a reader asks for them first).
+    // symbols, and its host is asked about over the display) and the icon theme's
+    // folders. The session records, read from the store meanwhile, stay rows until
+    // a reader wants them (the statistics, a work phase that will store one, a
+    // deletion): as objects they take several megabytes in a long-used store.
     AfterFirstPaint::run(m_window.get(), this, [this] {
         setUpTray();
-        m_context->adoptSessionsWhenRead();
         const QIcon icon = VoskenLogo::applicationIcon();
         QApplication::setWindowIcon(icon);
         if (m_tray && m_tray->panelAction())

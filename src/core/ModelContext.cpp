@@ -308,19 +308,24 @@ private:
 };
 
 // One stored session record as read on the worker thread, its task still an id.
+// The rows stay as read until a reader asks for the records, so they are laid out
+// without padding between fields (104 bytes rather than 112).
 struct StoredSession
 {
     QUuid id;
+    QUuid taskId;
     QDateTime startTime;
     qint64 durationMinutes = 0;
-    bool completed = false;
-    QUuid taskId;
-    std::optional<double> score;
     qint64 interruptionCount = 0;
     qint64 blockedAttemptsCount = 0;
     qint64 blockedSiteAttemptsCount = 0;
     qint64 legitimateTimeSeconds = 0;
     qint64 distractedTimeSeconds = 0;
+    double scoreValue = 0;
+    bool hasScore = false;
+    bool completed = false;
+
+    std::optional<double> score() const { return hasScore ? std::optional(scoreValue) : std::nullopt; }
 };
 
 struct StoredSessions
@@ -351,8 +356,10 @@ StoredSessions readStoredSessions(const QString &path, int busyTimeoutMs, const 
                     row.durationMinutes = q.value(2).toLongLong();
                     row.completed = q.value(3).toLongLong() != 0;
                     row.taskId = uuidFrom(q, 4);
-                    if (!q.isNull(5))
-                        row.score = q.value(5).toDouble();
+                    if (!q.isNull(5)) {
+                        row.hasScore = true;
+                        row.scoreValue = q.value(5).toDouble();
+                    }
                     row.interruptionCount = q.value(6).toLongLong();
                     row.blockedAttemptsCount = q.value(7).toLongLong();
                     row.blockedSiteAttemptsCount = q.value(8).toLongLong();
@@ -360,6 +367,9 @@ StoredSessions readStoredSessions(const QString &path, int busyTimeoutMs, const 
                     row.distractedTimeSeconds = q.value(10).toLongLong();
                     out.rows.append(std::move(row));
                 }
+                // Kept until a reader asks, possibly for the whole run: without the
+                // growth's spare room.
+                out.rows.squeeze();
             }
             out.error = q.lastError();
             q.finish();
@@ -941,7 +951,7 @@ bool ModelContext::adoptSessionRows(qint64 budgetNs)
                 ++read.unusableRows;
                 continue;
             }
-            auto *session = new Session(row.id, row.startTime, row.durationMinutes, row.completed, nullptr, row.score,
+            auto *session = new Session(row.id, row.startTime, row.durationMinutes, row.completed, nullptr, row.score(),
                                         row.interruptionCount, row.blockedAttemptsCount,
                                         row.blockedSiteAttemptsCount, row.legitimateTimeSeconds,
                                         row.distractedTimeSeconds);

@@ -34,9 +34,10 @@ class Timer;
 // graph with both sides of every relationship; usage records are appended and read
 // by time range, never loaded whole. Projects, phases, tasks and files are loaded
 // when the store opens. Session records, by far the most numerous in a store used
-// for years and read only by the statistics and by deletions, are read from the
-// file on a worker thread meanwhile and become objects when first asked for (any
-// read of sessions, an insert of one, a deletion) or when
+// for years and read only by the statistics, by deletions and by the record a work
+// phase stores, are read from the file on a worker thread meanwhile and kept as
+// plain rows (a third of what they take as objects) until they become objects when
+// first asked for (any read of sessions, an insert of one, a deletion) or when
 // adoptSessionsWhenRead() finds the read done, whichever comes first: no reader
 // ever sees the list without them.
 //
@@ -184,8 +185,9 @@ public:
     // is still running (nothing when they are objects already).
     void loadSessions();
     // Makes them as soon as their read is done, a slice per turn of the event loop
-    // from a later turn on: the application asks for this once its window is on
-    // screen, so neither the first paint nor any later turn waits for all of them.
+    // from a later turn on: a reader about to need them asks for this (the statistics
+    // screen as it opens, the timer as a work phase starts), so no turn waits for all
+    // of them.
     // sessionsAdopted is emitted once, after the last slice; a reader that asks
     // before has the rest made at once.
     void adoptSessionsWhenRead();

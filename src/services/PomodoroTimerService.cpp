@@ -302,6 +302,10 @@ void PomodoroTimerService::startSession(TaskItem *task, PomodoroPhase phase, std
     setInitialDuration(duration);
     setTimeRemaining(duration);
     m_sessionStartTime = m_clock.now();
+    // The record stored at the phase's end joins the stored ones: they become objects
+    // now, a slice per turn, rather than all at once in the turn that ends the phase.
+    if (phase == PomodoroPhase::work && m_modelContext)
+        m_modelContext->adoptSessionsWhenRead();
 
     setCounter(m_interruptionCount, 0, &PomodoroTimerService::interruptionCountChanged);
     setCounter(m_blockedAttemptsCount, 0, &PomodoroTimerService::blockedAttemptsCountChanged);

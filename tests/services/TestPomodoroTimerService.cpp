@@ -134,6 +134,8 @@ private Q_SLOTS:
     void durationMinutes_data();
     void durationMinutes();
     void recordedSessionFields();
+    void storedSessionsMadeWhileAWorkPhaseRuns_data();
+    void storedSessionsMadeWhileAWorkPhaseRuns();
     void noContext();
     void failedSave();
     void queueAddAndRemove();
@@ -596,6 +598,49 @@ void TestPomodoroTimerService::recordedSessionFields()
     QVERIFY(back->task());
     QCOMPARE(back->task()->title(), QStringLiteral("write"));
     QVERIFY(qAbs(*back->score() - (40.0 / 60.0 * 10 - 0.5 - 1.0 - 0.5)) < 1e-9);
+}
+
+void TestPomodoroTimerService::storedSessionsMadeWhileAWorkPhaseRuns_data()
+{
+    QTest::addColumn<int>("phase");
+    QTest::newRow("work") << int(Phase::work);
+    QTest::newRow("break") << int(Phase::breakTime);
+    QTest::newRow("rearming") << int(Phase::rearming);
+}
+
+// A reopened store keeps its session records as rows until a reader wants them. A
+// work phase will store one at its end: its start has them made, over later turns,
+// so the turn that ends it does not make thousands at once; other phases store none.
+void TestPomodoroTimerService::storedSessionsMadeWhileAWorkPhaseRuns()
+{
+    QFETCH(int, phase);
+    Fixture f;
+    TaskItem *task = f.newTask("write");
+    for (int i = 0; i < 3; ++i)
+        f.store.context().insert(new vr::Session(QUuid::createUuid(), f.clock.now().addDays(-i - 1), 25, true, task,
+                                                 6.5, 0, 0, 0, 1500, 0));
+    QVERIFY(f.store.context().save());
+    f.store.reopen();
+    f.timer.setModelContext(&f.store.context());
+    QVERIFY(!f.store->sessionsLoaded());
+
+    f.timer.startSession(nullptr, Phase(phase), 60);
+    QVERIFY(!f.store->sessionsLoaded()); // not in the turn that starts the phase
+    if (Phase(phase) != Phase::work) {
+        QTest::qWait(100);
+        QVERIFY(!f.store->sessionsLoaded());
+        return;
+    }
+    QTRY_VERIFY(f.store->sessionsLoaded());
+    f.runSeconds(61);
+    QCOMPARE(f.timer.state(), State::completed);
+    const QList<vr::Session *> all = f.sessions();
+    QCOMPARE(all.size(), 4);
+    QCOMPARE(all.last()->startTime(), f.clock.now().addSecs(-61));
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(all.at(i)->task()->title(), QStringLiteral("write"));
+        QCOMPARE(all.at(i)->score(), std::optional(6.5));
+    }
 }
 
 void TestPomodoroTimerService::noContext()
