@@ -19,9 +19,11 @@ namespace vr::test {
 
 struct AppFixture : PlatformDoubles
 {
-    explicit AppFixture(bool trusted = false)
+    // apps: the installed applications the block lists' picker scans, none when null.
+    explicit AppFixture(bool trusted = false, AppCatalog *apps = nullptr)
         : PlatformDoubles(trusted)
     {
+        platform.appCatalog = apps;
         ModelContext::OpenResult store = ModelContext::open(storeDir.path(), clock);
         Q_ASSERT(store.ok());
         app = std::make_unique<VoskenRararApp>(platform, std::move(store.context));

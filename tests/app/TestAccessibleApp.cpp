@@ -8,6 +8,7 @@
 
 #include "core/Localizer.h"
 #include "core/Project.h"
+#include "services/AppBlockerService.h"
 #include "services/PomodoroTimerService.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/ConfirmationDialog.h"
@@ -29,6 +30,10 @@
 #include "ui/stats/HistoryStatsView.h"
 #include "ui/stats/StatisticsView.h"
 #include "ui/stats/TodayStatsView.h"
+#include "ui/settings/BlockListSettingsView.h"
+#include "ui/settings/InstalledAppPickerSheet.h"
+#include "platform/AppCatalog.h"
+#include "support/DesktopFiles.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -351,6 +356,27 @@ bool inOrder(const QStringList &names, const QStringList &expected)
     return true;
 }
 
+// Installed applications for the block lists' picker: a folder of desktop entries.
+struct InstalledApps
+{
+    InstalledApps()
+    {
+        for (const auto &[id, name] : {std::pair{"org.gnome.Calculator", "Calculator"}, std::pair{"firefox", "Firefox"}})
+            QVERIFY(test::writeDesktopFile(folder.path(), QString::fromUtf8(id), QString::fromUtf8(name)));
+        catalog = std::make_unique<AppCatalog>(QStringList{folder.path()});
+    }
+    QTemporaryDir folder;
+    std::unique_ptr<AppCatalog> catalog;
+};
+
+// Both lists of applications emptied.
+void emptyBlockLists(AppBlockerService &blocker)
+{
+    blocker.setBlockedAppBundleIDs({});
+    for (const QString &id : blocker.whitelistedAppBundleIDs())
+        blocker.removeAppFromWhitelist(id);
+}
+
 // Whether a window manager has announced itself on the root window.
 bool windowManagerRuns()
 {
@@ -374,6 +400,7 @@ private Q_SLOTS:
     void keyboardAloneQueuesATaskFromAProjectList();
     void tabFollowsTheSheetAsDrawn_data();
     void tabFollowsTheSheetAsDrawn();
+    void keyboardAlonePutsAnApplicationOnTheBlockList();
 
     void cleanupTestCase();
 
@@ -748,6 +775,69 @@ void TestAccessibleApp::tabFollowsTheSheetAsDrawn()
     const QStringList names = tabOrderOf(shown);
     QVERIFY2(inOrder(names, order), qPrintable(names.join(QStringLiteral(" | "))));
     delete shown;
+}
+
+void TestAccessibleApp::keyboardAlonePutsAnApplicationOnTheBlockList()
+{
+    InstalledApps apps;
+    test::AppFixture f(false, apps.catalog.get());
+    f.env.preferences().setAppLanguage(QStringLiteral("fr"));
+    AppBlockerService &blocker = f.app->appBlocker();
+    emptyBlockLists(blocker);
+    f.app->launch();
+    MainWindow &window = f.app->mainWindow();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    f.selection().select(NavigationItem::settings());
+    BlockListSettingsView *lists = nullptr;
+    QTRY_VERIFY((lists = window.findChild<BlockListSettingsView *>()) && lists->isVisible());
+
+    QVERIFY2(tabTo(localized(QStringLiteral("add_app"))), qPrintable(focusedName()));
+    press(Qt::Key_Space);
+    InstalledAppPickerSheet *picker = nullptr;
+    QTRY_VERIFY((picker = qobject_cast<InstalledAppPickerSheet *>(QApplication::activeWindow())));
+    QTRY_VERIFY(!picker->isLoading());
+    QTest::qWait(300); // the sheet gives its search field the keyboard a moment after it shows
+
+    // Read over the bus first: the toggle is there, named, and not checked.
+    const QString block = QStringLiteral("Bloquer Calculator");
+    BusRead read = readBus(m_address, busPath(picker));
+    const BusNode *toggle = namedControl(read.nodes, block);
+    QVERIFY2(toggle, qPrintable(block));
+    // Qt's bridge shows a toggle as a push button with its checked state.
+    QCOMPARE(toggle->role, kRolePushButton);
+    QVERIFY(!toggle->has(kStateChecked));
+
+    QVERIFY2(tabTo(block), qPrintable(focusedName()));
+    press(Qt::Key_Space);
+    QTRY_COMPARE(blocker.blockedAppBundleIDs(), QSet<QString>{"org.gnome.Calculator"});
+    read = readBus(m_address, busPath(picker));
+    toggle = namedControl(read.nodes, block);
+    QVERIFY2(toggle, qPrintable(block));
+    QVERIFY(toggle->has(kStateChecked));
+    // Only that list: its other toggle stays off.
+    const BusNode *legitimate = namedControl(read.nodes, QStringLiteral("Marquer Calculator comme légitime"));
+    QVERIFY(legitimate);
+    QVERIFY(!legitimate->has(kStateChecked));
+
+    // Pressed again, it comes off the list, and the bus says so.
+    press(Qt::Key_Space);
+    QTRY_VERIFY(blocker.blockedAppBundleIDs().isEmpty());
+    read = readBus(m_address, busPath(picker));
+    QVERIFY(!namedControl(read.nodes, block)->has(kStateChecked));
+    press(Qt::Key_Space);
+    QTRY_COMPARE(blocker.blockedAppBundleIDs(), QSet<QString>{"org.gnome.Calculator"});
+
+    QVERIFY2(tabTo(localized(QStringLiteral("finish"))), qPrintable(focusedName()));
+    press(Qt::Key_Space);
+    QTRY_VERIFY(!lists->appPicker());
+    QTRY_COMPARE(QApplication::activeWindow(), &window);
+    // The blocked list shows it.
+    const BusRead screen = readBus(m_address, busPath(lists));
+    bool listed = false;
+    for (const BusNode &node : screen.nodes)
+        listed = listed || (node.name.contains(QStringLiteral("Calculator")) && node.has(kStateShowing));
+    QVERIFY(listed);
 }
 
 int main(int argc, char **argv)
