@@ -376,6 +376,47 @@ private Q_SLOTS:
         QVERIFY(!upper->frames.drawFrame(upper->rect()));
     }
 
+    // A frame goes to the X server in bands small enough for the server to take in
+    // without growing its buffer: every pixel of the frame once, no band over the bound.
+    void flushBands_data()
+    {
+        QTest::addColumn<QRegion>("region");
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<int>("bands");
+        // The ring's glow, 250 x 260: 65 rows of 1,000 bytes per band.
+        QTest::newRow("glow") << QRegion(10, 20, 250, 260) << 1.0 << 4;
+        QTest::newRow("glow at twice the scale") << QRegion(10, 20, 250, 260) << 2.0 << 17;
+        QTest::newRow("a small frame whole") << QRegion(0, 0, 40, 30) << 1.0 << 1;
+        QTest::newRow("exactly one band") << QRegion(0, 0, 256, 64) << 1.0 << 1;
+        QTest::newRow("one row past a band") << QRegion(0, 0, 256, 65) << 1.0 << 2;
+        QTest::newRow("two pieces, the widest counts")
+            << (QRegion(0, 0, 400, 10) + QRegion(100, 10, 50, 300)) << 1.0 << 8;
+        // A row too wide for any band still goes, a row at a time.
+        QTest::newRow("a row wider than a band") << QRegion(0, 0, 20000, 3) << 1.0 << 3;
+        QTest::newRow("nothing") << QRegion() << 1.0 << 0;
+    }
+    void flushBands()
+    {
+        QFETCH(QRegion, region);
+        QFETCH(qreal, ratio);
+        QFETCH(int, bands);
+        const QList<QRegion> pieces = vr::flushBands(region, ratio);
+        QCOMPARE(pieces.size(), bands);
+        QRegion together;
+        for (const QRegion &piece : pieces) {
+            QVERIFY(!piece.isEmpty());
+            QVERIFY((together & piece).isEmpty());
+            together += piece;
+            const QRect band = piece.boundingRect();
+            qsizetype bytes = 0;
+            for (const QRect &r : piece)
+                bytes = std::max(bytes, qsizetype(std::ceil(r.width() * ratio) * 4 * band.height() * ratio));
+            if (band.height() > 1)
+                QVERIFY2(bytes <= kFlushBandBytes, qPrintable(QString::number(bytes)));
+        }
+        QCOMPARE(together, region);
+    }
+
     void paintingOrder()
     {
         QWidget root;

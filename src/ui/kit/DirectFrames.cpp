@@ -154,6 +154,32 @@ QBackingStore *directBackingStore(const QWidget *widget)
     return top->backingStore();
 }
 
+QList<QRegion> flushBands(const QRegion &region, qreal ratio)
+{
+    QList<QRegion> bands;
+    const QRect bounds = region.boundingRect();
+    if (bounds.isEmpty())
+        return bands;
+    // Rows of the widest rectangle's device pixels, four bytes each.
+    int widest = 0;
+    for (const QRect &r : region)
+        widest = std::max(widest, r.width());
+    const qreal rowBytes = std::ceil(widest * ratio) * 4.0;
+    const int rows = std::max(1, int(std::floor(kFlushBandBytes / rowBytes / ratio)));
+    for (int y = bounds.top(); y <= bounds.bottom(); y += rows) {
+        const QRegion band = region & QRect(bounds.left(), y, bounds.width(), rows);
+        if (!band.isEmpty())
+            bands.append(band);
+    }
+    return bands;
+}
+
+void flushInBands(QBackingStore *store, const QRegion &region, QWindow *window)
+{
+    for (const QRegion &band : flushBands(region, window->devicePixelRatio()))
+        store->flush(band, window);
+}
+
 namespace {
 
 std::vector<WindowOverlay *> &overlays()
@@ -460,7 +486,7 @@ bool DirectFrames::drawFrame(const QRect &area)
             overlay->redrawOver(picture, inWindow);
     }
     store->endPaint();
-    store->flush(inWindow, window->windowHandle());
+    flushInBands(store, inWindow, window->windowHandle());
     ++m_directFrames;
     drawn(inWindow);
     return true;

@@ -9,6 +9,7 @@
 class QBackingStore;
 class QPainter;
 class QPaintDevice;
+class QWindow;
 class QWidget;
 
 namespace vr {
@@ -51,6 +52,16 @@ struct WindowCopy
 // straight into it: a raster window, no native widget between, a whole device pixel
 // ratio (device pixels of a copy then fall exactly on the window's).
 QBackingStore *directBackingStore(const QWidget *widget);
+
+// A frame sent to the X server in bands of at most kFlushBandBytes each. The server
+// reads a request whole into a buffer of its own, which a larger one makes it grow and
+// shrink again every time: past 128 KiB the C library maps fresh pages for it (a
+// page fault each), which cost the server more than taking the pixels in.
+constexpr qsizetype kFlushBandBytes = 64 * 1024;
+// The bands of region (logical pixels, at ratio device pixels each) that flush() sends.
+QList<QRegion> flushBands(const QRegion &region, qreal ratio);
+// Sends region of the backing store's picture to the screen, a band at a time.
+void flushInBands(QBackingStore *store, const QRegion &region, QWindow *window);
 
 // A widget that covers its whole window from above and draws its own frames straight
 // into the window (the rising bubbles). A frame drawn directly beneath it hands it the
