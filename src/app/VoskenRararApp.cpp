@@ -102,9 +102,9 @@ void VoskenRararApp::launch()
 
     // Once the window is on screen: the tray (its menu's icons are drawn from their
     // symbols, and its host is asked about over the display) and the icon theme's
-    // folders. The session records, read from the store meanwhile, stay rows until
-    // a reader wants them (the statistics, a work phase that will store one, a
-    // deletion): as objects they take several megabytes in a long-used store.
+    // folders. The session records stay in the file until a reader wants them (the
+    // statistics, a work phase that will store one, a deletion): as objects they take
+    // several megabytes in a long-used store.
     AfterFirstPaint::run(m_window.get(), this, [this] {
         setUpTray();
         const QIcon icon = VoskenLogo::applicationIcon();

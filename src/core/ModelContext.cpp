@@ -198,18 +198,6 @@ QVariant dateValue(const std::optional<QDateTime> &date)
     return date ? dateValue(*date) : QVariant(QMetaType(QMetaType::LongLong));
 }
 
-QDateTime dateFrom(const QSqlQuery &q, int column)
-{
-    if (q.isNull(column))
-        return {};
-    return QDateTime::fromMSecsSinceEpoch(q.value(column).toLongLong());
-}
-
-QUuid uuidFrom(const QSqlQuery &q, int column)
-{
-    return q.isNull(column) ? QUuid() : QUuid::fromString(q.value(column).toString());
-}
-
 // Rows of the graph read straight from SQLite on the store's own connection. Through
 // Qt's SQL layer every value of a row becomes a variant and SQLite turns each text
 // into UTF-16 first, about half the cost of reading a long-used store's tasks before
@@ -263,6 +251,7 @@ public:
 
     bool isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
     qint64 integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+    double real(int column) const { return sqlite3_column_double(m_statement, column); }
     // A null text for NULL, as the SQL layer gives.
     QString text(int column) const
     {
@@ -335,7 +324,40 @@ struct StoredSessions
     QSqlError error;
 };
 
-// Reads every stored session record on a read-only connection of the calling thread.
+// Every stored session record, read straight from SQLite (through Qt's SQL layer the
+// 20,000 rows of a long-used store cost several times as much, every value a variant).
+StoredSessions readSessionRows(RowReader &reader, const QString &sql)
+{
+    StoredSessions out;
+    if (reader.exec(sql)) {
+        while (reader.next()) {
+            StoredSession row;
+            row.id = reader.uuid(0);
+            row.startTime = reader.date(1);
+            row.durationMinutes = reader.integer(2);
+            row.completed = reader.integer(3) != 0;
+            row.taskId = reader.uuid(4);
+            if (!reader.isNull(5)) {
+                row.hasScore = true;
+                row.scoreValue = reader.real(5);
+            }
+            row.interruptionCount = reader.integer(6);
+            row.blockedAttemptsCount = reader.integer(7);
+            row.blockedSiteAttemptsCount = reader.integer(8);
+            row.legitimateTimeSeconds = reader.integer(9);
+            row.distractedTimeSeconds = reader.integer(10);
+            out.rows.append(std::move(row));
+        }
+        // Kept until a reader asks, possibly for the whole run: without the growth's
+        // spare room.
+        out.rows.squeeze();
+    }
+    out.error = reader.lastError();
+    reader.finish();
+    return out;
+}
+
+// The same on a read-only connection of the calling thread (a worker's).
 StoredSessions readStoredSessions(const QString &path, int busyTimeoutMs, const QString &sql)
 {
     static std::atomic<int> serial{0};
@@ -346,33 +368,8 @@ StoredSessions readStoredSessions(const QString &path, int busyTimeoutMs, const 
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
         if (db.open()) {
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            if (q.exec(sql)) {
-                while (q.next()) {
-                    StoredSession row;
-                    row.id = uuidFrom(q, 0);
-                    row.startTime = dateFrom(q, 1);
-                    row.durationMinutes = q.value(2).toLongLong();
-                    row.completed = q.value(3).toLongLong() != 0;
-                    row.taskId = uuidFrom(q, 4);
-                    if (!q.isNull(5)) {
-                        row.hasScore = true;
-                        row.scoreValue = q.value(5).toDouble();
-                    }
-                    row.interruptionCount = q.value(6).toLongLong();
-                    row.blockedAttemptsCount = q.value(7).toLongLong();
-                    row.blockedSiteAttemptsCount = q.value(8).toLongLong();
-                    row.legitimateTimeSeconds = q.value(9).toLongLong();
-                    row.distractedTimeSeconds = q.value(10).toLongLong();
-                    out.rows.append(std::move(row));
-                }
-                // Kept until a reader asks, possibly for the whole run: without the
-                // growth's spare room.
-                out.rows.squeeze();
-            }
-            out.error = q.lastError();
-            q.finish();
+            RowReader reader(db);
+            out = readSessionRows(reader, sql);
         } else {
             out.error = db.lastError();
         }
@@ -592,6 +589,9 @@ ModelContext::ModelContext(const QString &folder, Clock &clock, const Options &o
 
 struct ModelContext::SessionRead
 {
+    // The read on a worker thread, once one is started (by adoptSessionsWhenRead());
+    // a reader that asks before reads them on the store's own connection.
+    bool started = false;
     QFuture<StoredSessions> future;
     // Once the read is done, its rows become objects a slice at a time: `next` is the
     // first row not yet made, `made` the objects made so far (still loading).
@@ -627,7 +627,8 @@ void ModelContext::discardRecords()
     // The stored sessions no longer become objects; their read ends first, as it
     // reads the file the context is about to let go.
     if (m_sessionRead) {
-        m_sessionRead->future.waitForFinished();
+        if (m_sessionRead->started)
+            m_sessionRead->future.waitForFinished();
         m_sessionRead.reset();
     }
     // Destroy every record now, so guarded handles read null and no record outlives
@@ -908,15 +909,17 @@ ModelContext::Attempt ModelContext::openDatabase()
         attempt.causeKey = VR_KEY("store_cause_unknown");
         return stop(attempt);
     }
+    // The session records are read when first wanted, from the file checked above.
     if (!fresh)
-        startSessionRead();
+        m_sessionRead = std::make_unique<SessionRead>();
     return attempt;
 }
 
 void ModelContext::startSessionRead()
 {
-    // Started once the writing connection is open: the file is this store's, checked.
-    m_sessionRead = std::make_unique<SessionRead>();
+    if (m_sessionRead->started)
+        return;
+    m_sessionRead->started = true;
     m_sessionRead->future = QtConcurrent::run(readStoredSessions, m_path, m_options.busyTimeoutMs,
                                               selectSql(specOf("session")));
 }
@@ -933,7 +936,12 @@ bool ModelContext::adoptSessionRows(qint64 budgetNs)
 {
     SessionRead &read = *m_sessionRead;
     if (!read.stored) {
-        read.stored = read.future.result();
+        if (read.started) {
+            read.stored = read.future.result();
+        } else {
+            RowReader reader(QSqlDatabase::database(m_connectionName, false));
+            read.stored = readSessionRows(reader, selectSql(specOf("session")));
+        }
         // A damaged page is said as every other read says it; the rows before it stay.
         noteReadError(read.stored->error);
         read.made.reserve(read.stored->rows.size());
@@ -992,6 +1000,7 @@ void ModelContext::adoptSessionsWhenRead()
     if (!m_sessionRead || m_sessionRead->adoptionAsked)
         return;
     m_sessionRead->adoptionAsked = true;
+    startSessionRead();
     auto *watcher = new QFutureWatcher<StoredSessions>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();

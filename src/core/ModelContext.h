@@ -34,12 +34,12 @@ class Timer;
 // graph with both sides of every relationship; usage records are appended and read
 // by time range, never loaded whole. Projects, phases, tasks and files are loaded
 // when the store opens. Session records, by far the most numerous in a store used
-// for years and read only by the statistics, by deletions and by the record a work
-// phase stores, are read from the file on a worker thread meanwhile and kept as
-// plain rows (a third of what they take as objects) until they become objects when
-// first asked for (any read of sessions, an insert of one, a deletion) or when
-// adoptSessionsWhenRead() finds the read done, whichever comes first: no reader
-// ever sees the list without them.
+// for years (several megabytes as objects) and read only by the statistics, by
+// deletions and by the record a work phase stores, stay in the file until wanted:
+// read on a worker thread and made objects a slice at a time once a reader about to
+// need them asks (adoptSessionsWhenRead()), or read and made at once when a reader
+// needs them now (any read of sessions, an insert of one, a deletion), whichever
+// comes first: no reader ever sees the list without them.
 //
 // Writing: insert a record, assign its fields, delete it, then save. save() writes
 // every pending change in one transaction; a failed save keeps everything pending so
@@ -181,10 +181,12 @@ public:
                                             const std::optional<QDateTime> &to) const;
     // The same read for another thread, with the records not yet saved as they are now.
     AppUsageRangeReader usageRangeReader() const;
-    // Makes objects of the stored session records now, waiting for their read if it
-    // is still running (nothing when they are objects already).
+    // Makes objects of the stored session records now, reading them first or waiting
+    // for their read on the worker if it is still running (nothing when they are
+    // objects already).
     void loadSessions();
-    // Makes them as soon as their read is done, a slice per turn of the event loop
+    // Reads them on a worker thread and makes them as soon as the read is done, a
+    // slice per turn of the event loop
     // from a later turn on: a reader about to need them asks for this (the statistics
     // screen as it opens, the timer as a work phase starts), so no turn waits for all
     // of them.
@@ -247,6 +249,7 @@ private:
     Attempt checkSchema(bool *fresh);
     Attempt loadGraph();
     bool adopt(PersistentModel *record);
+    // Starts the stored session records' read on a worker thread (once).
     void startSessionRead();
     // Makes objects of the read's rows not made yet, for about budgetNs (all of them
     // when negative); true once every row is made.
