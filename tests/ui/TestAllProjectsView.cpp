@@ -21,6 +21,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QMenu>
 #include <QtTest>
 
 using namespace vr;
@@ -150,6 +151,70 @@ private Q_SLOTS:
         QTRY_COMPARE(cardNames(view), (QStringList{"New", "Busy", "Old"}));
         QTRY_COMPARE(oldCard->taskCount(), 1);
         QCOMPARE(view.countLine(), QStringLiteral("3 projets"));
+    }
+
+    // The keyboard meets a card's menu button where it is drawn, after the card, both
+    // ways: Tab from the card, Shift+Tab from what follows it (the button shows only
+    // while the card is lit). Shift+F10 opens the menu, as the menu key does, with its
+    // first entry active, on the card and on its button.
+    void menuButtonInTheTabOrderBothWays()
+    {
+        TestEnvironment env;
+        ManualClock clock;
+        TemporaryStore store(clock);
+        ModelContext &context = store.context();
+        test::addProject(context, {.name = QStringLiteral("Old")});
+        clock.advance(60000);
+        test::addProject(context, {.name = QStringLiteral("New")});
+        NavigationSelectionModel selection(&context);
+        AllProjectsView view(context, selection, newestFirst(context));
+        view.resize(900, 700);
+        view.show();
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QCOMPARE(cardNames(view), (QStringList{"New", "Old"}));
+        ProjectCard *first = view.cards().at(0);
+        ProjectCard *second = view.cards().at(1);
+        const auto focus = [] { return QApplication::focusWidget(); };
+        const auto tab = [&](bool forward) {
+            QTest::keyClick(focus(), Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+            QCoreApplication::processEvents(); // the cards look at the focus on the next turn
+        };
+
+        first->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        tab(true);
+        QCOMPARE(focus(), first->menuButton());
+        tab(true);
+        QCOMPARE(focus(), second);
+        QVERIFY(first->menuButton()->isHidden());
+        tab(false);
+        QCOMPARE(focus(), first->menuButton());
+        QVERIFY(first->menuButton()->isVisible());
+        QCOMPARE(first->corner(), ProjectCard::Corner::menu);
+        tab(false);
+        QCOMPARE(focus(), first);
+        QVERIFY(first->menuButton()->isVisible());
+        // Back again through the second card: its button, then itself.
+        tab(true);
+        tab(true);
+        tab(true);
+        QCOMPARE(focus(), second->menuButton());
+        tab(false);
+        QCOMPARE(focus(), second);
+
+        for (QWidget *target : {static_cast<QWidget *>(second), static_cast<QWidget *>(second->menuButton())}) {
+            target->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+            QTest::keyClick(target, Qt::Key_F10, Qt::ShiftModifier);
+            QMenu *menu = nullptr;
+            QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+            QCOMPARE(menu->parentWidget(), second);
+            QVERIFY(menu->activeAction());
+            QCOMPARE(menu->activeAction()->objectName(), QStringLiteral("editProjectAction"));
+            menu->close();
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        }
     }
 
     void openingACardSelectsItsProject()

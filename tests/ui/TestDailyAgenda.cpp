@@ -21,6 +21,7 @@
 #include "ui/kit/MacTextField.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/PopoverFrame.h"
+#include "ui/kit/QuietScrollArea.h"
 #include "ui/kit/SymbolButton.h"
 #include "ui/sheets/TaskDetailView.h"
 
@@ -569,6 +570,98 @@ private Q_SLOTS:
             QVERIFY(!card->isSelected());
         view.setSelectedDate(today.addDays(-1).startOfDay());
         QCOMPARE(view.taskList()->selectedDate(), today.addDays(-1));
+    }
+
+    // The keyboard alone: the strip is one Tab stop (the chosen day's card); Left and
+    // Right go a day, Home and End to the ends, without choosing; Return and Space
+    // choose as a click does; the card the keyboard is on is scrolled into view.
+    void stripIsOneTabStopCrossedWithArrows()
+    {
+        test::DeepWorkFixture f;
+        const QDate today = f.clock.startOfToday().date();
+        QWidget window;
+        window.resize(900, 800);
+        auto *view = new DailyAgendaView(f.services, &window);
+        view->resize(900, 800);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        HorizontalDatePicker *strip = view->strip();
+        const QList<DateCard *> &cards = strip->cards();
+        QWidget *viewport = strip->scrollArea()->viewport();
+        const auto focused = [] { return QApplication::focusWidget(); };
+        const auto inView = [viewport](QWidget *card) {
+            return viewport->rect().contains(QRect(card->mapTo(viewport, QPoint(0, 0)), card->size()));
+        };
+        const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QTest::keyClick(focused(), key, modifiers);
+        };
+        const auto tabStops = [&] {
+            int stops = 0;
+            for (QWidget *w = window.nextInFocusChain(); w != &window; w = w->nextInFocusChain())
+                stops += qobject_cast<DateCard *>(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+            return stops;
+        };
+
+        // Tab from the window's start meets one card, today's (the chosen day), then
+        // leaves the strip.
+        QCOMPARE(tabStops(), 1);
+        window.setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 40 && !qobject_cast<DateCard *>(focused()); ++i)
+            press(Qt::Key_Tab);
+        QCOMPARE(focused(), cards.first());
+        press(Qt::Key_Tab);
+        QVERIFY(!qobject_cast<DateCard *>(focused()));
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(focused(), cards.first());
+
+        // Arrows move the keyboard only; the ends hold.
+        press(Qt::Key_Left);
+        QCOMPARE(focused(), cards.first());
+        press(Qt::Key_Right);
+        press(Qt::Key_Right);
+        press(Qt::Key_Right);
+        QCOMPARE(focused(), cards.at(3));
+        QCOMPARE(view->selectedDate(), today.startOfDay());
+        press(Qt::Key_Return);
+        QCOMPARE(view->selectedDate(), today.addDays(3).startOfDay());
+        QVERIFY(cards.at(3)->isSelected());
+        QVERIFY(!cards.first()->isSelected());
+        QCOMPARE(tabStops(), 1);
+
+        press(Qt::Key_End);
+        QCOMPARE(focused(), cards.last());
+        QTRY_VERIFY(inView(cards.last()));
+        QVERIFY(!inView(cards.first()));
+        press(Qt::Key_Right);
+        QCOMPARE(focused(), cards.last());
+        press(Qt::Key_Space);
+        QCOMPARE(view->selectedDate(), today.addDays(29).startOfDay());
+        press(Qt::Key_Home);
+        QCOMPARE(focused(), cards.first());
+        QTRY_VERIFY(inView(cards.first()));
+        QCOMPARE(view->selectedDate(), today.addDays(29).startOfDay());
+
+        // Left, the strip keeps the chosen day as its Tab stop, not the day the
+        // keyboard was on; a day chosen elsewhere (the calendar) becomes the Tab stop,
+        // scrolled into view when the keyboard comes back.
+        press(Qt::Key_Tab);
+        QCOMPARE(tabStops(), 1);
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(focused(), cards.last());
+        QTRY_VERIFY(inView(cards.last()));
+        press(Qt::Key_Tab);
+        view->setSelectedDate(today.addDays(10).startOfDay());
+        QCOMPARE(strip->tabStop(), cards.at(10));
+        QCOMPARE(tabStops(), 1);
+        QVERIFY(!inView(cards.at(10)));
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(focused(), cards.at(10));
+        QTRY_VERIFY(inView(cards.at(10)));
+        // A day outside the strip: Tab stays on the card last used.
+        press(Qt::Key_Tab);
+        view->setSelectedDate(today.addDays(45).startOfDay());
+        QCOMPARE(strip->tabStop(), cards.at(10));
     }
 
     // The strip's lines in French: the weekday in capitals, the month capitalised,

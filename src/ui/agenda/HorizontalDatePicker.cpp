@@ -9,9 +9,12 @@
 #include "ui/kit/Shapes.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace vr {
 
@@ -32,7 +35,8 @@ DateCard::DateCard(const QDate &date, bool isToday, QWidget *parent)
 {
     setObjectName(QStringLiteral("dateCard"));
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    // The strip makes one card at a time a Tab stop; a click focuses any.
+    setFocusPolicy(Qt::ClickFocus);
     setProperty("focusRingRadius", 14);
     setFixedSize(54, 74);
     AccessibleControl::setRole(this, QAccessible::RadioButton);
@@ -152,6 +156,7 @@ HorizontalDatePicker::HorizontalDatePicker(const DateBinding &selectedDate, cons
                 m_selectedDate.set(date.startOfDay());
             refresh();
         });
+        card->installEventFilter(this);
         layout->addWidget(card);
         m_cards.append(card);
     }
@@ -167,6 +172,92 @@ void HorizontalDatePicker::refresh()
     const QDate selected = m_selectedDate.isValid() ? m_selectedDate.get().date() : QDate();
     for (DateCard *card : std::as_const(m_cards))
         card->setSelected(card->date() == selected);
+    // While the keyboard is in the strip the Tab stop is where it is.
+    if (!keyboardHolds())
+        resetTabStop();
+}
+
+void HorizontalDatePicker::resetTabStop()
+{
+    // Tab comes back to the chosen day; with none in the strip, to the card last left.
+    for (DateCard *card : std::as_const(m_cards)) {
+        if (card->isSelected()) {
+            setTabStop(card);
+            return;
+        }
+    }
+    if (!m_tabStop)
+        setTabStop(m_cards.value(0));
+}
+
+bool HorizontalDatePicker::keyboardHolds() const
+{
+    for (const DateCard *card : m_cards)
+        if (card->hasFocus())
+            return true;
+    return false;
+}
+
+void HorizontalDatePicker::setTabStop(DateCard *card)
+{
+    if (card == m_tabStop)
+        return;
+    if (m_tabStop)
+        m_tabStop->setFocusPolicy(Qt::ClickFocus);
+    m_tabStop = card;
+    if (m_tabStop)
+        m_tabStop->setFocusPolicy(Qt::StrongFocus);
+}
+
+bool HorizontalDatePicker::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *card = qobject_cast<DateCard *>(watched);
+    const qsizetype index = card ? m_cards.indexOf(card) : -1;
+    if (index < 0)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn) {
+        setTabStop(card);
+    } else if (event->type() == QEvent::FocusOut) {
+        // The keyboard has moved on by now (or the window lost it).
+        if (!keyboardHolds())
+            resetTabStop();
+    } else if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return QWidget::eventFilter(watched, event);
+        qsizetype to = -1;
+        switch (key->key()) {
+        case Qt::Key_Left:
+            to = std::max<qsizetype>(0, index - 1);
+            break;
+        case Qt::Key_Right:
+            to = std::min<qsizetype>(m_cards.size() - 1, index + 1);
+            break;
+        case Qt::Key_Home:
+            to = 0;
+            break;
+        case Qt::Key_End:
+            to = m_cards.size() - 1;
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // As Space does (the application's keyboard handling may have pressed
+            // it already).
+            if (!key->isAutoRepeat())
+                card->click();
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            // A button would hand the keyboard to the next control, out of the strip.
+            return true;
+        default:
+            return QWidget::eventFilter(watched, event);
+        }
+        // The scroll area brings the card the keyboard lands on into view.
+        m_cards.at(to)->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void HorizontalDatePicker::showEvent(QShowEvent *event)

@@ -50,6 +50,12 @@ private:
 // agenda's chosen day highlighted. A click makes the card's day the chosen one.
 // When it first comes on screen it scrolls the chosen card to the centre; later
 // choices change the highlight only. A chosen day outside the thirty highlights none.
+//
+// For the keyboard the strip is one Tab stop, as a group of radio buttons is: Tab
+// reaches one card (the chosen day's, else the one last left, else today's), Left
+// and Right go to the day before or after, Home and End to the first and last day,
+// and Return or Space chooses the day as a click does. The card with the keyboard is
+// scrolled into view.
 class HorizontalDatePicker final : public QWidget
 {
     Q_OBJECT
@@ -66,15 +72,23 @@ public:
     // Highlights the card of the bound date again (after a choice made elsewhere).
     void refresh();
 
+    // The one card Tab reaches.
+    DateCard *tabStop() const { return m_tabStop; }
+
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void scrollToSelected();
+    void setTabStop(DateCard *card);
+    void resetTabStop();
+    bool keyboardHolds() const;
 
     DateBinding m_selectedDate;
     QuietScrollArea *m_scroll = nullptr;
     QList<DateCard *> m_cards;
+    DateCard *m_tabStop = nullptr;
     bool m_scrolledOnce = false;
 };
 

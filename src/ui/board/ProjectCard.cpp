@@ -21,6 +21,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <utility>
 
 namespace vr {
 
@@ -40,6 +41,13 @@ QFont emojiFont() { return appFont(26, QFont::Normal, FontDesign::standard); }
 qreal lineHeight(const QFont &font)
 {
     return std::ceil(QFontMetricsF(font).height());
+}
+
+// The menu key, and Shift+F10 for keyboards without one.
+bool opensMenu(const QKeyEvent *event)
+{
+    return (event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier)
+        || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
 }
 
 qreal between(qreal a, qreal b, qreal t)
@@ -81,7 +89,7 @@ ProjectCard::ProjectCard(Project *project, QWidget *parent)
     m_menuButton->setFocusPolicy(Qt::StrongFocus);
     m_menuButton->installEventFilter(this);
     m_menuButton->hide();
-    connect(m_menuButton, &QAbstractButton::clicked, this, &ProjectCard::showMenu);
+    connect(m_menuButton, &QAbstractButton::clicked, this, [this] { showMenu(); });
 
     m_hoverAnimation = new SpringAnimation(kHoverSpring, this);
     connect(m_hoverAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
@@ -151,14 +159,26 @@ void ProjectCard::followFocus()
 
 bool ProjectCard::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_menuButton && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+    if (watched == m_menuButton && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        if (event->type() == QEvent::FocusOut)
+            m_buttonLeftBackwards = static_cast<QFocusEvent *>(event)->reason() == Qt::BacktabFocusReason;
         QMetaObject::invokeMethod(this, [this] { followFocus(); }, Qt::QueuedConnection);
+    }
     return QAbstractButton::eventFilter(watched, event);
 }
 
 void ProjectCard::focusInEvent(QFocusEvent *event)
 {
     QAbstractButton::focusInEvent(event);
+    // The menu button is drawn after the card, in its top trailing corner, and shows
+    // only while the card is lit: Shift+Tab coming from the controls after the card
+    // reaches the button first, as Tab reaches it last.
+    const bool fromButton = std::exchange(m_buttonLeftBackwards, false);
+    if (event->reason() == Qt::BacktabFocusReason && !fromButton) {
+        m_menuButton->show();
+        m_menuButton->setFocus(Qt::BacktabFocusReason);
+        return;
+    }
     followFocus();
 }
 
@@ -326,6 +346,10 @@ void ProjectCard::leaveEvent(QEvent *event)
 
 void ProjectCard::keyPressEvent(QKeyEvent *event)
 {
+    if (opensMenu(event)) {
+        showMenu(true);
+        return;
+    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
         click();
         return;
@@ -337,10 +361,10 @@ void ProjectCard::contextMenuEvent(QContextMenuEvent *event)
 {
     // The menu key and a right click open the card's menu too.
     event->accept();
-    showMenu();
+    showMenu(event->reason() == QContextMenuEvent::Keyboard);
 }
 
-void ProjectCard::showMenu()
+void ProjectCard::showMenu(bool fromKeyboard)
 {
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("projectCardMenu"));
@@ -362,6 +386,8 @@ void ProjectCard::showMenu()
     });
     const QWidget *anchor = m_menuButton->isVisible() ? static_cast<QWidget *>(m_menuButton) : this;
     menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    if (fromKeyboard)
+        menu->setActiveAction(edit);
 }
 
 } // namespace vr

@@ -43,8 +43,9 @@ public:
     void refresh();
 
     SymbolButton *menuButton() const { return m_menuButton; }
-    // Opens the card's menu (edit, delete) under its button.
-    void showMenu();
+    // Opens the card's menu (edit, delete) under its button; from the keyboard with
+    // its first entry active.
+    void showMenu(bool fromKeyboard = false);
 
     std::function<void()> onTap;
     std::function<void()> onEdit;
@@ -80,6 +81,7 @@ private:
     bool m_pointerHovered = false;
     bool m_focusWithin = false;
     bool m_lookHovered = false;
+    bool m_buttonLeftBackwards = false;
     qreal m_hoverAmount = 0;
     SpringAnimation *m_hoverAnimation = nullptr;
     SymbolButton *m_menuButton = nullptr;
