@@ -4,3 +4,7 @@ vosken_add_test(TestFeedbackView SOURCES ${dir}/TestFeedbackView.cpp LIBS Qt6::N
 # The bubbles the X server draws, compared on a real X server with those the process draws.
 list(APPEND VOSKEN_CUSTOM_TESTS TestServerDrawnBubbles)
 vosken_add_test(TestServerDrawnBubbles SOURCES ${dir}/TestServerDrawnBubbles.cpp MODE xvfb)
+# A breathing glow's frames the X server draws, compared on a real X server with what
+# the process paints.
+list(APPEND VOSKEN_CUSTOM_TESTS TestServerDrawnGlow)
+vosken_add_test(TestServerDrawnGlow SOURCES ${dir}/TestServerDrawnGlow.cpp MODE xvfb)

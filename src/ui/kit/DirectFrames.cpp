@@ -1,5 +1,7 @@
 #include "ui/kit/DirectFrames.h"
 
+#include "ui/kit/ServerFrames.h"
+
 #include <QBackingStore>
 #include <QGraphicsEffect>
 #include <QPainter>
@@ -305,11 +307,18 @@ QList<WindowOverlay *> WindowOverlay::of(const QWidget *window)
     return found;
 }
 
-DirectFrames::DirectFrames(QWidget *widget, Paint paint)
+DirectFrames::DirectFrames(QWidget *widget, Paint paint, ServerPaint serverPaint)
     : m_widget(widget)
     , m_paint(std::move(paint))
+    , m_serverPaint(std::move(serverPaint))
 {
     layers().push_back(this);
+}
+
+void DirectFrames::setServerDrawing(bool allowed)
+{
+    m_serverAllowed = allowed;
+    m_server.reset();
 }
 
 DirectFrames::~DirectFrames()
@@ -366,13 +375,17 @@ void DirectFrames::painting(const QRegion &region, const QPaintDevice *target, c
         m_above = QImage(m_beneath.pixels.size(), QImage::Format_ARGB32_Premultiplied);
         m_above.setDevicePixelRatio(m_beneath.pixels.devicePixelRatio());
         m_aboveKnown = QRegion();
+        m_server.reset();
     }
+    if (m_server)
+        m_server->beneathChanged(region);
     // What lies above is painted after this, and may have changed with it.
     m_aboveKnown -= region;
 }
 
 void DirectFrames::forget()
 {
+    m_server.reset();
     m_beneath.clear();
     m_above = QImage();
     m_aboveKnown = QRegion();
@@ -431,6 +444,8 @@ bool DirectFrames::renderAbove(const QRegion &region)
     });
     renderingAbove = false;
     m_aboveKnown += region;
+    if (m_server)
+        m_server->aboveChanged(region);
     return true;
 }
 
@@ -463,6 +478,12 @@ bool DirectFrames::drawFrame(const QRect &area)
 
     QWidget *window = widget->window();
     const QRegion inWindow = region.translated(m_beneath.offset);
+    if (drawOnServer(region, inWindow)) {
+        ++m_directFrames;
+        ++m_serverFrames;
+        drawn(inWindow);
+        return true;
+    }
     QImage *frame = m_beneath.putBack(store, region);
     if (!frame) {
         forget();
@@ -489,6 +510,50 @@ bool DirectFrames::drawFrame(const QRect &area)
     flushInBands(store, inWindow, window->windowHandle());
     ++m_directFrames;
     drawn(inWindow);
+    return true;
+}
+
+// The frame composed by the X server from the pictures it keeps of what lies beneath
+// and above, when the widget's own pixels can be drawn there and every overlay above
+// is drawn there too: the process then sends a few requests and no pixel.
+bool DirectFrames::drawOnServer(const QRegion &region, const QRegion &inWindow)
+{
+    QWidget *widget = m_widget;
+    if (!m_serverPaint || !m_serverAllowed || m_beneath.pixels.depth() != 32)
+        return false;
+    const QList<WindowOverlay *> overlays = WindowOverlay::of(widget->window());
+    QList<WindowOverlay *> over;
+    for (WindowOverlay *overlay : overlays) {
+        QWidget *w = overlay->overlayWidget();
+        if (!w->isVisible() || !paintsAbove(w, widget))
+            continue;
+        if (!overlay->drawsOnServer())
+            return false;
+        over << overlay;
+    }
+    QList<ServerLayer> own;
+    if (!m_serverPaint(region.boundingRect(), own))
+        return false;
+    if (!m_server || !m_server->fits(widget, m_beneath.pixels.size())) {
+        m_server = ServerFrames::create(widget);
+        if (!m_server) {
+            // Not a window the server can draw into this way (another platform, no
+            // RENDER): the process draws the frames from now on.
+            m_serverAllowed = false;
+            return false;
+        }
+        if (!m_server->fits(widget, m_beneath.pixels.size())) {
+            m_server.reset();
+            return false;
+        }
+    }
+    // The pictures beneath and above are sent where they changed, device pixels.
+    m_server->compose(m_beneath.pixels, m_above, region, own);
+    if (over.isEmpty())
+        m_server->show(region);
+    for (WindowOverlay *overlay : std::as_const(over))
+        overlay->showFromServer(m_server->scratch(), m_server->origin(), inWindow);
+    m_server->flush();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <QRegion>
 
 #include <functional>
+#include <memory>
 
 class QBackingStore;
 class QPainter;
@@ -13,6 +14,9 @@ class QWindow;
 class QWidget;
 
 namespace vr {
+
+class ServerFrames;
+struct ServerLayer;
 
 // Pixels copied and blended by hand on 32-bit pictures (RGB32, or ARGB32 premultiplied):
 // for a few small rectangles this costs a fraction of what a painter takes to start on
@@ -80,6 +84,19 @@ public:
     // (window coordinates): keep that and draw over it, without sending it to the
     // screen.
     virtual void redrawOver(QImage &picture, const QRegion &region) = 0;
+    // Whether the overlay is drawn by the X server now, so that a frame composed on
+    // the server beneath it can be handed to it (showFromServer) instead.
+    virtual bool drawsOnServer() const { return false; }
+    // The X server holds a frame of what lies beneath the overlay within region
+    // (window coordinates) in pixmap, whose top-left corner lies at origin in the
+    // window (device pixels): keep that as what lies beneath, and show it with the
+    // overlay drawn over it.
+    virtual void showFromServer(uint32_t pixmap, const QPoint &origin, const QRegion &region)
+    {
+        Q_UNUSED(pixmap);
+        Q_UNUSED(origin);
+        Q_UNUSED(region);
+    }
 
     // The overlays of a window.
     static QList<WindowOverlay *> of(const QWidget *window);
@@ -113,8 +130,11 @@ public:
     // Draws the widget's own pixels within area (its coordinates); the painter is
     // clipped to area.
     using Paint = std::function<void(QPainter &painter, const QRect &area)>;
+    // The widget's own pixels within area as pictures the X server lays over what lies
+    // beneath (ServerFrames::compose); false when they cannot be drawn that way.
+    using ServerPaint = std::function<bool(const QRect &area, QList<ServerLayer> &layers)>;
 
-    DirectFrames(QWidget *widget, Paint paint);
+    DirectFrames(QWidget *widget, Paint paint, ServerPaint serverPaint = {});
     ~DirectFrames();
     DirectFrames(const DirectFrames &) = delete;
     DirectFrames &operator=(const DirectFrames &) = delete;
@@ -129,6 +149,10 @@ public:
     void forget();
 
     int directFrames() const { return m_directFrames; }
+    // How many of those the X server drew.
+    int serverFrames() const { return m_serverFrames; }
+    // Whether the X server may draw the frames where it can (by default it may).
+    void setServerDrawing(bool allowed);
     // Whether copies of what lies beneath and above are held.
     bool keepsPictures() const { return !m_beneath.pixels.isNull(); }
 
@@ -142,10 +166,14 @@ private:
     void forEachAbove(const QRect &area, Visit visit) const;
     quint64 aboveSignature(const QRect &area) const;
     bool renderAbove(const QRegion &region);
+    bool drawOnServer(const QRegion &region, const QRegion &inWindow);
     void drawn(const QRegion &inWindow);
 
     QPointer<QWidget> m_widget;
     Paint m_paint;
+    ServerPaint m_serverPaint;
+    std::unique_ptr<ServerFrames> m_server;
+    bool m_serverAllowed = true;
     WindowCopy m_beneath;
     // What the widgets above paint over the widget's area (device pixels, premultiplied,
     // transparent where they paint nothing), where it is known (its coordinates).
@@ -153,6 +181,7 @@ private:
     QRegion m_aboveKnown;
     quint64 m_aboveSignature = 0;
     int m_directFrames = 0;
+    int m_serverFrames = 0;
 };
 
 } // namespace vr

@@ -4,6 +4,7 @@
 #include "ui/kit/CachedPainting.h"
 #include "ui/kit/DirectFrames.h"
 #include "ui/kit/ScreenPresence.h"
+#include "ui/kit/ServerFrames.h"
 #include "ui/kit/Shadows.h"
 #include "ui/kit/Underlay.h"
 
@@ -33,10 +34,15 @@ public:
     Layer(QWidget *widget, GlowEffect *glow)
         : Underlay(widget)
         , m_glow(glow)
-        , m_frames(this, [this](QPainter &painter, const QRect &area) {
-            if (m_glow)
-                m_glow->paintGlow(painter, area);
-        })
+        , m_frames(
+              this,
+              [this](QPainter &painter, const QRect &area) {
+                  if (m_glow)
+                      m_glow->paintGlow(painter, area);
+              },
+              [this](const QRect &area, QList<ServerLayer> &layers) {
+                  return m_glow && m_glow->serverLayers(area, layers);
+              })
     {
         setObjectName(widget->objectName() + QStringLiteral("Glow"));
         follow();
@@ -51,6 +57,7 @@ public:
             update(area);
     }
     const DirectFrames &frames() const { return m_frames; }
+    void setServerDrawing(bool allowed) { m_frames.setServerDrawing(allowed); }
 
 protected:
     QRect areaFor(const QRect &geometry) const override
@@ -146,6 +153,17 @@ QWidget *GlowEffect::layer() const
 int GlowEffect::directFrames() const
 {
     return m_layer ? m_layer->frames().directFrames() : 0;
+}
+
+int GlowEffect::serverFrames() const
+{
+    return m_layer ? m_layer->frames().serverFrames() : 0;
+}
+
+void GlowEffect::setServerDrawing(bool allowed)
+{
+    if (m_layer)
+        m_layer->setServerDrawing(allowed);
 }
 
 int GlowEffect::reach() const
@@ -575,6 +593,38 @@ void GlowEffect::paintGlow(QPainter &painter, const QRect &area)
         mixLine(m_near.constScanLine(y) + source.left() * 4, m_far.constScanLine(y) + source.left() * 4,
                 m_mix.scanLine(y) + source.left() * 4, source.width() * 4, w);
     drawInBands(painter, drawn, m_mix, source);
+}
+
+// The glow as the X server draws a frame of it: the blur at either end of the swing
+// at the glow's opacity, or between the two both, each at its share of that opacity,
+// added up and laid over what lies beneath as the process lays their mix.
+bool GlowEffect::serverLayers(const QRect &area, QList<ServerLayer> &layers) const
+{
+    Q_UNUSED(area);
+    if (m_near.isNull() || !m_widget || !m_layer)
+        return true;
+    if (m_near.format() != QImage::Format_ARGB32_Premultiplied
+        || (!m_far.isNull() && m_far.format() != QImage::Format_ARGB32_Premultiplied))
+        return false;
+    const qreal ratio = m_layer->devicePixelRatioF();
+    const QPointF at = imageTarget().topLeft() * ratio;
+    // Only pictures that land one to one on the window's pixels.
+    if (ratio != m_imageRatio || at.x() != std::floor(at.x()) || at.y() != std::floor(at.y()))
+        return false;
+    const QPoint place = at.toPoint();
+    const auto opacity = quint32(qBound(0, qRound(currentOpacity() * 255.0), 255));
+    if (!m_animate || m_far.isNull() || m_phase <= 0.0) {
+        layers.append({m_near, place, opacity, 0});
+        return true;
+    }
+    if (m_phase >= 1.0) {
+        layers.append({m_far, place, opacity, 1});
+        return true;
+    }
+    const auto w = quint32(std::lround(m_phase * 256.0));
+    layers.append({m_near, place, (opacity * (256 - w) + 128) / 256, 0});
+    layers.append({m_far, place, (opacity * w + 128) / 256, 1});
+    return true;
 }
 
 QImage GlowEffect::rendered()

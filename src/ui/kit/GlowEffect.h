@@ -11,6 +11,7 @@ class QWidget;
 
 namespace vr {
 
+struct ServerLayer;
 class BreathingPulse;
 class ScreenPresence;
 
@@ -66,8 +67,12 @@ public:
 
     // The widget drawing the glow beneath the glowing one.
     QWidget *layer() const;
-    // How many frames of the breath went straight to the window.
+    // How many frames of the breath went straight to the window, and how many of
+    // those the X server drew.
     int directFrames() const;
+    int serverFrames() const;
+    // Whether the X server may draw the frames where it can (by default it may).
+    void setServerDrawing(bool allowed);
     // How far the glow reaches beyond the widget, on every side.
     int reach() const;
 
@@ -112,6 +117,7 @@ private:
     void capture();
     // Paints the glow, within area of the layer when one is given.
     void paintGlow(QPainter &painter, const QRect &area = QRect());
+    bool serverLayers(const QRect &area, QList<ServerLayer> &layers) const;
     QRectF imageTarget() const;
     QRect liveArea() const;
 

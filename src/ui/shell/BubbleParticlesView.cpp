@@ -361,6 +361,26 @@ void BubbleParticlesView::redrawOver(QImage &picture, const QRegion &inWindow)
         blendBubbles(picture, origin, ratio, QRect(r.topLeft() * ratio + origin, r.size() * ratio));
 }
 
+bool BubbleParticlesView::drawsOnServer() const
+{
+    return m_server && m_server->fits(this);
+}
+
+// A frame of a breathing glow beneath, composed by the X server: the server's copy
+// takes it as what lies beneath, and the bubbles are drawn over it where they are.
+void BubbleParticlesView::showFromServer(uint32_t pixmap, const QPoint &origin, const QRegion &inWindow)
+{
+    if (!m_server)
+        return;
+    // What Qt sent before goes into the copy first, so as not to come over this frame.
+    takeNow();
+    const int ratio = int(devicePixelRatioF());
+    QRegion pixels;
+    for (const QRect &r : inWindow)
+        pixels += QRect(r.topLeft() * ratio, r.size() * ratio);
+    m_server->takeFromServer(pixmap, origin, pixels);
+}
+
 // The bubbles where they were last drawn, laid over the window's picture (the widget's
 // top-left corner at origin, in device pixels) within clip.
 void BubbleParticlesView::blendBubbles(QImage &picture, const QPoint &origin, int ratio, const QRect &clip) const

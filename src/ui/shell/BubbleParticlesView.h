@@ -91,6 +91,8 @@ public:
     bool keepsPictureBeneath() const { return !m_beneath.pixels.isNull(); }
 
     void redrawOver(QImage &picture, const QRegion &region) override;
+    bool drawsOnServer() const override;
+    void showFromServer(uint32_t pixmap, const QPoint &origin, const QRegion &region) override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

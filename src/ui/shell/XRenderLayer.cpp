@@ -241,7 +241,30 @@ void XRenderLayer::taken(const QRegion &region, const QList<Beneath> &beneath, c
     m_drawn.clear();
     for (const Placement &p : placements)
         m_drawn << QRect(p.at, p.picture.size());
+    m_drawnPlacements = placements;
     flush();
+}
+
+void XRenderLayer::takeFromServer(uint32_t pixmap, const QPoint &origin, const QRegion &region)
+{
+    const QWidget *widget = m_widget;
+    if (!follow(widget))
+        return;
+    const QRegion inArea = region & m_area;
+    if (inArea.isEmpty())
+        return;
+    for (const QRect &r : inArea)
+        xcb_copy_area(m_x->c, pixmap, m_x->copy, m_x->gc, int16_t(r.x() - origin.x()), int16_t(r.y() - origin.y()),
+                      int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height()));
+    m_known += inArea;
+    knownChanged();
+    for (const QRect &r : inArea)
+        xcb_copy_area(m_x->c, m_x->copy, m_x->window, m_x->gc, int16_t(r.x()), int16_t(r.y()), int16_t(r.x()),
+                      int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height()));
+    // The pictures where they are on the screen, over what was just put there.
+    setClip(inArea);
+    composite(m_drawnPlacements, m_drawnOpacity);
+    setClip(QRegion(m_area));
 }
 
 bool XRenderLayer::frame(const QList<Placement> &placements, quint32 opacity)
@@ -280,6 +303,8 @@ bool XRenderLayer::frame(const QList<Placement> &placements, quint32 opacity)
     setClip(QRegion(m_area));
     composite(placements, opacity);
     m_drawn = places;
+    m_drawnPlacements = placements;
+    m_drawnOpacity = opacity;
     ++m_frames;
     flush();
     return true;

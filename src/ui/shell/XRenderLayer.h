@@ -63,6 +63,12 @@ public:
     // beneath yet (the caller then has that part repainted, which leads to taken()).
     bool frame(const QList<Placement> &placements, quint32 opacity);
 
+    // The server composed what lies beneath within region (the window's device pixels)
+    // in pixmap (the window's depth), whose top-left corner lies at origin in the
+    // window: the copy takes it, and the window shows it with the pictures over it,
+    // where they were last drawn.
+    void takeFromServer(uint32_t pixmap, const QPoint &origin, const QRegion &region);
+
     int frames() const { return m_frames; }
 
 private:
@@ -86,6 +92,8 @@ private:
     bool m_knowsArea = false; // m_known covers the whole of m_area
     QRegion m_clip;      // the window picture's clip, as last set
     QList<QRect> m_drawn;
+    QList<Placement> m_drawnPlacements; // the pictures drawn at m_drawn
+    quint32 m_drawnOpacity = 255;
     // The pictures on the server, by the image's cache key; an image's key changes
     // when its pixels do, so the few hundred of them are dropped together past a bound.
     QHash<qint64, uint32_t> m_pictures;

@@ -1,0 +1,210 @@
+// A breathing glow's frames drawn by the X server, on a real X server: after each one,
+// what the screen shows must be what the process paints for the same moment of the
+// breath, with and without the deep dive's bubbles over it.
+#include "services/ImmersionService.h"
+#include "ui/kit/GlowEffect.h"
+#include "ui/shell/BubbleParticlesView.h"
+#include "ui/shell/ImmersionOverlayView.h"
+
+#include <QBackingStore>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+using namespace vr;
+
+namespace {
+
+// A pattern in which every pixel differs from its neighbours: a picture put back one
+// pixel off, or from before a change, shows.
+class Pattern final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    int phase = 0;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        // Repaints of the window only, not the pictures the test takes of it.
+        QPoint shift;
+        if (redirected(&shift) == window()->backingStore()->paintDevice())
+            ++paints;
+        QPainter painter(this);
+        for (const QRect &r : event->region()) {
+            QImage part(r.size(), QImage::Format_RGB32);
+            for (int y = 0; y < r.height(); ++y)
+                for (int x = 0; x < r.width(); ++x) {
+                    const int px = r.x() + x + phase, py = r.y() + y;
+                    part.setPixel(x, y, qRgb((px * 7) & 255, (py * 5) & 255, ((px + py) * 3) & 255));
+                }
+            painter.drawImage(r.topLeft(), part);
+        }
+    }
+};
+
+// A ring, the glowing widget.
+class Ring final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(90, 200, 250), 6));
+        painter.drawEllipse(QRectF(rect()).adjusted(3, 3, -3, -3));
+    }
+};
+
+// A see-through card over part of the glow: what lies above it.
+class Veil final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(20, 30, 40, 150));
+    }
+};
+
+struct Scene
+{
+    ImmersionService immersion;
+    QWidget window;
+    Pattern *beneath = nullptr;
+    Ring *ring = nullptr;
+    GlowEffect *glow = nullptr;
+    std::unique_ptr<ImmersionOverlayView> overlay;
+
+    Scene(const double &now, bool bubbles)
+    {
+        window.setWindowFlag(Qt::FramelessWindowHint);
+        window.setGeometry(QRect(QPoint(0, 0), QSize(360, 300)));
+        beneath = new Pattern(&window);
+        beneath->setGeometry(window.rect());
+        ring = new Ring(&window);
+        ring->setGeometry(130, 100, 100, 100);
+        glow = GlowEffect::apply(ring, QColor(90, 200, 250), 16, true);
+        auto *veil = new Veil(&window);
+        veil->setGeometry(100, 170, 200, 60);
+        if (bubbles) {
+            overlay = std::make_unique<ImmersionOverlayView>(immersion, &window);
+            overlay->bubbles()->setTimeSource([&now] { return now; });
+        }
+    }
+    QImage onScreen() const
+    {
+        return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    // What the process paints of the window now.
+    QImage painted() { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+};
+
+// The largest difference of a colour level between two pictures of one size.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 256;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *p = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *q = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            largest = std::max({largest, std::abs(qRed(p[x]) - qRed(q[x])), std::abs(qGreen(p[x]) - qGreen(q[x])),
+                                std::abs(qBlue(p[x]) - qBlue(q[x]))});
+    }
+    return largest;
+}
+
+} // namespace
+
+class TestServerDrawnGlow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void screenShowsWhatTheProcessPaints_data()
+    {
+        QTest::addColumn<bool>("bubbles");
+        QTest::newRow("glow alone") << false;
+        QTest::newRow("bubbles over the glow") << true;
+    }
+
+    // Frame after frame of the breath, before and after the pattern beneath changes:
+    // the screen shows the window as the process paints it at that moment of the
+    // breath, and the widgets beneath are not painted again for the frames. The
+    // server's mix of the two blurs rounds otherwise than the process's, by less than
+    // the step between two frames of the breath.
+    void screenShowsWhatTheProcessPaints()
+    {
+        QFETCH(bool, bubbles);
+        const double now = 1'765'000'000.25;
+        Scene scene(now, bubbles);
+        scene.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scene.window));
+        if (bubbles) {
+            scene.immersion.enterDeepDive();
+            QTRY_VERIFY(scene.overlay->bubbles()->serverFrames() >= 3);
+            // The dive's tint fades in, repainting the window: until it has settled.
+            QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                         const int before = scene.beneath->paints;
+                                         QTest::qWait(400);
+                                         return scene.beneath->paints == before;
+                                     }()),
+                                     10000);
+        }
+        QTRY_VERIFY(scene.glow->serverFrames() >= 3);
+
+        auto compareFrames = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                const int frames = scene.glow->serverFrames();
+                if (!QTest::qWaitFor([&] { return scene.glow->serverFrames() > frames; }))
+                    return QStringLiteral("no frame came");
+                // Nothing runs between the frame and the two pictures: the same phase.
+                const int difference = largestDifference(scene.onScreen(), scene.painted());
+                if (difference > GlowEffect::kStepLevels)
+                    return QStringLiteral("frame %1 differs by %2 levels (phase %3)")
+                        .arg(i)
+                        .arg(difference)
+                        .arg(scene.glow->currentOpacity());
+            }
+            return QString();
+        };
+        const int paints = scene.beneath->paints;
+        QString failure = compareFrames(6);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(scene.beneath->paints, paints);
+
+        // A usual repaint beneath: the server takes the new picture where it changed.
+        scene.beneath->phase = 3;
+        scene.beneath->update();
+        QTRY_VERIFY(scene.beneath->paints > paints);
+        failure = compareFrames(4);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // Where the server may not draw, the process draws every frame as before.
+    void processDrawsWhenTheServerMayNot()
+    {
+        const double now = 1'765'000'000.25;
+        Scene scene(now, false);
+        scene.glow->setServerDrawing(false);
+        scene.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scene.window));
+        QTRY_VERIFY(scene.glow->directFrames() >= 3);
+        QCOMPARE(scene.glow->serverFrames(), 0);
+    }
+};
+
+QTEST_MAIN(TestServerDrawnGlow)
+#include "TestServerDrawnGlow.moc"
