@@ -2,8 +2,10 @@
 // over the accessibility bus (started for this test): every button, row and field
 // that shows in the main window, the deep work screen, the mini timer, the tray
 // panel, the project sheet and the confirmation of a deletion has a name, and the
-// names and states are those on screen. The keyboard alone creates a project,
-// selects it and deletes it.
+// names and states are those on screen; so has every control of the board and its
+// sheets, the agenda with its strip and calendar, both statistics tabs, the block
+// lists with the application picker, and the profile. The keyboard alone creates a
+// project, selects it and deletes it, and crosses the agenda's strip of days.
 #include "AppFixture.h"
 
 #include "core/Localizer.h"
@@ -34,6 +36,12 @@
 #include "ui/settings/InstalledAppPickerSheet.h"
 #include "platform/AppCatalog.h"
 #include "support/DesktopFiles.h"
+#include "ui/agenda/DailyAgendaView.h"
+#include "ui/agenda/HorizontalDatePicker.h"
+#include "ui/board/KanbanBoardView.h"
+#include "ui/board/KanbanCardView.h"
+#include "ui/kit/PopoverFrame.h"
+#include "ui/settings/ProfileView.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -401,6 +409,9 @@ private Q_SLOTS:
     void tabFollowsTheSheetAsDrawn_data();
     void tabFollowsTheSheetAsDrawn();
     void keyboardAlonePutsAnApplicationOnTheBlockList();
+    void everyControlOfTheScreensIsNamed_data();
+    void everyControlOfTheScreensIsNamed();
+    void agendaStripIsOneTabStop();
 
     void cleanupTestCase();
 
@@ -592,7 +603,7 @@ void TestAccessibleApp::keyboardAlonePicksAPastDayInTheDatePopover()
     press(Qt::Key_Space);
     AddTaskSheet *sheet = nullptr;
     QTRY_VERIFY((sheet = qobject_cast<AddTaskSheet *>(QApplication::activeWindow())));
-    QVERIFY2(tabTo(localized(QStringLiteral("no_deadline"))), qPrintable(focusedName()));
+    QVERIFY2(tabTo(localized(QStringLiteral("deadline_label"))), qPrintable(focusedName()));
     press(Qt::Key_Space);
     QTRY_VERIFY(sheet->picker() && sheet->picker()->isVisible());
     // The keyboard is on the days, named by their month.
@@ -724,8 +735,8 @@ void TestAccessibleApp::tabFollowsTheSheetAsDrawn_data()
     QTest::newRow("task details") << QStringLiteral("task details")
                                   << QStringList{"Description", "plan.pdf", "Joindre un fichier", "Semer", "Récolter",
                                                  "Nouvelle sous-tâche"};
-    QTest::newRow("phase editor") << QStringLiteral("phase editor") << QStringList{"Nouvelle phase", "Printemps", "Été", "Terminé"};
-    QTest::newRow("project sheet") << QStringLiteral("project sheet") << QStringList{"Violet", "Nom de la phase 1", "Nom de la phase 2", "Nouvelle phase", "Annuler"};
+    QTest::newRow("phase editor") << QStringLiteral("phase editor") << QStringList{"Nom de la nouvelle phase", "Printemps", "Été", "Terminé"};
+    QTest::newRow("project sheet") << QStringLiteral("project sheet") << QStringList{"Violet", "Nom de la phase 1", "Nom de la phase 2", "Nom de la nouvelle phase", "Annuler"};
     QTest::newRow("task browser") << QStringLiteral("task browser") << QStringList{"Rechercher une tâche…", "Jardin", "Valider la sélection (1)"};
 }
 
@@ -838,6 +849,194 @@ void TestAccessibleApp::keyboardAlonePutsAnApplicationOnTheBlockList()
     for (const BusNode &node : screen.nodes)
         listed = listed || (node.name.contains(QStringLiteral("Calculator")) && node.has(kStateShowing));
     QVERIFY(listed);
+}
+
+void TestAccessibleApp::everyControlOfTheScreensIsNamed_data()
+{
+    QTest::addColumn<QString>("surface");
+    QTest::addColumn<QStringList>("names");  // controls the surface must show by these names
+    QTest::addColumn<QStringList>("chosen"); // those of them selected or checked
+    QTest::newRow("board") << QStringLiteral("board") << QStringList{"Potager"} << QStringList();
+    QTest::newRow("new task") << QStringLiteral("new task")
+                              << QStringList{"Titre", "Planification", "Échéance", "Créer la tâche"} << QStringList();
+    QTest::newRow("task details") << QStringLiteral("task details")
+                                  << QStringList{"Planification", "Échéance", "Nouvelle sous-tâche", "Semer"}
+                                  << QStringList();
+    QTest::newRow("phase editor") << QStringLiteral("phase editor")
+                                  << QStringList{"Nom de la nouvelle phase", "Terminé"} << QStringList();
+    QTest::newRow("project sheet") << QStringLiteral("project sheet")
+                                   << QStringList{"Nom", "Nom de la phase 1", "Nom de la nouvelle phase"}
+                                   << QStringList();
+    QTest::newRow("agenda") << QStringLiteral("agenda") << QStringList{"Titre de la nouvelle tâche", "today"}
+                            << QStringList{"today"};
+    QTest::newRow("agenda calendar") << QStringLiteral("agenda calendar")
+                                     << QStringList{"Mois précédent", "Mois suivant", "16 décembre 2026"}
+                                     << QStringList{"16 décembre 2026"};
+    QTest::newRow("statistics today") << QStringLiteral("statistics today")
+                                      << QStringList{"Aujourd'hui", "Historique"} << QStringList{"Aujourd'hui"};
+    QTest::newRow("statistics history") << QStringLiteral("statistics history")
+                                        << QStringList{"Aujourd'hui", "Historique"} << QStringList{"Historique"};
+    QTest::newRow("block lists") << QStringLiteral("block lists") << QStringList() << QStringList();
+    QTest::newRow("app picker") << QStringLiteral("app picker")
+                                << QStringList{"Recherche d’applications", "Bloquer Calculator", "Terminer"}
+                                << QStringList();
+    QTest::newRow("profile") << QStringLiteral("profile") << QStringList() << QStringList();
+}
+
+// The screens of the planner, the agenda, the statistics and the settings, and the
+// sheets and popovers they open, as a screen reader reads them: no control without
+// a name.
+void TestAccessibleApp::everyControlOfTheScreensIsNamed()
+{
+    QFETCH(QString, surface);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, chosen);
+    InstalledApps apps; // what the application picker lists
+    test::AppFixture f(false, apps.catalog.get());
+    f.clock.setNow(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+    f.env.preferences().setAppLanguage(QStringLiteral("fr"));
+    ModelContext &context = f.app->modelContext();
+    Project *garden = test::addProject(context, {.name = QStringLiteral("Jardin"), .phases = {QStringLiteral("Printemps")}});
+    TaskItem *task = test::addTask(context, {.title = QStringLiteral("Potager"), .plannedDate = f.clock.startOfToday(),
+                                             .project = garden});
+    test::addTask(context, {.title = QStringLiteral("Semer"), .parent = task});
+    f.app->launch();
+    MainWindow &window = f.app->mainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QWidget *shown = &window;
+    const bool onBoard = surface == QLatin1String("board") || surface == QLatin1String("new task")
+                         || surface == QLatin1String("task details") || surface == QLatin1String("phase editor")
+                         || surface == QLatin1String("project sheet");
+    if (onBoard) {
+        f.selection().select(NavigationItem::project(garden));
+        KanbanBoardView *board = nullptr;
+        QTRY_VERIFY((board = window.findChild<KanbanBoardView *>()) && board->isVisible());
+        if (surface == QLatin1String("new task")) {
+            board->addTask();
+            shown = board->addTaskSheet();
+        } else if (surface == QLatin1String("task details")) {
+            KanbanCardView *card = nullptr;
+            QTRY_VERIFY((card = board->findChild<KanbanCardView *>()));
+            shown = card->openDetail();
+        } else if (surface == QLatin1String("phase editor")) {
+            board->managePhases();
+            shown = board->phasesSheet();
+        } else if (surface == QLatin1String("project sheet")) {
+            board->editProject();
+            shown = board->editSheet();
+        }
+    } else if (surface.startsWith(QLatin1String("agenda"))) {
+        f.selection().select(NavigationItem::agenda());
+        DailyAgendaView *agenda = nullptr;
+        QTRY_VERIFY((agenda = window.findChild<DailyAgendaView *>()) && agenda->isVisible());
+        // The strip's chosen card, today's, by the name it has.
+        const qsizetype today = names.indexOf(QStringLiteral("today"));
+        if (today >= 0) {
+            const QString name = QAccessible::queryAccessibleInterface(agenda->strip()->cards().first())->text(QAccessible::Name);
+            names[today] = name;
+            chosen = QStringList{name};
+        }
+        if (surface == QLatin1String("agenda calendar")) {
+            agenda->toggleCalendar();
+            shown = agenda->calendarPopover();
+        }
+    } else if (surface.startsWith(QLatin1String("statistics"))) {
+        f.selection().select(NavigationItem::statistics());
+        StatisticsView *stats = nullptr;
+        QTRY_VERIFY((stats = window.findChild<StatisticsView *>()) && stats->isVisible());
+        if (surface == QLatin1String("statistics history")) {
+            stats->selectTab(StatsTab::history);
+            QTRY_VERIFY(stats->historyView() && stats->historyView()->isVisible());
+        }
+    } else if (surface == QLatin1String("block lists") || surface == QLatin1String("app picker")) {
+        f.selection().select(NavigationItem::settings());
+        BlockListSettingsView *lists = nullptr;
+        QTRY_VERIFY((lists = window.findChild<BlockListSettingsView *>()) && lists->isVisible());
+        if (surface == QLatin1String("app picker")) {
+            lists->showAppPicker();
+            InstalledAppPickerSheet *picker = lists->appPicker();
+            QVERIFY(picker);
+            QTRY_VERIFY(!picker->isLoading());
+            shown = picker;
+        }
+    } else if (surface == QLatin1String("profile")) {
+        f.selection().select(NavigationItem::profile());
+        QTRY_VERIFY(window.findChild<ProfileView *>() && window.findChild<ProfileView *>()->isVisible());
+    }
+    QVERIFY(shown);
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    QTest::qWait(100);
+
+    const BusRead read = readBus(m_address, busPath(shown));
+    QVERIFY2(!read.service.isEmpty(), "the application never joined the accessibility bus");
+    QVERIFY2(read.windows.contains(busPath(shown->window())), qPrintable(read.windows.join(QLatin1Char(' '))));
+    if (shown != &window)
+        QVERIFY2(!read.nodes.first().name.isEmpty(), qPrintable(surface)); // a sheet is named after its title
+    QStringList nameless;
+    for (const BusNode &node : read.nodes)
+        if (node.isControl() && node.has(kStateShowing) && node.name.trimmed().isEmpty())
+            nameless << QStringLiteral("role %1 (%2) in %3").arg(node.role).arg(node.path, node.where);
+    QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QLatin1Char('\n'))));
+    for (const QString &name : std::as_const(names)) {
+        const BusNode *node = namedControl(read.nodes, name);
+        QVERIFY2(node, qPrintable(name));
+        QCOMPARE(node->has(kStateSelected) || node->has(kStateChecked), chosen.contains(name));
+    }
+}
+
+// The agenda's strip of thirty days with the keyboard alone: one Tab stop, crossed
+// with the arrows, a day chosen with Return; over the bus every day is named and
+// the chosen one is checked.
+void TestAccessibleApp::agendaStripIsOneTabStop()
+{
+    test::AppFixture f;
+    f.clock.setNow(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+    f.env.preferences().setAppLanguage(QStringLiteral("fr"));
+    f.app->launch();
+    MainWindow &window = f.app->mainWindow();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    f.selection().select(NavigationItem::agenda());
+    DailyAgendaView *agenda = nullptr;
+    QTRY_VERIFY((agenda = window.findChild<DailyAgendaView *>()) && agenda->isVisible());
+    const QList<DateCard *> cards = agenda->strip()->cards();
+    QCOMPARE(cards.size(), 30);
+    QStringList days;
+    for (DateCard *card : cards)
+        days << QAccessible::queryAccessibleInterface(card)->text(QAccessible::Name);
+    QVERIFY2(days.first().startsWith(QStringLiteral("Aujourd’hui")), qPrintable(days.first()));
+    QVERIFY2(days.at(1).contains(QStringLiteral("17 décembre")), qPrintable(days.at(1)));
+
+    // One of the thirty is a Tab stop: today's, the chosen day.
+    QStringList stops;
+    for (const QString &name : tabOrderOf(&window))
+        if (days.contains(name))
+            stops << name;
+    QCOMPARE(stops, QStringList{days.first()});
+
+    QVERIFY2(tabTo(days.first()), qPrintable(focusedName()));
+    press(Qt::Key_Right);
+    QCOMPARE(focusedName(), days.at(1));
+    press(Qt::Key_Return);
+    QCOMPARE(agenda->selectedDate(), QDate(2026, 12, 17).startOfDay());
+    press(Qt::Key_End);
+    QCOMPARE(focusedName(), days.last());
+    press(Qt::Key_Home);
+    QCOMPARE(focusedName(), days.first());
+
+    const BusRead read = readBus(m_address, busPath(agenda->strip()));
+    for (const QString &day : std::as_const(days)) {
+        const BusNode *node = namedControl(read.nodes, day);
+        QVERIFY2(node, qPrintable(day));
+        QCOMPARE(node->role, kRoleRadioButton);
+        QCOMPARE(node->has(kStateChecked), day == days.at(1));
+    }
+    // Tab leaves the strip at once, and comes back to the chosen day.
+    press(Qt::Key_Tab);
+    QVERIFY(!days.contains(focusedName()));
+    press(Qt::Key_Backtab);
+    QCOMPARE(focusedName(), days.at(1));
 }
 
 int main(int argc, char **argv)

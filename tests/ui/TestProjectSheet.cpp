@@ -478,7 +478,7 @@ private Q_SLOTS:
         }
         QCOMPARE(order, (QStringList{"Nom", "Description", "🚀", "Émeraude", "Nom de la phase 1",
                                      "Retirer la phase 1", "Nom de la phase 2", "Retirer la phase 2",
-                                     "Nom de la phase 3", "Retirer la phase 3", "Nouvelle phase", "Annuler",
+                                     "Nom de la phase 3", "Retirer la phase 3", "Nom de la nouvelle phase", "Annuler",
                                      "Enregistrer", "Fermer", "Nom", "Description", "🚀"}));
     }
 

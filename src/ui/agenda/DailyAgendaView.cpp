@@ -219,6 +219,7 @@ void DailyAgendaView::toggleCalendar()
         calendar->showTasksOf(m_services.context);
     m_popover = new PopoverFrame(calendar, this);
     m_popover->setObjectName(QStringLiteral("agendaCalendarPopover"));
+    AccessibleControl::setNameKey(m_popover, VR_KEY("a11y_calendar")); // the popup's name for a screen reader
     // A press on the calendar button closes the popover and is not replayed, so the
     // button does not open it again at once.
     m_popover->installEventFilter(this);

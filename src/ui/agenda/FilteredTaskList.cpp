@@ -294,7 +294,7 @@ void FilteredTaskList::retranslate()
     m_progressCount->setText(progressText());
     const QString placeholder = localized(QStringLiteral("quick_add_placeholder"));
     m_field->setPlaceholderText(placeholder);
-    AccessibleControl::setName(m_field, placeholder);
+    AccessibleControl::setName(m_field, localized(QStringLiteral("a11y_new_task_title")));
     AccessibleControl::setName(m_return, localized(QStringLiteral("quick_add_action")));
 }
 

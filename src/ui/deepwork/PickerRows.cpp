@@ -293,11 +293,17 @@ SearchBox::SearchBox(const QString &placeholderKey, int horizontalPadding, int v
     retranslate();
 }
 
+void SearchBox::setNameKey(const QString &nameKey)
+{
+    m_nameKey = nameKey;
+    retranslate();
+}
+
 void SearchBox::retranslate()
 {
     const QString placeholder = localized(m_key);
     m_field->setPlaceholderText(placeholder);
-    m_field->setAccessibleName(placeholder);
+    m_field->setAccessibleName(m_nameKey.isEmpty() ? placeholder : localized(m_nameKey));
 }
 
 void SearchBox::paintEvent(QPaintEvent *)

@@ -124,6 +124,8 @@ public:
 
     MacTextField *field() const { return m_field; }
     QString text() const { return m_text; }
+    // Names the field for screen readers by this key instead of its placeholder.
+    void setNameKey(const QString &nameKey);
 
 Q_SIGNALS:
     void textChanged(const QString &text);
@@ -135,6 +137,7 @@ private:
     void retranslate();
 
     QString m_key;
+    QString m_nameKey;
     qreal m_radius;
     QString m_text;
     MacTextField *m_field = nullptr;

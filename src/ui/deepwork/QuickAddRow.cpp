@@ -53,7 +53,7 @@ void QuickAddRow::retranslate()
 {
     const QString placeholder = localized(QStringLiteral("quick_add_placeholder"));
     m_field->setPlaceholderText(placeholder);
-    m_field->setAccessibleName(placeholder);
+    m_field->setAccessibleName(localized(QStringLiteral("a11y_new_task_title")));
     m_return->setText(localized(QStringLiteral("quick_add_action")));
     m_return->setAccessibleName(m_return->text());
 }

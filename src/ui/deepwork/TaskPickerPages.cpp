@@ -363,13 +363,13 @@ TaskPickerBrowserView::TaskPickerBrowserView(PomodoroTimerService &timer, ModelC
     connect(&Localizer::instance(), &Localizer::languageChanged, this, [this] {
         m_bar->setTitle(localized(QStringLiteral("add_tasks")));
         m_quickField->setPlaceholderText(localized(QStringLiteral("quick_add_placeholder")));
-        m_quickField->setAccessibleName(m_quickField->placeholderText());
+        m_quickField->setAccessibleName(localized(QStringLiteral("a11y_new_task_title")));
         m_quickButton->setText(localized(QStringLiteral("quick_add_action")));
         scheduleRebuild();
     });
     m_bar->setTitle(localized(QStringLiteral("add_tasks")));
     m_quickField->setPlaceholderText(localized(QStringLiteral("quick_add_placeholder")));
-    m_quickField->setAccessibleName(m_quickField->placeholderText());
+    m_quickField->setAccessibleName(localized(QStringLiteral("a11y_new_task_title")));
     m_quickButton->setText(localized(QStringLiteral("quick_add_action")));
     m_quickButton->setAccessibleName(m_quickButton->text());
     rebuild();
@@ -467,6 +467,8 @@ ProjectTaskListView::ProjectTaskListView(Project *project, PomodoroTimerService 
                                                     ModelKinds(ModelKind::project) | ModelKind::projectPhase);
     auto *search = new SearchBox(VR_KEY("filter_project_placeholder"), 14, 9, 0, this);
     search->setObjectName(QStringLiteral("filterProject"));
+    // Named by what it is; the placeholder's example stays its description.
+    search->setNameKey(VR_KEY("a11y_filter_project_tasks"));
     addSearch(search, QMargins(16, 16, 16, 16));
 
     // The phase bar, for a project that has phases.

@@ -4,6 +4,7 @@
 #include "core/ModelContext.h"
 #include "core/Clock.h"
 #include "core/Palette.h"
+#include "ui/kit/AccessibleControl.h"
 #include "ui/kit/AgendaCalendarPopover.h"
 #include "ui/kit/ButtonStyles.h"
 #include "ui/kit/PopoverFrame.h"
@@ -59,6 +60,7 @@ PopoverFrame *ModernDateTimePicker::popup(QWidget *anchor, const DateBinding &se
                                             context ? context->clock() : Clock::system());
     picker->calendar()->showTasksOf(context);
     auto *frame = new PopoverFrame(picker, anchor ? anchor->window() : nullptr);
+    AccessibleControl::setNameKey(frame, VR_KEY("a11y_calendar")); // the popup's name for a screen reader
     // The keyboard starts on the days.
     picker->calendar()->setFocus(Qt::PopupFocusReason);
     frame->popup(anchor);

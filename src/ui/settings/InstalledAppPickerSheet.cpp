@@ -347,7 +347,7 @@ void InstalledAppPickerSheet::retranslate()
     m_title->setText(localized(QStringLiteral("manage_apps")));
     setWindowTitle(m_title->text());
     m_search->setPlaceholderText(localized(QStringLiteral("search_apps_placeholder")));
-    m_search->setAccessibleName(m_search->placeholderText());
+    m_search->setAccessibleName(localized(QStringLiteral("a11y_app_search")));
     m_loadingText->setText(localized(QStringLiteral("loading_apps")));
     m_finish->setText(localized(QStringLiteral("finish")));
     SettingsParts::makeReachable(m_close, localized(QStringLiteral("close")));

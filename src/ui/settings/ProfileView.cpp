@@ -142,6 +142,8 @@ void ProfileView::buildUi()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Not a Tab stop of its own: the content scrolls to the control Tab reaches.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto *content = new QWidget;
     QPalette pal = content->palette();
     pal.setColor(QPalette::Window, Palette::bgBase());

@@ -8,6 +8,7 @@
 #include "core/ProjectPhase.h"
 #include "core/TaskItem.h"
 #include "core/Trimming.h"
+#include "ui/kit/AccessibleControl.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/ButtonStyles.h"
 #include "ui/kit/ElidedLabel.h"
@@ -295,6 +296,9 @@ QWidget *AddTaskSheet::buildForm()
         m_dueBox->setObjectName(QStringLiteral("deadlineBox"));
         connect(m_dueBox, &QAbstractButton::clicked, this, [this] { openPicker(DateKind::deadline); });
         connect(m_dueBox, &DateBox::clearClicked, this, [this] { clearDate(DateKind::deadline); });
+        // Named by what they are: their text is only the date, or that there is none.
+        AccessibleControl::setNameKey(m_plannedBox, VR_KEY("planning_label"));
+        AccessibleControl::setNameKey(m_dueBox, VR_KEY("deadline_label"));
         layout->addWidget(new DetailSection(VR_KEY("planning_label"), m_plannedBox, DetailSection::Case::upper), 1);
         layout->addWidget(new DetailSection(VR_KEY("deadline_label"), m_dueBox, DetailSection::Case::upper), 1);
         form->addWidget(row);

@@ -63,6 +63,8 @@ void DateBox::setLook(const Look &look)
 {
     m_look = look;
     setText(look.text);
+    // Named by the sheet after the date it holds; what it says is its description.
+    setAccessibleDescription(look.text);
     m_clear->setVisible(look.clearable);
     updateGeometry();
     update();

@@ -44,7 +44,8 @@ struct TaskDateChoice final
 
 // The box of one date in a task sheet: a symbol and a text on a rounded box, and,
 // while the date is on, a clear button at its end. A click on the box opens its
-// picker; a click on the clear button clears.
+// picker; a click on the clear button clears. A screen reader reads the text as the
+// box's description; the sheet names the box after its date (planning, deadline).
 class DateBox final : public QAbstractButton
 {
     Q_OBJECT

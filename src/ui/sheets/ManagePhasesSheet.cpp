@@ -473,7 +473,7 @@ void ManagePhasesSheet::retranslate()
     m_title->setText(localized(QStringLiteral("manage_phases_title")));
     setWindowTitle(m_title->text()); // the dialog's name for a screen reader
     m_newPhaseField->setPlaceholderText(localized(QStringLiteral("new_phase_placeholder")));
-    m_newPhaseField->setAccessibleName(localized(QStringLiteral("new_phase_placeholder")));
+    m_newPhaseField->setAccessibleName(localized(QStringLiteral("a11y_new_phase_name")));
     m_addButton->setAccessibleName(localized(QStringLiteral("a11y_add_phase")));
     m_addButton->setToolTip(m_addButton->accessibleName());
     m_doneButton->setText(localized(QStringLiteral("done_button")));

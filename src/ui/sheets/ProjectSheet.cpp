@@ -562,10 +562,10 @@ void ProjectSheet::retranslate()
                                       : localized(QStringLiteral("create_project_action")));
     m_nameField->setPlaceholderText(localized(QStringLiteral("project_name_placeholder")));
     m_newPhaseField->setPlaceholderText(localized(QStringLiteral("new_phase_placeholder")));
-    // The inputs are named by their section's label, the new phase by its placeholder.
+    // The inputs are named by their section's label, the new phase by what it is.
     AccessibleControl::setName(m_nameField, localized(QStringLiteral("project_name_label")));
     AccessibleControl::setName(m_descriptionEditor, localized(QStringLiteral("project_description_label")));
-    AccessibleControl::setName(m_newPhaseField, localized(QStringLiteral("new_phase_placeholder")));
+    AccessibleControl::setName(m_newPhaseField, localized(QStringLiteral("a11y_new_phase_name")));
     m_emojiGrid->setAccessibleName(localized(QStringLiteral("project_icon_label")));
     m_colorGrid->setAccessibleName(localized(QStringLiteral("project_color_label")));
     for (ProjectSheetPhaseChip *chip : std::as_const(m_chips))

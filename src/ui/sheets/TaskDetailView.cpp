@@ -8,6 +8,7 @@
 #include "core/Project.h"
 #include "core/TaskResource.h"
 #include "core/Trimming.h"
+#include "ui/kit/AccessibleControl.h"
 #include "ui/kit/KeyboardAccess.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/ConfirmationDialog.h"
@@ -507,6 +508,9 @@ QWidget *TaskDetailView::buildProperties()
     m_dueBox->setFixedWidth(220);
     connect(m_dueBox, &QAbstractButton::clicked, this, [this] { openPicker(DateKind::deadline); });
     connect(m_dueBox, &DateBox::clearClicked, this, [this] { clearDate(DateKind::deadline); });
+    // Named by what they are: their text is only the date, or that there is none.
+    AccessibleControl::setNameKey(m_plannedBox, VR_KEY("planning_label"));
+    AccessibleControl::setNameKey(m_dueBox, VR_KEY("deadline_label"));
     dates->addWidget(new DetailSection(VR_KEY("planning_label"), m_plannedBox));
     dates->addWidget(new DetailSection(VR_KEY("deadline_label"), m_dueBox));
     dates->addStretch(1);
