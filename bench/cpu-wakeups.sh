@@ -36,6 +36,9 @@
 # session records, 500,000 usage records), a 25-minute work phase started as above:
 #   board                  the first project's board, chosen in the sidebar
 #   statistics             the statistics screen, chosen in the sidebar
+#   agenda, projects, block-list, profile
+#                          the agenda, the projects overview, the block list and the
+#                          profile, each chosen in the sidebar the same way
 #   firefox, chromium      the browser in front of the application, covering the
 #                          screen (as in the covered scenario), showing a still
 #                          page served on the loopback address (bench-page-server),
@@ -77,14 +80,14 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$here/build"
 seconds=60
 shots=""
-only="idle,mini-timer,covered,minimised,deep-work,board,statistics,firefox,chromium,bare,bare-bubbles-60,bare-bubbles-30,bare-one-bubble-30,bare-xrender-30"
+only="idle,mini-timer,covered,minimised,deep-work,board,statistics,agenda,projects,block-list,profile,firefox,chromium,bare,bare-bubbles-60,bare-bubbles-30,bare-one-bubble-30,bare-xrender-30"
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build=$(cd "$2" && pwd); shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
     --shots) shots=$2; shift 2 ;;
     --only) only=$2; shift 2 ;;
-    -h|--help) sed -n '2,71p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,75p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "cpu-wakeups: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -98,6 +101,7 @@ wanted() { [[ ",$only," == *",$1,"* ]]; }
 for name in ${only//,/ }; do
   case $name in
     idle|mini-timer|covered|minimised|deep-work|board|statistics|firefox|chromium|bare) ;;
+    agenda|projects|block-list|profile) ;;
     bare-bubbles-60|bare-bubbles-30|bare-one-bubble-30|bare-xrender-30) ;;
     *) echo "cpu-wakeups: no scenario named $name (--help lists them)" >&2; exit 2 ;;
   esac
@@ -313,6 +317,9 @@ sidebar_edge=20
 row_deep_work=172
 row_agenda=235
 row_statistics=306
+row_projects=271
+row_block_list=343
+row_profile=799
 row_first_project=424
 # The colour of a pixel of the window, "R G B".
 color_at() { "$grab" --color $((wx + $1)) $((wy + $2)); }
@@ -410,7 +417,10 @@ if wanted idle || wanted mini-timer || wanted covered || wanted minimised || wan
 fi
 
 # --- a long-used store: the board, the statistics, a followed browser ----------------
-if wanted board || wanted statistics || [ ${#browsers[@]} -gt 0 ]; then
+long_screens=(agenda projects block-list profile)
+wanted_long=""
+for name in "${long_screens[@]}"; do wanted "$name" && wanted_long=1; done
+if wanted board || wanted statistics || [ -n "$wanted_long" ] || [ ${#browsers[@]} -gt 0 ]; then
   long="$work/long"
   echo "writing the long-used store..."
   env $(bench_home_env "$long") "$writer" "$long/.local/share/vosken-rarar" > /dev/null
@@ -444,6 +454,20 @@ if wanted board || wanted statistics || [ ${#browsers[@]} -gt 0 ]; then
     shot statistics
     scenario statistics "running, statistics" "$app_pid"
   fi
+  # The other screens a running phase may be spent on, the same way.
+  for name in "${long_screens[@]}"; do
+    wanted "$name" || continue
+    case $name in
+      agenda) row=$row_agenda ;;
+      projects) row=$row_projects ;;
+      block-list) row=$row_block_list ;;
+      profile) row=$row_profile ;;
+    esac
+    choose_in_sidebar "$name" "$row"
+    settle
+    shot "$name"
+    scenario "$name" "running, $name" "$app_pid"
+  done
 
   if [ ${#browsers[@]} -gt 0 ]; then
     # The page, on the loopback address.

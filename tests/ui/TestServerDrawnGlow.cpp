@@ -48,11 +48,12 @@ protected:
     }
 };
 
-// A ring, the glowing widget.
+// A ring, the glowing widget, with a mark that can move (as the ticking time does).
 class Ring final : public QWidget
 {
 public:
     using QWidget::QWidget;
+    int mark = 0;
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -61,6 +62,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(QColor(90, 200, 250), 6));
         painter.drawEllipse(QRectF(rect()).adjusted(3, 3, -3, -3));
+        painter.fillRect(QRect(30 + mark, 45, 12, 10), QColor(250, 250, 250));
     }
 };
 
@@ -189,6 +191,14 @@ private Q_SLOTS:
         scene.beneath->phase = 3;
         scene.beneath->update();
         QTRY_VERIFY(scene.beneath->paints > paints);
+        failure = compareFrames(4);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+        // The glowing widget's content changes in a small place: the glow is blurred
+        // again there, and the server's pictures of it follow.
+        scene.ring->mark = 20;
+        scene.ring->update();
+        scene.glow->contentChanged();
         failure = compareFrames(4);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace vr {
@@ -246,6 +247,25 @@ uint32_t ServerFrames::pictureOf(const QImage &image, int index)
     if (slot->picture != XCB_NONE && slot->key == key)
         return slot->picture;
     xcb_connection_t *c = m_x->c;
+    QRect changed = image.rect();
+    if (slot->picture != XCB_NONE && slot->size == image.size() && slot->sent.size() == image.size()
+        && slot->sent.format() == image.format()) {
+        // Only the pixels that changed since it was last sent: a breathing glow's
+        // blurs change where the ticking time's glyphs lie, a few rows and columns.
+        changed = QRect();
+        for (int y = 0; y < image.height(); ++y) {
+            const auto *now = reinterpret_cast<const quint32 *>(image.constScanLine(y));
+            const auto *was = reinterpret_cast<const quint32 *>(slot->sent.constScanLine(y));
+            if (std::memcmp(now, was, size_t(image.width()) * 4) == 0)
+                continue;
+            int left = 0, right = image.width() - 1;
+            while (now[left] == was[left])
+                ++left;
+            while (now[right] == was[right])
+                --right;
+            changed |= QRect(left, y, right - left + 1, 1);
+        }
+    }
     if (slot->picture == XCB_NONE || slot->size != image.size()) {
         if (slot->picture != XCB_NONE) {
             xcb_render_free_picture(c, slot->picture);
@@ -257,7 +277,9 @@ uint32_t ServerFrames::pictureOf(const QImage &image, int index)
         xcb_render_create_picture(c, slot->picture, slot->pixmap, m_x->argbFormat, 0, nullptr);
         slot->size = image.size();
     }
-    send(image, slot->pixmap, m_x->argbGc, 32, QRegion(image.rect()));
+    if (!changed.isEmpty())
+        send(image, slot->pixmap, m_x->argbGc, 32, QRegion(changed));
+    slot->sent = image; // shared until its owner changes it
     slot->key = key;
     return slot->picture;
 }
@@ -314,15 +336,23 @@ void ServerFrames::compose(const QImage &beneath, const QImage &above, const QRe
                                  uint16_t(place.height()));
     } else if (!layers.isEmpty()) {
         // Each layer multiplied by its opacity and added up, then the sum laid over.
-        const xcb_render_color_t clear{0, 0, 0, 0};
         const xcb_rectangle_t all{int16_t(bounds.x()), int16_t(bounds.y()), uint16_t(bounds.width()),
                                   uint16_t(bounds.height())};
-        xcb_render_fill_rectangles(x.c, XCB_RENDER_PICT_OP_SRC, x.sumPicture, clear, 1, &all);
+        // The first layer replaces what the sum held where it covers the whole frame;
+        // otherwise the sum starts clear.
+        const Layer &first = layers.first();
+        const bool firstCovers = (QRect(first.at, first.picture.size()) & bounds) == bounds;
+        if (!firstCovers) {
+            const xcb_render_color_t clear{0, 0, 0, 0};
+            xcb_render_fill_rectangles(x.c, XCB_RENDER_PICT_OP_SRC, x.sumPicture, clear, 1, &all);
+        }
         for (const Layer &layer : layers) {
             const QRect place = QRect(layer.at, layer.picture.size()) & bounds;
-            if (place.isEmpty() || layer.opacity == 0)
+            const bool replaces = firstCovers && &layer == &first;
+            if (place.isEmpty() || (layer.opacity == 0 && !replaces))
                 continue;
-            xcb_render_composite(x.c, XCB_RENDER_PICT_OP_ADD, pictureOf(layer.picture, layer.slot), maskFor(layer.opacity),
+            xcb_render_composite(x.c, replaces ? XCB_RENDER_PICT_OP_SRC : XCB_RENDER_PICT_OP_ADD,
+                                 pictureOf(layer.picture, layer.slot), maskFor(layer.opacity),
                                  x.sumPicture, int16_t(place.x() - layer.at.x()), int16_t(place.y() - layer.at.y()),
                                  0, 0, int16_t(place.x()), int16_t(place.y()), uint16_t(place.width()),
                                  uint16_t(place.height()));

@@ -96,6 +96,7 @@ private:
         uint32_t pixmap = 0;
         uint32_t picture = 0;
         QSize size;
+        QImage sent; // the pixels last sent
     };
     Sent m_layers[2];
 };
