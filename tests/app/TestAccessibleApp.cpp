@@ -978,6 +978,9 @@ void TestAccessibleApp::everyControlOfTheScreensIsNamed()
         if (node.isControl() && node.has(kStateShowing) && node.name.trimmed().isEmpty())
             nameless << QStringLiteral("role %1 (%2) in %3").arg(node.role).arg(node.path, node.where);
     QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QLatin1Char('\n'))));
+    // Nor a Tab stop without a name (a scroll area that takes the keyboard itself).
+    const QStringList stops = tabOrderOf(shown->window());
+    QVERIFY2(!stops.contains(QStringLiteral("?")), qPrintable(stops.join(QStringLiteral(" | "))));
     for (const QString &name : std::as_const(names)) {
         const BusNode *node = namedControl(read.nodes, name);
         QVERIFY2(node, qPrintable(name));

@@ -83,6 +83,9 @@ HistoryStatsView::HistoryStatsView(AppIconLookup iconLookup, QWidget *parent)
                                  this))
     , m_animateDelay(new QTimer(this))
 {
+    // The area is a Tab stop, the keyboard's way to scroll the figures: named after
+    // its tab for a screen reader.
+    AccessibleControl::setNameKey(this, VR_KEY("tab_history"));
     m_animateDelay->setSingleShot(true);
     connect(m_animateDelay, &QTimer::timeout, this, [this] { setAnimateChart(true); });
 

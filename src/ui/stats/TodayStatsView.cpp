@@ -3,6 +3,7 @@
 #include "core/DurationText.h"
 #include "core/Localizer.h"
 #include "core/Palette.h"
+#include "ui/kit/AccessibleControl.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/ElidedLabel.h"
 #include "ui/kit/ScoreBadge.h"
@@ -72,6 +73,9 @@ private:
 TodayStatsView::TodayStatsView(AppIconLookup iconLookup, QWidget *parent)
     : StatsTabView(QStringLiteral("todayStatsView"), std::move(iconLookup), parent)
 {
+    // The area is a Tab stop, the keyboard's way to scroll the figures: named after
+    // its tab for a screen reader.
+    AccessibleControl::setNameKey(this, VR_KEY("tab_today"));
     addCardRow(QStringLiteral("heroKPIRow"),
                {{"bolt.fill", "kpi_sessions", "kpi_completed", Palette::brand()},
                 {"timer", "kpi_rarar", "kpi_total_time", Palette::accentCyan()},
