@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLibrary>
 #include <QString>
 
 namespace vr {
@@ -12,9 +13,11 @@ namespace vr {
 // Where the module of that file name is looked for.
 QString modulePath(const QString &fileName);
 
-// The function the module exports under symbol, opening the module the first time;
-// null, with *why set, when the module is missing or unusable. A module is never
-// closed: what it made may outlive any one user. GUI thread only.
-void *moduleFunction(const QString &fileName, const char *symbol, QString *why = nullptr);
+// The function the module exports under symbol, opening the module the first time
+// (with `hints` beside never unloading it); null, with *why set, when the module is
+// missing or unusable. A module is never closed: what it made may outlive any one
+// user. GUI thread only.
+void *moduleFunction(const QString &fileName, const char *symbol, QString *why = nullptr,
+                     QLibrary::LoadHints hints = {});
 
 } // namespace vr

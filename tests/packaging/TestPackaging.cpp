@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -251,6 +252,7 @@ private Q_SLOTS:
         QTest::newRow("program") << "bin/vosken-rarar";
         QTest::newRow("network module") << "lib/vosken-rarar/vosken-network.so";
         QTest::newRow("sound module") << "lib/vosken-rarar/vosken-sound.so";
+        QTest::newRow("chart module") << "lib/vosken-rarar/vosken-charts.so";
         for (const QString &language : interfaceLanguages())
             QTest::addRow("%s table", qPrintable(language))
                 << QStringLiteral("share/vosken-rarar/VoskenRarar_VoskenRarar/%1.lproj/Localizable.json").arg(language);
@@ -313,6 +315,34 @@ private Q_SLOTS:
         QLibrary module(installed(path));
         QVERIFY2(module.load(), qPrintable(module.errorString()));
         QVERIFY(module.resolve(function.constData()));
+    }
+
+    // The chart module calls the program's own functions: the installed program
+    // exports every one of them (a missing one would keep the charts out).
+    void installedProgramExportsWhatTheChartModuleCalls()
+    {
+        auto symbols = [](const QString &file, const QString &which) {
+            const Finished nm = runTool(QStringLiteral("nm"), {QStringLiteral("-D"), which, file});
+            QSet<QByteArray> names;
+            for (const QByteArray &line : nm.out.split('\n')) {
+                const QByteArray name = line.split(' ').last();
+                if (name.startsWith("_ZN2vr") || name.startsWith("_ZNK2vr"))
+                    names.insert(name);
+            }
+            return std::pair(nm.exitCode, names);
+        };
+        const auto [calledExit, called] =
+            symbols(installed(QStringLiteral("lib/vosken-rarar/vosken-charts.so")), QStringLiteral("--undefined-only"));
+        const auto [exportedExit, exported] =
+            symbols(installed(QStringLiteral("bin/vosken-rarar")), QStringLiteral("--defined-only"));
+        QCOMPARE(calledExit, 0);
+        QCOMPARE(exportedExit, 0);
+        QVERIFY(!called.isEmpty());
+        QStringList missing;
+        for (const QByteArray &name : called)
+            if (!exported.contains(name))
+                missing << QString::fromLatin1(name);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
     }
 
     void iconIsTheMarkAtEverySize_data()

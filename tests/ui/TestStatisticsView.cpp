@@ -379,7 +379,9 @@ void TestStatisticsView::periodChangeRegrowsTheCurve()
     // The same curve, with the year's months for dates.
     QCOMPARE(f.history()->evolutionChart(), chart);
     QCOMPARE(chart->period(), StatsPeriod::year);
-    auto *dates = qobject_cast<QCategoryAxis *>(chart->chart()->axes(Qt::Horizontal).value(0));
+    auto *evolution = qobject_cast<FocusEvolutionChart *>(chart->widget());
+    QVERIFY(evolution);
+    auto *dates = qobject_cast<QCategoryAxis *>(evolution->chart()->axes(Qt::Horizontal).value(0));
     QVERIFY(dates);
     QCOMPARE(dates->categoriesLabels().size(), 12);
     QCOMPARE(dates->max(), 11.0);

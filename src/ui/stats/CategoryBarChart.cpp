@@ -1,6 +1,7 @@
 #include "ui/stats/CategoryBarChart.h"
 
 #include "core/DurationText.h"
+#include "ui/stats/Charts.h"
 #include "core/Localizer.h"
 #include "core/Palette.h"
 #include "ui/kit/AppStyle.h"
@@ -30,7 +31,7 @@ constexpr qreal kBarRadius = 5;
 
 int CategoryBarChart::heightFor(qsizetype categories)
 {
-    return std::max(120, int(36 * categories + 30));
+    return categoryBarsHeight(categories);
 }
 
 QColor CategoryBarChart::colorAt(qsizetype position)

@@ -2,6 +2,7 @@
 
 #include "core/HistoryFigures.h"
 #include "core/StatsPeriod.h"
+#include "ui/stats/Charts.h"
 #include "ui/stats/StatsChartView.h"
 
 class QCategoryAxis;
@@ -13,20 +14,21 @@ namespace vr {
 // gradient under a brand-to-cyan line, a glowing dot on the peak (every point that
 // ties with it), date marks by the period and minute marks in hours and minutes.
 // The curve is drawn at growth × its values, so it can grow from the baseline.
-class FocusEvolutionChart final : public StatsChartView
+class FocusEvolutionChart final : public StatsChartView, public EvolutionChart
 {
     Q_OBJECT
 public:
     FocusEvolutionChart(const QList<ChartPoint> &points, StatsPeriod period, QWidget *parent = nullptr);
 
     // New minutes for the same buckets (the running phase moving the last one).
-    void setPoints(const QList<ChartPoint> &points);
+    void setPoints(const QList<ChartPoint> &points) override;
     // The buckets of another period, or of the same period on other dates: the
     // chart stays, its date marks change.
-    void setPoints(const QList<ChartPoint> &points, StatsPeriod period);
-    StatsPeriod period() const { return m_period; }
-    qreal growth() const { return m_growth; }
-    void setGrowth(qreal growth);
+    void setPoints(const QList<ChartPoint> &points, StatsPeriod period) override;
+    StatsPeriod period() const override { return m_period; }
+    qreal growth() const override { return m_growth; }
+    void setGrowth(qreal growth) override;
+    QWidget *widget() override { return this; }
 
     // The largest minutes, 1 when there is no point.
     static qint64 peakOf(const QList<ChartPoint> &points);

@@ -8,11 +8,10 @@
 #include "ui/kit/HorizontalRule.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/ScoreBadge.h"
-#include "ui/stats/CategoryBarChart.h"
+#include "ui/stats/Charts.h"
 #include "ui/stats/ChoiceCapsule.h"
 #include "ui/stats/DelayedSpring.h"
 #include "ui/stats/EmptyStateBlock.h"
-#include "ui/stats/FocusEvolutionChart.h"
 #include "ui/stats/HistorySessionRow.h"
 #include "ui/stats/KPIHeroCard.h"
 #include "ui/stats/SectionLabel.h"
@@ -322,10 +321,12 @@ QWidget *HistoryStatsView::evolutionBody()
     if (m_stats->sessions.isEmpty())
         return new EmptyStateBlock(QStringLiteral("chart.line.downtrend.xyaxis"),
                                    localized(QStringLiteral("history_no_sessions_period")));
-    m_chart = new FocusEvolutionChart(m_stats->chartPoints(m_live), m_stats->period);
-    m_chart->setGrowth(m_growthValue);
-    m_chart->setFixedHeight(220);
-    return StatsSection::card(m_chart, 20, nullptr);
+    m_chart = makeEvolutionChart(m_stats->chartPoints(m_live), m_stats->period);
+    QWidget *chart = m_chart ? m_chart->widget() : new QWidget;
+    if (m_chart)
+        m_chart->setGrowth(m_growthValue);
+    chart->setFixedHeight(220);
+    return StatsSection::card(chart, 20, nullptr);
 }
 
 QWidget *HistoryStatsView::weekdayBody()
@@ -360,8 +361,8 @@ QWidget *HistoryStatsView::categoryCard() const
     categoryColumn->setContentsMargins(0, 0, 0, 0);
     categoryColumn->setSpacing(10);
     categoryColumn->addWidget(cardTitle(localized(QStringLiteral("history_by_category_title")), byCategory));
-    auto *chart = new CategoryBarChart(usage.categories, byCategory);
-    chart->setFixedHeight(CategoryBarChart::heightFor(usage.categories.size()));
+    QWidget *chart = makeCategoryBarChart(usage.categories, byCategory);
+    chart->setFixedHeight(categoryBarsHeight(usage.categories.size()));
     categoryColumn->addWidget(chart);
     return StatsSection::card(byCategory, 20, nullptr);
 }

@@ -16,7 +16,7 @@ namespace vr {
 
 class ChoiceCapsule;
 class DelayedSpring;
-class FocusEvolutionChart;
+class EvolutionChart;
 class StatsSection;
 class WeekdayBar;
 
@@ -57,7 +57,7 @@ public:
     StatsSection *usageSection() const { return m_usage; }
     // None while the period has no session.
     StatsSection *recentSessionsSection() const { return m_recent; }
-    FocusEvolutionChart *evolutionChart() const { return m_chart; }
+    EvolutionChart *evolutionChart() const { return m_chart; }
     QList<WeekdayBar *> weekdayBars() const { return m_bars; }
 
 Q_SIGNALS:
@@ -100,7 +100,7 @@ private:
     StatsSection *m_weekdays;
     StatsSection *m_usage;
     StatsSection *m_recent = nullptr;
-    FocusEvolutionChart *m_chart = nullptr;
+    EvolutionChart *m_chart = nullptr;
     QList<WeekdayBar *> m_bars;
     DelayedSpring *m_growth;
     qreal m_growthValue = 0;

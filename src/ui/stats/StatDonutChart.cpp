@@ -1,5 +1,7 @@
 #include "ui/stats/StatDonutChart.h"
 
+#include "ui/stats/Charts.h"
+
 #include "core/Localizer.h"
 #include "core/Palette.h"
 
@@ -10,9 +12,8 @@ namespace vr {
 
 const QList<QColor> &StatDonutChart::colors()
 {
-    static const QList<QColor> list = {Palette::brand(),   Palette::accentCyan(), Palette::indigo(),
-                                       Palette::success(), Palette::warning(),    Palette::error()};
-    return list;
+    // The program's own list: its legend shows the same colours without the module.
+    return donutColors();
 }
 
 StatDonutChart::StatDonutChart(const QList<CategoryTotal> &data, QWidget *parent)

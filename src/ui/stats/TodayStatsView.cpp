@@ -7,12 +7,10 @@
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/ElidedLabel.h"
 #include "ui/kit/ScoreBadge.h"
+#include "ui/stats/Charts.h"
 #include "ui/stats/EmptyStateBlock.h"
-#include "ui/stats/HourlyBarChart.h"
 #include "ui/stats/KPIHeroCard.h"
-#include "ui/stats/ScoreLineChart.h"
 #include "ui/stats/SectionLabel.h"
-#include "ui/stats/StatDonutChart.h"
 #include "ui/stats/StatsBuilds.h"
 #include "ui/stats/StatsSection.h"
 #include "ui/stats/TimelineSessionRow.h"
@@ -216,7 +214,7 @@ QWidget *TodayStatsView::hourlyBody() const
     const bool any = std::any_of(hours.cbegin(), hours.cend(), [](const HourlyPoint &h) { return h.minutes > 0; });
     if (!any)
         return new EmptyStateBlock(QStringLiteral("clock.badge.xmark"), localized(QStringLiteral("no_sessions_today")));
-    auto *chart = new HourlyBarChart(hours);
+    QWidget *chart = makeHourlyChart(hours);
     chart->setFixedHeight(180);
     return StatsSection::card(chart, 20, nullptr);
 }
@@ -225,7 +223,7 @@ QWidget *TodayStatsView::scoreBody() const
 {
     if (m_stats->scoreChart.isEmpty())
         return new EmptyStateBlock(QStringLiteral("star.slash"), localized(QStringLiteral("no_scores_today")));
-    auto *chart = new ScoreLineChart(m_stats->scoreChart);
+    QWidget *chart = makeScoreLineChart(m_stats->scoreChart);
     chart->setFixedHeight(160);
     return StatsSection::card(chart, 20, nullptr);
 }
@@ -248,14 +246,14 @@ QWidget *TodayStatsView::usageBody() const
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     column->addWidget(cardTitle(localized(QStringLiteral("by_category")), byCategory));
-    auto *donut = new StatDonutChart(usage.categories, byCategory);
+    QWidget *donut = makeDonutChart(usage.categories, byCategory);
     donut->setFixedHeight(200);
     column->addWidget(donut);
     auto *legend = new QVBoxLayout;
     legend->setSpacing(6);
     for (int i = 0; i < std::min<int>(kLegendRows, int(usage.categories.size())); ++i) {
         const CategoryTotal &c = usage.categories.at(i);
-        legend->addWidget(new LegendRow(StatDonutChart::colors().at(i), localized(c.category),
+        legend->addWidget(new LegendRow(donutColors().at(i), localized(c.category),
                                         DurationText::formatSeconds(c.duration), byCategory));
     }
     column->addLayout(legend);
