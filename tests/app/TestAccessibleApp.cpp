@@ -5,7 +5,10 @@
 // names and states are those on screen; so has every control of the board and its
 // sheets, the agenda with its strip and calendar, both statistics tabs, the block
 // lists with the application picker, and the profile. The keyboard alone creates a
-// project, selects it and deletes it, and crosses the agenda's strip of days.
+// project, selects it and deletes it, crosses the agenda's strip of days and puts an
+// application on a block list; when a sheet closes or a screen gives way to the one
+// its control opened, the keyboard is where the person was, or on the control that
+// stands for it.
 #include "AppFixture.h"
 
 #include "core/Localizer.h"
@@ -37,8 +40,12 @@
 #include "platform/AppCatalog.h"
 #include "support/DesktopFiles.h"
 #include "ui/agenda/DailyAgendaView.h"
+#include "ui/agenda/EmptyAgendaView.h"
+#include "ui/agenda/AgendaPlanningSheet.h"
 #include "ui/agenda/HorizontalDatePicker.h"
 #include "ui/board/KanbanBoardView.h"
+#include "ui/board/ProjectCard.h"
+#include "ui/board/AllProjectsView.h"
 #include "ui/board/KanbanCardView.h"
 #include "ui/kit/PopoverFrame.h"
 #include "ui/settings/ProfileView.h"
@@ -312,6 +319,21 @@ QString focusedName()
     return item ? item->text(QAccessible::Name) : QString();
 }
 
+// The widget the keyboard is on, for messages: its name, class and object name, and
+// those of the screen or sheet it is in.
+QString focusedControl()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return QStringLiteral("nothing");
+    QString where;
+    for (QWidget *w = focus->parentWidget(); w; w = w->parentWidget())
+        if (!w->objectName().isEmpty())
+            where += QLatin1String(" < ") + w->objectName();
+    return QStringLiteral("\"%1\" (%2 %3)%4")
+        .arg(focusedName(), QString::fromLatin1(focus->metaObject()->className()), focus->objectName(), where);
+}
+
 void press(Qt::Key key)
 {
     QWindow *window = QGuiApplication::focusWindow();
@@ -364,6 +386,27 @@ bool inOrder(const QStringList &names, const QStringList &expected)
     return true;
 }
 
+// Tab until target has the keyboard (a control whose name others share).
+bool tabToControl(QWidget *target)
+{
+    for (int i = 0; i < 60; ++i) {
+        if (QApplication::focusWidget() == target)
+            return true;
+        QWindow *window = QGuiApplication::focusWindow();
+        if (!window)
+            return false;
+        QTest::keyClick(window, Qt::Key_Tab);
+    }
+    return false;
+}
+
+// Types text where the keyboard is.
+void type(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(QGuiApplication::focusWindow(), c.toLatin1());
+}
+
 // Installed applications for the block lists' picker: a folder of desktop entries.
 struct InstalledApps
 {
@@ -412,6 +455,8 @@ private Q_SLOTS:
     void everyControlOfTheScreensIsNamed_data();
     void everyControlOfTheScreensIsNamed();
     void agendaStripIsOneTabStop();
+    void focusGoesBackWhereTheSheetWasOpened_data();
+    void focusGoesBackWhereTheSheetWasOpened();
 
     void cleanupTestCase();
 
@@ -1040,6 +1085,192 @@ void TestAccessibleApp::agendaStripIsOneTabStop()
     QVERIFY(!days.contains(focusedName()));
     press(Qt::Key_Backtab);
     QCOMPARE(focusedName(), days.at(1));
+}
+
+void TestAccessibleApp::focusGoesBackWhereTheSheetWasOpened_data()
+{
+    QTest::addColumn<QString>("opener");   // the screen, and the control that opens a sheet
+    QTest::addColumn<QString>("closing");  // how the sheet goes, or what the opener does
+    QTest::addColumn<QString>("expected"); // the name of the control the keyboard is on after
+    const QString section = QStringLiteral("<task section>");
+    QTest::newRow("task picker, Escape") << "task picker" << "Escape" << section;
+    QTest::newRow("task picker, close button") << "task picker" << "Fermer" << section;
+    QTest::newRow("task browser, Escape") << "task browser" << "Escape" << section;
+    QTest::newRow("project task list, Escape after queueing") << "project task list" << "queue, Escape" << section;
+    QTest::newRow("planning sheet, Escape") << "planning sheet" << "Escape" << "Ajouter une tâche";
+    QTest::newRow("planning sheet, empty day's button, Escape") << "empty day's planning" << "Escape" << "Ajouter une tâche";
+    QTest::newRow("planning sheet, empty day's button, task added")
+        << "empty day's planning" << "quick add" << "Ajouter une tâche";
+    QTest::newRow("application picker, Escape") << "application picker" << "Escape" << "Ajouter une app";
+    QTest::newRow("application picker, Terminer") << "application picker" << "block, Terminer" << "Ajouter une app";
+    QTest::newRow("application picker from an empty list, Terminer")
+        << "empty list's application picker" << "block, Terminer" << "Ajouter une app";
+    QTest::newRow("project overview, Return") << "project overview" << "Return" << "Tailler la haie";
+    QTest::newRow("task details, delete") << "task details" << "delete" << "Tailler les rosiers";
+    QTest::newRow("task details, delete the last of its column") << "task details" << "delete the last" << "Tailler la haie";
+    QTest::newRow("task details, delete the only task") << "task details" << "delete the only one" << "Ajouter";
+}
+
+void TestAccessibleApp::focusGoesBackWhereTheSheetWasOpened()
+{
+    QFETCH(QString, opener);
+    QFETCH(QString, closing);
+    QFETCH(QString, expected);
+    InstalledApps apps;
+    test::AppFixture f(false, apps.catalog.get());
+    f.clock.setNow(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+    f.env.preferences().setAppLanguage(QStringLiteral("fr"));
+    Project *garden = test::addProject(f.app->modelContext(), {.name = QStringLiteral("Jardin"),
+                                                               .phases = {QStringLiteral("Printemps")}});
+    if (closing != QLatin1String("delete the only one")) {
+        test::addTask(f.app->modelContext(), {.title = QStringLiteral("Tailler la haie"), .project = garden});
+        test::addTask(f.app->modelContext(), {.title = QStringLiteral("Tailler les rosiers"), .project = garden});
+    } else {
+        test::addTask(f.app->modelContext(), {.title = QStringLiteral("Tailler la haie"), .project = garden});
+    }
+    // The blocked list empty (its own button to add shows), or holding one application.
+    // The blocked list holds an application, or is empty (and has a button of its
+    // own to add one, which goes once it holds one).
+    emptyBlockLists(f.app->appBlocker());
+    if (opener.startsWith(QLatin1String("empty list")))
+        f.app->appBlocker().addAppToWhitelist(QStringLiteral("firefox"));
+    else
+        f.app->appBlocker().addAppToBlocklist(QStringLiteral("firefox"));
+    f.app->launch();
+    MainWindow &window = f.app->mainWindow();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QWidget *section = nullptr;
+
+    // A sheet shows over the window: the keyboard is in it.
+    auto sheetShows = [] {
+        QTRY_VERIFY(QApplication::activeWindow() && QApplication::activeWindow()->inherits("QDialog"));
+        QTest::qWait(300); // its first field takes the keyboard a moment after it shows
+    };
+
+    if (opener.startsWith(QLatin1String("task")) || opener == QLatin1String("project task list")) {
+        if (opener != QLatin1String("task details")) {
+            f.selection().select(NavigationItem::deepWork());
+            DeepWorkView *view = nullptr;
+            QTRY_VERIFY((view = window.findChild<DeepWorkView *>()) && view->isVisible());
+            section = view->taskPicker();
+            QVERIFY2(tabToControl(section), qPrintable(focusedName()));
+            press(Qt::Key_Space);
+            sheetShows();
+            auto *sheet = qobject_cast<TaskPickerSheet *>(QApplication::activeWindow());
+            QVERIFY(sheet);
+            if (opener != QLatin1String("task picker")) {
+                QVERIFY2(tabTo(localized(QStringLiteral("add_tasks"))), qPrintable(focusedName()));
+                press(Qt::Key_Space);
+                QTRY_VERIFY(sheet->browser() && sheet->browser()->isVisible());
+            }
+            if (opener == QLatin1String("project task list")) {
+                QVERIFY2(tabTo(QStringLiteral("Jardin")), qPrintable(focusedName()));
+                press(Qt::Key_Space);
+                QTRY_VERIFY(sheet->projectList() && sheet->projectList()->isVisible());
+            }
+            if (closing.startsWith(QLatin1String("queue"))) {
+                QVERIFY2(tabTo(QStringLiteral("Tailler la haie")), qPrintable(focusedName()));
+                press(Qt::Key_Space);
+                QTRY_COMPARE(f.app->timerService().taskQueue().size(), 1);
+            }
+            if (closing.endsWith(QLatin1String("Escape"))) {
+                press(Qt::Key_Escape);
+            } else {
+                QVERIFY2(tabTo(closing), qPrintable(focusedName()));
+                press(Qt::Key_Space);
+            }
+            QTRY_VERIFY(!view->taskPickerSheet());
+        } else {
+            f.selection().select(NavigationItem::project(garden));
+            KanbanBoardView *board = nullptr;
+            QTRY_VERIFY((board = window.findChild<KanbanBoardView *>()) && board->isVisible());
+            const QString task = closing == QLatin1String("delete the last") ? QStringLiteral("Tailler les rosiers")
+                                                                              : QStringLiteral("Tailler la haie");
+            QVERIFY2(tabTo(task), qPrintable(focusedName()));
+            press(Qt::Key_Return);
+            sheetShows();
+            QVERIFY(qobject_cast<TaskDetailView *>(QApplication::activeWindow()));
+            QVERIFY2(tabTo(localized(QStringLiteral("delete_task"))), qPrintable(focusedName()));
+            press(Qt::Key_Space);
+            QTRY_VERIFY(qobject_cast<ConfirmationDialog *>(QApplication::activeWindow()));
+            QVERIFY2(tabTo(localized(QStringLiteral("delete_button"))), qPrintable(focusedName()));
+            press(Qt::Key_Return);
+            QTRY_VERIFY(f.app->modelContext().tasks().size() == (closing == QLatin1String("delete the only one") ? 0 : 1));
+        }
+    } else if (opener.contains(QLatin1String("planning"))) {
+        f.selection().select(NavigationItem::agenda());
+        DailyAgendaView *agenda = nullptr;
+        QTRY_VERIFY((agenda = window.findChild<DailyAgendaView *>()) && agenda->isVisible());
+        // The empty day's own button, or the action bar's above the list.
+        QWidget *button = opener.startsWith(QLatin1String("empty"))
+            ? agenda->findChild<EmptyAgendaView *>()->findChild<QWidget *>(QStringLiteral("emptyAddTaskButton"))
+            : agenda->findChild<QWidget *>(QStringLiteral("addTaskButton"));
+        QVERIFY(button && button->isVisible());
+        QVERIFY2(tabToControl(button), qPrintable(focusedName()));
+        press(Qt::Key_Space);
+        sheetShows();
+        QVERIFY(qobject_cast<AgendaPlanningSheet *>(QApplication::activeWindow()));
+        if (closing == QLatin1String("quick add")) {
+            QVERIFY2(QApplication::focusWidget()->inherits("QLineEdit"), qPrintable(focusedName()));
+            type(QStringLiteral("Arroser"));
+            QVERIFY2(tabTo(localized(QStringLiteral("add_to_my_agenda"))), qPrintable(focusedName()));
+            press(Qt::Key_Space);
+            QTRY_COMPARE(f.app->modelContext().tasks().size(), 3);
+        } else {
+            press(Qt::Key_Escape);
+        }
+        QTRY_VERIFY(!agenda->findChild<AgendaPlanningSheet *>());
+    } else if (opener.endsWith(QLatin1String("application picker"))) {
+        f.selection().select(NavigationItem::settings());
+        BlockListSettingsView *lists = nullptr;
+        QTRY_VERIFY((lists = window.findChild<BlockListSettingsView *>()) && lists->isVisible());
+        QWidget *button = lists->findChild<QWidget *>(QStringLiteral("addAppButton"));
+        if (opener.startsWith(QLatin1String("empty"))) {
+            const auto buttons = lists->findChildren<QWidget *>(QStringLiteral("emptyStateAddButton"));
+            const auto shown = std::find_if(buttons.cbegin(), buttons.cend(), [](QWidget *b) { return b->isVisible(); });
+            button = shown != buttons.cend() ? *shown : nullptr;
+        }
+        QVERIFY(button && button->isVisible());
+        QVERIFY2(tabToControl(button), qPrintable(focusedName()));
+        press(Qt::Key_Space);
+        sheetShows();
+        InstalledAppPickerSheet *picker = lists->appPicker();
+        QVERIFY(picker);
+        QTRY_VERIFY(!picker->isLoading());
+        if (closing.startsWith(QLatin1String("block"))) {
+            QVERIFY2(tabTo(QStringLiteral("Bloquer Calculator")), qPrintable(focusedName()));
+            press(Qt::Key_Space);
+            QTRY_VERIFY(f.app->appBlocker().blockedAppBundleIDs().contains(QStringLiteral("org.gnome.Calculator")));
+            QVERIFY2(tabTo(localized(QStringLiteral("finish"))), qPrintable(focusedName()));
+            press(Qt::Key_Space);
+        } else {
+            press(Qt::Key_Escape);
+        }
+        QTRY_VERIFY(!lists->appPicker());
+    } else if (opener == QLatin1String("project overview")) {
+        f.selection().select(NavigationItem::allProjects());
+        AllProjectsView *overview = nullptr;
+        QTRY_VERIFY((overview = window.findChild<AllProjectsView *>()) && overview->isVisible());
+        // The project's card, not the sidebar's row of the same name.
+        QWidget *card = nullptr;
+        QTRY_VERIFY((card = overview->findChild<ProjectCard *>()) && card->isVisible());
+        QVERIFY2(tabToControl(card), qPrintable(focusedName()));
+        press(Qt::Key_Return);
+        QTRY_VERIFY(window.findChild<KanbanBoardView *>());
+    }
+
+    // Back in the window, the keyboard is where the person was.
+    QTRY_COMPARE(QApplication::activeWindow(), &window);
+    if (expected == QLatin1String("<task section>")) {
+        QVERIFY(section);
+        expected = QAccessible::queryAccessibleInterface(section)->text(QAccessible::Name);
+    }
+    QTRY_VERIFY2(focusedName() == expected, qPrintable(focusedControl()));
+    // Still so once the screen has followed the change.
+    QTest::qWait(300);
+    QVERIFY2(focusedName() == expected, qPrintable(focusedControl()));
+    QVERIFY(QApplication::focusWidget()->isVisible());
 }
 
 int main(int argc, char **argv)

@@ -6,6 +6,7 @@
 #include "core/Localizer.h"
 #include "core/Palette.h"
 #include "core/TaskItem.h"
+#include "ui/agenda/AgendaActionButton.h"
 #include "ui/agenda/AgendaPlanningSheet.h"
 #include "ui/agenda/FilteredTaskList.h"
 #include "ui/agenda/HorizontalDatePicker.h"
@@ -246,8 +247,16 @@ void DailyAgendaView::showPlanningSheet(PlanningTab tab)
     m_planningTabToOpen = tab;
     if (m_planningSheet)
         return;
-    m_planningSheet =
-        presentSheet(new AgendaPlanningSheet(m_services, m_selectedDate.date(), m_planningTabToOpen, this));
+    auto *sheet = new AgendaPlanningSheet(m_services, m_selectedDate.date(), m_planningTabToOpen, this);
+    // Opened from the empty day's buttons, which go once a task is planned: the
+    // action bar's button that does the same stands for them.
+    QPointer<FilteredTaskList> list(m_list);
+    sheet->setFocusReturn([list, tab]() -> QWidget * {
+        if (!list)
+            return nullptr;
+        return tab == PlanningTab::quickAdd ? static_cast<QWidget *>(list->addTaskButton()) : list->planTaskButton();
+    });
+    m_planningSheet = presentSheet(sheet);
 }
 
 TaskDetailView *DailyAgendaView::showTaskDetail(TaskItem *task)

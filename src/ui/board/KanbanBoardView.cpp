@@ -5,6 +5,7 @@
 #include "core/Palette.h"
 #include "core/Project.h"
 #include "core/ProjectPhase.h"
+#include "ui/board/KanbanCardView.h"
 #include "ui/board/KanbanColumnView.h"
 #include "ui/kit/AccessibleControl.h"
 #include "ui/kit/AppStyle.h"
@@ -349,6 +350,21 @@ void KanbanBoardView::addTask()
         }
     }
     m_addTaskSheet = presentSheet(new AddTaskSheet(m_context, project, phase, std::nullopt, window()));
+}
+
+QAbstractButton *KanbanBoardView::addTaskButton() const
+{
+    return m_addButton;
+}
+
+QWidget *KanbanBoardView::keyboardEntry() const
+{
+    // The first card, column by column, else the button that makes one.
+    for (KanbanColumnView *column : m_columns)
+        for (KanbanCardView *card : column->cards())
+            if (card->isVisibleTo(this) && card->isEnabled())
+                return card;
+    return m_addButton;
 }
 
 ProjectSheet *KanbanBoardView::editSheet() const

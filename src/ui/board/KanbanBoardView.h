@@ -52,6 +52,7 @@ public:
     Project *project() const override { return m_project.data(); }
     // Shows another project, from its overview tab.
     void setProject(Project *project) override;
+    QWidget *keyboardEntry() const override;
 
     // The project's top-level tasks, oldest first.
     QList<TaskItem *> allTasks() const;
@@ -73,6 +74,8 @@ public:
     void editProject();
     void managePhases();
     void addTask();
+    // The header's button that opens the new-task sheet.
+    QAbstractButton *addTaskButton() const;
     ProjectSheet *editSheet() const;
     ManagePhasesSheet *phasesSheet() const;
     AddTaskSheet *addTaskSheet() const;

@@ -1,8 +1,12 @@
 #include "ui/board/KanbanCardView.h"
 
+#include "ui/board/KanbanBoardView.h"
+#include "ui/board/KanbanColumnView.h"
+
 #include "core/Localizer.h"
 #include "core/ModelContext.h"
 #include "core/Palette.h"
+#include "core/Project.h"
 #include "core/ProjectPhase.h"
 #include "core/TaskItem.h"
 #include "ui/kit/AppStyle.h"
@@ -574,17 +578,31 @@ TaskDetailView *KanbanCardView::openDetail()
     if (auto *open = detailSheet())
         return open;
     // The sheet outlives this card when the task moves to another column; the focus
-    // then comes back to the task's card there.
+    // then comes back to the task's card there. Deleted, the task leaves the focus to
+    // the card that took its place in the column (the last one when it was last),
+    // else, its column empty, to the board's new-task button.
     auto *sheet = new TaskDetailView(m_context, m_task.data(), window());
-    QPointer<QWidget> board(window());
+    QPointer<QWidget> window(this->window());
+    QPointer<KanbanColumnView> column;
+    for (QWidget *w = parentWidget(); w && !column; w = w->parentWidget())
+        column = qobject_cast<KanbanColumnView *>(w);
+    QPointer<KanbanBoardView> board;
+    for (QWidget *w = column; w && !board; w = w->parentWidget())
+        board = qobject_cast<KanbanBoardView *>(w);
+    const qsizetype place = column ? column->cards().indexOf(this) : -1;
     QPointer<TaskItem> task(m_task.data());
-    sheet->setFocusReturn([board, task]() -> QWidget * {
-        if (!board || !task)
+    sheet->setFocusReturn([window, column, board, place, task]() -> QWidget * {
+        if (!window)
             return nullptr;
-        const auto cards = board->findChildren<KanbanCardView *>();
-        const auto found = std::find_if(cards.cbegin(), cards.cend(),
-                                        [&](KanbanCardView *card) { return card->task() == task && card->isVisible(); });
-        return found != cards.cend() ? *found : nullptr;
+        const auto cards = window->findChildren<KanbanCardView *>();
+        const auto found = std::find_if(cards.cbegin(), cards.cend(), [&](KanbanCardView *card) {
+            return task && card->task() == task && card->isVisible();
+        });
+        if (found != cards.cend())
+            return *found;
+        if (column && place >= 0 && !column->cards().isEmpty())
+            return column->cards().at(std::min(place, column->cards().size() - 1));
+        return board ? board->addTaskButton() : nullptr;
     });
     presentSheet(sheet);
     m_detail = sheet;

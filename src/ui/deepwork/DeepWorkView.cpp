@@ -267,6 +267,12 @@ void DeepWorkView::openTaskPicker()
     // A new sheet each time: it starts on its first page.
     m_pickerSheet = new TaskPickerSheet(m_timer, *m_services.context, this);
     m_pickerSheet->setAttribute(Qt::WA_DeleteOnClose);
+    // Opened from one task section, the other may show by the time it closes (a
+    // phase began or ended meanwhile): the one on screen then stands for it.
+    QPointer<QWidget> setup(m_taskSection), rearming(m_rearmingSection);
+    m_pickerSheet->setFocusReturn([setup, rearming]() -> QWidget * {
+        return setup && setup->isVisible() ? setup.data() : rearming.data();
+    });
     m_pickerSheet->open();
 }
 

@@ -267,6 +267,14 @@ TaskPickerSheet::TaskPickerSheet(PomodoroTimerService &timer, ModelContext &cont
 
 TaskPickerSheet::~TaskPickerSheet() = default;
 
+void TaskPickerSheet::done(int result)
+{
+    const bool wasVisible = isVisible();
+    QDialog::done(result);
+    if (wasVisible)
+        m_focusReturn.giveBack();
+}
+
 void TaskPickerSheet::retranslate()
 {
     m_title->setText(localized(QStringLiteral("my_queue")));

@@ -2,6 +2,7 @@
 
 #include "ui/deepwork/TaskPickerPages.h"
 #include "ui/deepwork/TaskPicking.h"
+#include "ui/kit/FocusReturn.h"
 
 #include <QDialog>
 #include <QAbstractButton>
@@ -26,13 +27,19 @@ class LiveQuery;
 // The sheet in which the session queue is composed: the queue with reordering and
 // removal, "clear_all", the import of today's list while the queue is empty, and the
 // task browser and a project's task list pushed over it. Every edit reaches the
-// queue at once; closing the sheet applies or discards nothing.
+// queue at once; closing the sheet applies or discards nothing. Closed, it gives the
+// keyboard back to the control that opened it (FocusReturn).
 class TaskPickerSheet final : public QDialog
 {
     Q_OBJECT
 public:
     TaskPickerSheet(PomodoroTimerService &timer, ModelContext &context, QWidget *parent = nullptr);
     ~TaskPickerSheet() override;
+
+    // Where the keyboard goes back when the control that opened the sheet has gone.
+    void setFocusReturn(std::function<QWidget *()> fallback) { m_focusReturn.setFallback(std::move(fallback)); }
+    // Every way of closing (Escape, the close button, the confirmation).
+    void done(int result) override;
 
     const QList<TaskPicking::Route> &path() const { return m_path; }
     void push(const TaskPicking::Route &route);
@@ -63,6 +70,7 @@ private:
 
     PomodoroTimerService &m_timer;
     QPointer<ModelContext> m_context;
+    FocusReturn m_focusReturn{this};
     std::unique_ptr<LiveQuery<TaskItem>> m_allTasks;
     QList<TaskPicking::Route> m_path;
     QStackedLayout *m_pages = nullptr;

@@ -557,6 +557,10 @@ void BlockListSettingsView::showAppPicker()
         return;
     m_picker = new InstalledAppPickerSheet(m_blocker, m_scan, this);
     m_picker->setAttribute(Qt::WA_DeleteOnClose);
+    // Opened from an empty list's own button, which goes once the list holds an
+    // application: the header's button does the same.
+    QPointer<QAbstractButton> add(m_addButton);
+    m_picker->setFocusReturn([add]() -> QWidget * { return add; });
     m_picker->open();
 }
 

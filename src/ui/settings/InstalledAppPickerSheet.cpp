@@ -226,6 +226,14 @@ InstalledAppPickerSheet::InstalledAppPickerSheet(AppBlockerService &blocker, con
 
 InstalledAppPickerSheet::~InstalledAppPickerSheet() = default;
 
+void InstalledAppPickerSheet::done(int result)
+{
+    const bool wasVisible = isVisible();
+    QDialog::done(result);
+    if (wasVisible)
+        m_focusReturn.giveBack();
+}
+
 QList<AppInfo> InstalledAppPickerSheet::filteredApps(const QList<AppInfo> &apps, const QString &search)
 {
     if (search.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AppInfo.h"
+#include "ui/kit/FocusReturn.h"
 #include "ui/settings/SettingsParts.h"
 
 #include <QDialog>
@@ -66,13 +67,20 @@ private:
 // The sheet in which installed applications are marked legitimate or blocked. It
 // scans them when it opens (off the GUI thread), narrows them with a search, and
 // each toggle changes and saves the blocker's lists at once, so closing it has
-// nothing to save.
+// nothing to save. Closed, it gives the keyboard back to the control that opened it
+// (FocusReturn).
 class InstalledAppPickerSheet final : public QDialog
 {
     Q_OBJECT
 public:
     InstalledAppPickerSheet(AppBlockerService &blocker, const AppScan &scan, QWidget *parent = nullptr);
     ~InstalledAppPickerSheet() override;
+
+    // Where the keyboard goes back when the control that opened the sheet has gone
+    // (an empty list's own button, once the list holds an application).
+    void setFocusReturn(std::function<QWidget *()> fallback) { m_focusReturn.setFallback(std::move(fallback)); }
+    // Every way of closing (Escape, the close button, "finish").
+    void done(int result) override;
 
     // The applications whose name, or else id, contains search, case ignored, in
     // the order given; all of them for an empty search (blanks count as text).
@@ -102,6 +110,7 @@ private:
     void updateFooter();
 
     AppBlockerService &m_blocker;
+    FocusReturn m_focusReturn{this};
     QList<AppInfo> m_installedApps;
     QString m_searchText;
     bool m_isLoading = true;

@@ -20,19 +20,9 @@
 
 namespace vr {
 
-namespace {
-
-// A control the focus can go back to: still there to be seen and used.
-bool canTakeFocusBack(const QWidget *widget)
-{
-    return widget && widget->isVisible() && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus;
-}
-
-} // namespace
-
 SheetDialog::SheetDialog(const QString &objectName, const QSize &size, QWidget *parent)
     : QDialog(parent)
-    , m_focusOrigin(QApplication::focusWidget())
+    , m_focusReturn(this)
 {
     setObjectName(objectName);
     setWindowModality(Qt::WindowModal);
@@ -59,7 +49,7 @@ void SheetDialog::setPresented(bool presented)
     m_presented = false;
     closePicker();
     QDialog::done(QDialog::Rejected);
-    returnFocus();
+    m_focusReturn.giveBack();
     Q_EMIT isPresentedChanged(false);
 }
 
@@ -69,23 +59,6 @@ void SheetDialog::done(int result)
         setPresented(false);
     else
         QDialog::done(result);
-}
-
-QWidget *SheetDialog::focusReturnTarget() const
-{
-    QWidget *origin = m_focusOrigin.data();
-    if (origin && origin->window() != this && canTakeFocusBack(origin))
-        return origin;
-    QWidget *standIn = m_focusFallback ? m_focusFallback() : nullptr;
-    return canTakeFocusBack(standIn) && standIn->window() != this ? standIn : nullptr;
-}
-
-void SheetDialog::returnFocus()
-{
-    // Set while the window the sheet covered is not active yet, the focus is kept for
-    // it and given as it comes back.
-    if (QWidget *target = focusReturnTarget())
-        target->setFocus(Qt::OtherFocusReason);
 }
 
 // --- the date picker -------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/FocusReturn.h"
 #include "ui/kit/PopoverFrame.h"
 
 #include <QDateTime>
@@ -28,7 +29,7 @@ class SymbolButton;
 //
 // When it closes, the keyboard focus goes back to the control that had it when the
 // sheet was made (the one that opened it), so a keyboard or screen reader user
-// carries on from there rather than from the window's first control.
+// carries on from there rather than from the window's first control (FocusReturn).
 //
 // The builders give the sheets their common header, title labels and footer.
 class SheetDialog : public QDialog
@@ -49,11 +50,12 @@ public:
     void done(int result) override;
 
     // Where the focus goes back when the control that opened the sheet is gone (or
-    // hidden, or disabled) by the time it closes: the control that stands for it
-    // then, or null to leave the focus to the window.
-    void setFocusReturn(std::function<QWidget *()> fallback) { m_focusFallback = std::move(fallback); }
+    // hidden, or disabled) by the time it closes, or when the screen takes it away
+    // just after: the control that stands for it then, or null to leave the focus to
+    // the window.
+    void setFocusReturn(std::function<QWidget *()> fallback) { m_focusReturn.setFallback(std::move(fallback)); }
     // The control the focus goes back to, if the sheet closed now.
-    QWidget *focusReturnTarget() const;
+    QWidget *focusReturnTarget() const { return m_focusReturn.target(); }
 
 Q_SIGNALS:
     void isPresentedChanged(bool presented);
@@ -87,11 +89,8 @@ protected:
     QWidget *makeFooter(GhostButton *cancel, PrimaryButton *action);
 
 private:
-    void returnFocus();
-
     QVBoxLayout *m_root = nullptr;
-    QPointer<QWidget> m_focusOrigin;
-    std::function<QWidget *()> m_focusFallback;
+    FocusReturn m_focusReturn;
     QPointer<PopoverFrame> m_popover;
     bool m_presented = true;
 };

@@ -19,6 +19,7 @@
 #include <QRadialGradient>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -173,8 +174,33 @@ void MainSplitView::selectionChanged(const NavigationSelection &previous)
     updateFloatingTimer();
 }
 
+namespace {
+
+// Where the keyboard goes into a screen that replaced the one it was on: the
+// board's own choice, else the screen's first control reached by Tab.
+QWidget *keyboardEntry(QWidget *screen)
+{
+    if (auto *board = qobject_cast<ProjectBoard *>(screen))
+        if (QWidget *entry = board->keyboardEntry())
+            return entry;
+    int steps = 0;
+    for (QWidget *w = screen->nextInFocusChain(); w && w != screen && steps < 10000; w = w->nextInFocusChain(), ++steps) {
+        if (screen->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisible()
+            && w->isEnabled() && !w->focusProxy())
+            return w;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void MainSplitView::showScreen()
 {
+    // A control of the screen going away had the keyboard (it opened the next one,
+    // as a project's card opens its board): the new screen takes it, rather than the
+    // window's first control, the sidebar's top row.
+    const QWidget *focus = window()->focusWidget();
+    const bool keyboardOnScreen = m_screen && focus && m_screen->isAncestorOf(focus);
     if (m_screen) {
         m_screenScroll->takeWidget();
         m_screen->hide();
@@ -189,6 +215,18 @@ void MainSplitView::showScreen()
         m_screen->setMinimumHeight(std::max(m_screen->minimumHeight(), kScreenMinimumHeight));
         m_screenScroll->setWidget(m_screen);
         m_screen->show();
+        if (keyboardOnScreen) {
+            // Once laid out, its first cards built; unless a control of its own took
+            // the keyboard meanwhile.
+            QPointer<QWidget> screen(m_screen);
+            QTimer::singleShot(0, screen, [screen] {
+                const QWidget *now = screen->window()->focusWidget();
+                if (now && screen->isAncestorOf(now))
+                    return;
+                if (QWidget *entry = keyboardEntry(screen))
+                    entry->setFocus(Qt::OtherFocusReason);
+            });
+        }
     }
 }
 

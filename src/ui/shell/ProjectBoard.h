@@ -17,6 +17,10 @@ public:
 
     virtual Project *project() const = 0;
     virtual void setProject(Project *project) = 0;
+    // The control that takes the keyboard when the board opens from a control of
+    // the screen before it (a project's card opened with Return), or null for the
+    // board's first control.
+    virtual QWidget *keyboardEntry() const { return nullptr; }
 };
 
 } // namespace vr
