@@ -77,7 +77,7 @@ class Layer final : public QWidget
 public:
     explicit Layer(QWidget *parent)
         : QWidget(parent)
-        , frames(this, [this](QPainter &painter, const QRect &) { draw(painter); })
+        , frames(this, [this](QPainter &painter, const QRegion &) { draw(painter); })
     {
         setAttribute(Qt::WA_NoSystemBackground);
     }

@@ -5,6 +5,8 @@
 #include "ui/kit/Shadows.h"
 #include "ui/kit/Underlay.h"
 
+#include <QBackingStore>
+#include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
@@ -16,6 +18,26 @@
 using namespace vr;
 
 namespace {
+
+// The window's picture as its last frames left it.
+QImage windowPicture(QWidget &window)
+{
+    QPaintDevice *device = window.backingStore()->paintDevice();
+    return device->devType() == QInternal::Image ? static_cast<QImage *>(device)->copy() : QImage();
+}
+
+int largestDifference(const QImage &a, const QImage &b, const QRect &area)
+{
+    int largest = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
 
 // A widget that paints an opaque white square: the shape a glow takes.
 class SolidSquare final : public QWidget
@@ -48,6 +70,24 @@ protected:
         p.fillRect(rect(), Qt::white);
         p.setCompositionMode(QPainter::CompositionMode_Clear);
         p.fillRect(rect().adjusted(6, 6, -6, -6), Qt::transparent);
+    }
+};
+
+// A square band 10 px wide, drawn over what lies beneath (nothing cleared inside).
+class Outline final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QRect r = rect();
+        p.fillRect(QRect(r.left(), r.top(), r.width(), 10), Qt::white);
+        p.fillRect(QRect(r.left(), r.bottom() - 9, r.width(), 10), Qt::white);
+        p.fillRect(QRect(r.left(), r.top(), 10, r.height()), Qt::white);
+        p.fillRect(QRect(r.right() - 9, r.top(), 10, r.height()), Qt::white);
     }
 };
 
@@ -245,6 +285,49 @@ private Q_SLOTS:
         widget.show();
         QCOMPARE(glow->currentOpacity(), 0.7);
         QCOMPARE(glow->currentRadius(), 15.0);
+    }
+
+    // A frame of the breath draws only the squares of the glow whose pixels moved by
+    // half a level or more since they were drawn: the faint edges of a ring's glow are
+    // not drawn at every frame, and the window shows at every moment what a repaint of
+    // the whole glow at that phase shows, but for rounding.
+    void breathFramesDrawOnlyWhatMoved()
+    {
+        Motion::setInstant(false);
+        QWidget window;
+        window.resize(380, 380);
+        window.setAutoFillBackground(true);
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Window, QColor(20, 24, 40));
+        window.setPalette(palette);
+        // A ring's band, its inside left to what lies beneath (the glow).
+        auto *ring = new Outline(&window);
+        ring->setGeometry(105, 105, 170, 170);
+        GlowEffect *glow = GlowEffect::apply(ring, QColor(120, 90, 255), 30, true);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(200);
+        QWidget *layer = glow->layer();
+        QVERIFY(layer && layer->isVisible());
+        const int frames = glow->directFrames();
+        const qint64 pixels = glow->framePixels();
+        int largest = 0;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 2 * 1800) { // a whole breath, both ways
+            QTest::qWait(70);
+            const QImage shown = windowPicture(window);
+            layer->repaint(); // the whole glow at the phase of the last frame
+            const QImage whole = windowPicture(window);
+            largest = std::max(largest, largestDifference(shown, whole, layer->geometry()));
+        }
+        const int drawn = glow->directFrames() - frames;
+        QVERIFY2(drawn >= 10, qPrintable(QString::number(drawn)));
+        // Half a level apart before the mix, the opacity and the blend each round.
+        QVERIFY2(largest <= 2, qPrintable(QString::number(largest)));
+        // Drawn whole, each frame drew the glow's live part: 85 % of the layer here.
+        const qreal share = qreal(glow->framePixels() - pixels) / (qreal(drawn) * layer->width() * layer->height());
+        QVERIFY2(share < 0.78, qPrintable(QString::number(share)));
     }
 
     // A child blurred on its own adds its glow to the rest's: the glow looks as one

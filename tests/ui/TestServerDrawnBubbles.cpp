@@ -53,7 +53,7 @@ public:
     Breathing(const double &now, QWidget *parent)
         : QWidget(parent)
         , m_now(now)
-        , m_frames(this, [this](QPainter &painter, const QRect &area) { painter.fillRect(area, color()); })
+        , m_frames(this, [this](QPainter &painter, const QRegion &area) { painter.fillRect(area.boundingRect(), color()); })
     {
         connect(&m_timer, &QTimer::timeout, this, [this] {
             if (!m_frames.drawFrame(rect()))

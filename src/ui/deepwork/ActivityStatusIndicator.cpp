@@ -86,7 +86,7 @@ QString ActivityStatusIndicator::distractionTag()
 ActivityStatusIndicator::ActivityStatusIndicator(AppUsageService &usage, QWidget *parent)
     : QWidget(parent)
     , m_usage(usage)
-    , m_frames(this, [this](QPainter &p, const QRect &) { paintIndicator(p); })
+    , m_frames(this, [this](QPainter &p, const QRegion &) { paintIndicator(p); })
 {
     setObjectName(QStringLiteral("activityStatusIndicator"));
     setAttribute(Qt::WA_TranslucentBackground);

@@ -78,7 +78,7 @@ private:
 
 StatusBadge::StatusBadge(QWidget *parent)
     : QWidget(parent)
-    , m_frames(this, [this](QPainter &p, const QRect &) { paintBadge(p); })
+    , m_frames(this, [this](QPainter &p, const QRegion &) { paintBadge(p); })
 {
     setObjectName(QStringLiteral("statusBadge"));
     setAttribute(Qt::WA_TranslucentBackground);

@@ -449,7 +449,7 @@ bool DirectFrames::renderAbove(const QRegion &region)
     return true;
 }
 
-bool DirectFrames::drawFrame(const QRect &area)
+bool DirectFrames::drawFrame(const QRegion &area)
 {
     QWidget *widget = m_widget;
     QBackingStore *store = directBackingStore(widget);
@@ -460,7 +460,7 @@ bool DirectFrames::drawFrame(const QRect &area)
         forget();
         return false;
     }
-    const QRegion region = QRegion(area & visibleRect(widget));
+    const QRegion region = area & visibleRect(widget);
     if (region.isEmpty())
         return true;
     if (!(region - m_beneath.known).isEmpty())
@@ -497,7 +497,7 @@ bool DirectFrames::drawFrame(const QRect &area)
         painter.scale(ratio / picture.devicePixelRatio(), ratio / picture.devicePixelRatio());
         painter.translate(m_beneath.offset);
         painter.setClipRegion(region);
-        m_paint(painter, region.boundingRect());
+        m_paint(painter, region);
     }
     for (const QRect &r : region)
         Pixels::blendOver(picture, m_above, origin, QRect(r.topLeft() * ratio + origin, r.size() * ratio));

@@ -129,7 +129,7 @@ class DirectFrames
 public:
     // Draws the widget's own pixels within area (its coordinates); the painter is
     // clipped to area.
-    using Paint = std::function<void(QPainter &painter, const QRect &area)>;
+    using Paint = std::function<void(QPainter &painter, const QRegion &area)>;
     // The widget's own pixels within area as pictures the X server lays over what lies
     // beneath (ServerFrames::compose); false when they cannot be drawn that way.
     using ServerPaint = std::function<bool(const QRect &area, QList<ServerLayer> &layers)>;
@@ -144,7 +144,9 @@ public:
     void painting(const QRegion &region, const QPaintDevice *target, const QPoint &shift);
     // Draws the widget anew within area straight into the window; false when that
     // cannot be done (then the widget is to be updated the usual way).
-    bool drawFrame(const QRect &area);
+    bool drawFrame(const QRect &area) { return drawFrame(QRegion(area)); }
+    // The same within a region: only the parts of a widget that changed enough to show.
+    bool drawFrame(const QRegion &area);
     // The window may change beneath without a repaint reaching the widget (hidden).
     void forget();
 

@@ -8,6 +8,7 @@
 #include "ui/kit/Shadows.h"
 #include "ui/kit/Underlay.h"
 
+#include <QBackingStore>
 #include <QEvent>
 #include <QGraphicsEffect>
 #include <QPainter>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -36,7 +38,7 @@ public:
         , m_glow(glow)
         , m_frames(
               this,
-              [this](QPainter &painter, const QRect &area) {
+              [this](QPainter &painter, const QRegion &area) {
                   if (m_glow)
                       m_glow->paintGlow(painter, area);
               },
@@ -50,11 +52,15 @@ public:
     using Underlay::follow;
 
     // A frame of the breath within area: straight into the window when it can be,
-    // else by the usual repaint.
-    void drawFrame(const QRect &area)
+    // else by the usual repaint. Returns whether it went straight to the window.
+    bool drawFrame(const QRegion &area)
     {
-        if (!m_frames.drawFrame(area))
-            update(area);
+        if (area.isEmpty())
+            return true;
+        if (m_frames.drawFrame(area))
+            return true;
+        update(area);
+        return false;
     }
     const DirectFrames &frames() const { return m_frames; }
     void setServerDrawing(bool allowed) { m_frames.setServerDrawing(allowed); }
@@ -75,7 +81,12 @@ protected:
             return;
         QPainter p(this);
         p.setClipRegion(event->region());
-        m_glow->paintGlow(p, event->rect());
+        m_glow->paintGlow(p, event->region());
+        // Only a repaint into the window tells which squares it shows, not a picture
+        // of the widget.
+        QBackingStore *store = window()->backingStore();
+        if (store && target == store->paintDevice())
+            m_glow->painted(event->region());
     }
     void hideEvent(QHideEvent *event) override
     {
@@ -201,10 +212,16 @@ void GlowEffect::startPulsing()
     Q_EMIT pulsingChanged();
     m_pulse = new BreathingPulse(m_presence, kSwingMs, [this](qreal phase) {
         m_phase = phase;
-        // Only where there is glow: the rest of the layer and what lies beneath it
-        // are not drawn again for a frame of the breath.
-        if (m_layer)
-            m_layer->drawFrame(liveArea());
+        // Only where the glow moved by a level or more: the rest of the layer (its
+        // faint edges, most frames) and what lies beneath it are not drawn again for
+        // a frame of the breath.
+        if (!m_layer)
+            return;
+        const QRegion area = frameRegion();
+        if (m_layer->drawFrame(area)) {
+            for (const QRect &r : area)
+                m_framePixels += qint64(r.width()) * r.height();
+        }
     });
     if (m_levelsPerPhase > 0.0)
         m_pulse->setMinimumStep(kStepLevels / m_levelsPerPhase);
@@ -466,7 +483,9 @@ void GlowEffect::measureRows(int top, int bottom)
     const int height = m_near.height();
     const int width = m_near.width();
     const QImage &widest = m_far.isNull() ? m_near : m_far;
-    if (int(m_rowLevels.size()) != height) {
+    const int columns = (width + kTile - 1) / kTile;
+    if (int(m_rowLevels.size()) != height || m_rowTiles.size() != size_t(height) * columns) {
+        m_rowTiles.assign(size_t(height) * columns, TileMeasure());
         m_rowLevels.assign(size_t(height), 0);
         m_rowFirst.assign(size_t(height), -1);
         m_rowLast.assign(size_t(height), -1);
@@ -476,7 +495,14 @@ void GlowEffect::measureRows(int top, int bottom)
     for (int y = qMax(0, top); y <= qMin(bottom, height - 1); ++y) {
         const auto *a = reinterpret_cast<const QRgb *>(m_near.constScanLine(y));
         const auto *b = reinterpret_cast<const QRgb *>(widest.constScanLine(y));
-        m_rowLevels[size_t(y)] = m_far.isNull() ? 0 : rowLevels(a, b, width);
+        int fastest = 0;
+        TileMeasure *tiles = m_rowTiles.data() + size_t(y) * columns;
+        for (int column = 0; column < columns; ++column) {
+            const int from = column * kTile;
+            tiles[column] = measureTile(a + from, m_far.isNull() ? nullptr : b + from, std::min(kTile, width - from));
+            fastest = std::max(fastest, tiles[column].levels);
+        }
+        m_rowLevels[size_t(y)] = fastest;
         int first = 0;
         while (first < width && !((a[first] | b[first]) >> 24))
             ++first;
@@ -499,6 +525,106 @@ void GlowEffect::measureRows(int top, int bottom)
     }
     m_levelsPerPhase = fastest / 10.0;
     m_live = live.rect();
+    measureTiles();
+}
+
+GlowEffect::TileMeasure GlowEffect::measureTile(const QRgb *near, const QRgb *far, int width)
+{
+    TileMeasure measure;
+    for (int x = 0; x < width; ++x)
+        measure.near = std::max(measure.near, int(near[x] >> 24));
+    if (!far)
+        return measure;
+    for (int x = 0; x < width; ++x)
+        measure.far = std::max(measure.far, int(far[x] >> 24));
+    measure.levels = rowLevels(near, far, width);
+    return measure;
+}
+
+// The fastest change of every square, from its rows' parts (the rows measured again
+// were measured by measureRows()).
+void GlowEffect::measureTiles()
+{
+    const int height = m_near.height();
+    const int columns = (m_near.width() + kTile - 1) / kTile;
+    const int rows = (height + kTile - 1) / kTile;
+    if (columns != m_tileColumns || rows != m_tileRows) {
+        m_tileColumns = columns;
+        m_tileRows = rows;
+        m_tilePhase.assign(size_t(columns) * rows, std::numeric_limits<qreal>::quiet_NaN());
+    }
+    m_tiles.assign(size_t(columns) * rows, TileMeasure());
+    for (int y = 0; y < height; ++y) {
+        const TileMeasure *line = m_rowTiles.data() + size_t(y) * columns;
+        TileMeasure *tiles = m_tiles.data() + size_t(y / kTile) * columns;
+        for (int x = 0; x < columns; ++x)
+            tiles[x] = tiles[x].with(line[x]);
+    }
+}
+
+QRect GlowEffect::tileArea(int column, int row) const
+{
+    const QRect tile = QRect(column * kTile, row * kTile, kTile, kTile) & m_live;
+    if (tile.isEmpty())
+        return {};
+    const QRectF target = imageTarget();
+    return QRectF(target.topLeft() + QPointF(tile.topLeft()) / m_imageRatio, QSizeF(tile.size()) / m_imageRatio)
+        .toAlignedRect();
+}
+
+// The most a pixel of a square moves from one phase of the breath to another, in
+// levels: a pixel is (0.3 + 0.4 p) x ((1 - p) near + p far), which moves by
+// a near + b far, at most as fast as the square's fastest change, and at most by the
+// square's brightest near and far values weighed by a and b.
+qreal GlowEffect::largestMove(const TileMeasure &tile, qreal from, qreal to)
+{
+    const qreal a = (0.3 + 0.4 * to) * (1.0 - to) - (0.3 + 0.4 * from) * (1.0 - from);
+    const qreal b = (0.3 + 0.4 * to) * to - (0.3 + 0.4 * from) * from;
+    const qreal near = std::abs(a) * tile.near;
+    const qreal far = std::abs(b) * tile.far;
+    const qreal weighed = (a >= 0) == (b >= 0) ? near + far : std::max(near, far);
+    return std::min(weighed, tile.levels / 10.0 * std::abs(to - from));
+}
+
+// A square left as it was differs from the glow at the phase now by less than half a
+// level, so each of its pixels shows as it would drawn anew, or a level away where
+// the two round apart.
+QRegion GlowEffect::frameRegion()
+{
+    if (m_near.isNull() || !m_widget || !m_layer || m_live.isEmpty())
+        return {};
+    QRegion region;
+    for (int row = 0; row < m_tileRows; ++row) {
+        for (int column = 0; column < m_tileColumns; ++column) {
+            const size_t i = size_t(row) * m_tileColumns + column;
+            qreal &drawnAt = m_tilePhase[i];
+            if (!std::isnan(drawnAt) && largestMove(m_tiles[i], drawnAt, m_phase) < kTileMove)
+                continue;
+            const QRect area = tileArea(column, row);
+            if (area.isEmpty())
+                continue;
+            drawnAt = m_phase;
+            region += area;
+        }
+    }
+    return region;
+}
+
+void GlowEffect::painted(const QRegion &area)
+{
+    if (m_near.isNull() || !m_widget || !m_layer)
+        return;
+    for (int row = 0; row < m_tileRows; ++row) {
+        for (int column = 0; column < m_tileColumns; ++column) {
+            const QRect tile = tileArea(column, row);
+            if (tile.isEmpty() || !area.intersects(tile))
+                continue;
+            // A square drawn in part holds pixels of two phases: drawn whole next time.
+            m_tilePhase[size_t(row) * m_tileColumns + column] = (QRegion(tile) - area).isEmpty()
+                                                                  ? m_phase
+                                                                  : std::numeric_limits<qreal>::quiet_NaN();
+        }
+    }
 }
 
 // How fast a pixel of the glow can change, in levels of 255 per unit of phase: a
@@ -560,10 +686,20 @@ void mixLine(const uchar *a, const uchar *b, uchar *out, int bytes, uint w)
 
 } // namespace
 
-void GlowEffect::paintGlow(QPainter &painter, const QRect &area)
+void GlowEffect::paintGlow(QPainter &painter, const QRegion &region)
 {
     if (m_near.isNull() || !m_widget || !m_layer)
         return;
+    if (region.isEmpty()) {
+        paintGlowIn(painter, QRect());
+        return;
+    }
+    for (const QRect &area : region)
+        paintGlowIn(painter, area);
+}
+
+void GlowEffect::paintGlowIn(QPainter &painter, const QRect &area)
+{
     const QRectF target = imageTarget();
     // Only the pixels of the image that the area and the glow's live part cover.
     QRect source = m_live;

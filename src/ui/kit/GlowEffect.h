@@ -3,9 +3,13 @@
 #include "ui/kit/Shadows.h"
 
 #include <QColor>
+#include <QRgb>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+
+#include <algorithm>
+#include <vector>
 
 class QWidget;
 
@@ -25,7 +29,8 @@ class ScreenPresence;
 // is blurred once for each look of the widget (at both ends of the swing when
 // animated), and each frame of the breath only mixes and fades those two images.
 // The breath is followed at up to 30 frames a second, a frame being drawn only once
-// some pixel would change by three levels of 255, and not at all while the widget
+// some pixel would change by three levels of 255 (and then only the squares of the
+// glow that moved by half a level since they were drawn), and not at all while the widget
 // cannot be seen (hidden, minimised or covered); each goes straight into the window,
 // from kept pictures of what lies beneath and above the glow (DirectFrames), whenever
 // those are known. A widget whose look changes says so with contentChanged().
@@ -73,6 +78,11 @@ public:
     int serverFrames() const;
     // Whether the X server may draw the frames where it can (by default it may).
     void setServerDrawing(bool allowed);
+    // How many pixels of the layer those frames drew in all.
+    qint64 framePixels() const { return m_framePixels; }
+    // The glow is redrawn by squares of this many device pixels: a frame draws only
+    // those whose pixels moved by half a level or more since they were last drawn.
+    static constexpr int kTile = 32;
     // How far the glow reaches beyond the widget, on every side.
     int reach() const;
 
@@ -116,7 +126,16 @@ private:
     void startPulsing();
     void capture();
     // Paints the glow, within area of the layer when one is given.
-    void paintGlow(QPainter &painter, const QRect &area = QRect());
+    void paintGlow(QPainter &painter, const QRegion &area = QRegion());
+    void paintGlowIn(QPainter &painter, const QRect &area);
+    // The squares of the glow a frame of the breath at the phase now draws: those a
+    // level or more away from where they were drawn; they are taken as drawn.
+    QRegion frameRegion();
+    // A usual repaint drew area at the phase now.
+    void painted(const QRegion &area);
+    // Where a square of the images lies in the layer.
+    QRect tileArea(int column, int row) const;
+    void measureTiles();
     bool serverLayers(const QRect &area, QList<ServerLayer> &layers) const;
     QRectF imageTarget() const;
     QRect liveArea() const;
@@ -157,6 +176,28 @@ private:
     std::vector<int> m_rowLevels;
     std::vector<int> m_rowFirst;
     std::vector<int> m_rowLast;
+    // Square by square (kTile device pixels, rows of squares one after another): how
+    // each row's part in each square changes, how the square does, and the phase the
+    // square was last drawn at (NaN: not known).
+    int m_tileColumns = 0;
+    int m_tileRows = 0;
+    struct TileMeasure
+    {
+        int levels = 0; // as m_rowLevels
+        int near = 0;   // the brightest alpha of each end of the breath
+        int far = 0;
+        TileMeasure with(const TileMeasure &o) const
+        {
+            return {std::max(levels, o.levels), std::max(near, o.near), std::max(far, o.far)};
+        }
+    };
+    static TileMeasure measureTile(const QRgb *near, const QRgb *far, int width);
+    static qreal largestMove(const TileMeasure &tile, qreal from, qreal to);
+    static constexpr qreal kTileMove = 0.5;
+    std::vector<TileMeasure> m_rowTiles;
+    std::vector<TileMeasure> m_tiles;
+    std::vector<qreal> m_tilePhase;
+    qint64 m_framePixels = 0;
     qreal m_imageRatio = 1.0;
 };
 
