@@ -373,6 +373,32 @@ private Q_SLOTS:
         QVERIFY2(largest <= 2 * GlowEffect::kStepLevels, qPrintable(QString::number(largest)));
     }
 
+    // The disc beneath the ring breathes in a few steps; a step repaints only the band
+    // its blurred edge crosses, not its still middle nor the corners of its square.
+    void haloStepRepaintsOnlyItsEdge()
+    {
+        Motion::setInstant(false);
+        test::DeepWorkFixture f;
+        QWidget parent;
+        TimerRing ring(f.timer, [] {}, &parent);
+        QVERIFY(showWorkingRing(f, parent, ring));
+        f.timer.pauseSession(); // the time and the glow stay still: only the disc moves
+        QWidget *halo = ring.halo();
+        QVERIFY(halo);
+        QTRY_VERIFY(halo->isVisible() && ring.haloSteps() > 1);
+        QTest::qWait(100);
+        test::PaintedRegion painted(halo);
+        QTest::qWait(4200); // a whole breath, out and back
+        QVERIFY2(painted.paints >= 2, qPrintable(QString::number(painted.paints)));
+        const QRect centre(halo->width() / 2 - 20, halo->height() / 2 - 20, 40, 40);
+        QVERIFY(!painted.region.intersects(centre));
+        QVERIFY(!painted.region.contains(QPoint(2, 2)));
+        qint64 area = 0;
+        for (const QRect &r : painted.region)
+            area += qint64(r.width()) * r.height();
+        QVERIFY2(area < qint64(halo->width()) * halo->height() / 2, qPrintable(QString::number(area)));
+    }
+
     // While a phase runs, a second repaints only the time and the glow around it, and
     // blurs only the time again for the glow: the ring's arc has moved by a fraction
     // of a pixel. Once the arc has moved by a pixel, the ring and its glow follow.

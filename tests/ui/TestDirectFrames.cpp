@@ -417,6 +417,38 @@ private Q_SLOTS:
         QCOMPARE(together, region);
     }
 
+    // Where two pictures differ, band by band: every differing pixel within, the
+    // still middle of a growing ring left out, and nothing where they agree.
+    void differences_data()
+    {
+        QTest::addColumn<QList<QPoint>>("changed");
+        QTest::addColumn<int>("band");
+        QTest::addColumn<QRegion>("expected");
+        QTest::newRow("nothing") << QList<QPoint>{} << 8 << QRegion();
+        QTest::newRow("one pixel, its band") << QList<QPoint>{{5, 9}} << 8 << QRegion(5, 8, 1, 8);
+        QTest::newRow("one pixel, rows alone") << QList<QPoint>{{5, 9}} << 1 << QRegion(5, 9, 1, 1);
+        QTest::newRow("both sides of the middle")
+            << QList<QPoint>{{3, 2}, {60, 4}} << 8 << (QRegion(3, 0, 1, 8) + QRegion(60, 0, 1, 8));
+        QTest::newRow("a run across the middle")
+            << QList<QPoint>{{30, 2}, {31, 2}, {32, 5}, {33, 2}} << 8 << QRegion(30, 0, 4, 8);
+        QTest::newRow("apart by the middle") << QList<QPoint>{{30, 2}, {33, 2}} << 8
+                                             << (QRegion(30, 0, 1, 8) + QRegion(33, 0, 1, 8));
+        QTest::newRow("the last band, short") << QList<QPoint>{{10, 38}} << 8 << QRegion(10, 32, 1, 8);
+    }
+    void differences()
+    {
+        QFETCH(QList<QPoint>, changed);
+        QFETCH(int, band);
+        QFETCH(QRegion, expected);
+        QImage a(64, 40, QImage::Format_ARGB32_Premultiplied);
+        a.fill(qRgba(10, 20, 30, 200));
+        QImage b = a.copy();
+        for (const QPoint &p : changed)
+            b.setPixel(p, qRgba(11, 20, 30, 200));
+        QCOMPARE(Pixels::differences(a, b, band), expected);
+        QCOMPARE(Pixels::differences(b, a, band), expected);
+    }
+
     void paintingOrder()
     {
         QWidget root;

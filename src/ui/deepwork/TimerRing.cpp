@@ -7,6 +7,7 @@
 #include "ui/kit/BreathingPulse.h"
 #include "ui/kit/CachedPainting.h"
 #include "ui/kit/CentredText.h"
+#include "ui/kit/DirectFrames.h"
 #include "ui/kit/GlowEffect.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/Motion.h"
@@ -184,8 +185,10 @@ public:
         m_breath = new BreathingPulse(new ScreenPresence(this), kDiscSwingMs, [this](qreal phase) {
             const int step = stepAt(phase);
             if (step != m_step) {
+                // Only where the disc's pictures differ: the band its edge crosses,
+                // not the still middle of the disc nor the corners around it.
+                update(changeBetween(m_step, step));
                 m_step = step;
-                update();
             }
         });
         m_breath->setWanted(false);
@@ -211,6 +214,18 @@ public:
     // How many pictures the breath goes through, and the one shown now.
     int steps() const { return int(m_steps.size()); }
     int step() const { return m_step; }
+    // Where the pictures of two steps differ (all of the layer while they are not made).
+    QRegion changeBetween(int from, int to) const
+    {
+        if (from > to)
+            std::swap(from, to);
+        if (from < 0 || to >= int(m_steps.size()) || m_changes.size() + 1 != m_steps.size())
+            return rect();
+        QRegion region;
+        for (int i = from; i < to; ++i)
+            region += m_changes[size_t(i)];
+        return region;
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -299,6 +314,15 @@ private:
             m_steps.emplace_back(QPointF(0, 0), grownBy(1.0 + (kDiscGrowth - 1.0) * i / count));
         if (count > 1 || levels > 0)
             m_steps.emplace_back(QPointF(0, 0), widest);
+        // Where each step's picture differs from the next, in the layer's pixels, by
+        // bands of 8 device rows (a region of a few dozen rectangles).
+        m_changes.clear();
+        for (size_t i = 0; i + 1 < m_steps.size(); ++i) {
+            QRegion change;
+            for (const QRect &r : Pixels::differences(m_steps[i].second, m_steps[i + 1].second, 8))
+                change += QRectF(QPointF(r.topLeft()) / dpr, QSizeF(r.size()) / dpr).toAlignedRect();
+            m_changes.push_back(change);
+        }
         m_step = stepAt(m_breath->phase());
         // The breath wakes only for a phase that reaches another step.
         m_breath->setMinimumStep(m_steps.size() > 1 ? 0.5 / qreal(m_steps.size() - 1) : 1.0);
@@ -309,6 +333,7 @@ private:
     QColor m_color;
     bool m_active = false;
     std::vector<std::pair<QPointF, QImage>> m_steps;
+    std::vector<QRegion> m_changes; // between each step and the next
     int m_step = 0;
     qreal m_imageRatio = 0;
 };

@@ -86,6 +86,46 @@ void blendOver(QImage &to, const QImage &picture, const QPoint &at, const QRect 
     }
 }
 
+QRegion differences(const QImage &a, const QImage &b, int bandRows)
+{
+    QRegion region;
+    if (a.size() != b.size() || a.depth() != 32 || b.depth() != 32)
+        return QRegion(QRect(QPoint(0, 0), a.size().expandedTo(b.size())));
+    const int width = a.width();
+    bandRows = std::max(1, bandRows);
+    for (int top = 0; top < a.height(); top += bandRows) {
+        const int bottom = std::min(a.height(), top + bandRows);
+        // The outer bounds of the band's differences, and the inner ones of the
+        // differences on either side of the middle column.
+        int first = width, last = -1, leftEnd = -1, rightStart = width;
+        const int middle = width / 2;
+        for (int y = top; y < bottom; ++y) {
+            const auto *p = reinterpret_cast<const quint32 *>(a.constScanLine(y));
+            const auto *q = reinterpret_cast<const quint32 *>(b.constScanLine(y));
+            for (int x = 0; x < width; ++x) {
+                if (p[x] == q[x])
+                    continue;
+                first = std::min(first, x);
+                last = std::max(last, x);
+                if (x < middle)
+                    leftEnd = std::max(leftEnd, x);
+                else
+                    rightStart = std::min(rightStart, x);
+            }
+        }
+        if (last < 0)
+            continue;
+        const int height = bottom - top;
+        if (leftEnd >= 0 && rightStart < width && rightStart > leftEnd + 1) {
+            region += QRect(first, top, leftEnd - first + 1, height);
+            region += QRect(rightStart, top, last - rightStart + 1, height);
+        } else {
+            region += QRect(first, top, last - first + 1, height);
+        }
+    }
+    return region;
+}
+
 bool blendsInto(const QImage &picture)
 {
     return picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied;

@@ -31,6 +31,10 @@ void copy(const QImage &from, const QRect &source, QImage &to, const QPoint &at)
 void blendOver(QImage &to, const QImage &picture, const QPoint &at, const QRect &clip, quint32 opacity = 255);
 // Whether a picture holds pixels copy() and blendOver() handle.
 bool blendsInto(const QImage &picture);
+// Where two 32-bit pictures of one size differ, band by band of bandRows rows: in each
+// band, the span from the first to the last differing column of its rows, or two
+// spans where the band's middle stays the same (a ring that grows).
+QRegion differences(const QImage &a, const QImage &b, int bandRows);
 } // namespace Pixels
 
 // A copy of what a window's picture shows over a widget's area, in device pixels, kept
