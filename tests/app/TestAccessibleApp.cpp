@@ -39,6 +39,7 @@
 #include "ui/settings/InstalledAppPickerSheet.h"
 #include "platform/AppCatalog.h"
 #include "support/DesktopFiles.h"
+#include "ui/agenda/AgendaPlanningSheet.h"
 #include "ui/agenda/DailyAgendaView.h"
 #include "ui/agenda/EmptyAgendaView.h"
 #include "ui/agenda/AgendaPlanningSheet.h"
@@ -914,6 +915,10 @@ void TestAccessibleApp::everyControlOfTheScreensIsNamed_data()
                                    << QStringList();
     QTest::newRow("agenda") << QStringLiteral("agenda") << QStringList{"Titre de la nouvelle tâche", "today"}
                             << QStringList{"today"};
+    QTest::newRow("planning sheet") << QStringLiteral("planning sheet") << QStringList{"Titre", "Fermer"}
+                                    << QStringList();
+    QTest::newRow("planning picker") << QStringLiteral("planning picker") << QStringList{"Tous", "Arroser, 📋 Jardin"}
+                                     << QStringList{"Tous"};
     QTest::newRow("agenda calendar") << QStringLiteral("agenda calendar")
                                      << QStringList{"Mois précédent", "Mois suivant", "16 décembre 2026"}
                                      << QStringList{"16 décembre 2026"};
@@ -922,6 +927,7 @@ void TestAccessibleApp::everyControlOfTheScreensIsNamed_data()
     QTest::newRow("statistics history") << QStringLiteral("statistics history")
                                         << QStringList{"Aujourd'hui", "Historique"} << QStringList{"Historique"};
     QTest::newRow("block lists") << QStringLiteral("block lists") << QStringList() << QStringList();
+    QTest::newRow("site list") << QStringLiteral("site list") << QStringList{"Adresse du site"} << QStringList();
     QTest::newRow("app picker") << QStringLiteral("app picker")
                                 << QStringList{"Recherche d’applications", "Bloquer Calculator", "Terminer"}
                                 << QStringList();
@@ -945,6 +951,7 @@ void TestAccessibleApp::everyControlOfTheScreensIsNamed()
     TaskItem *task = test::addTask(context, {.title = QStringLiteral("Potager"), .plannedDate = f.clock.startOfToday(),
                                              .project = garden});
     test::addTask(context, {.title = QStringLiteral("Semer"), .parent = task});
+    test::addTask(context, {.title = QStringLiteral("Arroser"), .project = garden}); // for the planning picker
     f.app->launch();
     MainWindow &window = f.app->mainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -971,7 +978,7 @@ void TestAccessibleApp::everyControlOfTheScreensIsNamed()
             board->editProject();
             shown = board->editSheet();
         }
-    } else if (surface.startsWith(QLatin1String("agenda"))) {
+    } else if (surface.startsWith(QLatin1String("agenda")) || surface.startsWith(QLatin1String("planning"))) {
         f.selection().select(NavigationItem::agenda());
         DailyAgendaView *agenda = nullptr;
         QTRY_VERIFY((agenda = window.findChild<DailyAgendaView *>()) && agenda->isVisible());
@@ -985,6 +992,11 @@ void TestAccessibleApp::everyControlOfTheScreensIsNamed()
         if (surface == QLatin1String("agenda calendar")) {
             agenda->toggleCalendar();
             shown = agenda->calendarPopover();
+        } else if (surface.startsWith(QLatin1String("planning"))) {
+            agenda->showPlanningSheet(surface == QLatin1String("planning sheet") ? PlanningTab::quickAdd
+                                                                                : PlanningTab::pickExisting);
+            QTRY_VERIFY(agenda->planningSheet());
+            shown = agenda->planningSheet();
         }
     } else if (surface.startsWith(QLatin1String("statistics"))) {
         f.selection().select(NavigationItem::statistics());
@@ -994,11 +1006,16 @@ void TestAccessibleApp::everyControlOfTheScreensIsNamed()
             stats->selectTab(StatsTab::history);
             QTRY_VERIFY(stats->historyView() && stats->historyView()->isVisible());
         }
-    } else if (surface == QLatin1String("block lists") || surface == QLatin1String("app picker")) {
+    } else if (surface == QLatin1String("block lists") || surface == QLatin1String("app picker")
+               || surface == QLatin1String("site list")) {
         f.selection().select(NavigationItem::settings());
         BlockListSettingsView *lists = nullptr;
         QTRY_VERIFY((lists = window.findChild<BlockListSettingsView *>()) && lists->isVisible());
-        if (surface == QLatin1String("app picker")) {
+        if (surface == QLatin1String("site list")) {
+            // A legitimate browser's sites, opened under its row.
+            f.app->appBlocker().addAppToWhitelist(QStringLiteral("firefox"));
+            lists->setExpandedBrowserID(QStringLiteral("firefox"));
+        } else if (surface == QLatin1String("app picker")) {
             lists->showAppPicker();
             InstalledAppPickerSheet *picker = lists->appPicker();
             QVERIFY(picker);
@@ -1026,9 +1043,13 @@ void TestAccessibleApp::everyControlOfTheScreensIsNamed()
     // Nor a Tab stop without a name (a scroll area that takes the keyboard itself).
     const QStringList stops = tabOrderOf(shown->window());
     QVERIFY2(!stops.contains(QStringLiteral("?")), qPrintable(stops.join(QStringLiteral(" | "))));
+    QStringList controls; // for a message
+    for (const BusNode &node : read.nodes)
+        if (node.isControl() && node.has(kStateShowing))
+            controls << node.name;
     for (const QString &name : std::as_const(names)) {
         const BusNode *node = namedControl(read.nodes, name);
-        QVERIFY2(node, qPrintable(name));
+        QVERIFY2(node, qPrintable(name + QStringLiteral(" not in: ") + controls.join(QStringLiteral(" | "))));
         QCOMPARE(node->has(kStateSelected) || node->has(kStateChecked), chosen.contains(name));
     }
 }

@@ -16,6 +16,7 @@
 #include "ui/sheets/AddTaskSheet.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
@@ -118,9 +119,16 @@ private Q_SLOTS:
             sheet.pickDate(DateKind::deadline, day(20));
             sheet.validateDate(DateKind::deadline);
             QCOMPARE(sheet.dateText(DateKind::deadline), QStringLiteral("20 mars 2026"));
+            // A screen reader reads the box by what it is, the date as its description.
+            QAccessibleInterface *box =
+                QAccessible::queryAccessibleInterface(sheet.findChild<DateBox *>(QStringLiteral("deadlineBox")));
+            QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Échéance"));
+            QCOMPARE(box->text(QAccessible::Description), QStringLiteral("20 mars 2026"));
             if (fill == "due-cleared") {
                 sheet.clearDate(DateKind::deadline);
                 QCOMPARE(sheet.dateText(DateKind::deadline), localized(QStringLiteral("no_deadline")));
+                QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Échéance"));
+                QCOMPARE(box->text(QAccessible::Description), localized(QStringLiteral("no_deadline")));
             }
         }
         if (fill == "phase-gone")
