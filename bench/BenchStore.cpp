@@ -1,7 +1,8 @@
 // Times the store at the size of a long-used installation: 2,000 tasks, 20,000
-// session records and 500,000 usage records. Measures opening, one save of one
-// edit and reading one week of usage records, and opening the same store without
-// its usage records (opening must not grow with them).
+// session records and 500,000 usage records. Measures opening, the session records
+// read and made at once (as for a deletion), one save of one edit and reading one
+// week of usage records, and opening the same store without its usage records
+// (opening must not grow with them).
 //
 //   BenchStore [folder]   (a temporary folder by default)
 #include "support/LongUsedStore.h"
@@ -81,6 +82,22 @@ int main(int argc, char **argv)
                if (!result.ok())
                    qFatal("open failed");
            }));
+
+    // The session records stay in the file until a reader wants them; one that needs
+    // them at once (a deletion, a read of the list) has them read and made in its turn.
+    QList<double> sessionsAtOnce;
+    for (int run = 0; run < 7; ++run) {
+        auto result = ModelContext::open(full, Clock::system());
+        if (!result.ok())
+            qFatal("open failed");
+        QElapsedTimer timer;
+        timer.start();
+        result.context->loadSessions();
+        sessionsAtOnce.append(double(timer.nsecsElapsed()) / 1e6);
+        if (result.context->sessions().size() != kSessions)
+            qFatal("the session records were not all read");
+    }
+    report("session records read and made at once", sessionsAtOnce);
 
     auto opened = ModelContext::open(full, Clock::system());
     ModelContext &context = *opened.context;
