@@ -783,7 +783,7 @@ void TestAccessibleApp::tabFollowsTheSheetAsDrawn_data()
                                                  "Nouvelle sous-tâche"};
     QTest::newRow("phase editor") << QStringLiteral("phase editor") << QStringList{"Nom de la nouvelle phase", "Printemps", "Été", "Terminé"};
     QTest::newRow("project sheet") << QStringLiteral("project sheet") << QStringList{"Violet", "Nom de la phase 1", "Nom de la phase 2", "Nom de la nouvelle phase", "Annuler"};
-    QTest::newRow("task browser") << QStringLiteral("task browser") << QStringList{"Rechercher une tâche…", "Jardin", "Valider la sélection (1)"};
+    QTest::newRow("task browser") << QStringLiteral("task browser") << QStringList{"Recherche de tâches", "Jardin", "Valider la sélection (1)"};
 }
 
 void TestAccessibleApp::tabFollowsTheSheetAsDrawn()

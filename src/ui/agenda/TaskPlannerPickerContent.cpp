@@ -284,7 +284,8 @@ void TaskPlannerPickerContent::retranslate()
 {
     const QString placeholder = localized(QStringLiteral("search_in_tasks_placeholder"));
     m_search->setPlaceholderText(placeholder);
-    AccessibleControl::setName(m_search, placeholder);
+    // Named by what it is; the placeholder only suggests what to type.
+    AccessibleControl::setName(m_search, localized(QStringLiteral("a11y_task_search")));
     if (!m_chips.isEmpty())
         m_chips.first()->setTitle(localized(QStringLiteral("all_filter")));
     m_emptyTitle->setText(localized(emptyTitleKey()));

@@ -293,6 +293,7 @@ TaskPickerBrowserView::TaskPickerBrowserView(PomodoroTimerService &timer, ModelC
 
     auto *search = new SearchBox(VR_KEY("search_tasks_placeholder"), 12, 8, 8, this);
     search->setObjectName(QStringLiteral("searchTasks"));
+    search->setNameKey(VR_KEY("a11y_task_search"));
     addSearch(search, QMargins(16, 12, 16, 12));
     m_search->field()->setFocusRequested(true);
 
