@@ -61,6 +61,7 @@
 #include <QDBusVariant>
 #include <QDialog>
 #include <QMenu>
+#include <QTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -1130,6 +1131,7 @@ void TestAccessibleApp::focusGoesBackWhereTheSheetWasOpened_data()
     QTest::newRow("task details, delete") << "task details" << "delete" << "Tailler les rosiers";
     QTest::newRow("task details, delete the last of its column") << "task details" << "delete the last" << "Tailler la haie";
     QTest::newRow("task details, delete the only task") << "task details" << "delete the only one" << "Ajouter";
+    QTest::newRow("card menu, delete") << "card menu" << "delete" << "Tailler les rosiers";
 }
 
 void TestAccessibleApp::focusGoesBackWhereTheSheetWasOpened()
@@ -1169,8 +1171,9 @@ void TestAccessibleApp::focusGoesBackWhereTheSheetWasOpened()
         QTest::qWait(300); // its first field takes the keyboard a moment after it shows
     };
 
-    if (opener.startsWith(QLatin1String("task")) || opener == QLatin1String("project task list")) {
-        if (opener != QLatin1String("task details")) {
+    if (opener.startsWith(QLatin1String("task")) || opener == QLatin1String("project task list")
+        || opener == QLatin1String("card menu")) {
+        if (opener != QLatin1String("task details") && opener != QLatin1String("card menu")) {
             f.selection().select(NavigationItem::deepWork());
             DeepWorkView *view = nullptr;
             QTRY_VERIFY((view = window.findChild<DeepWorkView *>()) && view->isVisible());
@@ -1209,11 +1212,33 @@ void TestAccessibleApp::focusGoesBackWhereTheSheetWasOpened()
             const QString task = closing == QLatin1String("delete the last") ? QStringLiteral("Tailler les rosiers")
                                                                               : QStringLiteral("Tailler la haie");
             QVERIFY2(tabTo(task), qPrintable(focusedName()));
-            press(Qt::Key_Return);
-            sheetShows();
-            QVERIFY(qobject_cast<TaskDetailView *>(QApplication::activeWindow()));
-            QVERIFY2(tabTo(localized(QStringLiteral("delete_task"))), qPrintable(focusedName()));
-            press(Qt::Key_Space);
+            if (opener == QLatin1String("card menu")) {
+                // The card's menu from Shift+F10, its one entry active, chosen with Return.
+                bool chosen = false;
+                QTimer poll;
+                poll.setInterval(100);
+                QObject::connect(&poll, &QTimer::timeout, &poll, [&chosen, &poll] {
+                    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                    if (!menu || !menu->isVisible())
+                        return;
+                    poll.stop();
+                    if (!menu->activeAction()) { // left open: the keyboard found no entry active
+                        menu->close();
+                        return;
+                    }
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    chosen = true;
+                });
+                poll.start();
+                QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_F10, Qt::ShiftModifier);
+                QTRY_VERIFY(chosen);
+            } else {
+                press(Qt::Key_Return);
+                sheetShows();
+                QVERIFY(qobject_cast<TaskDetailView *>(QApplication::activeWindow()));
+                QVERIFY2(tabTo(localized(QStringLiteral("delete_task"))), qPrintable(focusedName()));
+                press(Qt::Key_Space);
+            }
             QTRY_VERIFY(qobject_cast<ConfirmationDialog *>(QApplication::activeWindow()));
             QVERIFY2(tabTo(localized(QStringLiteral("delete_button"))), qPrintable(focusedName()));
             press(Qt::Key_Return);

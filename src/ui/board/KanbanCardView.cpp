@@ -27,6 +27,7 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTimer>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
@@ -553,6 +554,14 @@ void KanbanCardView::keyPressEvent(QKeyEvent *event)
         click();
         return;
     }
+    // The menu key, and Shift+F10 for keyboards without one, open the card's menu.
+    if ((event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier)
+        || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        const QPoint below(width() / 2, height());
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, below, mapToGlobal(below));
+        contextMenuEvent(&menu);
+        return;
+    }
     QAbstractButton::keyPressEvent(event);
 }
 
@@ -566,6 +575,10 @@ void KanbanCardView::contextMenuEvent(QContextMenuEvent *event)
                                      localized(QStringLiteral("delete_task")));
     remove->setObjectName(QStringLiteral("deleteTaskAction"));
     connect(remove, &QAction::triggered, this, &KanbanCardView::requestDelete);
+    // Opened from the keyboard, its first entry is active once it shows, as menus
+    // opened so are.
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        QTimer::singleShot(0, &menu, [&menu, remove] { menu.setActiveAction(remove); });
     menu.exec(event->globalPos());
 }
 
@@ -578,10 +591,19 @@ TaskDetailView *KanbanCardView::openDetail()
     if (auto *open = detailSheet())
         return open;
     // The sheet outlives this card when the task moves to another column; the focus
-    // then comes back to the task's card there. Deleted, the task leaves the focus to
-    // the card that took its place in the column (the last one when it was last),
-    // else, its column empty, to the board's new-task button.
+    // then comes back to the task's card there.
     auto *sheet = new TaskDetailView(m_context, m_task.data(), window());
+    sheet->setFocusReturn(keyboardStandIn());
+    presentSheet(sheet);
+    m_detail = sheet;
+    return sheet;
+}
+
+std::function<QWidget *()> KanbanCardView::keyboardStandIn() const
+{
+    // The task's card wherever it shows now; deleted, the card that took its place in
+    // the column (the last one when it was last), else, its column empty, the board's
+    // new-task button.
     QPointer<QWidget> window(this->window());
     QPointer<KanbanColumnView> column;
     for (QWidget *w = parentWidget(); w && !column; w = w->parentWidget())
@@ -589,9 +611,9 @@ TaskDetailView *KanbanCardView::openDetail()
     QPointer<KanbanBoardView> board;
     for (QWidget *w = column; w && !board; w = w->parentWidget())
         board = qobject_cast<KanbanBoardView *>(w);
-    const qsizetype place = column ? column->cards().indexOf(this) : -1;
+    const qsizetype place = column ? column->cards().indexOf(const_cast<KanbanCardView *>(this)) : -1;
     QPointer<TaskItem> task(m_task.data());
-    sheet->setFocusReturn([window, column, board, place, task]() -> QWidget * {
+    return [window, column, board, place, task]() -> QWidget * {
         if (!window)
             return nullptr;
         const auto cards = window->findChildren<KanbanCardView *>();
@@ -603,10 +625,7 @@ TaskDetailView *KanbanCardView::openDetail()
         if (column && place >= 0 && !column->cards().isEmpty())
             return column->cards().at(std::min(place, column->cards().size() - 1));
         return board ? board->addTaskButton() : nullptr;
-    });
-    presentSheet(sheet);
-    m_detail = sheet;
-    return sheet;
+    };
 }
 
 TaskDetailView *KanbanCardView::detailSheet() const
@@ -625,7 +644,8 @@ void KanbanCardView::requestDelete()
                             QStringLiteral("deleteTaskConfirmation"), [self] {
                                 if (self)
                                     self->deleteTask();
-                            });
+                            })
+        ->setFocusReturn(keyboardStandIn());
 }
 
 void KanbanCardView::deleteTask()

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace vr {
@@ -114,6 +115,8 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    // Where the keyboard goes when this card goes (its task moved or deleted).
+    std::function<QWidget *()> keyboardStandIn() const;
     struct Lines
     {
         QStringList title;

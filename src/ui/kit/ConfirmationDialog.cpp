@@ -95,6 +95,9 @@ ConfirmationDialog::ConfirmationDialog(const Texts &texts, QWidget *parent)
     setTabOrder(m_cancel, m_confirm);
 
     connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    // However it closes, the keyboard goes back where it was, or to the control that
+    // stands for it when the confirmed action took that one away.
+    connect(this, &QDialog::finished, this, [this] { m_focusReturn.giveBack(); });
     connect(m_confirm, &QAbstractButton::clicked, this, [this] {
         Q_EMIT confirmed();
         accept();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/FocusReturn.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -52,6 +54,10 @@ public:
     static ConfirmationDialog *ask(QWidget *over, const Texts &texts, const QString &objectName,
                                    std::function<void()> onConfirmed);
 
+    // The control that stands for the one that opened the dialog should that one be
+    // gone when it closes (the confirmed action deleted it).
+    void setFocusReturn(std::function<QWidget *()> fallback) { m_focusReturn.setFallback(std::move(fallback)); }
+
     QString title() const;
     QString message() const;
     QAbstractButton *confirmButton() const;
@@ -73,6 +79,7 @@ private:
     QLabel *m_message = nullptr;
     DestructiveButton *m_confirm = nullptr;
     GhostButton *m_cancel = nullptr;
+    FocusReturn m_focusReturn{this};
 };
 
 } // namespace vr
