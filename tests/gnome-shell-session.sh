@@ -54,7 +54,26 @@ if [ "${1:-}" = --inside ]; then
   fi
   export WAYLAND_DISPLAY=vr-test-wl
   status=0
-  "$@" || status=$?
+  # Bounded below ctest's own limit, so a program that never ends leaves behind where
+  # it stood (its threads' stacks, when gdb is there) and the shell's log.
+  "$@" &
+  program=$!
+  ( for _ in $(seq 1 "${VOSKEN_SESSION_PROGRAM_TIMEOUT:-180}"); do
+      sleep 1
+      kill -0 "$program" 2>/dev/null || exit 0
+    done
+    if kill -0 "$program" 2>/dev/null; then
+      echo "gnome-shell-session: the program did not end in ${VOSKEN_SESSION_PROGRAM_TIMEOUT:-180} s" >&2
+      ps -o pid,ppid,stat,wchan:24,etime,args --ppid "$shell" -p "$program" >&2 || true
+      if command -v gdb >/dev/null; then
+        gdb -p "$program" -batch -ex "thread apply all bt 30" >&2 2>&1 || true
+      fi
+      kill -ABRT "$program" 2>/dev/null || true
+    fi ) &
+  watchdog=$!
+  wait "$program" || status=$?
+  kill "$watchdog" 2>/dev/null || true
+  wait "$watchdog" 2>/dev/null || true
   if [ "$status" -ne 0 ]; then
     echo "gnome-shell-session: the shell's log:" >&2
     tail -n 40 "$work/shell.log" >&2
