@@ -1,0 +1,74 @@
+#pragma once
+
+// Small pieces shared by the layers that draw with the X server's RENDER extension:
+// replies freed as they go out of scope, the picture formats looked up, and regions
+// as rectangle lists.
+
+#include <QRect>
+#include <QRegion>
+
+#include <xcb/render.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace vr::xcbrender {
+
+template <typename Reply>
+struct Freed
+{
+    Reply *reply;
+    ~Freed() { std::free(reply); }
+    Reply *operator->() const { return reply; }
+    explicit operator bool() const { return reply != nullptr; }
+};
+
+template <typename Reply>
+Freed<Reply> owned(Reply *reply)
+{
+    return Freed<Reply>{reply};
+}
+
+inline xcb_render_pictformat_t formatOfVisual(const xcb_render_query_pict_formats_reply_t *formats,
+                                              xcb_visualid_t visual)
+{
+    for (auto screens = xcb_render_query_pict_formats_screens_iterator(formats); screens.rem;
+         xcb_render_pictscreen_next(&screens)) {
+        for (auto depths = xcb_render_pictscreen_depths_iterator(screens.data); depths.rem;
+             xcb_render_pictdepth_next(&depths)) {
+            for (auto visuals = xcb_render_pictdepth_visuals_iterator(depths.data); visuals.rem;
+                 xcb_render_pictvisual_next(&visuals)) {
+                if (visuals.data->visual == visual)
+                    return visuals.data->format;
+            }
+        }
+    }
+    return XCB_NONE;
+}
+
+// 32 bits, alpha in the top byte then red, green and blue: a premultiplied QImage's
+// words as they lie in memory on a machine of the server's byte order.
+inline xcb_render_pictformat_t argb32Format(const xcb_render_query_pict_formats_reply_t *formats)
+{
+    for (auto it = xcb_render_query_pict_formats_formats_iterator(formats); it.rem; xcb_render_pictforminfo_next(&it)) {
+        const xcb_render_pictforminfo_t &f = *it.data;
+        const xcb_render_directformat_t &d = f.direct;
+        if (f.type == XCB_RENDER_PICT_TYPE_DIRECT && f.depth == 32 && d.alpha_shift == 24 && d.alpha_mask == 0xff
+            && d.red_shift == 16 && d.red_mask == 0xff && d.green_shift == 8 && d.green_mask == 0xff
+            && d.blue_shift == 0 && d.blue_mask == 0xff)
+            return f.id;
+    }
+    return XCB_NONE;
+}
+
+inline std::vector<xcb_rectangle_t> rectangles(const QRegion &region)
+{
+    std::vector<xcb_rectangle_t> out;
+    out.reserve(size_t(region.rectCount()));
+    for (const QRect &r : region)
+        out.push_back({int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())});
+    return out;
+}
+
+} // namespace vr::xcbrender
