@@ -67,6 +67,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace vr;
@@ -343,12 +344,12 @@ void press(Qt::Key key)
     QTest::keyClick(window, key);
 }
 
-// Tab until the control named name has the keyboard; false when a whole round of
-// the window's controls passed without it.
-bool tabTo(const QString &name)
+// Tab until there() holds; false when a whole round of the window's controls passed
+// without it.
+bool tabUntil(const std::function<bool()> &there)
 {
     for (int i = 0; i < 60; ++i) {
-        if (focusedName() == name)
+        if (there())
             return true;
         QWindow *window = QGuiApplication::focusWindow();
         if (!window)
@@ -356,6 +357,12 @@ bool tabTo(const QString &name)
         QTest::keyClick(window, Qt::Key_Tab);
     }
     return false;
+}
+
+// Tab until the control named name has the keyboard.
+bool tabTo(const QString &name)
+{
+    return tabUntil([&] { return focusedName() == name; });
 }
 
 // The names of the controls Tab goes through in window, from its first, once
@@ -391,15 +398,7 @@ bool inOrder(const QStringList &names, const QStringList &expected)
 // Tab until target has the keyboard (a control whose name others share).
 bool tabToControl(QWidget *target)
 {
-    for (int i = 0; i < 60; ++i) {
-        if (QApplication::focusWidget() == target)
-            return true;
-        QWindow *window = QGuiApplication::focusWindow();
-        if (!window)
-            return false;
-        QTest::keyClick(window, Qt::Key_Tab);
-    }
-    return false;
+    return tabUntil([&] { return QApplication::focusWidget() == target; });
 }
 
 // Types text where the keyboard is.

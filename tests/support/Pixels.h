@@ -14,5 +14,8 @@ int opaquePixels(const QImage &image);
 // The most any channel of any pixel differs between two images of one size, in
 // levels of 255.
 int largestChange(const QImage &a, const QImage &b);
+// The most a colour channel (red, green or blue) of a pixel differs between a and b
+// within area, in levels of 255.
+int largestColourChange(const QImage &a, const QImage &b, const QRect &area);
 
 } // namespace vr::test

@@ -1,3 +1,5 @@
+#include "support/Pixels.h"
+#include "support/WindowPicture.h"
 #include "ui/kit/DirectFrames.h"
 #include "ui/kit/Motion.h"
 
@@ -145,25 +147,6 @@ protected:
     }
 };
 
-QImage windowPicture(QWidget &window)
-{
-    QPaintDevice *device = window.backingStore()->paintDevice();
-    return device->devType() == QInternal::Image ? static_cast<QImage *>(device)->copy() : QImage();
-}
-
-int largestDifference(const QImage &a, const QImage &b, const QRect &area)
-{
-    int largest = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q))});
-        }
-    return largest;
-}
-
 // A window with a patterned background, the layer in a panel, a shape above it in
 // the panel, another above from the window, and the overlay on top.
 struct Scene
@@ -237,10 +220,10 @@ private Q_SLOTS:
             QVERIFY(s.layer->frames.drawFrame(s.layer->rect()));
             // The overlay was handed the picture without itself, and drew over it.
             QCOMPARE(s.overlay->redraws, redraws + 1);
-            const QImage drawn = windowPicture(s.window);
+            const QImage drawn = test::windowPicture(s.window);
             const QImage whole = wholeWindow(s.window, drawn.format());
             QCOMPARE(drawn.size(), whole.size());
-            const int difference = largestDifference(drawn, whole, s.window.rect());
+            const int difference = test::largestColourChange(drawn, whole, s.window.rect());
             QVERIFY2(difference <= 2, qPrintable(QStringLiteral("level %1: %2").arg(level).arg(difference)));
         }
         QCOMPARE(s.layer->frames.directFrames(), 4);
@@ -250,7 +233,7 @@ private Q_SLOTS:
         QCOMPARE(s.sibling->paints, siblingPaints + 1);
         QCOMPARE(s.cousin->paints, cousinPaints + 1);
         // Only the panel's part of the layer was drawn: the pattern shows beyond it.
-        QCOMPARE(windowPicture(s.window).pixel(345, 100), wholeWindow(s.window, QImage::Format_RGB32).pixel(345, 100));
+        QCOMPARE(test::windowPicture(s.window).pixel(345, 100), wholeWindow(s.window, QImage::Format_RGB32).pixel(345, 100));
     }
 
     // A widget above with a shadow of its own (an effect reaching beyond its
@@ -274,9 +257,9 @@ private Q_SLOTS:
                 s.layer->update();
                 QTRY_VERIFY(s.layer->paints > paints);
             }
-            const QImage drawn = windowPicture(s.window);
+            const QImage drawn = test::windowPicture(s.window);
             const QImage whole = wholeWindow(s.window, drawn.format());
-            const int difference = largestDifference(drawn, whole, s.window.rect());
+            const int difference = test::largestColourChange(drawn, whole, s.window.rect());
             QVERIFY2(difference <= 2, qPrintable(QStringLiteral("level %1: %2").arg(level).arg(difference)));
         }
     }
@@ -296,15 +279,15 @@ private Q_SLOTS:
         QVERIFY(s.layer->frames.drawFrame(s.layer->rect()));
         // The repaint reached the layer, so what lies above was rendered again.
         QCOMPARE(s.sibling->paints, siblingPaints + 2);
-        const QImage drawn = windowPicture(s.window);
+        const QImage drawn = test::windowPicture(s.window);
         const QImage whole = wholeWindow(s.window, drawn.format());
-        QVERIFY(largestDifference(drawn, whole, s.window.rect()) <= 2);
+        QVERIFY(test::largestColourChange(drawn, whole, s.window.rect()) <= 2);
         // A widget above moved: its old place is not kept either.
         s.cousin->move(120, 150);
         QTest::qWait(50);
         s.layer->level = 20;
         QVERIFY(s.layer->frames.drawFrame(s.layer->rect()));
-        QVERIFY(largestDifference(windowPicture(s.window), wholeWindow(s.window, drawn.format()),
+        QVERIFY(test::largestColourChange(test::windowPicture(s.window), wholeWindow(s.window, drawn.format()),
                                   s.window.rect())
                 <= 2);
     }
@@ -368,8 +351,8 @@ private Q_SLOTS:
         QVERIFY(upper->frames.drawFrame(upper->rect()));
         s.layer->level = 100;
         QVERIFY(s.layer->frames.drawFrame(s.layer->rect()));
-        const QImage drawn = windowPicture(s.window);
-        QVERIFY(largestDifference(drawn, wholeWindow(s.window, drawn.format()), s.window.rect())
+        const QImage drawn = test::windowPicture(s.window);
+        QVERIFY(test::largestColourChange(drawn, wholeWindow(s.window, drawn.format()), s.window.rect())
                 <= 2);
         // The upper layer's picture beneath changed where the lower one drew: its
         // next frame there is a repaint.

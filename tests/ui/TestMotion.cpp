@@ -1,3 +1,5 @@
+#include "support/Pixels.h"
+#include "support/WindowPicture.h"
 #include "ui/kit/BreathingPulse.h"
 #include "ui/kit/GlowEffect.h"
 #include "ui/kit/Motion.h"
@@ -18,26 +20,6 @@
 using namespace vr;
 
 namespace {
-
-// The window's picture as its last frames left it.
-QImage windowPicture(QWidget &window)
-{
-    QPaintDevice *device = window.backingStore()->paintDevice();
-    return device->devType() == QInternal::Image ? static_cast<QImage *>(device)->copy() : QImage();
-}
-
-int largestDifference(const QImage &a, const QImage &b, const QRect &area)
-{
-    int largest = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q))});
-        }
-    return largest;
-}
 
 // A widget that paints an opaque white square: the shape a glow takes.
 class SolidSquare final : public QWidget
@@ -316,10 +298,10 @@ private Q_SLOTS:
         clock.start();
         while (clock.elapsed() < 2 * 1800) { // a whole breath, both ways
             QTest::qWait(70);
-            const QImage shown = windowPicture(window);
+            const QImage shown = test::windowPicture(window);
             layer->repaint(); // the whole glow at the phase of the last frame
-            const QImage whole = windowPicture(window);
-            largest = std::max(largest, largestDifference(shown, whole, layer->geometry()));
+            const QImage whole = test::windowPicture(window);
+            largest = std::max(largest, test::largestColourChange(shown, whole, layer->geometry()));
         }
         const int drawn = glow->directFrames() - frames;
         QVERIFY2(drawn >= 10, qPrintable(QString::number(drawn)));
