@@ -430,7 +430,7 @@ private Q_SLOTS:
         const double arc = ring.shownArcEnd();
         const QRegion second = paintedIn(1);
         QCOMPARE(ring.shownArcEnd(), arc);
-        QCOMPARE(Shadows::blurCount() - blurs, quint64(2)); // the time, at both ends of the breath
+        QCOMPARE(Shadows::blurCount() - blurs, quint64(2)); // the new last digit at its place, at both ends of the breath
         const QRegion outside = second - QRegion(timeArea);
         QVERIFY2(outside.isEmpty(), qPrintable(QStringLiteral("painted outside the time at %1,%2 %3x%4")
                                                    .arg(outside.boundingRect().x())

@@ -3,6 +3,7 @@
 #include "ui/kit/GlowEffect.h"
 
 #include <QPainter>
+#include <QTextLayout>
 
 namespace vr {
 
@@ -31,6 +32,18 @@ void CentredText::set(const QString &text, const QColor &color, const QRectF &ar
     const QRect place = QRectF(m_at, size).adjusted(-1, -1, 1, 1).toAlignedRect();
     if (place != geometry())
         setGeometry(place);
+    // The glyphs as the text lays them out from where it starts, the line's ascent down.
+    QTextLayout layout(m_text.text(), m_font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    m_runs = layout.glyphRuns();
+    for (QGlyphRun &run : m_runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF &position : positions)
+            position += m_at - QPointF(pos());
+        run.setPositions(positions);
+    }
     update();
     if (GlowEffect *glow = GlowEffect::of(parentWidget()))
         glow->contentChanged(this);

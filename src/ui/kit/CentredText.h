@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QRectF>
 #include <QStaticText>
 #include <QWidget>
@@ -12,7 +14,8 @@ namespace vr {
 // text, so that a new text repaints only where it lies: the ticking time inside a
 // timer ring. Its pixels never overlap the rest of the parent, so a glowing parent
 // blurs it as a separate part of its glow (GlowEffect::addSeparatePart), and each
-// change of the text is announced to that glow.
+// change of the text is announced to that glow, which makes the text's glow from
+// the glyphs it paints.
 class CentredText final : public QWidget
 {
 public:
@@ -21,6 +24,8 @@ public:
     QFont textFont() const { return m_font; }
     QString text() const { return m_text.text(); }
     QColor color() const { return m_color; }
+    // The glyphs it paints, placed in its own coordinates: what its glow is made of.
+    QList<QGlyphRun> glyphRuns() const { return m_runs; }
     // Shows text in color, centred in area (the parent's coordinates), as drawText()
     // centres it.
     void set(const QString &text, const QColor &color, const QRectF &area);
@@ -34,6 +39,7 @@ private:
     QColor m_color;
     QRectF m_area;
     QPointF m_at; // where the text starts, in the parent
+    QList<QGlyphRun> m_runs;
 };
 
 } // namespace vr

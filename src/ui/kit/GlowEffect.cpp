@@ -2,6 +2,7 @@
 
 #include "ui/kit/BreathingPulse.h"
 #include "ui/kit/CachedPainting.h"
+#include "ui/kit/CentredText.h"
 #include "ui/kit/DirectFrames.h"
 #include "ui/kit/ScreenPresence.h"
 #include "ui/kit/ServerFrames.h"
@@ -406,13 +407,38 @@ void GlowEffect::capture()
         if (!part.dirty)
             continue;
         part.dirty = false;
-        changed += QRect(part.origin, QSize(part.nearBlur.width, part.nearBlur.height));
+        const QRect before(part.origin, QSize(part.nearBlur.width, part.nearBlur.height));
+        const bool wasGlyphed = part.glyphed;
+        part.glyphed = false;
         QWidget *child = part.widget;
         const QSize childSize = child->size() * dpr;
         if (child->isHidden() || childSize.isEmpty()) {
+            changed += before;
             part.nearBlur = part.farBlur = Shadows::AlphaPlane();
             continue;
         }
+        const QPoint place(qRound(child->x() * dpr), qRound(child->y() * dpr));
+        // A line of text (the ticking time): added up from its glyphs' blurs, each made
+        // once for each place it takes, and composed again only around the glyphs that
+        // changed.
+        if (auto *text = dynamic_cast<CentredText *>(child)) {
+            QPoint offset;
+            if (part.glyphs.blur(text->glyphRuns(), text->color(), childSize, dpr, reach, nearSigma,
+                                 m_animate ? farSigma : 0.0, offset, part.nearBlur, part.farBlur)) {
+                const std::optional<QRegion> within = part.glyphs.changed();
+                if (wasGlyphed && place == part.place && within) {
+                    changed += within->translated(place);
+                } else {
+                    changed += before;
+                    changed += QRect(place + offset, QSize(part.nearBlur.width, part.nearBlur.height));
+                }
+                part.origin = place + offset;
+                part.place = place;
+                part.glyphed = true;
+                continue;
+            }
+        }
+        changed += before;
         QImage content(childSize, QImage::Format_ARGB32_Premultiplied);
         content.setDevicePixelRatio(dpr);
         content.fill(Qt::transparent);
@@ -423,7 +449,7 @@ void GlowEffect::capture()
             part.nearBlur = part.farBlur = Shadows::AlphaPlane();
             continue;
         }
-        part.origin = QPoint(qRound(child->x() * dpr), qRound(child->y() * dpr)) + offset;
+        part.origin = place + offset;
         part.nearBlur = m_alpha;
         Shadows::blurPlane(part.nearBlur, nearSigma);
         if (m_animate) {

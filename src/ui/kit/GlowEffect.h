@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/GlyphBlurs.h"
 #include "ui/kit/Shadows.h"
 
 #include <QColor>
@@ -64,7 +65,9 @@ public:
     // added to the rest's, so that a change of the child alone
     // (contentChanged(child)) blurs only the child again and draws again only where
     // its glow reaches. Glows of shapes that do not overlap add up, so the look is
-    // that of one glow of the whole.
+    // that of one glow of the whole. A line of text (CentredText) is not blurred
+    // again at all: its glow is added up from its glyphs' blurs, each made the first
+    // time the glyph shows at its place (GlyphBlurs), unless its glyphs touch.
     void addSeparatePart(QWidget *child);
     void contentChanged(QWidget *part);
 
@@ -114,6 +117,11 @@ private:
         QPoint origin; // of its planes in the whole glow's, in device pixels
         Shadows::AlphaPlane nearBlur;
         Shadows::AlphaPlane farBlur;
+        // A line of text: its planes added up from its glyphs' blurs, when they were
+        // (glyphed), the part then lying at place in the glow's planes.
+        GlyphBlurs glyphs;
+        bool glyphed = false;
+        QPoint place;
     };
 
     GlowEffect(QWidget *widget, const QColor &color, qreal radius, bool animate);

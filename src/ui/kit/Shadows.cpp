@@ -39,16 +39,29 @@ struct BoxDivision
     quint64 reciprocal;
 };
 
+// The same rounded average for values in 256ths of a level, by a plain division: a
+// fine blur runs once for each glyph of a line of text, not on every change.
+struct FineDivision
+{
+    explicit FineDivision(int half)
+        : window(2 * half + 1)
+    {
+    }
+    quint16 operator()(int sum) const { return quint16((unsigned(sum) + unsigned(window) / 2) / unsigned(window)); }
+    int window;
+};
+
 // Along each row: the row is copied between half empty values on either side, so
 // the window slides without a test at the edges.
-void boxRows(uchar *values, int width, int height, int half, std::vector<int> &buffer)
+template <typename Average, typename T>
+void boxRows(T *values, int width, int height, int half, std::vector<int> &buffer)
 {
     if (half <= 0 || width <= 0)
         return;
-    const BoxDivision average(half);
+    const Average average(half);
     buffer.assign(size_t(width) + 2 * half + 1, 0);
     for (int y = 0; y < height; ++y) {
-        uchar *row = values + size_t(y) * width;
+        T *row = values + size_t(y) * width;
         std::copy_n(row, width, buffer.begin() + half);
         int sum = 0;
         for (int i = 0; i <= 2 * half; ++i)
@@ -62,22 +75,23 @@ void boxRows(uchar *values, int width, int height, int half, std::vector<int> &b
 
 // Down each column, a row at a time: the sums of every column slide together, over
 // whole rows (walking a column would touch a new line of memory at every value).
-void boxColumns(uchar *values, int width, int height, int half, std::vector<int> &sums, std::vector<uchar> &source)
+template <typename Average, typename T>
+void boxColumns(T *values, int width, int height, int half, std::vector<int> &sums, std::vector<T> &source)
 {
     if (half <= 0 || height <= 0)
         return;
-    const BoxDivision average(half);
+    const Average average(half);
     source.assign(values, values + size_t(width) * height);
     sums.assign(size_t(width), 0);
     auto add = [&](int y, int sign) {
-        const uchar *row = source.data() + size_t(y) * width;
+        const T *row = source.data() + size_t(y) * width;
         for (int x = 0; x < width; ++x)
             sums[size_t(x)] += sign * int(row[x]);
     };
     for (int y = 0; y <= std::min(half, height - 1); ++y)
         add(y, 1);
     for (int y = 0; y < height; ++y) {
-        uchar *row = values + size_t(y) * width;
+        T *row = values + size_t(y) * width;
         for (int x = 0; x < width; ++x)
             row[x] = average(sums[size_t(x)]);
         if (y + half + 1 < height)
@@ -117,6 +131,29 @@ quint64 blurCount()
     return blurs.load(std::memory_order_relaxed);
 }
 
+namespace {
+
+// Where a value of a plane lies between two of its half-size version's.
+struct Tap
+{
+    int first;
+    int second;
+    int weight; // of the second, in 256ths
+};
+
+std::vector<Tap> upTaps(int n, int halfN)
+{
+    std::vector<Tap> out(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const qreal f = std::clamp((i + 0.5) / 2.0 - 0.5, 0.0, qreal(halfN - 1));
+        const int first = int(f);
+        out[size_t(i)] = {first, std::min(first + 1, halfN - 1), int(std::lround((f - first) * 256))};
+    }
+    return out;
+}
+
+} // namespace
+
 void blurPlane(AlphaPlane &plane, qreal sigma)
 {
     if (plane.values.empty() || sigma < 0.3)
@@ -128,8 +165,8 @@ void blurPlane(AlphaPlane &plane, qreal sigma)
     std::vector<uchar> source;
     auto blur = [&buffer, &source](std::vector<uchar> &values, int width, int height, qreal s) {
         for (int half : boxHalfWidths(s)) {
-            boxRows(values.data(), width, height, half, buffer);
-            boxColumns(values.data(), width, height, half, buffer, source);
+            boxRows<BoxDivision>(values.data(), width, height, half, buffer);
+            boxColumns<BoxDivision>(values.data(), width, height, half, buffer, source);
         }
     };
     if (sigma < kHalfSizeSigma) {
@@ -164,23 +201,8 @@ void blurPlane(AlphaPlane &plane, qreal sigma)
     // Back to full size. A pixel lies a quarter or three quarters of the way between
     // two of the half-size ones (or on the edge), so weights in 256ths are exact and
     // the sums round as the real numbers would.
-    struct Tap
-    {
-        int first;
-        int second;
-        int weight; // of the second, in 256ths
-    };
-    auto taps = [](int n, int halfN) {
-        std::vector<Tap> out(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) {
-            const qreal f = std::clamp((i + 0.5) / 2.0 - 0.5, 0.0, qreal(halfN - 1));
-            const int first = int(f);
-            out[size_t(i)] = {first, std::min(first + 1, halfN - 1), int(std::lround((f - first) * 256))};
-        }
-        return out;
-    };
-    const std::vector<Tap> columns = taps(w, hw);
-    const std::vector<Tap> rows = taps(h, hh);
+    const std::vector<Tap> columns = upTaps(w, hw);
+    const std::vector<Tap> rows = upTaps(h, hh);
     for (int y = 0; y < h; ++y) {
         const Tap row = rows[size_t(y)];
         const uchar *top = small.data() + size_t(row.first) * hw;
@@ -193,6 +215,113 @@ void blurPlane(AlphaPlane &plane, qreal sigma)
             out[x] = uchar((upper * (256 - row.weight) + lower * row.weight + 32768) >> 16);
         }
     }
+}
+
+void fineBlur(const AlphaPlane &plane, qreal sigma, FineBlur &out)
+{
+    out.width = plane.width;
+    out.height = plane.height;
+    out.halfSize = sigma >= kHalfSizeSigma;
+    const int w = plane.width;
+    const int h = plane.height;
+    if (!out.halfSize) {
+        out.valuesWidth = w;
+        out.valuesHeight = h;
+        out.values.resize(plane.values.size());
+        std::transform(plane.values.begin(), plane.values.end(), out.values.begin(),
+                       [](uchar v) { return quint16(v * 256); });
+    } else {
+        // The 2 x 2 blocks' averages, exact in 256ths (a block's sum times 64).
+        const int hw = (w + 1) / 2;
+        const int hh = (h + 1) / 2;
+        out.valuesWidth = hw;
+        out.valuesHeight = hh;
+        out.values.assign(size_t(hw) * hh, 0);
+        for (int y = 0; y < hh; ++y) {
+            for (int x = 0; x < hw; ++x) {
+                int sum = 0;
+                int count = 0;
+                for (int dy = 0; dy < 2; ++dy) {
+                    for (int dx = 0; dx < 2; ++dx) {
+                        const int sx = 2 * x + dx;
+                        const int sy = 2 * y + dy;
+                        if (sx < w && sy < h) {
+                            sum += plane.values[size_t(sy) * w + sx];
+                            ++count;
+                        }
+                    }
+                }
+                out.values[size_t(y) * hw + x] = quint16((sum * 256 + count / 2) / count);
+            }
+        }
+    }
+    if (out.values.empty() || sigma < 0.3)
+        return;
+    blurs.fetch_add(1, std::memory_order_relaxed);
+    std::vector<int> buffer;
+    std::vector<quint16> source;
+    for (int half : boxHalfWidths(out.halfSize ? sigma / 2.0 : sigma)) {
+        boxRows<FineDivision>(out.values.data(), out.valuesWidth, out.valuesHeight, half, buffer);
+        boxColumns<FineDivision>(out.values.data(), out.valuesWidth, out.valuesHeight, half, buffer, source);
+    }
+}
+
+bool addUpBlurs(const std::vector<PlacedBlur> &pieces, const QSize &size, AlphaPlane &out)
+{
+    const int w = size.width();
+    const int h = size.height();
+    if (w <= 0 || h <= 0)
+        return false;
+    const bool halfSize = !pieces.empty() && pieces.front().blur->halfSize;
+    const int sw = halfSize ? (w + 1) / 2 : w;
+    const int sh = halfSize ? (h + 1) / 2 : h;
+    for (const PlacedBlur &piece : pieces) {
+        const FineBlur &b = *piece.blur;
+        if (b.halfSize != halfSize || piece.at.x() < 0 || piece.at.y() < 0 || piece.at.x() + b.width > w
+            || piece.at.y() + b.height > h)
+            return false;
+        if (halfSize && (piece.at.x() % 2 != 0 || piece.at.y() % 2 != 0))
+            return false;
+    }
+    std::vector<quint32> sum(size_t(sw) * sh, 0);
+    for (const PlacedBlur &piece : pieces) {
+        const FineBlur &b = *piece.blur;
+        const int ax = halfSize ? piece.at.x() / 2 : piece.at.x();
+        const int ay = halfSize ? piece.at.y() / 2 : piece.at.y();
+        for (int y = 0; y < b.valuesHeight; ++y) {
+            const quint16 *in = b.values.data() + size_t(y) * b.valuesWidth;
+            quint32 *line = sum.data() + size_t(ay + y) * sw + ax;
+            for (int x = 0; x < b.valuesWidth; ++x)
+                line[x] += in[x];
+        }
+    }
+    out.width = w;
+    out.height = h;
+    out.values.resize(size_t(w) * h);
+    if (!halfSize) {
+        std::transform(sum.begin(), sum.end(), out.values.begin(),
+                       [](quint32 v) { return uchar(std::min<quint32>(255, (v + 128) >> 8)); });
+        return true;
+    }
+    // Brought back to full size as blurPlane() does, rounded once at the end.
+    const std::vector<Tap> columns = upTaps(w, sw);
+    const std::vector<Tap> rows = upTaps(h, sh);
+    for (int y = 0; y < h; ++y) {
+        const Tap row = rows[size_t(y)];
+        const quint32 *top = sum.data() + size_t(row.first) * sw;
+        const quint32 *bottom = sum.data() + size_t(row.second) * sw;
+        uchar *line = out.values.data() + size_t(y) * w;
+        for (int x = 0; x < w; ++x) {
+            const Tap column = columns[size_t(x)];
+            const quint64 upper = quint64(top[column.first]) * quint64(256 - column.weight)
+                                  + quint64(top[column.second]) * quint64(column.weight);
+            const quint64 lower = quint64(bottom[column.first]) * quint64(256 - column.weight)
+                                  + quint64(bottom[column.second]) * quint64(column.weight);
+            const quint64 value = (upper * quint64(256 - row.weight) + lower * quint64(row.weight) + (quint64(1) << 23)) >> 24;
+            line[x] = uchar(std::min<quint64>(255, value));
+        }
+    }
+    return true;
 }
 
 int blurReach(qreal sigma)

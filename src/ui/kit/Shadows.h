@@ -87,6 +87,34 @@ std::array<QRgb, 256> tintTable(const QColor &color);
 // How many blurs have run in this process: a shadow drawn again unchanged adds none.
 quint64 blurCount();
 
+// A blur of an alpha plane kept finer than a level (in 256ths of one), so that blurs
+// of shapes lying apart can be added up and rounded once: the blur is linear, and
+// the sum of the blurs of shapes whose pixels do not overlap is the blur of the
+// shapes together. A wide blur is kept at the half size it is worked out at.
+struct FineBlur
+{
+    int width = 0; // of the plane it is the blur of
+    int height = 0;
+    bool halfSize = false;
+    int valuesWidth = 0; // the values' own size: half the plane's, rounded up, at half size
+    int valuesHeight = 0;
+    std::vector<quint16> values;
+};
+// Blurs plane as blurPlane() does, without rounding to whole levels. Its values at
+// the edges must be empty (as paddedAlpha() and paddedInk() leave them).
+void fineBlur(const AlphaPlane &plane, qreal sigma, FineBlur &out);
+// A fine blur placed in a larger plane; at half size, on even values (the 2 x 2
+// blocks the blur was worked out on).
+struct PlacedBlur
+{
+    const FineBlur *blur = nullptr;
+    QPoint at;
+};
+// The blur, as blurPlane() makes it to within a level, of a plane of size made of the
+// pieces' planes added up in their places; all of one sigma, inside the plane.
+// False (out untouched) when a piece does not fit or lies off the blocks.
+bool addUpBlurs(const std::vector<PlacedBlur> &pieces, const QSize &size, AlphaPlane &out);
+
 // A blurred image of shape, in device pixels, with its top-left in logical
 // coordinates. Cached by the shape's outline (wherever it lies, to the whole
 // pixel), radius, colour and device pixel ratio, in a cache of a few megabytes.
