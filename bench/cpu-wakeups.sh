@@ -58,6 +58,16 @@
 #                          (RENDER: a server-side copy of the window put back with
 #                          CopyArea, a picture per size composited): the floor the
 #                          screens of a running phase are set against (× XRender)
+#   bare-xrender-glow      the floating mini timer's breathing glow alone (its ring and
+#                          ticking time blurred at radius 16 and 24, in the brand
+#                          colour), drawn by the X server over the bare window
+#                          (--glow: the two blurs kept on the server as 8-bit
+#                          pictures, the time's part sent again each second, mixed
+#                          into a mask and the colour laid through it over the
+#                          window's copy, at the application's frame rule): the floor
+#                          of the mini timer on X11
+#   bare-xrender-both      the twenty bubbles and the glow beneath them, both drawn by
+#                          the X server
 #
 # A screen chosen in the sidebar is checked on the screen: its row must take the
 # highlight, else the run stops with the screenshot named failed.png. A followed
@@ -80,14 +90,14 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$here/build"
 seconds=60
 shots=""
-only="idle,mini-timer,covered,minimised,deep-work,board,statistics,agenda,projects,block-list,profile,firefox,chromium,bare,bare-bubbles-60,bare-bubbles-30,bare-one-bubble-30,bare-xrender-30"
+only="idle,mini-timer,covered,minimised,deep-work,board,statistics,agenda,projects,block-list,profile,firefox,chromium,bare,bare-bubbles-60,bare-bubbles-30,bare-one-bubble-30,bare-xrender-30,bare-xrender-glow,bare-xrender-both"
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build=$(cd "$2" && pwd); shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
     --shots) shots=$2; shift 2 ;;
     --only) only=$2; shift 2 ;;
-    -h|--help) sed -n '2,75p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,85p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "cpu-wakeups: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -103,6 +113,7 @@ for name in ${only//,/ }; do
     idle|mini-timer|covered|minimised|deep-work|board|statistics|firefox|chromium|bare) ;;
     agenda|projects|block-list|profile) ;;
     bare-bubbles-60|bare-bubbles-30|bare-one-bubble-30|bare-xrender-30) ;;
+    bare-xrender-glow|bare-xrender-both) ;;
     *) echo "cpu-wakeups: no scenario named $name (--help lists them)" >&2; exit 2 ;;
   esac
 done
@@ -574,6 +585,8 @@ yardstick bare-bubbles-60 "bare, 20 bubbles at 60 Hz" --bubbles 60
 yardstick bare-bubbles-30 "bare, 20 bubbles at 30 Hz" --bubbles 30
 yardstick bare-one-bubble-30 "bare, 1 bubble at 30 Hz" --bubbles 30 --count 1
 yardstick bare-xrender-30 "bare, 20 bubbles by the X server" --bubbles 30 --xrender
+yardstick bare-xrender-glow "bare, mini timer glow by X server" --glow
+yardstick bare-xrender-both "bare, glow + bubbles by X server" --bubbles 30 --xrender --glow
 
 # The screens against the X server's bubbles, both sides counted, when measured.
 floor=""
