@@ -201,6 +201,13 @@ private Q_SLOTS:
         scene.glow->contentChanged();
         failure = compareFrames(4);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        // And back, as a second ticks back to a look it had: the server's pictures
+        // follow again (what was sent is known as it is now, not as it first was).
+        scene.ring->mark = 0;
+        scene.ring->update();
+        scene.glow->contentChanged();
+        failure = compareFrames(4);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     // Where the server may not draw, the process draws every frame as before.

@@ -229,7 +229,17 @@ uint32_t ServerFrames::pictureOf(const QImage &image, int index)
     }
     if (!changed.isEmpty())
         send(image, slot->pixmap, m_x->argbGc, 32, QRegion(changed));
-    slot->sent = image; // shared until its owner changes it
+    // A copy of its own, brought up to date where the pixels changed: shared with the
+    // owner's image, the owner's next change (a second of the ticking time) would copy
+    // the whole image to keep this one.
+    if (slot->sent.size() == image.size() && slot->sent.format() == image.format() && slot->sent.isDetached()) {
+        const qsizetype bytes = qsizetype(changed.width()) * 4;
+        for (int y = changed.top(); y <= changed.bottom(); ++y)
+            std::memcpy(slot->sent.scanLine(y) + changed.left() * 4, image.constScanLine(y) + changed.left() * 4,
+                        size_t(bytes));
+    } else {
+        slot->sent = image.copy();
+    }
     slot->key = key;
     return slot->picture;
 }
