@@ -471,10 +471,7 @@ void GlowEffect::capture()
         drawn |= composeInto(m_restFar, &Part::farBlur, m_far, area);
     else
         m_far = QImage();
-    if (sized)
-        measureRows(area.top(), area.bottom());
-    else
-        measureRows(0, plane.height() - 1);
+    measureRows(sized ? area : plane);
     if (m_pulse && m_levelsPerPhase > 0.0)
         m_pulse->setMinimumStep(kStepLevels / m_levelsPerPhase);
     if (!m_layer || drawn.isEmpty())
@@ -502,14 +499,16 @@ int rowLevels(const QRgb *near, const QRgb *far, int width)
 
 } // namespace
 
-// How fast the glow changes and where it is, from the rows top to bottom measured
-// again and the others as they were.
-void GlowEffect::measureRows(int top, int bottom)
+// How fast the glow changes and where it is, from the pixels within area measured
+// again (the squares it touches, in each of its rows) and the others as they were.
+void GlowEffect::measureRows(const QRect &area)
 {
     const int height = m_near.height();
     const int width = m_near.width();
     const QImage &widest = m_far.isNull() ? m_near : m_far;
     const int columns = (width + kTile - 1) / kTile;
+    int top = area.top(), bottom = area.bottom();
+    int firstColumn = qMax(0, area.left() / kTile), lastColumn = qMin(columns - 1, area.right() / kTile);
     if (int(m_rowLevels.size()) != height || m_rowTiles.size() != size_t(height) * columns) {
         m_rowTiles.assign(size_t(height) * columns, TileMeasure());
         m_rowLevels.assign(size_t(height), 0);
@@ -517,6 +516,8 @@ void GlowEffect::measureRows(int top, int bottom)
         m_rowLast.assign(size_t(height), -1);
         top = 0;
         bottom = height - 1;
+        firstColumn = 0;
+        lastColumn = columns - 1;
     }
     for (int y = qMax(0, top); y <= qMin(bottom, height - 1); ++y) {
         const auto *a = reinterpret_cast<const QRgb *>(m_near.constScanLine(y));
@@ -525,7 +526,9 @@ void GlowEffect::measureRows(int top, int bottom)
         TileMeasure *tiles = m_rowTiles.data() + size_t(y) * columns;
         for (int column = 0; column < columns; ++column) {
             const int from = column * kTile;
-            tiles[column] = measureTile(a + from, m_far.isNull() ? nullptr : b + from, std::min(kTile, width - from));
+            if (column >= firstColumn && column <= lastColumn)
+                tiles[column] = measureTile(a + from, m_far.isNull() ? nullptr : b + from,
+                                            std::min(kTile, width - from));
             fastest = std::max(fastest, tiles[column].levels);
         }
         m_rowLevels[size_t(y)] = fastest;

@@ -130,7 +130,7 @@ private:
     void renderRest(QImage &into);
     QRect composeInto(const Shadows::AlphaPlane &rest, Shadows::AlphaPlane Part::*blur, QImage &out,
                       const QRect &area);
-    void measureRows(int top, int bottom);
+    void measureRows(const QRect &area);
     void startPulsing();
     void capture();
     // Paints the glow, within area of the layer when one is given.
