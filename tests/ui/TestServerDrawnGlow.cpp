@@ -89,7 +89,7 @@ struct Scene
     GlowEffect *glow = nullptr;
     std::unique_ptr<ImmersionOverlayView> overlay;
 
-    Scene(const double &now, bool bubbles)
+    Scene(const double &now, bool bubbles, const QColor &colour = QColor(90, 200, 250))
     {
         window.setWindowFlag(Qt::FramelessWindowHint);
         window.setGeometry(QRect(QPoint(0, 0), QSize(360, 300)));
@@ -97,7 +97,7 @@ struct Scene
         beneath->setGeometry(window.rect());
         ring = new Ring(&window);
         ring->setGeometry(130, 100, 100, 100);
-        glow = GlowEffect::apply(ring, QColor(90, 200, 250), 16, true);
+        glow = GlowEffect::apply(ring, colour, 16, true);
         auto *veil = new Veil(&window);
         veil->setGeometry(100, 170, 200, 60);
         if (bubbles) {
@@ -138,8 +138,12 @@ private Q_SLOTS:
     void screenShowsWhatTheProcessPaints_data()
     {
         QTest::addColumn<bool>("bubbles");
-        QTest::newRow("glow alone") << false;
-        QTest::newRow("bubbles over the glow") << true;
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("glow alone") << false << QColor(90, 200, 250);
+        QTest::newRow("bubbles over the glow") << true << QColor(90, 200, 250);
+        // The server keeps the blurs' alpha alone and lays the colour through it: a
+        // colour that is itself see-through must not count twice.
+        QTest::newRow("see-through colour") << false << QColor(250, 120, 40, 140);
     }
 
     // Frame after frame of the breath, before and after the pattern beneath changes:
@@ -150,8 +154,9 @@ private Q_SLOTS:
     void screenShowsWhatTheProcessPaints()
     {
         QFETCH(bool, bubbles);
+        QFETCH(QColor, colour);
         const double now = 1'765'000'000.25;
-        Scene scene(now, bubbles);
+        Scene scene(now, bubbles, colour);
         scene.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&scene.window));
         if (bubbles) {

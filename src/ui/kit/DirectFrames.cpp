@@ -588,7 +588,8 @@ bool DirectFrames::drawOnServer(const QRegion &region, const QRegion &inWindow)
         }
     }
     // The pictures beneath and above are sent where they changed, device pixels.
-    m_server->compose(m_beneath.pixels, m_above, region, own);
+    if (!m_server->compose(m_beneath.pixels, m_above, region, own))
+        return false;
     if (over.isEmpty())
         m_server->show(region);
     for (WindowOverlay *overlay : std::as_const(over))

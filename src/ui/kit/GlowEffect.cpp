@@ -778,17 +778,19 @@ bool GlowEffect::serverLayers(const QRect &area, QList<ServerLayer> &layers) con
         return false;
     const QPoint place = at.toPoint();
     const auto opacity = quint32(qBound(0, qRound(currentOpacity() * 255.0), 255));
+    // The blurs are the glow's colour at each pixel's alpha.
+    const QRgb colour = m_color.rgb();
     if (!m_animate || m_far.isNull() || m_phase <= 0.0) {
-        layers.append({m_near, place, opacity, 0});
+        layers.append({m_near, place, opacity, 0, colour});
         return true;
     }
     if (m_phase >= 1.0) {
-        layers.append({m_far, place, opacity, 1});
+        layers.append({m_far, place, opacity, 1, colour});
         return true;
     }
     const auto w = quint32(std::lround(m_phase * 256.0));
-    layers.append({m_near, place, (opacity * (256 - w) + 128) / 256, 0});
-    layers.append({m_far, place, (opacity * w + 128) / 256, 1});
+    layers.append({m_near, place, (opacity * (256 - w) + 128) / 256, 0, colour});
+    layers.append({m_far, place, (opacity * w + 128) / 256, 1, colour});
     return true;
 }
 

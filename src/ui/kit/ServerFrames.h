@@ -16,13 +16,16 @@ namespace vr {
 
 // One of a widget's own pictures, laid over what lies beneath in a frame the X server
 // draws: its top-left corner at `at` (the widget's device pixels), multiplied by
-// opacity (0 to 255).
+// opacity (0 to 255). A picture of one colour at varying alpha (a glow): only its
+// alpha is kept on the server, a quarter of the bytes, and the frame lays the colour
+// through it.
 struct ServerLayer
 {
-    QImage picture; // premultiplied ARGB, device pixels
+    QImage picture; // premultiplied ARGB, device pixels: colour at each pixel's alpha
     QPoint at;
     quint32 opacity = 255;
     int slot = 0; // 0 or 1: where it is kept on the server, for as long as its pixels hold
+    QRgb colour = 0; // the picture's colour, opaque
 };
 
 // Frames of a widget drawn by the X server (RENDER) instead of by the process: what
@@ -33,7 +36,9 @@ struct ServerLayer
 // into the window. The process touches no pixel of the frame and sends none.
 //
 // For a breathing glow, whose pixels all change at each frame while its two blurred
-// pictures change once a second at most: each frame mixes the two on the server.
+// pictures change once a second at most: each frame mixes the two alphas on the server
+// into a mask and lays the glow's colour through it; the picture above is laid only
+// over the squares where it paints something.
 //
 // Coordinates are the widget's device pixels unless said otherwise. Graphics
 // exposures are off: a copy wakes neither side.
@@ -63,8 +68,9 @@ public:
     // (mixed: each multiplied by its opacity, then summed, and the sum laid over
     // what lies beneath, as the process lays the mix of two pictures), then above.
     // Sends beneath's and above's changed parts first. The frame is left in the
-    // server's scratch picture; show() copies it into the window.
-    void compose(const QImage &beneath, const QImage &above, const QRegion &region, const QList<Layer> &layers);
+    // server's scratch picture; show() copies it into the window. False, nothing
+    // sent, when the layers are not all of one colour.
+    bool compose(const QImage &beneath, const QImage &above, const QRegion &region, const QList<Layer> &layers);
     // The scratch picture's pixmap (the window's depth, the widget's size), and where
     // the widget's top-left corner lies in the window, in device pixels.
     uint32_t scratch() const;
@@ -76,8 +82,11 @@ public:
 private:
     ServerFrames() = default;
     void send(const QImage &image, uint32_t pixmap, uint32_t gc, uint8_t depth, const QRegion &region);
+    void sendAlpha(const QImage &image, uint32_t pixmap, const QRect &part);
+    void sendAbove(const QImage &above, const QRegion &region);
     uint32_t pictureOf(const QImage &image, int slot);
-    uint32_t maskFor(quint32 opacity);
+    uint32_t weight(quint32 opacity);
+    uint32_t colourAt(QRgb colour, quint32 opacity);
     void setClip(uint32_t picture, const QRegion &region);
 
     struct Connection;
@@ -88,8 +97,12 @@ private:
     QPoint m_origin;
     QRegion m_beneathStale;
     QRegion m_aboveStale;
-    // The widget's own pictures on the server, by image (its cache key changes with its
-    // pixels): a breathing glow's two blurs, made again when the time changes.
+    // Where the picture above paints something, by squares (device pixels), where it
+    // was sent.
+    QRegion m_aboveInk;
+    // The widget's own pictures on the server (their alpha), by image (its cache key
+    // changes with its pixels): a breathing glow's two blurs, made again when the
+    // time changes.
     struct Sent
     {
         qint64 key = 0;

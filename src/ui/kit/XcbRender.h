@@ -62,6 +62,19 @@ inline xcb_render_pictformat_t argb32Format(const xcb_render_query_pict_formats_
     return XCB_NONE;
 }
 
+// 8 bits of alpha alone: a mask.
+inline xcb_render_pictformat_t a8Format(const xcb_render_query_pict_formats_reply_t *formats)
+{
+    for (auto it = xcb_render_query_pict_formats_formats_iterator(formats); it.rem; xcb_render_pictforminfo_next(&it)) {
+        const xcb_render_pictforminfo_t &f = *it.data;
+        const xcb_render_directformat_t &d = f.direct;
+        if (f.type == XCB_RENDER_PICT_TYPE_DIRECT && f.depth == 8 && d.alpha_shift == 0 && d.alpha_mask == 0xff
+            && d.red_mask == 0 && d.green_mask == 0 && d.blue_mask == 0)
+            return f.id;
+    }
+    return XCB_NONE;
+}
+
 inline std::vector<xcb_rectangle_t> rectangles(const QRegion &region)
 {
     std::vector<xcb_rectangle_t> out;
