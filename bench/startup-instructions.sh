@@ -3,7 +3,8 @@
 # of a shared machine does not move: callgrind counts the GUI thread inside main()
 # until the first QWidgetRepaintManager::paintAndFlush, and that first paint itself,
 # for the bare Qt Widgets window of bench/support, the program with an empty store and
-# the program with a long-used store (written by bench-long-used-store), and prints
+# the program with a long-used store (written by bench-long-used-store), each after
+# one start that is not counted, and prints
 # millions of instructions "before the first paint + for it". The callgrind files
 # stay in OUT for callgrind_annotate (NAME.out.1 before the paint, NAME.out.2 the
 # paint); with --shots, a screenshot of each window 6 s after its start too (NAME.png).
@@ -40,9 +41,27 @@ home_env() { bench_home_env "$work/$1"; }
 for name in bare empty long; do home_env "$name" > /dev/null; done
 "$build/bin/bench-long-used-store" "$work/long/.local/share/vosken-rarar" > /dev/null
 
+# One start not counted first, as bench/startup-memory.sh does: the counted one is a
+# start like the user's every day (a store already made, the cache folder filled by
+# the start before), not the very first.
+warm_up() { # name program
+  local pid
+  env $(home_env "$1") VOSKEN_REPORT_FIRST_PAINT=1 "$2" > /dev/null 2> "$out/$1.warm-up.log" &
+  pid=$!
+  pids+=("$pid")
+  for _ in $(seq 3000); do
+    grep -q '^first-paint ' "$out/$1.warm-up.log" && break
+    sleep 0.01
+  done
+  sleep 2 # what comes after the first paint, the cache's writing included
+  kill -TERM "$pid" 2> /dev/null || true
+  wait "$pid" 2> /dev/null || true
+}
+
 count() { # name program
   local pid
   rm -f "$out/$1".out*
+  warm_up "$1" "$2"
   env $(home_env "$1") valgrind --tool=callgrind --toggle-collect=main \
     --dump-before='QWidgetRepaintManager::paintAndFlush()' --dump-after='QWidgetRepaintManager::paintAndFlush()' \
     --callgrind-out-file="$out/$1.out" "$2" > "$out/$1.log" 2>&1 &

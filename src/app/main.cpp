@@ -14,10 +14,12 @@
 #include "platform/linux/DisplayProbe.h"
 #include "platform/linux/MediaBackend.h"
 #include "ui/kit/AppStyle.h"
+#include "ui/kit/StartUpPictures.h"
 #include "ui/kit/VoskenLogo.h"
 #include "ui/shell/MainWindow.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QFuture>
 #include <QTimer>
@@ -25,6 +27,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 #include <fontconfig/fontconfig.h>
 
@@ -78,25 +81,69 @@ void releaseStartUpMemory(QWidget *window, QObject *context)
 #endif
 }
 
+// What a kept picture depends on beyond its key: the toolkit that drew it and this
+// build of the program (its drawing code and its symbols). The program file is read
+// through /proc rather than through the application object, whose cached path the
+// GUI thread may be filling meanwhile.
+QByteArray pictureStamp()
+{
+    const QFileInfo program(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
+    return QByteArray(qVersion()) + '|' + vr::kAppVersion + '|' + QByteArray::number(program.size()) + '|'
+        + QByteArray::number(program.lastModified().toMSecsSinceEpoch());
+}
+
 // Work before the first paint that needs neither the display nor the store, done on
-// two other threads while the store opens: fontconfig reading its configuration
-// (several dozen rule files) and font caches, which the first text measured would
-// otherwise wait for, and the window icon's pictures. fontconfig keeps one
-// configuration per process, whichever thread loads it; no text is measured before
-// the store is open, when both are waited for. Started after the last change to the
-// environment, which fontconfig reads.
+// other threads while the store opens: fontconfig reading its configuration (several
+// dozen rule files) and font caches, which the first text measured would otherwise
+// wait for, the window icon's pictures, and the first paint's pictures the last start
+// kept. fontconfig keeps one configuration per process, whichever thread loads it; no
+// text is measured before the store is open, when all are waited for. Started after
+// the last change to the environment, which fontconfig reads.
 struct StartUpReadAhead
 {
     QFuture<void> fontConfiguration = QtConcurrent::run([] { FcInit(); });
     QFuture<QList<QImage>> iconPictures = QtConcurrent::run(&vr::VoskenLogo::iconPictures);
+    QFuture<std::shared_ptr<vr::StartUpPictures>> keptPictures =
+        QtConcurrent::run([path = vr::StartUpPictures::defaultFilePath()] {
+            return std::make_shared<vr::StartUpPictures>(path, pictureStamp());
+        });
 
-    // A second start ends before it needs either: they end while the application
-    // object still exists.
+    // A second start ends before it needs any: they end while the application object
+    // still exists.
     ~StartUpReadAhead()
     {
         fontConfiguration.waitForFinished();
         iconPictures.waitForFinished();
+        keptPictures.waitForFinished();
     }
+};
+
+// The first paint's symbols and shadows come from what the last start kept while the
+// window is built and first painted; then what this start used is kept in their
+// place, on another thread, when it differs.
+class StartUpPicturesInUse
+{
+public:
+    explicit StartUpPicturesInUse(std::shared_ptr<vr::StartUpPictures> pictures)
+        : m_pictures(std::move(pictures))
+    {
+        vr::StartUpPictures::setCurrent(m_pictures.get());
+    }
+    ~StartUpPicturesInUse() { vr::StartUpPictures::setCurrent(nullptr); }
+
+    // This object outlives context.
+    void endAfterFirstPaint(QWidget *window, QObject *context)
+    {
+        vr::AfterFirstPaint::run(window, context, [this] {
+            vr::StartUpPictures::setCurrent(nullptr);
+            std::shared_ptr<vr::StartUpPictures> pictures = std::move(m_pictures);
+            if (pictures && pictures->changed())
+                (void)QtConcurrent::run([pictures] { pictures->save(); });
+        });
+    }
+
+private:
+    std::shared_ptr<vr::StartUpPictures> m_pictures;
 };
 
 } // namespace
@@ -158,12 +205,16 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    StartUpPicturesInUse startUpPictures(readAhead.keptPictures.result());
     vr::LinuxPlatform platform(preferences);
     vr::VoskenRararApp root(platform.platform(), std::move(store.context));
     QObject::connect(&instance, &vr::SingleInstance::activationRequested, &root,
                      [&root] { root.mainWindow().bringForward(); });
     vr::FirstPaintReport::watch(&root.mainWindow());
     root.launch();
+    // Registered after the launch's own work for after the first paint, so it runs
+    // before it: the tray's pictures are no part of the first paint.
+    startUpPictures.endAfterFirstPaint(&root.mainWindow(), &root);
     releaseStartUpMemory(&root.mainWindow(), &root);
     const int status = app.exec();
     // Changes the disk would not take are not dropped without a word.

@@ -1,5 +1,7 @@
 #include "ui/kit/IconMap.h"
 
+#include "ui/kit/StartUpPictures.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -88,6 +90,18 @@ QPixmap IconMap::pixmap(const QString &symbol, const QSize &size, const QColor &
     if (QPixmapCache::find(key, &pm))
         return pm;
 
+    // The first paint's symbols come from the last start's, when it kept them.
+    StartUpPictures *kept = StartUpPictures::current();
+    if (kept) {
+        const QImage image = kept->find(key);
+        if (!image.isNull()) {
+            pm = QPixmap::fromImage(image);
+            pm.setDevicePixelRatio(devicePixelRatio);
+            QPixmapCache::insert(key, pm);
+            return pm;
+        }
+    }
+
     QSvgRenderer renderer(tintedSvg(symbol, color));
     QImage image(devSize, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -104,6 +118,8 @@ QPixmap IconMap::pixmap(const QString &symbol, const QSize &size, const QColor &
         p.setOpacity(color.alphaF());
         renderer.render(&p, target);
     }
+    if (kept)
+        kept->keep(key, image);
     pm = QPixmap::fromImage(image);
     pm.setDevicePixelRatio(devicePixelRatio);
     QPixmapCache::insert(key, pm);

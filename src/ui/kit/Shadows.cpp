@@ -1,6 +1,7 @@
 #include "ui/kit/Shadows.h"
 
 #include "ui/kit/CachedPainting.h"
+#include "ui/kit/StartUpPictures.h"
 
 #include <QCache>
 #include <QPainter>
@@ -549,12 +550,21 @@ QString shapeKey(const QPainterPath &shape, qreal radius, qreal dpr, const QPoin
     return key;
 }
 
-QImage cached(const QString &key, const std::function<QImage()> &make)
+// With kept, a picture the first paint is made of: the last start's, when it kept
+// it (a card's shadow is the same from one start to the next).
+QImage cached(const QString &key, const std::function<QImage()> &make, bool kept = false)
 {
     QCache<QString, QImage> &cache = imageCache();
     if (const QImage *found = cache.object(key))
         return *found;
-    const QImage image = make();
+    StartUpPictures *startUp = kept ? StartUpPictures::current() : nullptr;
+    const QString keptKey = startUp ? QStringLiteral("shadow|") + key : QString();
+    QImage image = startUp ? startUp->find(keptKey) : QImage();
+    if (image.isNull()) {
+        image = make();
+        if (startUp)
+            startUp->keep(keptKey, image);
+    }
     // An image larger than the whole cache is not kept (QCache refuses it).
     cache.insert(key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes()));
     return image;
@@ -600,9 +610,9 @@ Mask shadowImage(const QPainterPath &shape, const QColor &color, qreal radius, q
         return image;
     };
     if (color == QColor(Qt::black))
-        return {cached(maskKey, blurred), bounds.topLeft()};
+        return {cached(maskKey, blurred, true), bounds.topLeft()};
     const QString tintKey = color.name(QColor::HexArgb) + QLatin1Char('|') + maskKey;
-    const QImage image = cached(tintKey, [&]() { return tinted(cached(maskKey, blurred), color); });
+    const QImage image = cached(tintKey, [&]() { return tinted(cached(maskKey, blurred), color); }, true);
     return {image, bounds.topLeft()};
 }
 
