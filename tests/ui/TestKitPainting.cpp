@@ -369,19 +369,25 @@ private Q_SLOTS:
     }
 
     // A picture drawn band by band looks exactly as drawn at once: translucent over a
-    // background, at half opacity, at both pixel ratios, cut to a part of it, and
-    // placed between pixels or scaled (drawn whole then).
+    // background, at half opacity, at both pixel ratios, cut to a part of it, clipped
+    // to scattered squares (drawn square by square), and placed between pixels or
+    // scaled (drawn whole then).
     void bandsLookAsOneDraw_data()
     {
         QTest::addColumn<qreal>("dpr");
         QTest::addColumn<QPointF>("origin");
         QTest::addColumn<qreal>("scale");
         QTest::addColumn<QRectF>("within");
-        QTest::newRow("whole") << 1.0 << QPointF(7, 5) << 1.0 << QRectF();
-        QTest::newRow("a part") << 1.0 << QPointF(7, 5) << 1.0 << QRectF(30, 61, 90, 140);
-        QTest::newRow("double ratio") << 2.0 << QPointF(7, 5) << 1.0 << QRectF(20, 40, 80, 130);
-        QTest::newRow("between pixels") << 1.0 << QPointF(7.5, 5.25) << 1.0 << QRectF();
-        QTest::newRow("scaled") << 1.0 << QPointF(3, 2) << 1.3 << QRectF();
+        QTest::addColumn<bool>("squares");
+        QTest::newRow("whole") << 1.0 << QPointF(7, 5) << 1.0 << QRectF() << false;
+        QTest::newRow("a part") << 1.0 << QPointF(7, 5) << 1.0 << QRectF(30, 61, 90, 140) << false;
+        QTest::newRow("double ratio") << 2.0 << QPointF(7, 5) << 1.0 << QRectF(20, 40, 80, 130) << false;
+        QTest::newRow("squares") << 1.0 << QPointF(7, 5) << 1.0 << QRectF() << true;
+        QTest::newRow("squares of a part, double ratio") << 2.0 << QPointF(7, 5) << 1.0 << QRectF(20, 40, 80, 130)
+                                                         << true;
+        QTest::newRow("between pixels") << 1.0 << QPointF(7.5, 5.25) << 1.0 << QRectF() << false;
+        QTest::newRow("scaled") << 1.0 << QPointF(3, 2) << 1.3 << QRectF() << false;
+        QTest::newRow("scaled, squares") << 1.0 << QPointF(3, 2) << 1.3 << QRectF() << true;
     }
     void bandsLookAsOneDraw()
     {
@@ -389,6 +395,7 @@ private Q_SLOTS:
         QFETCH(QPointF, origin);
         QFETCH(qreal, scale);
         QFETCH(QRectF, within);
+        QFETCH(bool, squares);
         // A picture taller than several bands, with a gradient and soft edges.
         QImage picture((QSizeF(150, 230) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
         picture.setDevicePixelRatio(dpr);
@@ -415,8 +422,16 @@ private Q_SLOTS:
             QPainter p(&into);
             p.setOpacity(0.5);
             p.scale(scale, scale);
+            if (squares) {
+                // One square of 17 in two, rows of them shifted by one.
+                QRegion clip;
+                for (int y = 0; y < 320; y += 17)
+                    for (int x = (y / 17 % 2) * 17; x < 200; x += 34)
+                        clip += QRect(x, y, 17, 17);
+                p.setClipRegion(clip);
+            }
             if (!within.isEmpty())
-                p.setClipRect(within);
+                p.setClipRect(within, squares ? Qt::IntersectClip : Qt::ReplaceClip);
             how(p);
         };
         QImage expected = canvas();

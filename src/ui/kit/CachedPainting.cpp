@@ -3,6 +3,7 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QRegion>
 
 #include <cmath>
 #include <type_traits>
@@ -100,22 +101,48 @@ void drawPart(QPainter &painter, const QRectF &target, const Picture &picture, c
         painter.drawPixmap(target, picture, source);
 }
 
+// Where a draw into device (the device's pixels) can land: within the area being
+// repainted and the painter's clip.
+QRegion landing(const QPainter &painter, const QRect &device)
+{
+    QRegion area(device);
+    if (QPaintEngine *engine = painter.paintEngine()) {
+        const QRegion repainted = engine->systemClip();
+        if (!repainted.isEmpty())
+            area &= repainted;
+    }
+    if (painter.hasClipping())
+        area &= painter.deviceTransform().map(painter.clipRegion());
+    return area;
+}
+
 // The source part of picture into target, row band by row band when its pixels fall
-// one to one on the device's.
+// one to one on the device's. The raster engine counts a draw's spans (a row of each
+// rectangle of the clip it crosses), not its rows: a band is drawn rectangle of the
+// clip by rectangle, so that a clip of many squares (a glow's) makes no more spans.
 template<typename Picture>
 void drawPartInBands(QPainter &painter, const QRectF &target, const Picture &picture, const QRect &source)
 {
     if (source.isEmpty() || picture.isNull())
         return;
-    if (!landsOnPixels(painter, target, source.size()) || source.height() <= kBandRows) {
+    if (!landsOnPixels(painter, target, source.size())) {
         drawPart(painter, target, picture, source);
         return;
     }
-    const qreal rowHeight = target.height() / source.height();
-    for (int top = source.top(); top <= source.bottom(); top += kBandRows) {
-        const int rows = std::min(kBandRows, source.bottom() + 1 - top);
-        drawPart(painter, QRectF(target.left(), target.top() + (top - source.top()) * rowHeight, target.width(), rows * rowHeight),
-                 picture, QRect(source.left(), top, source.width(), rows));
+    const QTransform &transform = painter.deviceTransform();
+    const QRect device = transform.mapRect(target).toRect();
+    const QRegion area = landing(painter, device);
+    if (area.rectCount() == 1 && area.boundingRect() == device && device.height() <= kBandRows) {
+        drawPart(painter, target, picture, source);
+        return;
+    }
+    const QTransform back = transform.inverted();
+    const QPoint shift = source.topLeft() - device.topLeft();
+    for (const QRect &r : area) {
+        for (int top = r.top(); top <= r.bottom(); top += kBandRows) {
+            const QRect band(r.left(), top, r.width(), std::min(kBandRows, r.bottom() + 1 - top));
+            drawPart(painter, back.mapRect(QRectF(band)), picture, band.translated(shift));
+        }
     }
 }
 

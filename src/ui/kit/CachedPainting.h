@@ -76,10 +76,12 @@ std::optional<QRect> repaintedPart(const QPainter &painter, const QRectF &target
 
 // Draws image (or pixmap) with its top-left corner at origin, only where it meets
 // within (logical pixels of the painter; everywhere when empty), in bands of at most
-// kBandRows device rows. The raster engine hands a draw of about a hundred rows or
-// more to its worker threads: on a frame of an animation (a breathing glow a few
-// hundred pixels tall) waking and waiting for them costs more than it saves. A draw
-// that is scaled or falls between pixels is drawn whole, as bands would show seams.
+// kBandRows device rows, each drawn one rectangle of the clip at a time. The raster
+// engine hands a draw of about a hundred spans or more (a row of each rectangle of
+// the clip it crosses) to its worker threads: on a frame of an animation (a breathing
+// glow a few hundred pixels tall, repainted square by square) waking and waiting for
+// them costs more than it saves. A draw that is scaled or falls between pixels is
+// drawn whole, as bands would show seams.
 inline constexpr int kBandRows = 48;
 // Whether a picture of the given size in device pixels, drawn into target, falls one to
 // one on whole device pixels (no scaling, no flip, no rotation, no fraction of a pixel).

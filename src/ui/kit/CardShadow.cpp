@@ -1,5 +1,6 @@
 #include "ui/kit/CardShadow.h"
 
+#include "ui/kit/CachedPainting.h"
 #include "ui/kit/Shadows.h"
 
 #include <QPainter>
@@ -126,14 +127,17 @@ void CardShadow::paintEvent(QPaintEvent *event)
         m_imagesRatio = dpr;
         mergeImages(dpr);
     }
+    // In bands: a shadow is as tall as its card and more, which the raster engine
+    // would hand to its worker threads at every repaint beneath a breathing glow.
     if (!m_merged.image.isNull()) {
-        p.drawImage(QRectF(m_merged.topLeft, QSizeF(m_merged.image.size()) / dpr), m_merged.image);
+        drawInBands(p, QRectF(m_merged.topLeft, QSizeF(m_merged.image.size()) / dpr), m_merged.image,
+                    m_merged.image.rect());
         return;
     }
     for (const Shadows::Mask &shadow : std::as_const(m_images)) {
         if (shadow.image.isNull())
             continue;
-        p.drawImage(QRectF(shadow.topLeft, QSizeF(shadow.image.size()) / dpr), shadow.image);
+        drawInBands(p, QRectF(shadow.topLeft, QSizeF(shadow.image.size()) / dpr), shadow.image, shadow.image.rect());
     }
 }
 

@@ -311,12 +311,14 @@ public:
     static QFont timeFont() { return appFont(22, QFont::Bold, FontDesign::monospaced); }
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
         QPainter p(this);
         // The track and the arc (from the top, clockwise), from an image made once
-        // per change: the glow beneath repaints the ring many times a second.
-        p.drawImage(QPointF(0, 0), m_ring.image(size(), devicePixelRatioF(), m_color, m_progress));
+        // per change: the glow beneath repaints the ring many times a second. Only
+        // where repainted, in bands: a draw of the whole ring is tall enough for the
+        // raster engine to wake its worker threads for it.
+        drawInBands(p, QPointF(0, 0), m_ring.image(size(), devicePixelRatioF(), m_color, m_progress), event->rect());
         p.setRenderHint(QPainter::Antialiasing);
         p.setFont(m_captionFont);
         p.setPen(Palette::textMuted());
