@@ -292,6 +292,33 @@ private Q_SLOTS:
                 <= 2);
     }
 
+    // Frames of different parts of the layer (a breath draws the squares that moved,
+    // others at each frame) render what lies above once for all of them, not again
+    // each time a frame meets other widgets above; each part looks as a repaint shows it.
+    void framesElsewhereRenderAboveOnce()
+    {
+        Scene s;
+        QVERIFY(s.show());
+        const int siblingPaints = s.sibling->paints;
+        const int cousinPaints = s.cousin->paints;
+        // In the layer's coordinates: clear of both shapes, over the sibling only,
+        // over the cousin only, everywhere.
+        const QList<QRect> parts{QRect(0, 0, 25, 140), QRect(20, 10, 60, 40), QRect(150, 50, 60, 60), s.layer->rect()};
+        int level = 0;
+        for (int round = 0; round < 2; ++round) {
+            for (const QRect &part : parts) {
+                s.layer->level = level += 30;
+                QVERIFY(s.layer->frames.drawFrame(part));
+                const QImage drawn = test::windowPicture(s.window);
+                const QRect there(s.layer->mapTo(&s.window, part.topLeft()), part.size());
+                const int difference = test::largestColourChange(drawn, wholeWindow(s.window, drawn.format()), there);
+                QVERIFY2(difference <= 2, qPrintable(QStringLiteral("level %1: %2").arg(level).arg(difference)));
+            }
+        }
+        QCOMPARE(s.sibling->paints, siblingPaints + 1);
+        QCOMPARE(s.cousin->paints, cousinPaints + 1);
+    }
+
     // Frames are left to the usual repaint when they cannot be drawn faithfully: an
     // opaque widget above (it may be repainted alone, unseen by the layer), a fade over
     // the layer, nothing kept yet, the layer hidden.

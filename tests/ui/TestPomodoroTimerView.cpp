@@ -1,6 +1,9 @@
 #include "core/Palette.h"
 #include "support/PaintedRegion.h"
+#include "support/Pixels.h"
 #include "support/TimerFixture.h"
+#include "support/WindowPicture.h"
+#include "ui/kit/DirectFrames.h"
 #include "ui/kit/CardShadow.h"
 #include "ui/kit/GlowEffect.h"
 #include "ui/kit/Motion.h"
@@ -40,6 +43,23 @@ struct RunningCard
     QWidget container;
     std::unique_ptr<PomodoroTimerView> view;
     bool exposed = false;
+};
+
+// How many times a widget was rendered into the picture of what lies above a
+// breathing glow.
+class AboveRenders final : public QObject
+{
+public:
+    explicit AboveRenders(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && WindowOverlay::leftOut())
+            ++count;
+        return false;
+    }
 };
 
 } // namespace
@@ -259,6 +279,35 @@ private Q_SLOTS:
                                                    .arg(outside.boundingRect().y())
                                                    .arg(outside.boundingRect().width())
                                                    .arg(outside.boundingRect().height())));
+    }
+
+    // While a phase runs, the widgets above the ring's glow (the ring, the time) are
+    // rendered again for the glow's frames once a second at most, after the time
+    // changed: not for each frame that draws other squares of the breath. The window
+    // shows the new time, as a repaint of the whole glow does.
+    void aSecondRendersAboveTheGlowOnce()
+    {
+        Motion::setInstant(false);
+        RunningCard card;
+        QVERIFY(card.exposed);
+        GlowEffect *glow = GlowEffect::of(card.view->ring());
+        QTRY_VERIFY(glow->directFrames() > 5);
+        AboveRenders renders(card.view->ring());
+        const int frames = glow->directFrames();
+        for (int second = 0; second < 3; ++second) {
+            card.f.runSeconds(1);
+            QTest::qWait(700);
+        }
+        QVERIFY2(glow->directFrames() - frames >= 10, qPrintable(QString::number(glow->directFrames() - frames)));
+        QVERIFY2(renders.count >= 1 && renders.count <= 3, qPrintable(QString::number(renders.count)));
+        // Where the time is written (over the glow, and changed each second).
+        const QWidget *time = card.view->ring()->findChild<QWidget *>(QStringLiteral("remainingTime"));
+        QVERIFY(time);
+        const QRect area(time->mapTo(&card.container, QPoint(0, 0)), time->size());
+        const QImage shown = test::windowPicture(card.container);
+        glow->layer()->repaint();
+        const int difference = test::largestColourChange(shown, test::windowPicture(card.container), area);
+        QVERIFY2(difference <= GlowEffect::kStepLevels, qPrintable(QString::number(difference)));
     }
 
     // The ring is composed from images rather than stroked each second: it looks as

@@ -300,14 +300,15 @@ quint64 mixRect(quint64 hash, const QRect &rect)
     return mix(hash, quint64(quint32(rect.width())) << 32 | quint32(rect.height()));
 }
 
-// Every visible widget of a tree that reaches area (its root's coordinates), and
-// whether one of them paints opaque.
-quint64 treeSignature(const QWidget *root, const QRect &area, quint64 hash, bool &opaque)
+// Every visible widget of a tree that reaches area (its root's coordinates, the root
+// lying at at in the window), and where those that paint opaque reach (the window's
+// coordinates).
+quint64 treeSignature(const QWidget *root, const QPoint &at, const QRect &area, quint64 hash, QRegion &opaque)
 {
     hash = mix(hash, quintptr(root));
     hash = mixRect(hash, root->geometry());
     if (paintsOpaque(root))
-        opaque = true;
+        opaque += reachOf(root).translated(at);
     for (const QObject *child : root->children()) {
         const auto *widget = qobject_cast<const QWidget *>(child);
         if (!widget || widget->isWindow() || !widget->isVisible())
@@ -315,7 +316,7 @@ quint64 treeSignature(const QWidget *root, const QRect &area, quint64 hash, bool
         const QRect inChild = area.translated(-widget->pos());
         if (!reachOf(widget).intersects(inChild))
             continue;
-        hash = treeSignature(widget, inChild, hash, opaque);
+        hash = treeSignature(widget, at + widget->pos(), inChild, hash, opaque);
     }
     return hash;
 }
@@ -448,22 +449,23 @@ void DirectFrames::forEachAbove(const QRect &area, Visit visit) const
     }
 }
 
-quint64 DirectFrames::aboveSignature(const QRect &area) const
+quint64 DirectFrames::aboveSignature(QRegion &unfit) const
 {
-    quint64 hash = mixRect(0, QRect(m_beneath.offset, m_widget->size()));
-    bool opaque = false;
-    bool throughEffect = false;
+    // Over the whole widget, whatever part a frame draws: the squares of a breath
+    // change from frame to frame, and a signature of only the widgets each one meets
+    // would change with them, rendering everything above again.
+    const QRect area(m_beneath.offset, m_widget->size());
+    quint64 hash = mixRect(0, area);
     forEachAbove(area, [&](const QWidget *widget, const QPoint &at) {
         // A widget drawn through an effect of its own (a shadow reaching beyond it)
         // does not come out of a picture of it where the window shows it.
         const QGraphicsEffect *effect = widget->graphicsEffect();
-        throughEffect = throughEffect || (effect && effect->isEnabled());
-        hash = treeSignature(widget, area.translated(-at), mix(hash, quint64(quint32(at.x())) << 32 | quint32(at.y())),
-                             opaque);
+        if (effect && effect->isEnabled())
+            unfit += reachOf(widget).translated(at);
+        hash = treeSignature(widget, at, area.translated(-at), mix(hash, quint64(quint32(at.x())) << 32 | quint32(at.y())),
+                             unfit);
     });
-    // Nothing is drawn directly beneath a widget that may be repainted alone, nor
-    // beneath one drawn through an effect: the usual repaint draws those frames.
-    return opaque || throughEffect ? 0 : hash | 1;
+    return hash;
 }
 
 bool DirectFrames::renderAbove(const QRegion &region)
@@ -505,15 +507,19 @@ bool DirectFrames::drawFrame(const QRegion &area)
         return true;
     if (!(region - m_beneath.known).isEmpty())
         return false;
-    const quint64 signature = aboveSignature(region.boundingRect().translated(m_beneath.offset));
-    if (signature == 0)
+    // Nothing is drawn directly beneath a widget that may be repainted alone, nor
+    // beneath one drawn through an effect: the usual repaint draws those frames.
+    QRegion unfit;
+    const quint64 signature = aboveSignature(unfit);
+    if (unfit.intersects(region.translated(m_beneath.offset)))
         return false;
     if (signature != m_aboveSignature) {
         m_aboveSignature = signature;
         m_aboveKnown = QRegion();
     }
-    const QRegion missing = region - m_aboveKnown;
-    if (!missing.isEmpty() && !renderAbove(missing))
+    // All that is not known of what lies above is rendered at once when a frame needs
+    // some of it: each render pays the toolkit's fixed cost again.
+    if (!(region - m_aboveKnown).isEmpty() && !renderAbove(QRegion(visibleRect(widget)) - m_aboveKnown))
         return false;
 
     QWidget *window = widget->window();

@@ -170,7 +170,9 @@ private:
     // the overlays aside, each with where it lies in the window.
     template <typename Visit>
     void forEachAbove(const QRect &area, Visit visit) const;
-    quint64 aboveSignature(const QRect &area) const;
+    // What the widgets above the whole widget are and where they lie, and where among
+    // them (window coordinates) frames cannot be drawn.
+    quint64 aboveSignature(QRegion &unfit) const;
     bool renderAbove(const QRegion &region);
     bool drawOnServer(const QRegion &region, const QRegion &inWindow);
     void drawn(const QRegion &inWindow);
