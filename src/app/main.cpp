@@ -21,7 +21,9 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFuture>
+#include <QThread>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -92,16 +94,44 @@ QByteArray pictureStamp()
         + QByteArray::number(program.lastModified().toMSecsSinceEpoch());
 }
 
+// fontconfig reading its configuration (several dozen rule files) and font caches,
+// which the first text measured would otherwise wait for: on another thread from
+// before the application object is made, which takes as long. fontconfig keeps one
+// configuration per process, whichever thread loads it. Started after the last change
+// to the environment, which fontconfig reads.
+QFuture<void> readFontConfiguration()
+{
+    return QtConcurrent::run([] { FcInit(); });
+}
+
+// Then, on a thread of its own, what Qt's font database keeps for every thread (behind
+// one lock): the list of the installed faces, and the fallback families of the
+// interface's two typefaces, which measuring a first text with each works out. The
+// font engines are kept per thread: the two made here go with the thread, and those
+// of the screens are made on the GUI thread as before.
+QThread *readFontDatabase(QFuture<void> configuration)
+{
+    QThread *thread = QThread::create([configuration]() mutable {
+        configuration.waitForFinished();
+        QFontMetrics(vr::appFont(13)).height();
+        QFontMetrics(vr::appFont(13, QFont::Normal, vr::FontDesign::monospaced)).height();
+    });
+    thread->start();
+    return thread;
+}
+
 // Work before the first paint that needs neither the display nor the store, done on
-// other threads while the store opens: fontconfig reading its configuration (several
-// dozen rule files) and font caches, which the first text measured would otherwise
-// wait for, the window icon's pictures, and the first paint's pictures the last start
-// kept. fontconfig keeps one configuration per process, whichever thread loads it; no
-// text is measured before the store is open, when all are waited for. Started after
-// the last change to the environment, which fontconfig reads.
+// other threads while the store opens: the font database, the window icon's pictures
+// and the first paint's pictures the last start kept. No text is measured before the
+// store is open, when all are waited for.
 struct StartUpReadAhead
 {
-    QFuture<void> fontConfiguration = QtConcurrent::run([] { FcInit(); });
+    explicit StartUpReadAhead(QFuture<void> fontConfiguration)
+        : fonts(readFontDatabase(std::move(fontConfiguration)))
+    {
+    }
+
+    const std::unique_ptr<QThread> fonts;
     QFuture<QList<QImage>> iconPictures = QtConcurrent::run(&vr::VoskenLogo::iconPictures);
     QFuture<std::shared_ptr<vr::StartUpPictures>> keptPictures =
         QtConcurrent::run([path = vr::StartUpPictures::defaultFilePath()] {
@@ -112,7 +142,7 @@ struct StartUpReadAhead
     // still exists.
     ~StartUpReadAhead()
     {
-        fontConfiguration.waitForFinished();
+        fonts->wait();
         iconPictures.waitForFinished();
         keptPictures.waitForFinished();
     }
@@ -167,13 +197,14 @@ int main(int argc, char *argv[])
     // second this way and 55 with shared memory, for the same CPU time.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
+    QFuture<void> fontConfiguration = readFontConfiguration();
 
     QApplication::setApplicationName(QStringLiteral("vosken-rarar"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vosken Rarar"));
     QApplication::setApplicationVersion(QString::fromLatin1(vr::kAppVersion));
     QApplication::setDesktopFileName(QStringLiteral("vosken-rarar"));
     QApplication app(argc, argv);
-    StartUpReadAhead readAhead;
+    StartUpReadAhead readAhead(fontConfiguration);
     // A logout, `kill` or Ctrl+C quits like the menu's Quit, so the open usage
     // stretch and the last edits are still stored.
     vr::TerminationSignals *termination = vr::TerminationSignals::quitOnTermination(app);
@@ -197,7 +228,7 @@ int main(int argc, char *argv[])
     // Every window (and so the task switcher and the About box) shows the mark; the
     // theme's icon, if one is installed, replaces it once the window is on screen.
     QApplication::setWindowIcon(vr::VoskenLogo::paintedIcon(readAhead.iconPictures.result()));
-    readAhead.fontConfiguration.waitForFinished();
+    readAhead.fonts->wait();
     if (!store.ok()) {
         const QString message = vr::ModelContext::userMessage(store);
         std::fprintf(stderr, "vosken-rarar: %s\n", qPrintable(message));
