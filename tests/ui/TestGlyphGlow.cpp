@@ -152,6 +152,39 @@ private Q_SLOTS:
                  qPrintable(QString::number(largestDifference(far, at, wholeFar, wholeAt))));
     }
 
+    // Second after second, the planes made again only around the glyphs that changed
+    // are those made afresh for that time, value for value.
+    void keptPlanesFollowTheSeconds_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("x1") << 1.0;
+        QTest::newRow("x2") << 2.0;
+    }
+    void keptPlanesFollowTheSeconds()
+    {
+        QFETCH(qreal, ratio);
+        QWidget parent;
+        parent.resize(240, 120);
+        CentredText text(timeFace(36), &parent);
+        GlyphBlurs kept;
+        const QStringList times = {QStringLiteral("25:00"), QStringLiteral("24:59"), QStringLiteral("24:58"),
+                                   QStringLiteral("24:59"), QStringLiteral("20:00"), QStringLiteral("19:59"),
+                                   QStringLiteral("11:11"), QStringLiteral("11:10"), QStringLiteral("11:10")};
+        for (const QString &time : times) {
+            text.set(time, Qt::white, QRectF(0, 20, 240, 60));
+            const QSize size = text.size() * ratio;
+            QPoint at, freshAt;
+            Shadows::AlphaPlane near, far, freshNear, freshFar;
+            QVERIFY(kept.blur(text.glyphRuns(), Qt::white, size, ratio, int(70 * ratio), 15 * ratio, 22.5 * ratio, at,
+                              near, far));
+            GlyphBlurs fresh;
+            QVERIFY(fresh.blur(text.glyphRuns(), Qt::white, size, ratio, int(70 * ratio), 15 * ratio, 22.5 * ratio,
+                               freshAt, freshNear, freshFar));
+            QCOMPARE(at, freshAt);
+            QVERIFY2(near.values == freshNear.values && far.values == freshFar.values, qPrintable(time));
+        }
+    }
+
     // The timers' faces keep every digit and the colon apart from its neighbours,
     // whatever the digits, at both pixel ratios: the time's alpha is always the sum of
     // its glyphs'. Glyphs that do touch are refused (the glow then blurs the whole).

@@ -134,28 +134,6 @@ bool GlyphBlurs::blur(const QList<QGlyphRun> &runs, const QColor &color, const Q
 
     for (Glyph *g : glyphs)
         blurGlyph(*g);
-    QRect planes;
-    for (const Glyph *g : glyphs)
-        planes |= QRect(g->at, QSize(g->near.width, g->near.height));
-    if (planes.isEmpty()) {
-        near = far = Shadows::AlphaPlane();
-        origin = QPoint();
-    } else {
-        std::vector<Shadows::PlacedBlur> nearPieces, farPieces;
-        for (const Glyph *g : glyphs) {
-            nearPieces.push_back({&g->near, g->at - planes.topLeft()});
-            farPieces.push_back({&g->far, g->at - planes.topLeft()});
-        }
-        Shadows::AlphaPlane madeNear, madeFar;
-        if (!Shadows::addUpBlurs(nearPieces, planes.size(), madeNear)
-            || (farSigma > 0.0 && !Shadows::addUpBlurs(farPieces, planes.size(), madeFar))) {
-            m_shown.clear();
-            return false;
-        }
-        near = std::move(madeNear);
-        far = std::move(madeFar);
-        origin = planes.topLeft();
-    }
 
     // Around the glyphs of the line before that are not in this one, and those of
     // this one that were not in it; not known after a line not made of glyphs.
@@ -171,6 +149,40 @@ bool GlyphBlurs::blur(const QList<QGlyphRun> &runs, const QColor &color, const Q
     for (const Key &key : keys)
         if (std::find(m_shown.begin(), m_shown.end(), key) == m_shown.end())
             around(key);
+
+    QRect planes;
+    for (const Glyph *g : glyphs)
+        planes |= QRect(g->at, QSize(g->near.width, g->near.height));
+    if (planes.isEmpty()) {
+        m_near = m_far = Shadows::AlphaPlane();
+    } else {
+        std::vector<Shadows::PlacedBlur> nearPieces, farPieces;
+        nearPieces.reserve(glyphs.size());
+        farPieces.reserve(glyphs.size());
+        for (const Glyph *g : glyphs) {
+            nearPieces.push_back({&g->near, g->at - planes.topLeft()});
+            farPieces.push_back({&g->far, g->at - planes.topLeft()});
+        }
+        // Made again only around the glyphs that changed, when the planes lie where
+        // they lay: the seconds' digit, most seconds.
+        QRect within;
+        if (m_changed && planes == m_planes)
+            within = m_changed->boundingRect().translated(-planes.topLeft());
+        if (m_changed && within.isEmpty() && planes == m_planes) {
+            // The same glyphs: the planes as they were.
+        } else if (!Shadows::addUpBlurs(nearPieces, planes.size(), m_near, within)
+                   || (farSigma > 0.0 && !Shadows::addUpBlurs(farPieces, planes.size(), m_far, within))) {
+            m_shown.clear();
+            m_planes = QRect();
+            return false;
+        }
+        if (farSigma <= 0.0)
+            m_far = Shadows::AlphaPlane();
+    }
+    m_planes = planes;
+    near = m_near;
+    far = m_far;
+    origin = planes.topLeft();
     m_shown = std::move(keys);
     return true;
 }

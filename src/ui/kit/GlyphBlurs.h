@@ -72,6 +72,9 @@ private:
     std::vector<QRawFont> m_fonts;
     std::map<Key, Glyph> m_glyphs;
     std::vector<Key> m_shown; // the glyphs of the last line blurred
+    QRect m_planes;          // where its planes lie, in the padded plane
+    Shadows::AlphaPlane m_near;
+    Shadows::AlphaPlane m_far;
     std::optional<QRegion> m_changed;
 };
 

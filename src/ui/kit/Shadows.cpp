@@ -267,7 +267,7 @@ void fineBlur(const AlphaPlane &plane, qreal sigma, FineBlur &out)
     }
 }
 
-bool addUpBlurs(const std::vector<PlacedBlur> &pieces, const QSize &size, AlphaPlane &out)
+bool addUpBlurs(const std::vector<PlacedBlur> &pieces, const QSize &size, AlphaPlane &out, const QRect &within)
 {
     const int w = size.width();
     const int h = size.height();
@@ -284,36 +284,59 @@ bool addUpBlurs(const std::vector<PlacedBlur> &pieces, const QSize &size, AlphaP
         if (halfSize && (piece.at.x() % 2 != 0 || piece.at.y() % 2 != 0))
             return false;
     }
-    std::vector<quint32> sum(size_t(sw) * sh, 0);
+    const QRect plane(0, 0, w, h);
+    QRect area = plane;
+    if (!within.isNull() && out.width == w && out.height == h && out.values.size() == size_t(w) * h) {
+        area = within & plane;
+    } else {
+        out.width = w;
+        out.height = h;
+        out.values.assign(size_t(w) * h, 0);
+    }
+    if (area.isEmpty())
+        return true;
+    // The values of the sum the area is made from: at half size, those its pixels lie
+    // between.
+    std::vector<Tap> columns, rows;
+    QRect from = area;
+    if (halfSize) {
+        columns = upTaps(w, sw);
+        rows = upTaps(h, sh);
+        from = QRect(QPoint(columns[size_t(area.left())].first, rows[size_t(area.top())].first),
+                     QPoint(columns[size_t(area.right())].second, rows[size_t(area.bottom())].second));
+    }
+    const int fw = from.width();
+    std::vector<quint32> sum(size_t(fw) * from.height(), 0);
     for (const PlacedBlur &piece : pieces) {
         const FineBlur &b = *piece.blur;
-        const int ax = halfSize ? piece.at.x() / 2 : piece.at.x();
-        const int ay = halfSize ? piece.at.y() / 2 : piece.at.y();
-        for (int y = 0; y < b.valuesHeight; ++y) {
-            const quint16 *in = b.values.data() + size_t(y) * b.valuesWidth;
-            quint32 *line = sum.data() + size_t(ay + y) * sw + ax;
-            for (int x = 0; x < b.valuesWidth; ++x)
+        const QRect values(halfSize ? piece.at / 2 : piece.at, QSize(b.valuesWidth, b.valuesHeight));
+        const QRect taken = values & from;
+        for (int y = taken.top(); y <= taken.bottom(); ++y) {
+            const quint16 *in = b.values.data() + size_t(y - values.top()) * b.valuesWidth + (taken.left() - values.left());
+            quint32 *line = sum.data() + size_t(y - from.top()) * fw + (taken.left() - from.left());
+            for (int x = 0; x < taken.width(); ++x)
                 line[x] += in[x];
         }
     }
-    out.width = w;
-    out.height = h;
-    out.values.resize(size_t(w) * h);
     if (!halfSize) {
-        std::transform(sum.begin(), sum.end(), out.values.begin(),
-                       [](quint32 v) { return uchar(std::min<quint32>(255, (v + 128) >> 8)); });
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const quint32 *in = sum.data() + size_t(y - from.top()) * fw;
+            uchar *line = out.values.data() + size_t(y) * w + area.left();
+            for (int x = 0; x < area.width(); ++x)
+                line[x] = uchar(std::min<quint32>(255, (in[x] + 128) >> 8));
+        }
         return true;
     }
     // Brought back to full size as blurPlane() does, rounded once at the end.
-    const std::vector<Tap> columns = upTaps(w, sw);
-    const std::vector<Tap> rows = upTaps(h, sh);
-    for (int y = 0; y < h; ++y) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
         const Tap row = rows[size_t(y)];
-        const quint32 *top = sum.data() + size_t(row.first) * sw;
-        const quint32 *bottom = sum.data() + size_t(row.second) * sw;
+        const quint32 *top = sum.data() + size_t(row.first - from.top()) * fw;
+        const quint32 *bottom = sum.data() + size_t(row.second - from.top()) * fw;
         uchar *line = out.values.data() + size_t(y) * w;
-        for (int x = 0; x < w; ++x) {
-            const Tap column = columns[size_t(x)];
+        for (int x = area.left(); x <= area.right(); ++x) {
+            Tap column = columns[size_t(x)];
+            column.first -= from.left();
+            column.second -= from.left();
             const quint64 upper = quint64(top[column.first]) * quint64(256 - column.weight)
                                   + quint64(top[column.second]) * quint64(column.weight);
             const quint64 lower = quint64(bottom[column.first]) * quint64(256 - column.weight)

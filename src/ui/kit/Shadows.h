@@ -112,8 +112,11 @@ struct PlacedBlur
 };
 // The blur, as blurPlane() makes it to within a level, of a plane of size made of the
 // pieces' planes added up in their places; all of one sigma, inside the plane.
-// False (out untouched) when a piece does not fit or lies off the blocks.
-bool addUpBlurs(const std::vector<PlacedBlur> &pieces, const QSize &size, AlphaPlane &out);
+// False (out untouched) when a piece does not fit or lies off the blocks. Given an
+// area within, and out of that size already, only out's values within it are made
+// again (where the pieces changed since out was made).
+bool addUpBlurs(const std::vector<PlacedBlur> &pieces, const QSize &size, AlphaPlane &out,
+                const QRect &within = QRect());
 
 // A blurred image of shape, in device pixels, with its top-left in logical
 // coordinates. Cached by the shape's outline (wherever it lies, to the whole
