@@ -183,6 +183,30 @@ private Q_SLOTS:
             QCOMPARE(at, freshAt);
             QVERIFY2(near.values == freshNear.values && far.values == freshFar.values, qPrintable(time));
         }
+
+        // A line that keeps taking new places keeps a bounded number of glyphs, and
+        // stays right when it starts again.
+        text.set(QStringLiteral("24:58"), Qt::white, QRectF(0, 20, 240, 60));
+        const QSize line = QSize(text.width() + 20, text.height()) * ratio;
+        int most = 0;
+        for (int step = 0; step < 12; ++step) {
+            QList<QGlyphRun> runs = text.glyphRuns();
+            for (QGlyphRun &run : runs) {
+                QList<QPointF> positions = run.positions();
+                for (QPointF &position : positions)
+                    position.rx() += step * 1.5;
+                run.setPositions(positions);
+            }
+            QPoint at, freshAt;
+            Shadows::AlphaPlane near, far, freshNear, freshFar;
+            QVERIFY(kept.blur(runs, Qt::white, line, ratio, 8, 3.0, 0.0, at, near, far));
+            most = std::max(most, kept.kept());
+            GlyphBlurs fresh;
+            QVERIFY(fresh.blur(runs, Qt::white, line, ratio, 8, 3.0, 0.0, freshAt, freshNear, freshFar));
+            QCOMPARE(at, freshAt);
+            QVERIFY(near.values == freshNear.values);
+        }
+        QVERIFY(most > GlyphBlurs::kMostKept - 5 && most <= GlyphBlurs::kMostKept);
     }
 
     // The timers' faces keep every digit and the colon apart from its neighbours,

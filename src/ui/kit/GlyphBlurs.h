@@ -41,9 +41,9 @@ public:
     // How many glyph places are kept.
     int kept() const { return int(m_glyphs.size()); }
 
-    // The most glyph places kept: a minute's and a second's digits at each of their
-    // places fit many times over.
-    static constexpr int kMostKept = 96;
+    // The most glyph places kept: every digit of the minutes and seconds at each of
+    // its places (about thirty) fits, at some hundred kilobytes each at most.
+    static constexpr int kMostKept = 48;
 
 private:
     struct Glyph
