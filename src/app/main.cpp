@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QFuture>
@@ -120,23 +121,42 @@ QThread *readFontDatabase(QFuture<void> configuration)
     return thread;
 }
 
+// The installed fonts as fontconfig found them, each font folder with its last
+// change: the colour emoji kept as pictures are drawn by whichever emoji font is
+// installed. Asked once the configuration is read.
+QByteArray fontFoldersStamp()
+{
+    QByteArray folders;
+    if (FcStrList *dirs = FcConfigGetFontDirs(nullptr)) {
+        while (const FcChar8 *dir = FcStrListNext(dirs)) {
+            const QByteArray path(reinterpret_cast<const char *>(dir));
+            folders += path + ':'
+                + QByteArray::number(QFileInfo(QFile::decodeName(path)).lastModified().toMSecsSinceEpoch()) + ';';
+        }
+        FcStrListDone(dirs);
+    }
+    return QByteArray::number(qHashBits(folders.constData(), size_t(folders.size()), 0), 16);
+}
+
 // Work before the first paint that needs neither the display nor the store, done on
 // other threads while the store opens: the font database, the window icon's pictures
 // and the first paint's pictures the last start kept. No text is measured before the
 // store is open, when all are waited for.
 struct StartUpReadAhead
 {
-    explicit StartUpReadAhead(QFuture<void> fontConfiguration)
-        : fonts(readFontDatabase(std::move(fontConfiguration)))
+    explicit StartUpReadAhead(const QFuture<void> &fontConfiguration)
+        : fonts(readFontDatabase(fontConfiguration))
+        , keptPictures(QtConcurrent::run(
+              [configuration = fontConfiguration, path = vr::StartUpPictures::defaultFilePath()]() mutable {
+                  configuration.waitForFinished();
+                  return std::make_shared<vr::StartUpPictures>(path, pictureStamp() + '|' + fontFoldersStamp());
+              }))
     {
     }
 
     const std::unique_ptr<QThread> fonts;
+    QFuture<std::shared_ptr<vr::StartUpPictures>> keptPictures;
     QFuture<QList<QImage>> iconPictures = QtConcurrent::run(&vr::VoskenLogo::iconPictures);
-    QFuture<std::shared_ptr<vr::StartUpPictures>> keptPictures =
-        QtConcurrent::run([path = vr::StartUpPictures::defaultFilePath()] {
-            return std::make_shared<vr::StartUpPictures>(path, pictureStamp());
-        });
 
     // A second start ends before it needs any: they end while the application object
     // still exists.

@@ -1,8 +1,11 @@
+#include "ui/kit/AppStyle.h"
+#include "ui/kit/EmojiCell.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/Shadows.h"
 #include "ui/kit/StartUpPictures.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
 #include <QTemporaryDir>
@@ -26,6 +29,19 @@ QImage checkerboard(int width, int height, qreal dpr)
         for (int x = 0; x < width; ++x)
             image.setPixel(x, y, (x + y) % 2 ? qPremultiply(qRgba(200, 40, x * 7 % 256, 128)) : 0u);
     image.setDevicePixelRatio(dpr);
+    return image;
+}
+
+// A project row's emoji cell painted on an opaque background, as the sidebar does.
+QImage emojiRow(const QString &text)
+{
+    QImage image(QSize(60, 40) * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2.0);
+    image.fill(QColor(40, 30, 90));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    EmojiCell::paint(p, QRectF(10, 4, 22, 28), text, appFont(16, QFont::Normal, FontDesign::standard),
+                     QColor(230, 230, 240));
     return image;
 }
 
@@ -176,6 +192,31 @@ private Q_SLOTS:
             const quint64 blurs = Shadows::blurCount();
             QCOMPARE(shadowOf(card), drawn);
             QCOMPARE(Shadows::blurCount(), blurs);
+        }
+        QVERIFY(!second.changed());
+    }
+
+    // A colour emoji is kept as its cell's picture and painted from it as drawn; a
+    // text of monochrome glyphs, which looks otherwise copied, is never kept.
+    void colourEmojiFromTheFileMatchTheirDrawing()
+    {
+        const QString rocket = QString::fromUtf8("\xF0\x9F\x9A\x80");
+        if (!EmojiCell::isColourText(rocket, appFont(16, QFont::Normal, FontDesign::standard)))
+            QSKIP("no colour emoji font on this system");
+        QImage drawn;
+        {
+            StartUpPictures first(m_path, "stamp");
+            Current current(first);
+            drawn = emojiRow(rocket);
+            emojiRow(QStringLiteral("A"));
+            QVERIFY(first.save());
+        }
+        QPixmapCache::clear();
+        StartUpPictures second(m_path, "stamp");
+        QCOMPARE(second.readCount(), 1);
+        {
+            Current current(second);
+            QCOMPARE(emojiRow(rocket), drawn);
         }
         QVERIFY(!second.changed());
     }

@@ -1,6 +1,7 @@
 #include "ui/kit/EmojiCell.h"
 
 #include "ui/kit/CachedPainting.h"
+#include "ui/kit/StartUpPictures.h"
 
 #include <QGlyphRun>
 #include <QHash>
@@ -65,16 +66,26 @@ bool isColourText(const QString &text, const QFont &font)
     return !text.isEmpty() && drawnInColour(text, font);
 }
 
+namespace {
+
+QString pictureKey(const QString &text, const QFont &font, const QColor &color, const QSize &cell,
+                   qreal devicePixelRatio)
+{
+    return QStringLiteral("vr-emoji|%1|%2|%3|%4x%5|%6")
+        .arg(text, font.key(), color.name(QColor::HexArgb))
+        .arg(cell.width())
+        .arg(cell.height())
+        .arg(devicePixelRatio);
+}
+
+} // namespace
+
 QPixmap picture(const QString &text, const QFont &font, const QColor &color, const QSize &cell, qreal devicePixelRatio)
 {
     if (cell.isEmpty() || text.isEmpty())
         return {};
     const QSize pixels(qRound(cell.width() * devicePixelRatio), qRound(cell.height() * devicePixelRatio));
-    const QString key = QStringLiteral("vr-emoji|%1|%2|%3|%4x%5|%6")
-                            .arg(text, font.key(), color.name(QColor::HexArgb))
-                            .arg(cell.width())
-                            .arg(cell.height())
-                            .arg(devicePixelRatio);
+    const QString key = pictureKey(text, font, color, cell, devicePixelRatio);
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
@@ -100,13 +111,35 @@ void paint(QPainter &painter, const QRectF &cell, const QString &text, const QFo
     const QSize pixels(qRound(size.width() * dpr), qRound(size.height() * dpr));
     // Only colour glyphs in a cell of whole logical pixels that lands on whole device
     // pixels look the same copied as drawn.
-    if (QSizeF(size) != cell.size() || !landsOnPixels(painter, cell, pixels) || !drawnInColour(text, font)) {
+    const bool onPixels = QSizeF(size) == cell.size() && landsOnPixels(painter, cell, pixels);
+    // During the start-up, the picture the last start kept: it keeps only those drawn
+    // in colour, so neither the emoji's font nor its picture is loaded for the first
+    // paint.
+    StartUpPictures *kept = onPixels ? StartUpPictures::current() : nullptr;
+    const QString keptKey = kept ? QStringLiteral("emoji|") + pictureKey(text, font, color, size, dpr) : QString();
+    if (kept) {
+        const QImage image = kept->find(keptKey);
+        if (!image.isNull()) {
+            QPixmap pixmap;
+            const QString key = pictureKey(text, font, color, size, dpr);
+            if (!QPixmapCache::find(key, &pixmap)) {
+                pixmap = QPixmap::fromImage(image);
+                QPixmapCache::insert(key, pixmap);
+            }
+            painter.drawPixmap(cell.topLeft(), pixmap);
+            return;
+        }
+    }
+    if (!onPixels || !drawnInColour(text, font)) {
         painter.save();
         drawCell(painter, cell, text, font, color);
         painter.restore();
         return;
     }
-    painter.drawPixmap(cell.topLeft(), picture(text, font, color, size, dpr));
+    const QPixmap pixmap = picture(text, font, color, size, dpr);
+    if (kept)
+        kept->keep(keptKey, pixmap.toImage());
+    painter.drawPixmap(cell.topLeft(), pixmap);
 }
 
 } // namespace vr::EmojiCell

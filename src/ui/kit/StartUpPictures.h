@@ -10,12 +10,13 @@
 namespace vr {
 
 // The pictures the window's first paint is made of (its symbols drawn from SVG, its
-// cards' blurred shadows), kept in one file of the user's cache folder from one start
-// to the next: copied back from the file they cost a small fraction of drawing them
-// again. Each picture is found by a key that names everything its pixels depend on
-// within one build (symbol, colour, size, scale; a shadow's outline, blur and colour);
-// the file as a whole carries a stamp naming the rest (the toolkit's version and the
-// program's build), and a file of another stamp, cut short or damaged gives nothing.
+// cards' blurred shadows, the projects' colour emoji), kept in one file of the user's
+// cache folder from one start to the next: copied back from the file they cost a small
+// fraction of drawing them again. Each picture is found by a key that names everything
+// its pixels depend on within one build (symbol, colour, size, scale; a shadow's
+// outline, blur and colour; an emoji's text and font); the file as a whole carries a
+// stamp naming the rest (the toolkit's version, the program's build, the installed
+// fonts), and a file of another stamp, cut short or damaged gives nothing.
 //
 // Only the start-up asks: the set is current from before the window is built until
 // its first paint has been made, and what that start used (found or drawn) replaces
