@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QMap>
 #include <QThread>
+#include <QThreadPool>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QtTest>
@@ -43,9 +44,11 @@ QMap<QString, qint64> pooledThreads()
     return threads;
 }
 
-// The pool's threads once back asleep after whatever they were handed.
+// The pool's threads once back asleep after whatever they were handed, the work
+// others gave the pool (the store reads its sessions there) finished.
 QMap<QString, qint64> settledPooledThreads()
 {
+    QThreadPool::globalInstance()->waitForDone();
     QThread::msleep(50);
     return pooledThreads();
 }
