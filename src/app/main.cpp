@@ -121,21 +121,27 @@ QThread *readFontDatabase(QFuture<void> configuration)
     return thread;
 }
 
-// The installed fonts as fontconfig found them, each font folder with its last
-// change: the colour emoji kept as pictures are drawn by whichever emoji font is
-// installed. Asked once the configuration is read.
-QByteArray fontFoldersStamp()
+// The installed fonts and fontconfig's configuration as this start found them (each
+// font folder, each configuration file and folder, with its last change): the colour
+// emoji kept as pictures are drawn by whichever emoji font these give. Asked once the
+// configuration is read.
+QByteArray fontsStamp()
 {
-    QByteArray folders;
-    if (FcStrList *dirs = FcConfigGetFontDirs(nullptr)) {
-        while (const FcChar8 *dir = FcStrListNext(dirs)) {
-            const QByteArray path(reinterpret_cast<const char *>(dir));
-            folders += path + ':'
+    QByteArray paths;
+    auto add = [&paths](FcStrList *list) {
+        if (!list)
+            return;
+        while (const FcChar8 *entry = FcStrListNext(list)) {
+            const QByteArray path(reinterpret_cast<const char *>(entry));
+            paths += path + ':'
                 + QByteArray::number(QFileInfo(QFile::decodeName(path)).lastModified().toMSecsSinceEpoch()) + ';';
         }
-        FcStrListDone(dirs);
-    }
-    return QByteArray::number(qHashBits(folders.constData(), size_t(folders.size()), 0), 16);
+        FcStrListDone(list);
+    };
+    add(FcConfigGetFontDirs(nullptr));
+    add(FcConfigGetConfigDirs(nullptr));
+    add(FcConfigGetConfigFiles(nullptr));
+    return QByteArray::number(qHashBits(paths.constData(), size_t(paths.size()), 0), 16);
 }
 
 // Work before the first paint that needs neither the display nor the store, done on
@@ -149,7 +155,7 @@ struct StartUpReadAhead
         , keptPictures(QtConcurrent::run(
               [configuration = fontConfiguration, path = vr::StartUpPictures::defaultFilePath()]() mutable {
                   configuration.waitForFinished();
-                  return std::make_shared<vr::StartUpPictures>(path, pictureStamp() + '|' + fontFoldersStamp());
+                  return std::make_shared<vr::StartUpPictures>(path, pictureStamp() + '|' + fontsStamp());
               }))
     {
     }
