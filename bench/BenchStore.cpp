@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 using namespace vr;
@@ -55,6 +56,11 @@ void report(const char *what, const QList<double> &ms)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // An option is no folder: "BenchStore --help" once left its stores under "--help".
+    if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
+        std::fprintf(stderr, "usage: BenchStore [folder]   (a temporary folder by default)\n");
+        return argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) ? 0 : 2;
+    }
     QTemporaryDir temporary;
     const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
     const QString full = QDir(root).filePath(QStringLiteral("full"));
