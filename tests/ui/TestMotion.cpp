@@ -390,7 +390,10 @@ private Q_SLOTS:
         marks->drop = 5;
         glow->contentChanged(marks);
         const QImage after = glow->rendered();
-        QTRY_VERIFY(!repainted.isEmpty());
+        // Drawn as a frame straight into the window, or else repainted.
+        const int frames = glow->changeFrames();
+        QTRY_VERIFY(!repainted.isEmpty() || glow->changeFrames() > frames);
+        repainted += glow->lastChangeFrame();
         // The left square's glow, in the layer, ends before what was drawn begins.
         const int r = glow->reach();
         const int leftGlowEnds = r + marks->x() + 16 + r;

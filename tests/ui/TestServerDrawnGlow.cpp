@@ -27,14 +27,17 @@ public:
     using QWidget::QWidget;
     int phase = 0;
     int paints = 0;
+    QRegion repainted; // where the window's repaints reached it
 
 protected:
     void paintEvent(QPaintEvent *event) override
     {
         // Repaints of the window only, not the pictures the test takes of it.
         QPoint shift;
-        if (redirected(&shift) == window()->backingStore()->paintDevice())
+        if (redirected(&shift) == window()->backingStore()->paintDevice()) {
             ++paints;
+            repainted += event->region();
+        }
         QPainter painter(this);
         for (const QRect &r : event->region()) {
             QImage part(r.size(), QImage::Format_RGB32);
@@ -213,6 +216,50 @@ private Q_SLOTS:
         scene.glow->contentChanged();
         failure = compareFrames(4);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    void aChangeOfShapeIsAFrame_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::newRow("drawn by the server") << true;
+        QTest::newRow("drawn by the process") << false;
+    }
+
+    // The glowing widget's look changes (a second of the time, the arc growing): the
+    // glow takes its new shape in a frame of its own, drawn once the widget's repaint
+    // is done. Beneath, only the widget's own repaint reaches, not the wider area its
+    // glow changed over, and the screen shows what the process paints.
+    void aChangeOfShapeIsAFrame()
+    {
+        QFETCH(bool, server);
+        const double now = 1'765'000'000.25;
+        Scene scene(now, false);
+        scene.glow->setServerDrawing(server);
+        scene.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scene.window));
+        auto frames = [&] { return server ? scene.glow->serverFrames() : scene.glow->directFrames(); };
+        QTRY_VERIFY(frames() >= 3);
+        QTest::qWait(100);
+        scene.beneath->repainted = QRegion();
+        // The mark goes near the ring's left edge: its glow changes well beyond the ring.
+        scene.ring->mark = -24;
+        scene.ring->update();
+        scene.glow->contentChanged();
+        QTRY_COMPARE(scene.glow->changeFrames(), 1);
+        QTest::qWait(50);
+        QVERIFY(!scene.beneath->repainted.isEmpty());
+        QVERIFY2((scene.beneath->repainted - scene.ring->geometry()).isEmpty(),
+                 qPrintable(QStringLiteral("repainted beyond the ring: %1 rectangles, bounds %2,%3 %4x%5")
+                                .arg((scene.beneath->repainted - scene.ring->geometry()).rectCount())
+                                .arg(scene.beneath->repainted.boundingRect().x())
+                                .arg(scene.beneath->repainted.boundingRect().y())
+                                .arg(scene.beneath->repainted.boundingRect().width())
+                                .arg(scene.beneath->repainted.boundingRect().height())));
+        // The breath goes on over the new shape; the screen shows the window as painted.
+        const int count = frames();
+        QTRY_VERIFY(frames() > count);
+        const QImage painted = scene.painted();
+        QVERIFY(largestDifference(scene.onScreen(), painted) <= GlowEffect::kStepLevels);
     }
 
     // Where the server may not draw, the process draws every frame as before.

@@ -10,6 +10,7 @@
 #include "ui/kit/Underlay.h"
 
 #include <QBackingStore>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGraphicsEffect>
 #include <QPainter>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -29,6 +31,13 @@ namespace vr {
 namespace {
 constexpr int kSwingMs = 1800;
 constexpr qreal kSwingScale = 1.5;
+
+// Asks a glow to draw where its shape changed.
+QEvent::Type changeFrameEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
 } // namespace
 
 class GlowEffect::Layer final : public Underlay
@@ -476,9 +485,50 @@ void GlowEffect::capture()
         m_pulse->setMinimumStep(kStepLevels / m_levelsPerPhase);
     if (!m_layer || drawn.isEmpty())
         return;
-    // Only where a pixel of either end of the breath changed, in the layer.
+    // Only where a pixel of either end of the breath changed, in the layer: drawn as a
+    // frame of the breath (nothing beneath or above changed for it), after the repaints
+    // already asked for (the widget's own, showing its new look), so that a frame never
+    // shows the new glow under the old look.
     const QPointF topLeft = QPointF(m_widget->pos() - m_layer->pos()) - QPointF(this->reach(), this->reach());
-    m_layer->update(QRectF(topLeft + QPointF(drawn.topLeft()) / dpr, QSizeF(drawn.size()) / dpr).toAlignedRect());
+    m_changed += QRectF(topLeft + QPointF(drawn.topLeft()) / dpr, QSizeF(drawn.size()) / dpr).toAlignedRect();
+    if (m_changeFramePosted)
+        return;
+    m_changeFramePosted = true;
+    QCoreApplication::postEvent(this, new QEvent(changeFrameEvent()), Qt::LowEventPriority);
+}
+
+bool GlowEffect::event(QEvent *event)
+{
+    if (event->type() != changeFrameEvent())
+        return QObject::event(event);
+    m_changeFramePosted = false;
+    const QRegion changed = std::exchange(m_changed, QRegion());
+    if (!m_layer || changed.isEmpty())
+        return true;
+    // Whole squares, each then drawn at the phase now.
+    QRegion squares;
+    std::vector<size_t> drawn;
+    for (int row = 0; row < m_tileRows; ++row) {
+        for (int column = 0; column < m_tileColumns; ++column) {
+            const QRect tile = tileArea(column, row);
+            if (tile.isEmpty() || !changed.intersects(tile))
+                continue;
+            squares += tile;
+            drawn.push_back(size_t(row) * m_tileColumns + column);
+        }
+    }
+    // Where the glow went (no square of it left), the usual repaint.
+    if (const QRegion rest = changed - squares; !rest.isEmpty())
+        m_layer->update(rest);
+    if (squares.isEmpty() || !m_layer->drawFrame(squares))
+        return true;
+    ++m_changeFrames;
+    m_lastChangeFrame = squares;
+    for (const QRect &r : squares)
+        m_framePixels += qint64(r.width()) * r.height();
+    for (size_t i : drawn)
+        m_tilePhase[i] = m_phase;
+    return true;
 }
 
 namespace {

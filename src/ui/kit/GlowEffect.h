@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QRegion>
 
 #include <algorithm>
 #include <vector>
@@ -100,11 +101,18 @@ public:
     // and screenshots).
     QImage rendered();
 
+    // How many changes of the glow's shape were drawn as frames of the breath, the
+    // widgets beneath and above it not painted again for them.
+    int changeFrames() const { return m_changeFrames; }
+    // Where the last of those drew (the layer's coordinates).
+    QRegion lastChangeFrame() const { return m_lastChangeFrame; }
+
 Q_SIGNALS:
     void pulsingChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     class Layer;
@@ -206,6 +214,11 @@ private:
     std::vector<TileMeasure> m_tiles;
     std::vector<qreal> m_tilePhase;
     qint64 m_framePixels = 0;
+    // Where the glow's shape changed since it was last drawn (the layer's coordinates).
+    QRegion m_changed;
+    bool m_changeFramePosted = false;
+    int m_changeFrames = 0;
+    QRegion m_lastChangeFrame;
     qreal m_imageRatio = 1.0;
 };
 
