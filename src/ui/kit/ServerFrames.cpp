@@ -412,13 +412,23 @@ bool ServerFrames::compose(const QImage &beneath, const QImage &above, const QRe
         if (!mixed.isEmpty()) {
             const xcb_rectangle_t all{int16_t(mixed.x()), int16_t(mixed.y()), uint16_t(mixed.width()),
                                       uint16_t(mixed.height())};
-            xcb_render_fill_rectangles(x.c, XCB_RENDER_PICT_OP_SRC, x.mixPicture, xcb_render_color_t{0, 0, 0, 0}, 1,
-                                       &all);
+            // Only the frame's squares, not the whole rectangle around them (a ring's
+            // glow leaves its corners and its middle out of most frames).
+            setClip(x.mixPicture, pixels);
+            // The first layer that covers the whole mix is put there as it is, rather
+            // than added to a mask cleared first: one pass over the pixels less.
+            bool cleared = false;
             for (const Layer &layer : layers) {
                 const QRect place = QRect(layer.at, layer.picture.size()) & bounds;
                 if (place.isEmpty() || layer.opacity == 0)
                     continue;
-                xcb_render_composite(x.c, XCB_RENDER_PICT_OP_ADD, weight(layer.opacity),
+                const bool first = !cleared;
+                cleared = true;
+                if (first && place != mixed)
+                    xcb_render_fill_rectangles(x.c, XCB_RENDER_PICT_OP_SRC, x.mixPicture,
+                                               xcb_render_color_t{0, 0, 0, 0}, 1, &all);
+                xcb_render_composite(x.c, first && place == mixed ? XCB_RENDER_PICT_OP_SRC : XCB_RENDER_PICT_OP_ADD,
+                                     weight(layer.opacity),
                                      pictureOf(layer.picture, layer.slot), x.mixPicture, 0, 0,
                                      int16_t(place.x() - layer.at.x()), int16_t(place.y() - layer.at.y()),
                                      int16_t(place.x()), int16_t(place.y()), uint16_t(place.width()),
