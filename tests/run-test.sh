@@ -7,6 +7,13 @@ mode=$1; shift
 
 sandbox=$(mktemp -d "${TMPDIR:-/tmp}/vosken-test.XXXXXX")
 trap 'rm -rf "$sandbox"' EXIT
+# Runs the test and ends with its status. Not exec: the shell must outlive the test
+# for the sandbox to be removed.
+run() {
+  local status=0
+  "$@" || status=$?
+  exit "$status"
+}
 mkdir -p "$sandbox"/{home,config,data,cache,runtime}
 chmod 700 "$sandbox/runtime"
 export HOME="$sandbox/home"
@@ -24,17 +31,17 @@ case "$mode" in
   plain)
     export QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled:
     unset DISPLAY
-    exec "$@" ;;
+    run "$@" ;;
   dbus)
     export QT_QPA_PLATFORM=offscreen
     unset DISPLAY
-    exec dbus-run-session -- "$@" ;;
+    run dbus-run-session -- "$@" ;;
   xvfb)
     export QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS=disabled:
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$@" ;;
+    run xvfb-run -a -s "-screen 0 1280x1024x24" "$@" ;;
   xvfb-dbus)
     export QT_QPA_PLATFORM=xcb
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- "$@" ;;
+    run xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- "$@" ;;
   sway|sway-xcb|kwin|kwin-xcb)
     # A real compositor of its own, with a private session bus; Qt on Wayland, or
     # on xcb under the compositor's XWayland.
@@ -43,16 +50,14 @@ case "$mode" in
       *) export QT_QPA_PLATFORM=wayland ;;
     esac
     unset DISPLAY SWAYSOCK
-    exec dbus-run-session -- "$(dirname "$0")/wayland-session.sh" "${mode%-xcb}" "$@" ;;
+    run dbus-run-session -- "$(dirname "$0")/wayland-session.sh" "${mode%-xcb}" "$@" ;;
   gnome-shell|gnome-shell-without-extension)
     # A headless GNOME Shell session of its own, with its Xwayland for Qt.
     export QT_QPA_PLATFORM=xcb
     unset DISPLAY
     variant=with-extension
     [ "$mode" = gnome-shell ] || variant=without-extension
-    status=0
-    "$(dirname "$0")/gnome-shell-session.sh" "$variant" "$@" || status=$?
-    exit "$status" ;;
+    run "$(dirname "$0")/gnome-shell-session.sh" "$variant" "$@" ;;
   *)
     echo "run-test.sh: unknown mode $mode" >&2; exit 2 ;;
 esac
