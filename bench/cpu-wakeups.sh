@@ -570,8 +570,7 @@ fi
 # --- the yardsticks -----------------------------------------------------------------
 yardstick() { # name label [bench-bare-window arguments]
   wanted "$1" || return 0
-  # Frames go to the X server as the application sends them (without shared memory).
-  env QT_XCB_NO_MITSHM=1 "$bare" "${@:3}" > /dev/null 2>&1 &
+  "$bare" "${@:3}" > /dev/null 2>&1 &
   bare_pid=$!
   pids+=("$bare_pid")
   xdotool search --sync --onlyvisible --pid "$bare_pid" > /dev/null

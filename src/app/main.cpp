@@ -215,14 +215,10 @@ int main(int argc, char *argv[])
     }
 
     vr::selectMediaBackend(); // before anything touches Qt Multimedia
-    // Window contents go to the X server through the socket rather than shared
-    // memory: with shared memory Qt asks the server (a round trip) whether it is done
-    // reading before each repaint of a place it painted last time, which is every
-    // frame of a breath or of the bubbles and every second of a ticking timer. Side
-    // by side (bench/cpu-wakeups.sh) the running mini timer wakes about 35 times a
-    // second this way and 55 with shared memory, for the same CPU time.
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
-        qputenv("QT_XCB_NO_MITSHM", "1");
+    // Window contents go to the X server through shared memory, Qt's way: the first
+    // paint sends a whole window, which through the socket cost the start-up tens of
+    // milliseconds, while the frames of a running phase are composed by the server
+    // itself and hardly flush.
     QFuture<void> fontConfiguration = readFontConfiguration();
 
     QApplication::setApplicationName(QStringLiteral("vosken-rarar"));
