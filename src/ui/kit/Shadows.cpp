@@ -153,6 +153,34 @@ std::vector<Tap> upTaps(int n, int halfN)
     return out;
 }
 
+
+// Calls put(index, sum, count) for each 2 x 2 block of a w x h plane, index counting
+// the blocks row by row ((w + 1) / 2 to a row); a block on the right or bottom edge
+// may hold fewer than four values.
+template <typename Put>
+void forEachHalfBlock(const std::vector<uchar> &values, int w, int h, Put put)
+{
+    const int hw = (w + 1) / 2;
+    const int hh = (h + 1) / 2;
+    for (int y = 0; y < hh; ++y) {
+        for (int x = 0; x < hw; ++x) {
+            int sum = 0;
+            int count = 0;
+            for (int dy = 0; dy < 2; ++dy) {
+                for (int dx = 0; dx < 2; ++dx) {
+                    const int sx = 2 * x + dx;
+                    const int sy = 2 * y + dy;
+                    if (sx < w && sy < h) {
+                        sum += values[size_t(sy) * w + sx];
+                        ++count;
+                    }
+                }
+            }
+            put(size_t(y) * hw + x, sum, count);
+        }
+    }
+}
+
 } // namespace
 
 void blurPlane(AlphaPlane &plane, qreal sigma)
@@ -181,23 +209,8 @@ void blurPlane(AlphaPlane &plane, qreal sigma)
     const int hw = (w + 1) / 2;
     const int hh = (h + 1) / 2;
     std::vector<uchar> small(size_t(hw) * hh);
-    for (int y = 0; y < hh; ++y) {
-        for (int x = 0; x < hw; ++x) {
-            int sum = 0;
-            int count = 0;
-            for (int dy = 0; dy < 2; ++dy) {
-                for (int dx = 0; dx < 2; ++dx) {
-                    const int sx = 2 * x + dx;
-                    const int sy = 2 * y + dy;
-                    if (sx < w && sy < h) {
-                        sum += alpha[size_t(sy) * w + sx];
-                        ++count;
-                    }
-                }
-            }
-            small[size_t(y) * hw + x] = uchar((sum + count / 2) / count);
-        }
-    }
+    forEachHalfBlock(alpha, w, h,
+                     [&](size_t i, int sum, int count) { small[i] = uchar((sum + count / 2) / count); });
     blur(small, hw, hh, sigma / 2.0);
     // Back to full size. A pixel lies a quarter or three quarters of the way between
     // two of the half-size ones (or on the edge), so weights in 256ths are exact and
@@ -238,23 +251,9 @@ void fineBlur(const AlphaPlane &plane, qreal sigma, FineBlur &out)
         out.valuesWidth = hw;
         out.valuesHeight = hh;
         out.values.assign(size_t(hw) * hh, 0);
-        for (int y = 0; y < hh; ++y) {
-            for (int x = 0; x < hw; ++x) {
-                int sum = 0;
-                int count = 0;
-                for (int dy = 0; dy < 2; ++dy) {
-                    for (int dx = 0; dx < 2; ++dx) {
-                        const int sx = 2 * x + dx;
-                        const int sy = 2 * y + dy;
-                        if (sx < w && sy < h) {
-                            sum += plane.values[size_t(sy) * w + sx];
-                            ++count;
-                        }
-                    }
-                }
-                out.values[size_t(y) * hw + x] = quint16((sum * 256 + count / 2) / count);
-            }
-        }
+        forEachHalfBlock(plane.values, w, h, [&](size_t i, int sum, int count) {
+            out.values[i] = quint16((sum * 256 + count / 2) / count);
+        });
     }
     if (out.values.empty() || sigma < 0.3)
         return;
