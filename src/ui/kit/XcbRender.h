@@ -47,32 +47,35 @@ inline xcb_render_pictformat_t formatOfVisual(const xcb_render_query_pict_format
     return XCB_NONE;
 }
 
-// 32 bits, alpha in the top byte then red, green and blue: a premultiplied QImage's
-// words as they lie in memory on a machine of the server's byte order.
-inline xcb_render_pictformat_t argb32Format(const xcb_render_query_pict_formats_reply_t *formats)
+// The first direct format of the server's whose depth and channel layout match.
+template <typename Matches>
+xcb_render_pictformat_t directFormat(const xcb_render_query_pict_formats_reply_t *formats, Matches matches)
 {
     for (auto it = xcb_render_query_pict_formats_formats_iterator(formats); it.rem; xcb_render_pictforminfo_next(&it)) {
         const xcb_render_pictforminfo_t &f = *it.data;
-        const xcb_render_directformat_t &d = f.direct;
-        if (f.type == XCB_RENDER_PICT_TYPE_DIRECT && f.depth == 32 && d.alpha_shift == 24 && d.alpha_mask == 0xff
-            && d.red_shift == 16 && d.red_mask == 0xff && d.green_shift == 8 && d.green_mask == 0xff
-            && d.blue_shift == 0 && d.blue_mask == 0xff)
+        if (f.type == XCB_RENDER_PICT_TYPE_DIRECT && matches(f.depth, f.direct))
             return f.id;
     }
     return XCB_NONE;
 }
 
+// 32 bits, alpha in the top byte then red, green and blue: a premultiplied QImage's
+// words as they lie in memory on a machine of the server's byte order.
+inline xcb_render_pictformat_t argb32Format(const xcb_render_query_pict_formats_reply_t *formats)
+{
+    return directFormat(formats, [](uint8_t depth, const xcb_render_directformat_t &d) {
+        return depth == 32 && d.alpha_shift == 24 && d.alpha_mask == 0xff && d.red_shift == 16 && d.red_mask == 0xff
+            && d.green_shift == 8 && d.green_mask == 0xff && d.blue_shift == 0 && d.blue_mask == 0xff;
+    });
+}
+
 // 8 bits of alpha alone: a mask.
 inline xcb_render_pictformat_t a8Format(const xcb_render_query_pict_formats_reply_t *formats)
 {
-    for (auto it = xcb_render_query_pict_formats_formats_iterator(formats); it.rem; xcb_render_pictforminfo_next(&it)) {
-        const xcb_render_pictforminfo_t &f = *it.data;
-        const xcb_render_directformat_t &d = f.direct;
-        if (f.type == XCB_RENDER_PICT_TYPE_DIRECT && f.depth == 8 && d.alpha_shift == 0 && d.alpha_mask == 0xff
-            && d.red_mask == 0 && d.green_mask == 0 && d.blue_mask == 0)
-            return f.id;
-    }
-    return XCB_NONE;
+    return directFormat(formats, [](uint8_t depth, const xcb_render_directformat_t &d) {
+        return depth == 8 && d.alpha_shift == 0 && d.alpha_mask == 0xff && d.red_mask == 0 && d.green_mask == 0
+            && d.blue_mask == 0;
+    });
 }
 
 inline std::vector<xcb_rectangle_t> rectangles(const QRegion &region)
