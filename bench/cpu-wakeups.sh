@@ -68,6 +68,22 @@
 #                          of the mini timer on X11
 #   bare-xrender-both      the twenty bubbles and the glow beneath them, both drawn by
 #                          the X server
+#   bare-xrender-deepwork  what the deep work screen shows moving during a running work
+#                          phase, drawn by the X server over the bare window where that
+#                          screen has it (--deepwork): the ring's glow (its track, arc,
+#                          label and ticking time blurred at radius 30 and 45, breathing
+#                          from 30 % to 70 %, 1.8 s each way; the two blurs kept on the
+#                          server as 8-bit pictures, a frame mixing them only over the
+#                          32 px squares that moved by half a level, on a 100 ms beat,
+#                          once some pixel moves by three levels), the time's glyphs and
+#                          their glows changed once a second (each glyph blurred once per
+#                          place, at start), the arc growing by a pixel every ~3 s (blurred
+#                          again around its end), the glow disc beneath breathing to 1.05
+#                          (a picture per step), the status badge's dot breathing to 1.4 (a
+#                          picture per twentieth of its swing), and the twenty bubbles as
+#                          bare-xrender-30 draws them, all on one 30 Hz beat: the floor of
+#                          the deep work screen on X11 (its activity halo is still while
+#                          the application itself is in front, as here)
 #
 # A screen chosen in the sidebar is checked on the screen: its row must take the
 # highlight, else the run stops with the screenshot named failed.png. A followed
@@ -90,14 +106,14 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$here/build"
 seconds=60
 shots=""
-only="idle,mini-timer,covered,minimised,deep-work,board,statistics,agenda,projects,block-list,profile,firefox,chromium,bare,bare-bubbles-60,bare-bubbles-30,bare-one-bubble-30,bare-xrender-30,bare-xrender-glow,bare-xrender-both"
+only="idle,mini-timer,covered,minimised,deep-work,board,statistics,agenda,projects,block-list,profile,firefox,chromium,bare,bare-bubbles-60,bare-bubbles-30,bare-one-bubble-30,bare-xrender-30,bare-xrender-glow,bare-xrender-both,bare-xrender-deepwork"
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build=$(cd "$2" && pwd); shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
     --shots) shots=$2; shift 2 ;;
     --only) only=$2; shift 2 ;;
-    -h|--help) sed -n '2,85p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,101p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "cpu-wakeups: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -113,7 +129,7 @@ for name in ${only//,/ }; do
     idle|mini-timer|covered|minimised|deep-work|board|statistics|firefox|chromium|bare) ;;
     agenda|projects|block-list|profile) ;;
     bare-bubbles-60|bare-bubbles-30|bare-one-bubble-30|bare-xrender-30) ;;
-    bare-xrender-glow|bare-xrender-both) ;;
+    bare-xrender-glow|bare-xrender-both|bare-xrender-deepwork) ;;
     *) echo "cpu-wakeups: no scenario named $name (--help lists them)" >&2; exit 2 ;;
   esac
 done
@@ -586,6 +602,7 @@ yardstick bare-one-bubble-30 "bare, 1 bubble at 30 Hz" --bubbles 30 --count 1
 yardstick bare-xrender-30 "bare, 20 bubbles by the X server" --bubbles 30 --xrender
 yardstick bare-xrender-glow "bare, mini timer glow by X server" --glow
 yardstick bare-xrender-both "bare, glow + bubbles by X server" --bubbles 30 --xrender --glow
+yardstick bare-xrender-deepwork "bare, deep work by the X server" --bubbles 30 --xrender --deepwork
 
 # The screens against the X server's bubbles, both sides counted, when measured.
 floor=""
