@@ -1,7 +1,12 @@
 // A breathing glow's frames drawn by the X server, on a real X server: after each one,
 // what the screen shows must be what the process paints for the same moment of the
-// breath, with and without the deep dive's bubbles over it.
+// breath, with and without the deep dive's bubbles over it. The same for the small
+// breathing dots of the deep work screen's header.
+#include "core/Palette.h"
 #include "services/ImmersionService.h"
+#include "support/DeepWorkFixture.h"
+#include "ui/deepwork/ActivityStatusIndicator.h"
+#include "ui/deepwork/DeepWorkHeader.h"
 #include "ui/kit/GlowEffect.h"
 #include "ui/shell/BubbleParticlesView.h"
 #include "ui/shell/ImmersionOverlayView.h"
@@ -260,6 +265,97 @@ private Q_SLOTS:
         QTRY_VERIFY(frames() > count);
         const QImage painted = scene.painted();
         QVERIFY(largestDifference(scene.onScreen(), painted) <= GlowEffect::kStepLevels);
+    }
+
+    void breathingDotShowsWhatTheProcessPaints_data()
+    {
+        QTest::addColumn<bool>("halo"); // the activity indicator's halo, else the status badge's dot
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<bool>("bubbles");
+        QTest::newRow("status dot, by the server") << false << true << false;
+        QTest::newRow("status dot, by the server, under the bubbles") << false << true << true;
+        QTest::newRow("status dot, by the process, under the bubbles") << false << false << true;
+        QTest::newRow("activity halo, by the server") << true << true << false;
+        QTest::newRow("activity halo, by the server, under the bubbles") << true << true << true;
+        QTest::newRow("activity halo, by the process") << true << false << false;
+    }
+
+    // The header's breathing dots (the status badge's, the distracted activity's halo
+    // with its dot) are of one colour over a capsule that stays: each frame draws the
+    // dot alone over the window as it was left with the capsule in it, composed by the
+    // X server where it may. After each frame the screen shows what the process paints
+    // at that moment of the breath, and nothing beneath is painted again.
+    void breathingDotShowsWhatTheProcessPaints()
+    {
+        QFETCH(bool, halo);
+        QFETCH(bool, server);
+        QFETCH(bool, bubbles);
+        const double now = 1'765'000'000.25;
+        test::DeepWorkFixture f;
+        ImmersionService immersion;
+        QWidget window;
+        window.setWindowFlag(Qt::FramelessWindowHint);
+        window.setGeometry(QRect(QPoint(0, 0), QSize(360, 200)));
+        auto *beneath = new Pattern(&window);
+        beneath->setGeometry(window.rect());
+        StatusBadge *badge = nullptr;
+        ActivityStatusIndicator *indicator = nullptr;
+        if (halo) {
+            indicator = new ActivityStatusIndicator(f.usage, &window);
+            indicator->setServerDrawing(server);
+        } else {
+            badge = new StatusBadge(&window);
+            // The capsule in another colour than the dot's.
+            badge->set(QStringLiteral("EN COURS"), Palette::brand(), true);
+            badge->adjustSize();
+            badge->move(41, 63);
+            badge->setServerDrawing(server);
+        }
+        std::unique_ptr<ImmersionOverlayView> overlay;
+        if (bubbles) {
+            overlay = std::make_unique<ImmersionOverlayView>(immersion, &window);
+            overlay->bubbles()->setTimeSource([&now] { return now; });
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (halo) {
+            f.usage.startTracking();
+            f.workspace.activate(test::FakeWorkspace::app(QStringLiteral("org.telegram.desktop"), QStringLiteral("Telegram"), 103));
+            QVERIFY(indicator->isBreathing());
+            indicator->adjustSize();
+            indicator->move(37, 81);
+        }
+        if (bubbles) {
+            immersion.enterDeepDive();
+            QTRY_VERIFY(overlay->bubbles()->serverFrames() >= 3);
+        }
+        // The dive's tint and the indicator's colour settle, repainting the window.
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                     const int before = beneath->paints;
+                                     QTest::qWait(500);
+                                     return beneath->paints == before;
+                                 }()),
+                                 10000);
+        auto direct = [&] { return halo ? indicator->directFrames() : badge->directFrames(); };
+        auto drawnByServer = [&] { return halo ? indicator->serverFrames() : badge->serverFrames(); };
+        const int paints = beneath->paints;
+        const int serverBefore = drawnByServer();
+        const int directBefore = direct();
+        auto onScreen = [&] {
+            return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        for (int i = 0; i < 6; ++i) {
+            const int frames = direct();
+            QVERIFY2(QTest::qWaitFor([&] { return direct() > frames; }), "no frame came");
+            // Nothing runs between the frame and the two pictures: the same phase.
+            const QImage painted = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const int difference = largestDifference(onScreen(), painted);
+            QVERIFY2(difference <= 2, qPrintable(QStringLiteral("frame %1 differs by %2 levels").arg(i).arg(difference)));
+        }
+        QCOMPARE(beneath->paints, paints);
+        QCOMPARE(drawnByServer() - serverBefore, server ? direct() - directBefore : 0);
+        if (halo)
+            f.usage.stopTracking();
     }
 
     // Where the server may not draw, the process draws every frame as before.

@@ -6,6 +6,7 @@
 #include "ui/kit/BreathingPulse.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/ScreenPresence.h"
+#include "ui/kit/ServerFrames.h"
 #include "ui/kit/Shapes.h"
 
 #include <QEvent>
@@ -86,7 +87,13 @@ QString ActivityStatusIndicator::distractionTag()
 ActivityStatusIndicator::ActivityStatusIndicator(AppUsageService &usage, QWidget *parent)
     : QWidget(parent)
     , m_usage(usage)
-    , m_frames(this, [this](QPainter &p, const QRegion &) { paintIndicator(p); })
+    , m_frames(
+          this, [this](QPainter &p, const QRegion &) { paintDot(p); },
+          [this](const QRect &area, QList<ServerLayer> &layers) {
+              layers.append(oneColourLayer(area, int(devicePixelRatioF()), currentColor(),
+                                           [this](QPainter &p) { paintDot(p); }));
+              return true;
+          })
 {
     setObjectName(QStringLiteral("activityStatusIndicator"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -183,10 +190,12 @@ void ActivityStatusIndicator::paintEvent(QPaintEvent *event)
 {
     QPoint shift;
     const QPaintDevice *target = redirected(&shift);
-    m_frames.painting(event->region(), target, shift);
     QPainter p(this);
     p.setClipRegion(event->region());
-    paintIndicator(p);
+    paintStill(p);
+    // The frames of the halo's breath put back the window with the capsule in it.
+    m_frames.painting(event->region(), target, shift);
+    paintDot(p);
 }
 
 void ActivityStatusIndicator::hideEvent(QHideEvent *event)
@@ -195,7 +204,7 @@ void ActivityStatusIndicator::hideEvent(QHideEvent *event)
     m_frames.forget();
 }
 
-void ActivityStatusIndicator::paintIndicator(QPainter &p)
+void ActivityStatusIndicator::paintStill(QPainter &p)
 {
     const QRectF box(rect());
     const QColor color = currentColor();
@@ -224,8 +233,13 @@ void ActivityStatusIndicator::paintIndicator(QPainter &p)
                            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, distractionTag());
         }
     });
+}
 
-    const QPointF centre(kPadH + kHalo / 2, box.center().y());
+// The halo and the dot, of one colour.
+void ActivityStatusIndicator::paintDot(QPainter &p) const
+{
+    const QColor color = currentColor();
+    const QPointF centre(kPadH + kHalo / 2, height() / 2.0);
     const qreal halo = kHalo * (1.0 + 0.4 * m_haloPhase);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);

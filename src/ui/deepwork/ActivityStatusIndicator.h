@@ -42,8 +42,12 @@ public:
     QColor currentColor() const;
     // The halo breathes while the status is not legitimate.
     bool isBreathing() const { return m_pulse != nullptr; }
-    // How many frames of the halo's breath went straight to the window.
+    // How many frames of the halo's breath went straight to the window, and how many
+    // of those the X server drew.
     int directFrames() const { return m_frames.directFrames(); }
+    int serverFrames() const { return m_frames.serverFrames(); }
+    // Whether the X server may draw the halo's frames where it can (by default it may).
+    void setServerDrawing(bool allowed) { m_frames.setServerDrawing(allowed); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -65,10 +69,12 @@ private:
     BreathingPulse *m_pulse = nullptr;
     qreal m_haloPhase = 0;
     // The capsule and its texts, kept as a picture: a frame of the halo's breath draws
-    // only the halo and the dot over it, straight into the window when it can.
+    // only the halo and the dot over it, straight into the window when it can,
+    // composed by the X server there when it can (both are of one colour).
     CachedPainting m_still;
     DirectFrames m_frames;
-    void paintIndicator(QPainter &p);
+    void paintStill(QPainter &p);
+    void paintDot(QPainter &p) const;
 };
 
 } // namespace vr

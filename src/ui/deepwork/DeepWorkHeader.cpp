@@ -14,6 +14,7 @@
 #include "ui/kit/IconMap.h"
 #include "ui/kit/ScoreBadge.h"
 #include "ui/kit/ScreenPresence.h"
+#include "ui/kit/ServerFrames.h"
 #include "ui/kit/Shapes.h"
 #include "ui/kit/SymbolButton.h"
 
@@ -78,7 +79,14 @@ private:
 
 StatusBadge::StatusBadge(QWidget *parent)
     : QWidget(parent)
-    , m_frames(this, [this](QPainter &p, const QRegion &) { paintBadge(p); })
+    , m_frames(
+          this, [this](QPainter &p, const QRegion &) { paintDot(p); },
+          [this](const QRect &area, QList<ServerLayer> &layers) {
+              if (m_dot)
+                  layers.append(oneColourLayer(area, int(devicePixelRatioF()), Palette::success(),
+                                               [this](QPainter &p) { paintDot(p); }));
+              return true;
+          })
 {
     setObjectName(QStringLiteral("statusBadge"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -132,10 +140,12 @@ void StatusBadge::paintEvent(QPaintEvent *event)
 {
     QPoint shift;
     const QPaintDevice *target = redirected(&shift);
-    m_frames.painting(event->region(), target, shift);
     QPainter p(this);
     p.setClipRegion(event->region());
-    paintBadge(p);
+    paintStill(p);
+    // The frames of the dot's breath put back the window with the capsule in it.
+    m_frames.painting(event->region(), target, shift);
+    paintDot(p);
 }
 
 void StatusBadge::hideEvent(QHideEvent *event)
@@ -144,7 +154,7 @@ void StatusBadge::hideEvent(QHideEvent *event)
     m_frames.forget();
 }
 
-void StatusBadge::paintBadge(QPainter &p)
+void StatusBadge::paintStill(QPainter &p)
 {
     const QRectF box(rect());
     const qreal textX = m_dot ? 12 + kDot + 6 : 12;
@@ -168,13 +178,17 @@ void StatusBadge::paintBadge(QPainter &p)
         still.setClipRect(QRectF(textX, 0, box.width() - textX, box.height()));
         still.drawStaticText(QPointF(textX, (box.height() - QFontMetricsF(font).height()) / 2.0), m_shownText);
     });
-    if (m_dot) {
-        const qreal d = kDot * (1.0 + 0.4 * m_phase);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Palette::success());
-        p.drawEllipse(QPointF(12 + kDot / 2, box.center().y()), d / 2, d / 2);
-    }
+}
+
+void StatusBadge::paintDot(QPainter &p) const
+{
+    if (!m_dot)
+        return;
+    const qreal d = kDot * (1.0 + 0.4 * m_phase);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Palette::success());
+    p.drawEllipse(QPointF(12 + kDot / 2, height() / 2.0), d / 2, d / 2);
 }
 
 QString DeepWorkHeader::headerSubtitle(TimerState state, PomodoroPhase phase)

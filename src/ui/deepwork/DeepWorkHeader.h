@@ -41,8 +41,12 @@ public:
     QColor color() const { return m_color; }
     bool showsDot() const { return m_dot; }
     void set(const QString &text, const QColor &color, bool dot);
-    // How many frames of the dot's breath went straight to the window.
+    // How many frames of the dot's breath went straight to the window, and how many
+    // of those the X server drew.
     int directFrames() const { return m_frames.directFrames(); }
+    int serverFrames() const { return m_frames.serverFrames(); }
+    // Whether the X server may draw the dot's frames where it can (by default it may).
+    void setServerDrawing(bool allowed) { m_frames.setServerDrawing(allowed); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -52,7 +56,9 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    void paintBadge(QPainter &p);
+    // The capsule and its text; the dot, which alone moves.
+    void paintStill(QPainter &p);
+    void paintDot(QPainter &p) const;
 
     QString m_text;
     QColor m_color;
@@ -61,7 +67,8 @@ private:
     qreal m_phase = 0;
     QStaticText m_shownText;
     // The capsule and its text, kept as a picture: a frame of the dot's breath draws
-    // only the dot over it, straight into the window when it can.
+    // only the dot over it, straight into the window when it can, composed by the X
+    // server there when it can (the dot is of one colour).
     CachedPainting m_still;
     DirectFrames m_frames;
 };

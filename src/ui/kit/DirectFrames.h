@@ -143,8 +143,12 @@ public:
     DirectFrames(const DirectFrames &) = delete;
     DirectFrames &operator=(const DirectFrames &) = delete;
 
-    // To be called first thing in the widget's paint event, with what its
-    // redirected() gives: a repaint into the window keeps the picture beneath region.
+    // To be called in the widget's paint event, with what its redirected() gives,
+    // before it paints anything its frames draw: a repaint into the window keeps the
+    // picture beneath region. Called first thing, that is what lies beneath the
+    // widget; called once the widget has painted the parts of itself that its frames
+    // never change (a capsule beneath a breathing dot), those are kept with it, and
+    // the frames draw only what moves.
     void painting(const QRegion &region, const QPaintDevice *target, const QPoint &shift);
     // Draws the widget anew within area straight into the window; false when that
     // cannot be done (then the widget is to be updated the usual way).

@@ -3,6 +3,7 @@
 #include "ui/kit/XcbRender.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -86,6 +87,20 @@ QRegion scaled(const QRegion &region, int ratio)
 }
 
 } // namespace
+
+ServerLayer oneColourLayer(const QRect &area, int ratio, const QColor &colour,
+                           const std::function<void(QPainter &)> &draw)
+{
+    QImage picture(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.translate(-area.topLeft());
+        draw(painter);
+    }
+    return {picture, area.topLeft() * ratio, 255, 0, colour.rgb()};
+}
 
 std::unique_ptr<ServerFrames> ServerFrames::create(const QWidget *widget)
 {

@@ -8,8 +8,11 @@
 #include <QSize>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
+class QColor;
+class QPainter;
 class QWidget;
 
 namespace vr {
@@ -27,6 +30,12 @@ struct ServerLayer
     int slot = 0; // 0 or 1: where it is kept on the server, for as long as its pixels hold
     QRgb colour = 0; // the picture's colour, opaque
 };
+
+// A small shape of one colour that moves (a breathing dot) as a layer: draw paints it
+// in colour alone (at any alpha, one shape over another) within area, the widget's
+// coordinates, on a picture of area at ratio device pixels a pixel. Slot 0.
+ServerLayer oneColourLayer(const QRect &area, int ratio, const QColor &colour,
+                           const std::function<void(QPainter &)> &draw);
 
 // Frames of a widget drawn by the X server (RENDER) instead of by the process: what
 // lies beneath the widget and what the widgets above it paint are kept on the server
