@@ -5,6 +5,7 @@
 #include "support/DeepWorkFixture.h"
 #include "support/PaintedRegion.h"
 #include "support/Pixels.h"
+#include "support/WindowPicture.h"
 #include "ui/deepwork/ActiveTaskCard.h"
 #include "ui/deepwork/CapsuleButton.h"
 #include "ui/deepwork/DeepWorkView.h"
@@ -373,9 +374,12 @@ private Q_SLOTS:
         QVERIFY2(largest <= 2 * GlowEffect::kStepLevels, qPrintable(QString::number(largest)));
     }
 
-    // The disc beneath the ring breathes in a few steps; a step repaints only the band
-    // its blurred edge crosses, not its still middle nor the corners of its square.
-    void haloStepRepaintsOnlyItsEdge()
+    // The disc beneath the ring breathes in a few steps. A step is drawn as a frame of
+    // the ring's glow just above it, only over the squares of the band its blurred
+    // edge crosses: not its still middle nor the corners of its square, and nothing
+    // beneath or above it (the ring, the window's background) is painted again for it.
+    // After each step the window shows what a full repaint shows.
+    void haloStepIsAFrameOfTheGlowAbove()
     {
         Motion::setInstant(false);
         test::DeepWorkFixture f;
@@ -386,15 +390,45 @@ private Q_SLOTS:
         QWidget *halo = ring.halo();
         QVERIFY(halo);
         QTRY_VERIFY(halo->isVisible() && ring.haloSteps() > 1);
+        GlowEffect *glow = GlowEffect::of(&ring);
+        QVERIFY(glow);
+        QTRY_VERIFY(glow->layer() && glow->layer()->isVisible());
         QTest::qWait(100);
-        test::PaintedRegion painted(halo);
-        QTest::qWait(4200); // a whole breath, out and back
-        QVERIFY2(painted.paints >= 2, qPrintable(QString::number(painted.paints)));
-        const QRect centre(halo->width() / 2 - 20, halo->height() / 2 - 20, 40, 40);
-        QVERIFY(!painted.region.intersects(centre));
-        QVERIFY(!painted.region.contains(QPoint(2, 2)));
+        test::PaintedRegion haloPainted(halo);
+        test::PaintedRegion parentPainted(&parent);
+        test::PaintedRegion ringPainted(&ring);
+        const int before = glow->changeFrames();
+        const QRect centre = QRect(halo->width() / 2 - 20, halo->height() / 2 - 20, 40, 40).translated(halo->pos());
+        QRegion drawn;
+        int largest = 0;
+        int grabPaints[] = {0, 0, 0};
+        QElapsedTimer breath;
+        breath.start();
+        int seen = before;
+        while (breath.elapsed() < 4200) { // a whole breath, out and back
+            QTest::qWait(4);
+            if (glow->changeFrames() == seen)
+                continue;
+            seen = glow->changeFrames();
+            drawn += glow->lastChangeFrame().translated(glow->layer()->pos());
+            const QImage shown = test::windowPicture(parent);
+            // The picture made to compare with paints them all: not the window's paints.
+            const int paints[] = {haloPainted.paints, ringPainted.paints, parentPainted.paints};
+            const QImage whole = parent.grab().toImage().convertToFormat(shown.format());
+            grabPaints[0] += haloPainted.paints - paints[0];
+            grabPaints[1] += ringPainted.paints - paints[1];
+            grabPaints[2] += parentPainted.paints - paints[2];
+            largest = std::max(largest, test::largestChange(shown, whole));
+        }
+        QVERIFY2(glow->changeFrames() - before >= 2, qPrintable(QString::number(glow->changeFrames() - before)));
+        QCOMPARE(haloPainted.paints - grabPaints[0], 0);
+        QCOMPARE(ringPainted.paints - grabPaints[1], 0);
+        QCOMPARE(parentPainted.paints - grabPaints[2], 0);
+        QVERIFY2(largest <= 1, qPrintable(QString::number(largest)));
+        QVERIFY(!drawn.intersects(centre));
+        QVERIFY(!drawn.contains(halo->mapTo(&parent, QPoint(2, 2))));
         qint64 area = 0;
-        for (const QRect &r : painted.region)
+        for (const QRect &r : drawn)
             area += qint64(r.width()) * r.height();
         QVERIFY2(area < qint64(halo->width()) * halo->height() / 2, qPrintable(QString::number(area)));
     }

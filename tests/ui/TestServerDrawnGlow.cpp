@@ -7,6 +7,7 @@
 #include "support/DeepWorkFixture.h"
 #include "ui/deepwork/ActivityStatusIndicator.h"
 #include "ui/deepwork/DeepWorkHeader.h"
+#include "ui/deepwork/TimerRing.h"
 #include "ui/kit/GlowEffect.h"
 #include "ui/shell/BubbleParticlesView.h"
 #include "ui/shell/ImmersionOverlayView.h"
@@ -356,6 +357,70 @@ private Q_SLOTS:
         QCOMPARE(drawnByServer() - serverBefore, server ? direct() - directBefore : 0);
         if (halo)
             f.usage.stopTracking();
+    }
+
+    void ringDiscStepShowsWhatTheProcessPaints_data()
+    {
+        QTest::addColumn<bool>("running");
+        // The server lays the glow's colour through its alpha, rounding otherwise than
+        // the process by up to 2 levels, and mixes a breathing glow's two blurs, by up
+        // to a step of the breath; a step of the disc moves a pixel by about 3.
+        QTest::addColumn<int>("tolerance");
+        QTest::newRow("paused: the glow still") << false << 2;
+        QTest::newRow("running: the glow breathing") << true << int(GlowEffect::kStepLevels);
+    }
+
+    // The disc breathing beneath the deep work ring steps into the picture the ring's
+    // glow keeps of what lies beneath it, and the glow's frame, composed by the X
+    // server, shows the step: after each, the screen shows what the process paints at
+    // that moment, and nothing beneath the ring is painted again.
+    void ringDiscStepShowsWhatTheProcessPaints()
+    {
+        QFETCH(bool, running);
+        QFETCH(int, tolerance);
+        test::DeepWorkFixture f;
+        QWidget window;
+        window.setWindowFlag(Qt::FramelessWindowHint);
+        window.setGeometry(QRect(QPoint(0, 0), QSize(420, 420)));
+        auto *beneath = new Pattern(&window);
+        beneath->setGeometry(window.rect());
+        auto *ring = new TimerRing(f.timer, [] {}, &window);
+        ring->move(110, 110);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        f.timer.startSession(nullptr, PomodoroTimerService::PomodoroPhase::work, 1500);
+        if (!running)
+            f.timer.pauseSession();
+        GlowEffect *glow = GlowEffect::of(ring);
+        QVERIFY(glow);
+        QTRY_VERIFY(glow->layer() && glow->layer()->isVisible() && ring->haloSteps() > 1);
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                     const int before = beneath->paints;
+                                     QTest::qWait(400);
+                                     return beneath->paints == before;
+                                 }()),
+                                 10000);
+        const int paints = beneath->paints;
+        const int steps = glow->changeFrames();
+        int largest = 0;
+        QElapsedTimer breath;
+        breath.start();
+        int seen = steps;
+        while (breath.elapsed() < 4200) { // a whole breath of the disc, out and back
+            QTest::qWait(2);
+            if (glow->changeFrames() == seen)
+                continue;
+            seen = glow->changeFrames();
+            // Nothing runs between the frame and the two pictures: the same moment.
+            const QImage painted = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage shown
+                = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+            largest = std::max(largest, largestDifference(shown, painted));
+        }
+        QVERIFY2(glow->changeFrames() - steps >= 2, qPrintable(QString::number(glow->changeFrames() - steps)));
+        QVERIFY(glow->serverFrames() > 0);
+        QCOMPARE(beneath->paints, paints);
+        QVERIFY2(largest <= tolerance, qPrintable(QString::number(largest)));
     }
 
     // Where the server may not draw, the process draws every frame as before.

@@ -177,6 +177,7 @@ public:
     explicit Halo(TimerRing *ring)
         : QWidget(ring->parentWidget())
         , m_ring(ring)
+        , m_frames(this, [this](QPainter &p, const QRegion &area) { paintStep(p, area.boundingRect()); })
     {
         setObjectName(QStringLiteral("timerRingHalo"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -186,9 +187,15 @@ public:
             const int step = stepAt(phase);
             if (step != m_step) {
                 // Only where the disc's pictures differ: the band its edge crosses,
-                // not the still middle of the disc nor the corners around it.
-                update(changeBetween(m_step, step));
+                // not the still middle of the disc nor the corners around it. Beneath
+                // the ring's glow, the glow shows it in a frame of its own: the
+                // widgets beneath and above (the ring, the time) are not painted
+                // again for it.
+                const QRegion change = changeBetween(m_step, step);
                 m_step = step;
+                GlowEffect *glow = m_ring ? GlowEffect::of(m_ring) : nullptr;
+                if (!glow || !glow->showChangeBeneath(m_frames, change))
+                    update(change);
             }
         });
         m_breath->setWanted(false);
@@ -247,17 +254,30 @@ protected:
 
     void paintEvent(QPaintEvent *event) override
     {
+        QPoint shift;
+        const QPaintDevice *target = redirected(&shift);
+        m_frames.painting(event->region(), target, shift);
+        QPainter p(this);
+        paintStep(p, event->rect());
+    }
+    void hideEvent(QHideEvent *event) override
+    {
+        QWidget::hideEvent(event);
+        m_frames.forget();
+    }
+
+private:
+    void paintStep(QPainter &p, const QRect &area)
+    {
         if (!m_active || !m_ring)
             return;
         const qreal dpr = devicePixelRatioOf(this);
         if (m_steps.empty() || m_imageRatio != dpr)
             makeDisc();
         const auto &[origin, image] = m_steps[size_t(std::clamp(m_step, 0, int(m_steps.size()) - 1))];
-        QPainter p(this);
-        drawInBands(p, origin, image, event->rect());
+        drawInBands(p, origin, image, area);
     }
 
-private:
     // The step of the breath a phase falls on.
     int stepAt(qreal phase) const
     {
@@ -336,6 +356,8 @@ private:
     std::vector<QRegion> m_changes; // between each step and the next
     int m_step = 0;
     qreal m_imageRatio = 0;
+    // What lies beneath the disc, for the glow above to show its steps over.
+    DirectFrames m_frames;
 };
 
 // --- the ring -------------------------------------------------------------------------

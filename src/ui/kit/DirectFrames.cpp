@@ -559,6 +559,62 @@ bool DirectFrames::drawFrame(const QRegion &area)
     return true;
 }
 
+bool DirectFrames::drawInto(DirectFrames &upper, const QRegion &area, QRegion &inUpper)
+{
+    QWidget *widget = m_widget;
+    QWidget *over = upper.m_widget;
+    if (!widget || !over || !directBackingStore(widget) || m_beneath.pixels.isNull()
+        || upper.m_beneath.pixels.isNull() || widget->window() != over->window())
+        return false;
+    const qreal dpr = widget->devicePixelRatioF();
+    if (m_beneath.pixels.devicePixelRatio() != dpr || upper.m_beneath.pixels.devicePixelRatio() != dpr
+        || m_beneath.pixels.format() != upper.m_beneath.pixels.format()
+        || widget->mapTo(widget->window(), QPoint(0, 0)) != m_beneath.offset
+        || over->mapTo(over->window(), QPoint(0, 0)) != upper.m_beneath.offset)
+        return false;
+    if (underEffect(widget) || underEffect(over))
+        return false;
+    const QRegion region = area & visibleRect(widget);
+    const QPoint shift = m_beneath.offset - upper.m_beneath.offset;
+    inUpper = region.translated(shift);
+    if (region.isEmpty())
+        return true;
+    if (!(region - m_beneath.known).isEmpty() || !(inUpper - upper.m_beneath.known).isEmpty())
+        return false;
+    // Siblings, upper painted next over the area: whatever lies between would be
+    // painted over the change in the window, not in upper's copy.
+    QWidget *parent = widget->parentWidget();
+    if (!parent || over->parentWidget() != parent)
+        return false;
+    const QObjectList &siblings = parent->children();
+    const qsizetype from = siblings.indexOf(widget);
+    const qsizetype to = siblings.indexOf(over);
+    if (from < 0 || to <= from)
+        return false;
+    const QRect bounds = region.boundingRect().translated(widget->pos());
+    for (qsizetype i = from + 1; i < to; ++i) {
+        const auto *between = qobject_cast<const QWidget *>(siblings.at(i));
+        if (between && !between->isWindow() && between->isVisible()
+            && reachOf(between).translated(between->pos()).intersects(bounds))
+            return false;
+    }
+    // What lies beneath this widget, then the widget over it, as the usual repaint
+    // leaves them in the window.
+    const int ratio = int(dpr);
+    for (const QRect &r : region)
+        Pixels::copy(m_beneath.pixels, QRect(r.topLeft() * ratio, r.size() * ratio), upper.m_beneath.pixels,
+                     (r.topLeft() + shift) * ratio);
+    {
+        QPainter painter(&upper.m_beneath.pixels);
+        painter.translate(shift);
+        painter.setClipRegion(region);
+        m_paint(painter, region);
+    }
+    if (upper.m_server)
+        upper.m_server->beneathChanged(inUpper);
+    return true;
+}
+
 // The frame composed by the X server from the pictures it keeps of what lies beneath
 // and above, when the widget's own pixels can be drawn there and every overlay above
 // is drawn there too: the process then sends a few requests and no pixel.

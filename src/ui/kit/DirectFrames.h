@@ -155,6 +155,14 @@ public:
     bool drawFrame(const QRect &area) { return drawFrame(QRegion(area)); }
     // The same within a region: only the parts of a widget that changed enough to show.
     bool drawFrame(const QRegion &area);
+    // The widget lies just beneath another one drawn this way (upper: nothing is
+    // painted between the two) and changed within area (its coordinates): draws it
+    // anew there into upper's copy of what lies beneath it, over this one's copy of
+    // what lies beneath itself, showing nothing yet. A frame of upper over inUpper
+    // (its coordinates) then shows the change, with nothing beneath or above painted
+    // again. False, nothing drawn, where that cannot be done: the widget is then to be
+    // updated the usual way.
+    bool drawInto(DirectFrames &upper, const QRegion &area, QRegion &inUpper);
     // The window may change beneath without a repaint reaching the widget (hidden).
     void forget();
 

@@ -73,6 +73,7 @@ public:
         return false;
     }
     const DirectFrames &frames() const { return m_frames; }
+    DirectFrames &frames() { return m_frames; }
     void setServerDrawing(bool allowed) { m_frames.setServerDrawing(allowed); }
 
 protected:
@@ -490,11 +491,28 @@ void GlowEffect::capture()
     // already asked for (the widget's own, showing its new look), so that a frame never
     // shows the new glow under the old look.
     const QPointF topLeft = QPointF(m_widget->pos() - m_layer->pos()) - QPointF(this->reach(), this->reach());
-    m_changed += QRectF(topLeft + QPointF(drawn.topLeft()) / dpr, QSizeF(drawn.size()) / dpr).toAlignedRect();
+    changeFrame(QRectF(topLeft + QPointF(drawn.topLeft()) / dpr, QSizeF(drawn.size()) / dpr).toAlignedRect());
+}
+
+void GlowEffect::changeFrame(const QRegion &area)
+{
+    m_changed += area;
     if (m_changeFramePosted)
         return;
     m_changeFramePosted = true;
     QCoreApplication::postEvent(this, new QEvent(changeFrameEvent()), Qt::LowEventPriority);
+}
+
+bool GlowEffect::showChangeBeneath(DirectFrames &lower, const QRegion &area)
+{
+    if (!m_layer || !m_layer->isVisible())
+        return false;
+    QRegion inLayer;
+    if (!lower.drawInto(m_layer->frames(), area, inLayer))
+        return false;
+    if (!inLayer.isEmpty())
+        changeFrame(inLayer);
+    return true;
 }
 
 bool GlowEffect::event(QEvent *event)
@@ -517,14 +535,14 @@ bool GlowEffect::event(QEvent *event)
             drawn.push_back(size_t(row) * m_tileColumns + column);
         }
     }
-    // Where the glow went (no square of it left), the usual repaint.
-    if (const QRegion rest = changed - squares; !rest.isEmpty())
-        m_layer->update(rest);
-    if (squares.isEmpty() || !m_layer->drawFrame(squares))
+    // Where no square of the glow lies (where the glow went, or a change beneath it
+    // reaches beyond it), the same frame draws what lies beneath and above.
+    const QRegion frame = squares | changed;
+    if (!m_layer->drawFrame(frame))
         return true;
     ++m_changeFrames;
-    m_lastChangeFrame = squares;
-    for (const QRect &r : squares)
+    m_lastChangeFrame = frame;
+    for (const QRect &r : frame)
         m_framePixels += qint64(r.width()) * r.height();
     for (size_t i : drawn)
         m_tilePhase[i] = m_phase;

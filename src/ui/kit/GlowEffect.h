@@ -19,6 +19,7 @@ namespace vr {
 
 struct ServerLayer;
 class BreathingPulse;
+class DirectFrames;
 class ScreenPresence;
 
 // A coloured glow around what a widget paints. Steady: colour at 40 %, blur radius.
@@ -76,6 +77,11 @@ public:
 
     // The widget drawing the glow beneath the glowing one.
     QWidget *layer() const;
+    // A widget drawn just beneath the glow's layer, whose frames are lower, changed
+    // within area (its coordinates): the glow shows the change in a frame of its own,
+    // so that nothing beneath or above is painted again for it. False where it
+    // cannot: the widget is then to be updated the usual way.
+    bool showChangeBeneath(DirectFrames &lower, const QRegion &area);
     // How many frames of the breath went straight to the window, and how many of
     // those the X server drew.
     int directFrames() const;
@@ -153,6 +159,9 @@ private:
     QRect tileArea(int column, int row) const;
     void measureTiles();
     bool serverLayers(const QRect &area, QList<ServerLayer> &layers) const;
+    // Where the glow's shape or what lies beneath it changed (the layer's
+    // coordinates): drawn as a frame once the repaints asked for are done.
+    void changeFrame(const QRegion &area);
     QRectF imageTarget() const;
     QRect liveArea() const;
 
