@@ -4,6 +4,7 @@
 // order and click-through of the layers, the work left until after the first paint.
 #include "AppVersion.h"
 #include "app/AfterFirstPaint.h"
+#include "app/FirstPaintReport.h"
 #include "app/SingleInstance.h"
 #include "app/VoskenRararApp.h"
 #include "AppFixture.h"
@@ -79,6 +80,7 @@ private Q_SLOTS:
     void laptopScreenReachesEveryBottom();
     void afterTheFirstPaint_data();
     void afterTheFirstPaint();
+    void firstPaintReportedBeforeTheWorkAfterIt();
     void wiringOnEveryAppearance();
     void workPhaseTracksUsage();
     void updateCommandFollowsBackend();
@@ -292,6 +294,36 @@ void TestVoskenRararApp::afterTheFirstPaint()
         QTest::qWait(AfterFirstPaint::kLatestMs + 100);
         QCOMPARE(runs, 0);
     }
+}
+
+// The start-up benchmark's report of the first paint comes once the window and its
+// widgets have painted, and before the work queued for after that paint, although
+// that work's filters (installed later, as the launch installs them) see the paint
+// first: the report measures the wait for the window, not what follows it.
+void TestVoskenRararApp::firstPaintReportedBeforeTheWorkAfterIt()
+{
+    QWidget window;
+    window.resize(200, 100);
+    struct PaintedChild : QWidget {
+        using QWidget::QWidget;
+        QStringList *order = nullptr;
+        void paintEvent(QPaintEvent *) override { *order << QStringLiteral("child painted"); }
+    };
+    QStringList order;
+    auto *child = new PaintedChild(&window);
+    child->order = &order;
+    child->setGeometry(10, 10, 50, 50);
+    QObject context;
+    FirstPaintReport::watch(&window, [&order] { order << QStringLiteral("reported"); });
+    AfterFirstPaint::run(&window, &context, [&order] { order << QStringLiteral("after the paint"); });
+    AfterFirstPaint::run(&window, &context, [&order] { order << QStringLiteral("after the paint"); });
+    window.show();
+    QTRY_COMPARE(order.size(), 4);
+    QCOMPARE(order, QStringList({QStringLiteral("child painted"), QStringLiteral("reported"),
+                                 QStringLiteral("after the paint"), QStringLiteral("after the paint")}));
+    window.update();
+    QTest::qWait(50);
+    QCOMPARE(order.count(QStringLiteral("reported")), 1); // the first paint only
 }
 
 void TestVoskenRararApp::wiringOnEveryAppearance()
