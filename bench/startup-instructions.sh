@@ -3,8 +3,10 @@
 # of a shared machine does not move: callgrind counts the GUI thread inside main()
 # until the first QWidgetRepaintManager::paintAndFlush, and that first paint itself,
 # for the bare Qt Widgets window of bench/support, the program with an empty store and
-# the program with a long-used store (written by bench-long-used-store), each after
-# one start that is not counted, and prints
+# the program with a long-used store (written by bench-long-used-store), and the bare
+# window showing the text of the program's first screen in its fourteen fonts
+# (bench-bare-window --text: what that text costs at least), each after one start
+# that is not counted, and prints
 # millions of instructions "before the first paint + for it". The callgrind files
 # stay in OUT for callgrind_annotate (NAME.out.1 before the paint, NAME.out.2 the
 # paint); with --shots, a screenshot of each window 6 s after its start too (NAME.png).
@@ -38,19 +40,20 @@ bench_private_display "$0" --build "$build" --out "$out" ${shots:+--shots}
 bench_private_session vosken-instructions
 
 home_env() { bench_home_env "$work/$1"; }
-for name in bare empty long; do home_env "$name" > /dev/null; done
+for name in bare text empty long; do home_env "$name" > /dev/null; done
 "$build/bin/bench-long-used-store" "$work/long/.local/share/vosken-rarar" > /dev/null
 
 # One start not counted first, as bench/startup-memory.sh does: the counted one is a
 # start like the user's every day (a store already made, the cache folder filled by
 # the start before), not the very first.
-warm_up() { # name program
-  local pid
-  env $(home_env "$1") VOSKEN_REPORT_FIRST_PAINT=1 "$2" > /dev/null 2> "$out/$1.warm-up.log" &
+warm_up() { # name program [argument...]
+  local pid name=$1
+  shift
+  env $(home_env "$name") VOSKEN_REPORT_FIRST_PAINT=1 "$@" > /dev/null 2> "$out/$name.warm-up.log" &
   pid=$!
   pids+=("$pid")
   for _ in $(seq 3000); do
-    grep -q '^first-paint ' "$out/$1.warm-up.log" && break
+    grep -q '^first-paint ' "$out/$name.warm-up.log" && break
     sleep 0.01
   done
   sleep 2 # what comes after the first paint, the cache's writing included
@@ -58,13 +61,13 @@ warm_up() { # name program
   wait "$pid" 2> /dev/null || true
 }
 
-count() { # name program
+count() { # name program [argument...]
   local pid
   rm -f "$out/$1".out*
-  warm_up "$1" "$2"
+  warm_up "$@"
   env $(home_env "$1") valgrind --tool=callgrind --toggle-collect=main \
     --dump-before='QWidgetRepaintManager::paintAndFlush()' --dump-after='QWidgetRepaintManager::paintAndFlush()' \
-    --callgrind-out-file="$out/$1.out" "$2" > "$out/$1.log" 2>&1 &
+    --callgrind-out-file="$out/$1.out" "${@:2}" > "$out/$1.log" 2>&1 &
   pid=$!
   pids+=("$pid")
   for _ in $(seq 1200); do
@@ -78,7 +81,7 @@ count() { # name program
     exit 1
   fi
   if [ -n "$shots" ]; then
-    env $(home_env "$1") "$2" > /dev/null 2>&1 &
+    env $(home_env "$1") "${@:2}" > /dev/null 2>&1 &
     pid=$!
     pids+=("$pid")
     sleep 6
@@ -90,13 +93,14 @@ count() { # name program
 }
 
 printf '%-32s %14s %10s\n' "" "before paint" "paint"
-for name in bare empty long; do
+for name in bare text empty long; do
   case $name in
-    bare) program=$build/bin/bench-bare-window label="bare Qt window" ;;
-    empty) program=$build/bin/vosken-rarar label="vosken-rarar, empty store" ;;
-    long) program=$build/bin/vosken-rarar label="vosken-rarar, long-used store" ;;
+    bare) program=("$build/bin/bench-bare-window") label="bare Qt window" ;;
+    text) program=("$build/bin/bench-bare-window" --text) label="bare window, first screen's text" ;;
+    empty) program=("$build/bin/vosken-rarar") label="vosken-rarar, empty store" ;;
+    long) program=("$build/bin/vosken-rarar") label="vosken-rarar, long-used store" ;;
   esac
-  read -r before paint < <(count "$name" "$program")
+  read -r before paint < <(count "$name" "${program[@]}")
   awk -v l="$label" -v b="$before" -v p="$paint" 'BEGIN { printf "%-32s %12.1f M %8.1f M\n", l, b / 1e6, p / 1e6 }'
 done
 echo "callgrind files: $out"

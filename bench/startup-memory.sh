@@ -4,7 +4,9 @@
 # start, each beside the bare Qt Widgets window built with the same flags, in the
 # same run, with an empty store and with a long-used one (2,000 tasks, 20,000
 # session records, 500,000 usage records, written by bench-long-used-store through
-# the store's own code).
+# the store's own code). The bare window showing the text of the application's first
+# screen in its fourteen fonts (bench-bare-window --text) runs beside them too: what
+# that text costs at least on this stack.
 #
 # Everything runs on a private X server (Xvfb, openbox as the window manager) and a
 # private session bus, in a temporary home: the user's data are never touched.
@@ -53,22 +55,23 @@ home_env() { bench_home_env "$work/$1"; }
 home_env empty > /dev/null
 home_env long > /dev/null
 home_env bare > /dev/null
+home_env text > /dev/null
 echo "writing the long-used store..."
 "$writer" "$work/long/.local/share/vosken-rarar"
-cases="bare empty long"
+cases="bare text empty long"
 if [ -n "$beside" ]; then
   # The other build gets homes of its own holding the same stores.
   cp -a "$work/empty" "$work/beside-empty"
   cp -a "$work/long" "$work/beside-long"
-  cases="bare empty long beside-empty beside-long"
+  cases="bare text empty long beside-empty beside-long"
 fi
 
 # Starts a program in a case's home; prints "milliseconds-to-first-paint resident-kB".
-measure() { # case program
+measure() { # case program [argument...]
   local log="$work/$1.log" start now painted pid rss
   : > "$log"
   start=$(date +%s%3N)
-  env $(home_env "$1") VOSKEN_REPORT_FIRST_PAINT=1 "$2" > /dev/null 2> "$log" &
+  env $(home_env "$1") VOSKEN_REPORT_FIRST_PAINT=1 "${@:2}" > /dev/null 2> "$log" &
   pid=$!
   pids+=("$pid")
   painted=""
@@ -93,8 +96,13 @@ measure() { # case program
 declare -A paint=() memory=()
 for round in $(seq 0 "$runs"); do
   for name in $cases; do
-    case $name in bare) program=$bare ;; beside-*) program=$beside/bin/vosken-rarar ;; *) program=$app ;; esac
-    read -r ms kb < <(measure "$name" "$program")
+    case $name in
+      bare) program=("$bare") ;;
+      text) program=("$bare" --text) ;;
+      beside-*) program=("$beside/bin/vosken-rarar") ;;
+      *) program=("$app") ;;
+    esac
+    read -r ms kb < <(measure "$name" "${program[@]}")
     if [ "$round" -gt 0 ]; then
       paint[$name]+="$ms "
       memory[$name]+="$kb "
@@ -113,6 +121,7 @@ for name in $cases; do
   kb=$(median <<< "${memory[$name]}")
   case $name in
     bare) label="bare Qt window" ;;
+    text) label="bare window, first screen's text" ;;
     empty) label="vosken-rarar, empty store" ;;
     long) label="vosken-rarar, long-used store" ;;
     beside-empty) label="beside, empty store" ;;

@@ -20,6 +20,12 @@
 // running work phase (the ring's breathing glow, the ticking time, the growing arc,
 // the glow disc and the status badge's dot; with --bubbles, the N bubbles on the same
 // 30 Hz beat, whatever HZ): what that screen costs at least (DeepWorkDrawn below).
+//
+// With --text, the window shows in plain labels the text of the application's first
+// screen (an empty store's deep work screen and the sidebar) in the same typefaces,
+// pixel sizes and weights (fourteen font engines, drawn unhinted as the application
+// draws them): what showing that text costs at least, each label measured once by
+// its layout and drawn once.
 #include "app/FirstPaintReport.h"
 #include "ui/kit/XcbRender.h"
 
@@ -31,6 +37,7 @@
 #include <QElapsedTimer>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
@@ -1639,6 +1646,64 @@ private:
     QList<Sprite> m_dotPictures;
 };
 
+// The first screen's texts by the font they are shown in: the interface's typeface
+// (or the monospaced one) at a pixel size and weight, as the application sets them.
+struct ShownText
+{
+    bool monospaced;
+    int pixelSize;
+    QFont::Weight weight;
+    QStringList texts;
+};
+
+QWidget *firstScreenText(QWidget *parent)
+{
+    const QList<ShownText> shown = {
+        {false, 15, QFont::Bold, {QStringLiteral("Vosken Rarar")}},
+        {false, 11, QFont::Medium, {QStringLiteral("Planificateur"), QStringLiteral("Ajoutez des t\u00e2ches pour commencer")}},
+        {false, 10, QFont::Bold, {QStringLiteral("SESSIONS RARAR"), QStringLiteral("VUES"), QStringLiteral("PROJETS"),
+                                  QStringLiteral("DUR\u00c9E DE LA SESSION"), QStringLiteral("EN ATTENTE")}},
+        {false, 13, QFont::DemiBold, {QStringLiteral("Deep Work")}},
+        {false, 13, QFont::Medium, {QStringLiteral("Agenda du jour"), QStringLiteral("Tous les projets"),
+                                    QStringLiteral("Statistiques"), QStringLiteral("Liste de blocage"),
+                                    QStringLiteral("Envoyer un avis")}},
+        {false, 12, QFont::DemiBold, {QStringLiteral("Compte local")}},
+        {false, 10, QFont::Medium, {QStringLiteral("G\u00e9rer le profil"), QStringLiteral("min"), QStringLiteral("Feu de bois"),
+                                    QStringLiteral("Ruisseau"), QStringLiteral("Pluie"), QStringLiteral("Oc\u00e9an"),
+                                    QStringLiteral("Plus")}},
+        {false, 20, QFont::Bold, {QStringLiteral("Deep Work")}},
+        {false, 13, QFont::Normal, {QStringLiteral("Pr\u00eat pour une session de concentration"),
+                                    QStringLiteral("Ajout rapide d\u2019une t\u00e2che\u2026")}},
+        {false, 18, QFont::Bold, {QStringLiteral("15"), QStringLiteral("25"), QStringLiteral("45"), QStringLiteral("60")}},
+        {false, 14, QFont::Bold, {QStringLiteral("Commencer")}},
+        {false, 11, QFont::Bold, {QStringLiteral("Ambiances"), QStringLiteral("Tic-tac")}},
+        {true, 10, QFont::Bold, {QStringLiteral("50%")}},
+        {false, 12, QFont::Medium, {QStringLiteral("Associer des t\u00e2ches (facultatif)")}},
+    };
+    auto *box = new QWidget(parent);
+    auto *column = new QVBoxLayout(box);
+    for (const ShownText &line : shown) {
+        QFont font;
+        if (line.monospaced)
+            font.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
+        else
+            font.setFamilies({QStringLiteral("Inter"), QStringLiteral("DejaVu Sans"), QStringLiteral("sans-serif")});
+        font.setStyleHint(line.monospaced ? QFont::Monospace : QFont::SansSerif);
+        font.setPixelSize(line.pixelSize);
+        font.setWeight(line.weight);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        auto *row = new QHBoxLayout;
+        for (const QString &text : line.texts) {
+            auto *label = new QLabel(text, box);
+            label->setFont(font);
+            row->addWidget(label);
+        }
+        row->addStretch();
+        column->addLayout(row);
+    }
+    return box;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -1661,6 +1726,8 @@ int main(int argc, char *argv[])
     auto *column = new QVBoxLayout(&window);
     column->addWidget(new QLabel(QStringLiteral("A bare Qt Widgets window"), &window));
     column->addWidget(new QPushButton(QStringLiteral("Nothing"), &window));
+    if (args.contains(QLatin1String("--text")))
+        column->addWidget(firstScreenText(&window));
     window.resize(1200, 820);
     if (hz <= 0)
         count = 0;
