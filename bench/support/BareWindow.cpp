@@ -781,8 +781,9 @@ struct Breath
 //   pixel would move by three levels of 255, and only over the 32 px squares whose
 //   pixels moved by half a level since they were drawn: the steps the application
 //   needs for its look, which fewer frames or coarser squares would lose. Pictures
-//   made ahead for each step would not do: the breath takes about forty steps each
-//   way, and the time changes all of them every second.
+//   of the whole glow made ahead would not do: keeping every square within half a
+//   level of the breath takes some eighty of them each way (its fastest pixel moves
+//   by about forty levels), and the time changes all of them every second.
 // - The ticking time changes once a second. Its glyphs' glows never overlap in a
 //   monospaced face, and a blur is linear, so the glow of the time is the sum of its
 //   glyphs' glows: each glyph is drawn and blurred at each place once, at start, and a
