@@ -9,6 +9,7 @@
 #include "ui/deepwork/DeepWorkHeader.h"
 #include "ui/deepwork/TimerRing.h"
 #include "ui/kit/GlowEffect.h"
+#include "ui/kit/XcbRender.h"
 #include "ui/shell/BubbleParticlesView.h"
 #include "ui/shell/ImmersionOverlayView.h"
 
@@ -421,6 +422,42 @@ private Q_SLOTS:
         QVERIFY(glow->serverFrames() > 0);
         QCOMPARE(beneath->paints, paints);
         QVERIFY2(largest <= tolerance, qPrintable(QString::number(largest)));
+    }
+
+    // The bubbles and the glow's breath draw on the same beat: the requests of one
+    // beat's frames go to the X server in one write, so it wakes once for them.
+    void framesOfOneBeatGoOutTogether()
+    {
+        const double now = 1'765'000'000.25;
+        Scene scene(now, true);
+        scene.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scene.window));
+        scene.immersion.enterDeepDive();
+        QTRY_VERIFY(scene.overlay->bubbles()->serverFrames() >= 3);
+        // The dive's tint fades in, repainting the window: until it has settled.
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                     const int before = scene.beneath->paints;
+                                     QTest::qWait(400);
+                                     return scene.beneath->paints == before;
+                                 }()),
+                                 10000);
+        QTRY_VERIFY(scene.glow->serverFrames() >= 3);
+        const int bubbles = scene.overlay->bubbles()->serverFrames();
+        const int glow = scene.glow->serverFrames();
+        const int writes = xcbrender::turnFlushes();
+        QTest::qWait(1500);
+        const int bubbleFrames = scene.overlay->bubbles()->serverFrames() - bubbles;
+        const int glowFrames = scene.glow->serverFrames() - glow;
+        const int written = xcbrender::turnFlushes() - writes;
+        QVERIFY2(bubbleFrames >= 20 && glowFrames >= 5,
+                 qPrintable(QStringLiteral("%1 bubble frames, %2 glow frames").arg(bubbleFrames).arg(glowFrames)));
+        // A write at most for each beat the bubbles drew on, the glow's frames going
+        // out with theirs.
+        QVERIFY2(written >= bubbleFrames / 2 && written <= bubbleFrames + glowFrames / 2,
+                 qPrintable(QStringLiteral("%1 writes for %2 bubble frames and %3 glow frames")
+                                .arg(written)
+                                .arg(bubbleFrames)
+                                .arg(glowFrames)));
     }
 
     // Where the server may not draw, the process draws every frame as before.

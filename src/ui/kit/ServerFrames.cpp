@@ -476,7 +476,7 @@ void ServerFrames::show(const QRegion &region)
 
 void ServerFrames::flush()
 {
-    xcb_flush(m_x->c);
+    flushAfterTurn(m_x->c);
 }
 
 } // namespace vr

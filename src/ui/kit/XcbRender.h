@@ -2,8 +2,9 @@
 
 // Small pieces shared by the layers that draw with the X server's RENDER extension:
 // replies freed as they go out of scope, the picture formats looked up, and regions
-// as rectangle lists.
+// as rectangle lists, and what was asked sent once per turn of the event loop.
 
+#include <QCoreApplication>
 #include <QRect>
 #include <QRegion>
 
@@ -14,6 +15,41 @@
 #include <vector>
 
 namespace vr::xcbrender {
+
+namespace detail {
+inline bool flushPending = false;
+inline int flushes = 0;
+} // namespace detail
+
+// Sends what was asked of the X server once the event loop's turn is over rather than
+// at once: the frames drawn on one beat (the bubbles, each breath) go out in one write
+// and wake the server once, not once each. The loop ends the turn before it waits, and
+// a request that waits for a reply sends everything before it first.
+inline void flushAfterTurn(xcb_connection_t *c)
+{
+    if (detail::flushPending)
+        return;
+    auto *app = QCoreApplication::instance();
+    if (!app) {
+        xcb_flush(c);
+        return;
+    }
+    detail::flushPending = true;
+    QMetaObject::invokeMethod(
+        app,
+        [c] {
+            detail::flushPending = false;
+            ++detail::flushes;
+            xcb_flush(c);
+        },
+        Qt::QueuedConnection);
+}
+
+// How many writes flushAfterTurn() made.
+inline int turnFlushes()
+{
+    return detail::flushes;
+}
 
 template <typename Reply>
 struct Freed

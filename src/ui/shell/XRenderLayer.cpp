@@ -334,7 +334,7 @@ uint32_t XRenderLayer::pictureFor(const QImage &image)
 
 void XRenderLayer::flush()
 {
-    xcb_flush(m_x->c);
+    flushAfterTurn(m_x->c);
 }
 
 } // namespace vr
