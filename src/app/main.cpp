@@ -246,11 +246,17 @@ int main(int argc, char *argv[])
         return 0;
     instance.listen();
 
-    vr::ModelContext::OpenResult store = vr::ModelContext::openForApplication(vr::Clock::system());
+    // The store's check and the records the window shows are read on a worker thread
+    // while the platform's services are set up, several of which wait for answers
+    // over the session and system buses.
+    vr::ModelContext::Opening opening =
+        vr::ModelContext::startOpening(vr::ModelContext::defaultFolder(), vr::Clock::system(), {});
     // Every window (and so the task switcher and the About box) shows the mark; the
     // theme's icon, if one is installed, replaces it once the window is on screen.
     QApplication::setWindowIcon(vr::VoskenLogo::paintedIcon(readAhead.iconPictures.result()));
     readAhead.fonts->wait();
+    vr::LinuxPlatform platform(preferences);
+    vr::ModelContext::OpenResult store = vr::ModelContext::finishForApplication(opening);
     if (!store.ok()) {
         const QString message = vr::ModelContext::userMessage(store);
         std::fprintf(stderr, "vosken-rarar: %s\n", qPrintable(message));
@@ -259,7 +265,6 @@ int main(int argc, char *argv[])
     }
 
     StartUpPicturesInUse startUpPictures(readAhead.keptPictures.result());
-    vr::LinuxPlatform platform(preferences);
     vr::VoskenRararApp root(platform.platform(), std::move(store.context));
     QObject::connect(&instance, &vr::SingleInstance::activationRequested, &root,
                      [&root] { root.mainWindow().bringForward(); });

@@ -29,6 +29,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
+#include <utility>
 
 #include <sqlite3.h>
 
@@ -379,6 +380,39 @@ StoredSessions readStoredSessions(const QString &path, int busyTimeoutMs, const 
     return out;
 }
 
+// The records loaded at opening as read on the worker thread, their links still ids.
+struct StoredProject
+{
+    QUuid id;
+    QString name, projectDescription, colorHex, emoji;
+    QDateTime createdAt;
+};
+
+struct StoredPhase
+{
+    QUuid id, projectId;
+    QString name;
+    qint64 orderIndex = 0;
+    QDateTime createdAt;
+};
+
+struct StoredTask
+{
+    QUuid id, projectId, phaseId, parentId;
+    QString title, taskDescription, statusValue;
+    qint64 priorityValue = 0;
+    std::optional<QDateTime> dueDate, plannedDate;
+    QDateTime createdAt;
+};
+
+struct StoredResource
+{
+    QUuid id, taskId;
+    QString name, fileType;
+    std::optional<QByteArray> fileURLData;
+    QDateTime createdAt;
+};
+
 QVariantList rowValues(PersistentModel *record)
 {
     switch (record->kind()) {
@@ -603,6 +637,24 @@ struct ModelContext::SessionRead
     bool adoptionAsked = false;
 };
 
+struct ModelContext::StoredGraph
+{
+    // How the check and the read went; a failure decides the opening as it did when
+    // they ran on the store's own connection.
+    Attempt attempt;
+    // The file holds no schema yet: a new store.
+    bool fresh = true;
+    QList<StoredProject> projects;
+    QList<StoredPhase> phases;
+    QList<StoredTask> tasks;
+    QList<StoredResource> resources;
+};
+
+struct ModelContext::GraphRead
+{
+    QFuture<StoredGraph> future;
+};
+
 ModelContext::~ModelContext()
 {
     if (m_autosaveTimer)
@@ -631,6 +683,10 @@ void ModelContext::discardRecords()
             m_sessionRead->future.waitForFinished();
         m_sessionRead.reset();
     }
+    if (m_graphRead) {
+        m_graphRead->future.waitForFinished();
+        m_graphRead.reset();
+    }
     // Destroy every record now, so guarded handles read null and no record outlives
     // the context that owns it. Each record cuts its own links as it goes.
     const QList<PersistentModel *> owned = findChildren<PersistentModel *>(Qt::FindDirectChildrenOnly);
@@ -658,17 +714,23 @@ void ModelContext::closeDatabase()
 
 ModelContext::OpenResult ModelContext::open(const QString &folder, Clock &clock, const Options &options)
 {
-    OpenResult result;
+    return startOpening(folder, clock, options).finish();
+}
+
+ModelContext::Opening ModelContext::startOpening(const QString &folder, Clock &clock, const Options &options)
+{
+    Opening opening;
+    OpenResult &result = opening.m_result;
     QDir().mkpath(folder); // a failure shows when the store is opened
 
     std::unique_ptr<ModelContext> context(new ModelContext(folder, clock, options));
     const QString name = storeFileName();
-    auto refuse = [&result](const QString &causeKey, const QString &error) {
+    auto refuse = [&opening, &result](const QString &causeKey, const QString &error) {
         result.outcome = OpenOutcome::storeUnavailable;
         result.causeKey = causeKey;
         result.errorText = error;
         Log::line(QStringLiteral("Store: %1; the store was left untouched.").arg(error));
-        return std::move(result);
+        return std::move(opening);
     };
 
     // One running instance owns the store. A second one must neither read a store
@@ -680,7 +742,7 @@ ModelContext::OpenResult ModelContext::open(const QString &folder, Clock &clock,
             result.outcome = OpenOutcome::storeInUse;
             result.errorText = QStringLiteral("%1 is in use by another running instance of the application").arg(name);
             Log::line(QStringLiteral("Store: %1; the store was left untouched.").arg(result.errorText));
-            return result;
+            return opening;
         }
         return refuse(VR_KEY("store_cause_folder_not_writable"),
                       QStringLiteral("cannot lock %1 in %2 (the folder is not writable)").arg(name, folder));
@@ -709,15 +771,55 @@ ModelContext::OpenResult ModelContext::open(const QString &folder, Clock &clock,
 
     // SQLite rewrites the "-shm" companion and deletes both companions when it closes
     // a store it could not read; copies keep them as found, for a reset to set aside.
-    const QStringList snapshots = context->snapshotCompanions();
-    auto dropSnapshots = qScopeGuard([&snapshots] {
-        for (const QString &copy : snapshots) {
-            if (!copy.isEmpty())
-                QFile::remove(copy);
-        }
-    });
+    opening.m_snapshots = context->snapshotCompanions();
+    context->startReadingGraph();
+    result.context = std::move(context);
+    opening.m_reading = true;
+    return opening;
+}
 
-    Attempt attempt = context->openDatabase();
+ModelContext::Opening::Opening(Opening &&other) noexcept
+    : m_result(std::move(other.m_result))
+    , m_snapshots(std::move(other.m_snapshots))
+    , m_reading(std::exchange(other.m_reading, false))
+{
+    other.m_snapshots.clear();
+}
+
+ModelContext::Opening::~Opening()
+{
+    // An unfinished opening's context goes with its read waited for (discardRecords()).
+    m_result.context.reset();
+    dropSnapshots();
+}
+
+void ModelContext::Opening::dropSnapshots()
+{
+    for (const QString &copy : std::as_const(m_snapshots)) {
+        if (!copy.isEmpty())
+            QFile::remove(copy);
+    }
+    m_snapshots.clear();
+}
+
+ModelContext::OpenResult ModelContext::Opening::finish()
+{
+    OpenResult result = std::move(m_result);
+    m_result = OpenResult();
+    if (!std::exchange(m_reading, false))
+        return result;
+    // The copies of the companions are wanted only until the opening is decided.
+    auto dropSnapshotsAtEnd = qScopeGuard([this] { dropSnapshots(); });
+    std::unique_ptr<ModelContext> context = std::move(result.context);
+    auto refuse = [&result](const QString &causeKey, const QString &error) {
+        result.outcome = OpenOutcome::storeUnavailable;
+        result.causeKey = causeKey;
+        result.errorText = error;
+        Log::line(QStringLiteral("Store: %1; the store was left untouched.").arg(error));
+        return std::move(result);
+    };
+
+    Attempt attempt = context->finishOpeningDatabase();
     if (attempt.failure == Failure::none) {
         result.outcome = OpenOutcome::opened;
         result.context = std::move(context);
@@ -732,7 +834,7 @@ ModelContext::OpenResult ModelContext::open(const QString &folder, Clock &clock,
     context->closeDatabase();
     context->discardRecords();
     QString moveError;
-    if (!context->moveStoreAside(snapshots, &result.movedAside, &moveError)) {
+    if (!context->moveStoreAside(m_snapshots, &result.movedAside, &moveError)) {
         return refuse(VR_KEY("store_cause_cannot_set_aside"),
                       QStringLiteral("cannot move %1 aside: %2").arg(context->m_path, moveError));
     }
@@ -765,7 +867,13 @@ QStringList ModelContext::snapshotCompanions() const
 
 ModelContext::OpenResult ModelContext::openForApplication(Clock &clock)
 {
-    OpenResult result = open(defaultFolder(), clock);
+    Opening opening = startOpening(defaultFolder(), clock, Options());
+    return finishForApplication(opening);
+}
+
+ModelContext::OpenResult ModelContext::finishForApplication(Opening &opening)
+{
+    OpenResult result = opening.finish();
     if (result.outcome == OpenOutcome::failedAfterReset)
         qFatal("%s", qUtf8Printable(result.errorText));
     return result;
@@ -832,19 +940,20 @@ bool ModelContext::moveStoreAside(const QStringList &snapshots, QStringList *mov
     return true;
 }
 
-ModelContext::Attempt ModelContext::connectDatabase(bool readOnly)
+ModelContext::Attempt ModelContext::connectDatabase(const QString &connectionName, const QString &path,
+                                                   int busyTimeoutMs, bool readOnly)
 {
     Attempt attempt;
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     if (!db.isValid()) {
         attempt.failure = Failure::stop;
         attempt.error = QStringLiteral("the SQLite driver of Qt is not installed");
         attempt.causeKey = VR_KEY("store_cause_unknown");
         return attempt;
     }
-    db.setDatabaseName(m_path);
+    db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1%2")
-                             .arg(m_options.busyTimeoutMs)
+                             .arg(busyTimeoutMs)
                              .arg(readOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
     if (!db.open())
         return failedWith(db.lastError());
@@ -856,23 +965,35 @@ ModelContext::Attempt ModelContext::connectDatabase(bool readOnly)
 
 ModelContext::Attempt ModelContext::openDatabase()
 {
-    // The check, on a connection that cannot write. SQLite applies a "-wal" it finds
-    // beside the store as it reads, and a connection that may write copies that
-    // "-wal" into the store file when it closes: a "-wal" that is not this store's
-    // would rewrite the user's file before it could be set aside. A read-only
+    startReadingGraph();
+    return finishOpeningDatabase();
+}
+
+void ModelContext::startReadingGraph()
+{
+    // A new store has nothing to check or read.
+    if (!QFileInfo::exists(m_path))
+        return;
+    m_graphRead = std::make_unique<GraphRead>();
+    m_graphRead->future = QtConcurrent::run(&ModelContext::readStoredGraph, m_path, m_options.busyTimeoutMs);
+}
+
+ModelContext::Attempt ModelContext::finishOpeningDatabase()
+{
+    // The check ran on a connection that cannot write. SQLite applies a "-wal" it
+    // finds beside the store as it reads, and a connection that may write copies
+    // that "-wal" into the store file when it closes: a "-wal" that is not this
+    // store's would rewrite the user's file before it could be set aside. A read-only
     // connection leaves the file exactly as it was found.
     bool fresh = true;
-    if (QFileInfo::exists(m_path)) {
-        Attempt attempt = connectDatabase(true);
-        if (attempt.failure == Failure::none)
-            attempt = checkSchema(&fresh);
-        if (attempt.failure == Failure::none && !fresh)
-            attempt = loadGraph();
-        closeDatabase();
-        if (attempt.failure != Failure::none) {
-            discardRecords();
-            return attempt;
-        }
+    if (m_graphRead) {
+        StoredGraph graph = m_graphRead->future.takeResult();
+        m_graphRead.reset();
+        fresh = graph.fresh;
+        if (graph.attempt.failure != Failure::none)
+            return graph.attempt;
+        if (!fresh)
+            makeGraph(graph);
     }
 
     // The connection that writes, on a store that passed the check (or a new one).
@@ -883,7 +1004,7 @@ ModelContext::Attempt ModelContext::openDatabase()
         discardRecords();
         return attempt;
     };
-    Attempt attempt = connectDatabase(false);
+    Attempt attempt = connectDatabase(m_connectionName, m_path, m_options.busyTimeoutMs, false);
     if (attempt.failure != Failure::none)
         return stop(attempt);
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
@@ -1041,10 +1162,9 @@ bool ModelContext::adopt(PersistentModel *r)
     return true;
 }
 
-ModelContext::Attempt ModelContext::checkSchema(bool *fresh)
+ModelContext::Attempt ModelContext::checkSchema(const QSqlDatabase &db, bool *fresh)
 {
     Attempt attempt;
-    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     QSqlQuery q(db);
     auto fail = [](const QSqlError &error) { return failedWith(error); };
 
@@ -1137,16 +1257,64 @@ ModelContext::Attempt ModelContext::createSchema()
     return attempt;
 }
 
-ModelContext::Attempt ModelContext::loadGraph()
+ModelContext::StoredGraph ModelContext::readStoredGraph(const QString &path, int busyTimeoutMs)
 {
-    Attempt attempt;
-    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    RowReader q(db);
-    auto fail = [this](const QSqlError &error) {
-        discardRecords();
-        return failedWith(error);
-    };
+    static std::atomic<int> serial{0};
+    const QString name = QStringLiteral("vr-graph-reader-%1").arg(++serial);
+    StoredGraph graph;
+    [&] {
+        Attempt &attempt = graph.attempt;
+        attempt = connectDatabase(name, path, busyTimeoutMs, true);
+        if (attempt.failure != Failure::none)
+            return;
+        const QSqlDatabase db = QSqlDatabase::database(name, false);
+        attempt = checkSchema(db, &graph.fresh);
+        if (attempt.failure != Failure::none || graph.fresh)
+            return;
 
+        RowReader q(db);
+        // A read that fails part-way leaves nothing: the opening fails as a whole.
+        const auto readTable = [&](const char *table, const auto &takeRow) {
+            if (q.exec(selectSql(specOf(table)))) {
+                while (q.next())
+                    takeRow();
+            }
+            if (!q.lastError().isValid())
+                return true;
+            attempt = failedWith(q.lastError());
+            return false;
+        };
+        if (!readTable("project", [&] {
+                graph.projects.append({q.uuid(0), q.text(1), q.text(2), q.text(3), q.text(4), q.date(5)});
+            }))
+            return;
+        if (!readTable("project_phase",
+                       [&] { graph.phases.append({q.uuid(0), q.uuid(4), q.text(1), q.integer(2), q.date(3)}); }))
+            return;
+        if (!readTable("task_item", [&] {
+                graph.tasks.append({q.uuid(0), q.uuid(8), q.uuid(9), q.uuid(10), q.text(1), q.text(2), q.text(3),
+                                    q.integer(4), q.optionalDate(5), q.optionalDate(7), q.date(6)});
+            }))
+            return;
+        readTable("task_resource", [&] {
+            graph.resources.append({q.uuid(0), q.uuid(5), q.text(1), q.text(2),
+                                    q.isNull(3) ? std::nullopt : std::optional<QByteArray>(q.bytes(3)), q.date(4)});
+        });
+        // The session records are read on a worker thread once the store is open.
+    }();
+    QSqlDatabase::database(name, false).close();
+    QSqlDatabase::removeDatabase(name);
+    if (graph.attempt.failure != Failure::none) {
+        graph.projects.clear();
+        graph.phases.clear();
+        graph.tasks.clear();
+        graph.resources.clear();
+    }
+    return graph;
+}
+
+void ModelContext::makeGraph(StoredGraph &graph)
+{
     // Links are made once every record exists; they are kept as ids until then.
     QList<QPair<ProjectPhase *, QUuid>> phaseProject;
     struct TaskLinks { TaskItem *task; QUuid project, phase, parent; };
@@ -1176,55 +1344,40 @@ ModelContext::Attempt ModelContext::loadGraph()
         unusableHere = 0;
     };
 
-    if (!q.exec(selectSql(specOf("project"))))
-        return fail(q.lastError());
-    while (q.next())
-        take(new Project(q.uuid(0), q.text(1), q.text(2), q.text(3), q.text(4), q.date(5)));
+    for (const StoredProject &row : std::as_const(graph.projects))
+        take(new Project(row.id, row.name, row.projectDescription, row.colorHex, row.emoji, row.createdAt));
     tally("project");
-    if (q.lastError().isValid())
-        return fail(q.lastError());
 
-    if (!q.exec(selectSql(specOf("project_phase"))))
-        return fail(q.lastError());
-    while (q.next()) {
-        auto *phase = new ProjectPhase(q.uuid(0), q.text(1), q.integer(2), nullptr, q.date(3));
+    phaseProject.reserve(graph.phases.size());
+    for (const StoredPhase &row : std::as_const(graph.phases)) {
+        auto *phase = new ProjectPhase(row.id, row.name, row.orderIndex, nullptr, row.createdAt);
         if (take(phase))
-            phaseProject.append({phase, q.uuid(4)});
+            phaseProject.append({phase, row.projectId});
     }
     tally("project_phase");
-    if (q.lastError().isValid())
-        return fail(q.lastError());
 
-    if (!q.exec(selectSql(specOf("task_item"))))
-        return fail(q.lastError());
-    while (q.next()) {
-        auto *task = new TaskItem(q.uuid(0), q.text(1), q.text(2), TaskStatus::todo, TaskPriority::low,
-                                  q.optionalDate(5), q.optionalDate(7), q.date(6));
+    taskLinks.reserve(graph.tasks.size());
+    for (const StoredTask &row : std::as_const(graph.tasks)) {
+        auto *task = new TaskItem(row.id, row.title, row.taskDescription, TaskStatus::todo, TaskPriority::low,
+                                  row.dueDate, row.plannedDate, row.createdAt);
         // The stored texts and numbers as they are, even ones no case reads.
-        task->setStatusValue(q.text(3));
-        task->setPriorityValue(q.integer(4));
+        task->setStatusValue(row.statusValue);
+        task->setPriorityValue(row.priorityValue);
         if (take(task))
-            taskLinks.append({task, q.uuid(8), q.uuid(9), q.uuid(10)});
+            taskLinks.append({task, row.projectId, row.phaseId, row.parentId});
     }
     tally("task_item");
-    if (q.lastError().isValid())
-        return fail(q.lastError());
 
-    if (!q.exec(selectSql(specOf("task_resource"))))
-        return fail(q.lastError());
-    while (q.next()) {
-        auto *resource = new TaskResource(q.uuid(0), q.text(1), q.text(2), std::nullopt, q.date(4));
-        if (!q.isNull(3))
-            resource->setFileURLData(q.bytes(3));
+    resourceTask.reserve(graph.resources.size());
+    for (const StoredResource &row : std::as_const(graph.resources)) {
+        auto *resource = new TaskResource(row.id, row.name, row.fileType, std::nullopt, row.createdAt);
+        if (row.fileURLData)
+            resource->setFileURLData(*row.fileURLData);
         if (take(resource))
-            resourceTask.append({resource, q.uuid(5)});
+            resourceTask.append({resource, row.taskId});
     }
     tally("task_resource");
-    if (q.lastError().isValid())
-        return fail(q.lastError());
-
-    q.finish();
-    // The session records are read on a worker thread once the store is open.
+    graph = StoredGraph();
 
     for (const auto &[phase, projectId] : std::as_const(phaseProject))
         phase->setProject(find<Project>(projectId));
@@ -1245,7 +1398,6 @@ ModelContext::Attempt ModelContext::loadGraph()
     }
     if (!unusable.isEmpty())
         noteUnusableRows(unusable.join(QLatin1String(", ")));
-    return attempt;
 }
 
 void ModelContext::noteUnusableRows(const QString &where)

@@ -16,6 +16,7 @@
 #include <optional>
 
 class QLockFile;
+class QSqlDatabase;
 class QSqlError;
 
 namespace vr {
@@ -33,7 +34,8 @@ class Timer;
 // Projects, phases, tasks, attached files and session records live in memory as a
 // graph with both sides of every relationship; usage records are appended and read
 // by time range, never loaded whole. Projects, phases, tasks and files are loaded
-// when the store opens. Session records, by far the most numerous in a store used
+// when the store opens (read on a worker thread, made objects once the opening
+// finishes). Session records, by far the most numerous in a store used
 // for years (several megabytes as objects) and read only by the statistics, by
 // deletions and by the record a work phase stores, stay in the file until wanted:
 // read on a worker thread and made objects a slice at a time once a reader about to
@@ -102,17 +104,49 @@ public:
     // The application data folder, where the store lies directly.
     static QString defaultFolder();
 
+    // An opening in two steps, for a caller with other work to do meanwhile:
+    // startOpening() takes the store's lock and starts reading the file (its check
+    // and the records loaded at opening) on a worker thread; finish() waits for that
+    // read, makes the records and gives what open() gives, the reset rule applied.
+    // Until then the context is nobody's, so nothing reads or writes the store beside
+    // the worker. An opening left unfinished waits for its read and leaves the store
+    // as it found it.
+    class Opening
+    {
+    public:
+        Opening(Opening &&other) noexcept;
+        Opening &operator=(Opening &&) = delete;
+        ~Opening();
+
+        // Once only.
+        OpenResult finish();
+
+    private:
+        friend class ModelContext;
+        Opening() = default;
+        void dropSnapshots();
+
+        // The context being opened, or the refusal decided before any read.
+        OpenResult m_result;
+        // Copies of the companions as found, for a reset to set aside.
+        QStringList m_snapshots;
+        bool m_reading = false;
+    };
+
     // Opens (creating when missing) the store in `folder`, with the reset rule: only
     // a file that is not a database, is damaged or holds an incompatible schema is
     // reset, after moving it and its two companions aside under a timestamped name.
     static OpenResult open(const QString &folder, Clock &clock, const Options &options);
     static OpenResult open(const QString &folder, Clock &clock) { return open(folder, clock, Options()); }
+    static Opening startOpening(const QString &folder, Clock &clock, const Options &options);
 
     // The application's start: opens the store in defaultFolder(). After a failed
     // reset the program ends with the fatal "SwiftData: Critical failure after reset — "
     // message. When the store is in use or unavailable the result has no context; the
     // reason was logged, userMessage() is the text to show before quitting.
     static OpenResult openForApplication(Clock &clock);
+    // The same in two steps: finishForApplication(startOpening(defaultFolder(), ...)).
+    static OpenResult finishForApplication(Opening &opening);
     // The text for the user of a result without a context, in the interface language.
     static QString userMessage(const OpenResult &result);
 
@@ -231,6 +265,8 @@ private:
     friend class PersistentModel;
     struct Statements;
     struct SessionRead;
+    struct StoredGraph;
+    struct GraphRead;
     enum class Failure { none, resettable, stop };
     struct Attempt
     {
@@ -244,10 +280,18 @@ private:
 
     static int slot(ModelKind kind);
     Attempt openDatabase();
-    Attempt connectDatabase(bool readOnly);
+    // The two steps of openDatabase(): the check and the read of the records loaded at
+    // opening start on a worker thread; then the records are made here and the
+    // connection that writes is opened.
+    void startReadingGraph();
+    Attempt finishOpeningDatabase();
+    static Attempt connectDatabase(const QString &connectionName, const QString &path, int busyTimeoutMs,
+                                   bool readOnly);
     Attempt createSchema();
-    Attempt checkSchema(bool *fresh);
-    Attempt loadGraph();
+    static Attempt checkSchema(const QSqlDatabase &db, bool *fresh);
+    // The check and the records' rows, on a read-only connection of the calling thread.
+    static StoredGraph readStoredGraph(const QString &path, int busyTimeoutMs);
+    void makeGraph(StoredGraph &graph);
     bool adopt(PersistentModel *record);
     // Starts the stored session records' read on a worker thread (once).
     void startSessionRead();
@@ -286,6 +330,8 @@ private:
     std::unique_ptr<Statements> m_statements;
     // The stored session records being read on a worker thread, until they are objects.
     std::unique_ptr<SessionRead> m_sessionRead;
+    // The worker's read of the file at opening, until the opening finishes.
+    std::unique_ptr<GraphRead> m_graphRead;
 
     QList<PersistentModel *> m_records[5];
     // Records announced for deletion and not yet gone: a list read by a holder in

@@ -24,6 +24,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <QProcess>
@@ -31,6 +32,7 @@
 
 #include <ctime>
 #include <memory>
+#include <optional>
 
 #include <unistd.h>
 
@@ -164,6 +166,8 @@ private Q_SLOTS:
     void sessionsReadAfterOpeningReachEveryReader();
     void manySessionsAdoptedATurnAtATime_data();
     void manySessionsAdoptedATurnAtATime();
+    void openingInTwoStepsIsOneOpening_data();
+    void openingInTwoStepsIsOneOpening();
 };
 
 void TestModelContext::freshFolderOpensSilently()
@@ -1548,6 +1552,158 @@ void TestModelContext::sessionsReadAfterOpeningReachEveryReader()
     QCOMPARE(idsOfSessions(store->sessions()), expected);
     if (TaskItem *reloaded = store->find<TaskItem>(taskId))
         QCOMPARE(idsOfSessions(reloaded->sessions()), expectedOfTask);
+}
+
+void TestModelContext::openingInTwoStepsIsOneOpening_data()
+{
+    QTest::addColumn<QString>("store");
+    QTest::addColumn<bool>("finished");
+    QTest::newRow("records, finished at once") << QStringLiteral("records") << true;
+    QTest::newRow("records, finished after the read") << QStringLiteral("records, later") << true;
+    QTest::newRow("records, left unfinished") << QStringLiteral("records") << false;
+    QTest::newRow("a damaged page among the tasks") << QStringLiteral("damaged") << true;
+    QTest::newRow("a damaged page, left unfinished") << QStringLiteral("damaged") << false;
+    QTest::newRow("held by another instance") << QStringLiteral("in use") << true;
+}
+
+void TestModelContext::openingInTwoStepsIsOneOpening()
+{
+    // The start-up reads the store on a worker thread between the two steps of its
+    // opening: the steps give what one opening gives, the reset rule included, and an
+    // opening left unfinished (a start that ends early) leaves the store as found,
+    // unlocked, with no copy or connection of its own behind.
+    QFETCH(QString, store);
+    QFETCH(bool, finished);
+    ManualClock clock(at(2026, 3, 10, 14, 5, 9));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VoskenRarar.sqlite"));
+    QUuid projectId, taskId, subtaskId, resourceId;
+    std::unique_ptr<ModelContext> holder;
+    {
+        auto result = ModelContext::open(dir.path(), clock);
+        QVERIFY(result.ok());
+        ModelContext &context = *result.context;
+        auto *project = new Project(QUuid::createUuid(), QStringLiteral("P"), QStringLiteral("About"),
+                                    QStringLiteral("#7c3aed"), QStringLiteral("🚀"), clock.now());
+        context.insert(project);
+        auto *phase = new ProjectPhase(QUuid::createUuid(), QStringLiteral("Ph"), 2, project, clock.now());
+        TaskItem *task = nullptr;
+        // Enough tasks to fill many pages, so a damaged one lies among them.
+        for (int i = 0; i < 400; ++i) {
+            auto *t = new TaskItem(QUuid::createUuid(), QStringLiteral("Task %1 ").arg(i) + QString(120, QLatin1Char('x')),
+                                   {}, TaskStatus::inProgress, TaskPriority::high, clock.now().addDays(i), std::nullopt,
+                                   clock.now(), project, phase);
+            if (!task)
+                task = t;
+        }
+        auto *subtask = new TaskItem(QUuid::createUuid(), QStringLiteral("Sub"), {}, TaskStatus::todo,
+                                     TaskPriority::low, std::nullopt, clock.now(), clock.now(), project);
+        subtask->setParentTask(task);
+        auto *resource = new TaskResource(QUuid::createUuid(), QStringLiteral("R"), QStringLiteral("pdf"),
+                                          std::nullopt, clock.now());
+        resource->setFileURLData(QByteArray("bookmark"));
+        resource->setTask(task);
+        QVERIFY(context.save());
+        projectId = project->id();
+        taskId = task->id();
+        subtaskId = subtask->id();
+        resourceId = resource->id();
+        if (store == QLatin1String("in use"))
+            holder = std::move(result.context);
+    }
+    if (store == QLatin1String("damaged")) {
+        RawConnection raw(path);
+        const int pageSize = raw.scalar(QStringLiteral("PRAGMA page_size")).toInt();
+        const int pages = raw.scalar(QStringLiteral("SELECT count(*) FROM dbstat WHERE name = 'task_item'")).toInt();
+        const int page = raw.scalar(QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'task_item' AND "
+                                                   "pagetype = 'leaf' ORDER BY pageno LIMIT 1 OFFSET 3")).toInt();
+        QVERIFY2(pages > 8 && page > 1, "the tasks take many pages");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(qint64(page - 1) * pageSize));
+        f.write(QByteArray(pageSize, char(0x5a)));
+    }
+    if (store != QLatin1String("in use")) {
+        // A start that ended early, as one that crashed, left SQLite's companions beside
+        // the store: the opening keeps copies of them until it is decided.
+        (void)ModelContext::startOpening(dir.path(), clock, {});
+        QVERIFY(QFile::exists(path + QStringLiteral("-shm")));
+    }
+    const auto copies = [&dir] {
+        return QDir(dir.path()).entryList({QStringLiteral(".VoskenRarar.opening*")}, QDir::Files | QDir::Hidden);
+    };
+    const QByteArray before = readFile(path);
+    const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    const QStringList connectionsBefore = QSqlDatabase::connectionNames();
+
+    LogCapture log;
+    std::optional<ModelContext::Opening> opening(ModelContext::startOpening(dir.path(), clock, {}));
+    if (store == QLatin1String("records, later"))
+        QThread::msleep(200); // the read has ended by the time the opening is finished
+    if (!finished) {
+        QVERIFY(!copies().isEmpty());
+        opening.reset();
+        QCOMPARE(readFile(path), before);
+        // No lock, no copy of a companion, the companions as found.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
+        QCOMPARE(QSqlDatabase::connectionNames(), connectionsBefore);
+        QVERIFY(log.lines().isEmpty());
+        if (store == QLatin1String("records")) {
+            auto again = ModelContext::open(dir.path(), clock); // not locked out
+            QCOMPARE(again.outcome, ModelContext::OpenOutcome::opened);
+            QCOMPARE(again.context->tasks().size(), 401);
+        }
+        return;
+    }
+
+    ModelContext::OpenResult result = opening->finish();
+    QCOMPARE(copies(), QStringList()); // gone once decided, not when the caller lets go
+    opening.reset();
+    if (store == QLatin1String("in use")) {
+        QCOMPARE(result.outcome, ModelContext::OpenOutcome::storeInUse);
+        QVERIFY(!result.ok());
+        QCOMPARE(readFile(path), before);
+        QVERIFY(holder->find<TaskItem>(taskId)); // the first instance goes on
+        QVERIFY(holder->save());
+        return;
+    }
+    if (store == QLatin1String("damaged")) {
+        // Damage met part-way through the tasks resets the store as a whole: no record
+        // of the part read before it is kept.
+        QCOMPARE(result.outcome, ModelContext::OpenOutcome::openedAfterReset);
+        QCOMPARE(log.linesStartingWith(kResetLine).size(), 1);
+        QCOMPARE(readFile(dir.filePath(QStringLiteral("VoskenRarar.reset-20260310-140509.sqlite"))), before);
+        QVERIFY(result.context->projects().isEmpty());
+        QVERIFY(result.context->tasks().isEmpty());
+        QVERIFY(result.context->save());
+        return;
+    }
+
+    QCOMPARE(result.outcome, ModelContext::OpenOutcome::opened);
+    QVERIFY(log.lines().isEmpty());
+    ModelContext &context = *result.context;
+    QCOMPARE(context.projects().size(), 1);
+    QCOMPARE(context.phases().size(), 1);
+    QCOMPARE(context.tasks().size(), 401);
+    QCOMPARE(context.resources().size(), 1);
+    Project *project = context.find<Project>(projectId);
+    TaskItem *task = context.find<TaskItem>(taskId);
+    TaskItem *subtask = context.find<TaskItem>(subtaskId);
+    QVERIFY(project && task && subtask);
+    QCOMPARE(project->emoji(), QStringLiteral("🚀"));
+    QCOMPARE(project->tasks().size(), 401);
+    QCOMPARE(task->phase(), context.phases().first());
+    QCOMPARE(task->dueDate(), std::optional<QDateTime>(clock.now()));
+    QCOMPARE(task->dueDate()->timeSpec(), Qt::LocalTime);
+    QCOMPARE(subtask->parentTask(), task);
+    QCOMPARE(subtask->plannedDate(), std::optional<QDateTime>(clock.now()));
+    QCOMPARE(context.find<TaskResource>(resourceId)->task(), task);
+    QCOMPARE(context.find<TaskResource>(resourceId)->fileURLData(), std::optional<QByteArray>("bookmark"));
+    QVERIFY(!context.hasChanges()); // made as stored
+    // The worker's connection is gone; the store's own writes.
+    QCOMPARE(QSqlDatabase::connectionNames().size(), connectionsBefore.size() + 1);
+    task->setTitle(QStringLiteral("Renamed"));
+    QVERIFY(context.save());
 }
 
 QTEST_GUILESS_MAIN(TestModelContext)
