@@ -229,10 +229,15 @@ bool TaskItem::isOverdue(const QDateTime &startOfToday) const
 
 int TaskItem::lateCount(const QList<TaskItem *> &tasks, const Clock &clock)
 {
-    const QDateTime startOfToday = clock.startOfToday();
+    // isLate()'s test with today's date worked out once for the whole list rather
+    // than twice for each task: the badge counts every open task of the store.
+    const QDate today = clock.startOfToday().toLocalTime().date();
+    const auto before = [&today](const std::optional<QDateTime> &date) {
+        return date && date->isValid() && date->toLocalTime().date() < today;
+    };
     int count = 0;
     for (const TaskItem *task : tasks)
-        if (task && (task->isOverdue(startOfToday) || task->isPlannedLate(startOfToday)))
+        if (task && (before(task->m_dueDate) || before(task->m_plannedDate)) && task->status() != TaskStatus::done)
             ++count;
     return count;
 }

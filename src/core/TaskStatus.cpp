@@ -2,6 +2,8 @@
 
 #include "core/Localizer.h"
 
+#include <utility>
+
 namespace vr {
 
 QList<TaskStatus> allTaskStatuses()
@@ -21,8 +23,12 @@ QString rawValue(TaskStatus status)
 
 std::optional<TaskStatus> taskStatusFromRawValue(const QString &raw)
 {
-    for (TaskStatus status : allTaskStatuses()) {
-        if (rawValue(status) == raw)
+    // Asked of every task each time a list of them is counted or filtered: compared
+    // in place, without making the list of cases and their texts for each.
+    for (const auto &[text, status] : {std::pair{QLatin1StringView("To Do"), TaskStatus::todo},
+                                       std::pair{QLatin1StringView("In Progress"), TaskStatus::inProgress},
+                                       std::pair{QLatin1StringView("Done"), TaskStatus::done}}) {
+        if (raw == text)
             return status;
     }
     return std::nullopt;

@@ -290,11 +290,21 @@ void TestTaskItem::lateTests()
     ManualClock clock(now);
     auto task = makeTask(QStringLiteral("t"), status);
     const auto value = date.isValid() ? std::optional<QDateTime>(date) : std::nullopt;
+    // The badge's count of a list agrees with the tests of each task, one count for a
+    // task late both ways.
+    TaskItem *const other = nullptr;
+    const QList<TaskItem *> list{task.get(), other};
+    QCOMPARE(TaskItem::lateCount(list, clock), 0);
     task->setDueDate(value);
     QCOMPARE(task->isOverdue(clock), late);
     QVERIFY(!task->isPlannedLate(clock));
+    QCOMPARE(TaskItem::lateCount(list, clock), late ? 1 : 0);
     task->setPlannedDate(value);
     QCOMPARE(task->isPlannedLate(clock), late);
+    QCOMPARE(TaskItem::lateCount(list, clock), late ? 1 : 0);
+    task->setDueDate(std::nullopt);
+    QCOMPARE(TaskItem::lateCount(list, clock), late ? 1 : 0);
+    task->setDueDate(value);
 
     // The same test a minute later, on the clock moved by hand.
     clock.advance(60 * 1000);
