@@ -90,7 +90,7 @@ ActivityStatusIndicator::ActivityStatusIndicator(AppUsageService &usage, QWidget
     , m_frames(
           this, [this](QPainter &p, const QRegion &) { paintDot(p); },
           [this](const QRect &area, QList<ServerLayer> &layers) {
-              layers.append(oneColourLayer(area, int(devicePixelRatioF()), currentColor(),
+              layers.append(oneColourLayer(m_dotPicture, area, int(devicePixelRatioF()), currentColor(),
                                            [this](QPainter &p) { paintDot(p); }));
               return true;
           })

@@ -72,6 +72,7 @@ private:
     // only the halo and the dot over it, straight into the window when it can,
     // composed by the X server there when it can (both are of one colour).
     CachedPainting m_still;
+    QImage m_dotPicture; // the halo and dot of a frame the X server composes
     DirectFrames m_frames;
     void paintStill(QPainter &p);
     void paintDot(QPainter &p) const;

@@ -83,7 +83,7 @@ StatusBadge::StatusBadge(QWidget *parent)
           this, [this](QPainter &p, const QRegion &) { paintDot(p); },
           [this](const QRect &area, QList<ServerLayer> &layers) {
               if (m_dot)
-                  layers.append(oneColourLayer(area, int(devicePixelRatioF()), Palette::success(),
+                  layers.append(oneColourLayer(m_dotPicture, area, int(devicePixelRatioF()), Palette::success(),
                                                [this](QPainter &p) { paintDot(p); }));
               return true;
           })

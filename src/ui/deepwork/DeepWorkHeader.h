@@ -70,6 +70,7 @@ private:
     // only the dot over it, straight into the window when it can, composed by the X
     // server there when it can (the dot is of one colour).
     CachedPainting m_still;
+    QImage m_dotPicture; // the dot of a frame the X server composes
     DirectFrames m_frames;
 };
 

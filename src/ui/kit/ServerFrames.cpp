@@ -88,11 +88,13 @@ QRegion scaled(const QRegion &region, int ratio)
 
 } // namespace
 
-ServerLayer oneColourLayer(const QRect &area, int ratio, const QColor &colour,
+ServerLayer oneColourLayer(QImage &picture, const QRect &area, int ratio, const QColor &colour,
                            const std::function<void(QPainter &)> &draw)
 {
-    QImage picture(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(ratio);
+    if (picture.size() != area.size() * ratio || picture.format() != QImage::Format_ARGB32_Premultiplied) {
+        picture = QImage(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(ratio);
+    }
     picture.fill(Qt::transparent);
     {
         QPainter painter(&picture);

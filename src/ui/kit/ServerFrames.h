@@ -33,8 +33,9 @@ struct ServerLayer
 
 // A small shape of one colour that moves (a breathing dot) as a layer: draw paints it
 // in colour alone (at any alpha, one shape over another) within area, the widget's
-// coordinates, on a picture of area at ratio device pixels a pixel. Slot 0.
-ServerLayer oneColourLayer(const QRect &area, int ratio, const QColor &colour,
+// coordinates, on picture, made area's size at ratio device pixels a pixel. Slot 0.
+// The caller keeps picture from frame to frame: its painting engine is made once.
+ServerLayer oneColourLayer(QImage &picture, const QRect &area, int ratio, const QColor &colour,
                            const std::function<void(QPainter &)> &draw);
 
 // Frames of a widget drawn by the X server (RENDER) instead of by the process: what
