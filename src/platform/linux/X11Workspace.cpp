@@ -17,6 +17,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace vr {
 
@@ -53,15 +56,21 @@ void logNoDisplayOnce(const QString &why)
               + QStringLiteral("); the front application is not followed"));
 }
 
-xcb_atom_t intern(xcb_connection_t *c, const char *name)
+// Every request goes out before the first answer is awaited: the server answers
+// them all in one trip, where asking for each name in turn kept the start-up
+// waiting for the X server once per name.
+void internAll(xcb_connection_t *c, std::initializer_list<std::pair<const char *, xcb_atom_t *>> atoms)
 {
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(qstrlen(name)), name), nullptr);
-    if (!reply)
-        return XCB_NONE;
-    const xcb_atom_t atom = reply->atom;
-    std::free(reply);
-    return atom;
+    std::vector<xcb_intern_atom_cookie_t> cookies;
+    cookies.reserve(atoms.size());
+    for (const auto &[name, atom] : atoms)
+        cookies.push_back(xcb_intern_atom(c, 0, uint16_t(qstrlen(name)), name));
+    auto cookie = cookies.cbegin();
+    for (const auto &[name, atom] : atoms) {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(c, *cookie++, nullptr);
+        *atom = reply ? reply->atom : XCB_NONE;
+        std::free(reply);
+    }
 }
 
 QString boundedText(const QByteArray &bytes, int maxChars)
@@ -100,18 +109,19 @@ X11Workspace::X11Workspace(AppCatalog &catalog, QObject *parent)
     }
     m_root = it.data->root;
 
-    m_atoms->netActiveWindow = intern(m_connection, "_NET_ACTIVE_WINDOW");
-    m_atoms->netWmPid = intern(m_connection, "_NET_WM_PID");
-    m_atoms->netWmName = intern(m_connection, "_NET_WM_NAME");
-    m_atoms->netClientList = intern(m_connection, "_NET_CLIENT_LIST");
-    m_atoms->netWmWindowType = intern(m_connection, "_NET_WM_WINDOW_TYPE");
-    m_atoms->netWmWindowTypeNormal = intern(m_connection, "_NET_WM_WINDOW_TYPE_NORMAL");
-    m_atoms->netWmWindowTypeDialog = intern(m_connection, "_NET_WM_WINDOW_TYPE_DIALOG");
-    m_atoms->netWmState = intern(m_connection, "_NET_WM_STATE");
-    m_atoms->netWmStateSkipTaskbar = intern(m_connection, "_NET_WM_STATE_SKIP_TASKBAR");
-    m_atoms->gtkApplicationId = intern(m_connection, "_GTK_APPLICATION_ID");
-    m_atoms->wmChangeState = intern(m_connection, "WM_CHANGE_STATE");
-    m_atoms->wmState = intern(m_connection, "WM_STATE");
+    Atoms &a = *m_atoms;
+    internAll(m_connection, {{"_NET_ACTIVE_WINDOW", &a.netActiveWindow},
+                             {"_NET_WM_PID", &a.netWmPid},
+                             {"_NET_WM_NAME", &a.netWmName},
+                             {"_NET_CLIENT_LIST", &a.netClientList},
+                             {"_NET_WM_WINDOW_TYPE", &a.netWmWindowType},
+                             {"_NET_WM_WINDOW_TYPE_NORMAL", &a.netWmWindowTypeNormal},
+                             {"_NET_WM_WINDOW_TYPE_DIALOG", &a.netWmWindowTypeDialog},
+                             {"_NET_WM_STATE", &a.netWmState},
+                             {"_NET_WM_STATE_SKIP_TASKBAR", &a.netWmStateSkipTaskbar},
+                             {"_GTK_APPLICATION_ID", &a.gtkApplicationId},
+                             {"WM_CHANGE_STATE", &a.wmChangeState},
+                             {"WM_STATE", &a.wmState}});
 
     m_hideWait.setSingleShot(true);
     m_hideWait.setInterval(kHideWaitMs);
