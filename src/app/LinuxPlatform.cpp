@@ -13,7 +13,7 @@
 
 namespace vr {
 
-LinuxPlatform::LinuxPlatform(Preferences &preferences)
+LinuxPlatform::LinuxPlatform(Preferences &preferences, AppCatalog::FirstScan applications)
     : m_preferences(preferences)
     , m_effects(std::make_unique<ModuleEffectPlayer>())
     , m_notifier(std::make_unique<DBusNotifier>())
@@ -21,7 +21,7 @@ LinuxPlatform::LinuxPlatform(Preferences &preferences)
     , m_ambientPlayers(std::make_unique<ModuleAmbientPlayerFactory>())
     , m_session(std::make_unique<SessionBackends>())
     , m_idleTime(m_session->createIdleTime())
-    , m_catalog(std::make_unique<AppCatalog>())
+    , m_catalog(std::make_unique<AppCatalog>(std::move(applications)))
     // Without an X server's bell, the sound theme's.
     , m_workspace(m_session->createWorkspace(*m_catalog, [effects = m_effects.get()] { effects->play(QStringLiteral("Beep"), 1.0); }))
     , m_accessibility(std::make_unique<AtSpiAccessibility>())

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "app/VoskenRararApp.h"
+#include "platform/AppCatalog.h"
 
 #include <memory>
 
 namespace vr {
 
-class AppCatalog;
 class AtSpiAccessibility;
 class AtspiBrowserTabs;
 class LogindSleepMonitor;
@@ -26,7 +26,8 @@ class X11WindowOcclusion;
 class LinuxPlatform final
 {
 public:
-    explicit LinuxPlatform(Preferences &preferences);
+    // applications: the scan of the installed applications, started earlier.
+    LinuxPlatform(Preferences &preferences, AppCatalog::FirstScan applications);
     ~LinuxPlatform();
 
     VoskenRararApp::Platform platform() const;

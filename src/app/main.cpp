@@ -11,6 +11,7 @@
 #include "core/Localizer.h"
 #include "core/ModelContext.h"
 #include "core/Preferences.h"
+#include "platform/AppCatalog.h"
 #include "platform/linux/DisplayProbe.h"
 #include "platform/linux/MediaBackend.h"
 #include "ui/kit/AppStyle.h"
@@ -227,6 +228,9 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("vosken-rarar"));
     QApplication app(argc, argv);
     StartUpReadAhead readAhead(fontConfiguration);
+    // The installed applications' entries, which the guard needs from the start, are
+    // read on their own thread while the start-up goes on.
+    vr::AppCatalog::FirstScan applications;
     // A logout, `kill` or Ctrl+C quits like the menu's Quit, so the open usage
     // stretch and the last edits are still stored.
     vr::TerminationSignals *termination = vr::TerminationSignals::quitOnTermination(app);
@@ -255,7 +259,7 @@ int main(int argc, char *argv[])
     // theme's icon, if one is installed, replaces it once the window is on screen.
     QApplication::setWindowIcon(vr::VoskenLogo::paintedIcon(readAhead.iconPictures.result()));
     readAhead.fonts->wait();
-    vr::LinuxPlatform platform(preferences);
+    vr::LinuxPlatform platform(preferences, std::move(applications));
     vr::ModelContext::OpenResult store = vr::ModelContext::finishForApplication(opening);
     if (!store.ok()) {
         const QString message = vr::ModelContext::userMessage(store);

@@ -140,18 +140,43 @@ QPixmap drawnIcon(const QString &file, int side)
     return pixmap;
 }
 
+QList<QDateTime> lastChanges(const QStringList &folders)
+{
+    QList<QDateTime> times;
+    times.reserve(folders.size());
+    for (const QString &folder : folders)
+        times << QFileInfo(folder).lastModified();
+    return times;
+}
+
 } // namespace
 
-AppCatalog::AppCatalog(QStringList folders, QObject *parent)
-    : QObject(parent)
-    , m_folders(std::move(folders))
+AppCatalog::FirstScan::FirstScan(QStringList folders)
+    : m_folders(std::move(folders))
+    , m_folderTimes(lastChanges(m_folders))
+    , m_pool(std::make_unique<QThreadPool>())
 {
-    m_scans.setMaxThreadCount(1);
-    // Needed at once (windows are identified from the start), but built where the
+    m_pool->setMaxThreadCount(1);
+    m_index = QtConcurrent::run(m_pool.get(), [scanned = m_folders] { return DesktopEntryIndex::scan(scanned); });
+}
+
+AppCatalog::FirstScan::FirstScan(FirstScan &&) noexcept = default;
+
+AppCatalog::FirstScan::~FirstScan() = default;
+
+AppCatalog::AppCatalog(QStringList folders, QObject *parent)
+    : AppCatalog(FirstScan(std::move(folders)), parent)
+{
+}
+
+AppCatalog::AppCatalog(FirstScan scan, QObject *parent)
+    : QObject(parent)
+    , m_folders(std::move(scan.m_folders))
+    , m_scans(std::move(scan.m_pool))
+{
+    // Needed at once (windows are identified from the start), and built where the
     // rescans will be, so that they reuse its memory.
-    const QStringList scanned = m_folders;
-    m_index = std::make_shared<const DesktopEntryIndex>(
-        QtConcurrent::run(&m_scans, [scanned] { return DesktopEntryIndex::scan(scanned); }).result());
+    m_index = std::make_shared<const DesktopEntryIndex>(scan.m_index.result());
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         addIconSearchPaths(m_folders);
     m_rebuildDelay.setSingleShot(true);
@@ -159,6 +184,10 @@ AppCatalog::AppCatalog(QStringList folders, QObject *parent)
     connect(&m_rebuildDelay, &QTimer::timeout, this, &AppCatalog::rebuildIndex);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_rebuildDelay, qOverload<>(&QTimer::start));
     watchFolders();
+    // What changed between the scan's start and the watch (an application installed
+    // while the program started) is not announced by the watch.
+    if (lastChanges(m_folders) != scan.m_folderTimes)
+        rebuildIndex();
 }
 
 AppCatalog::~AppCatalog() = default;
@@ -181,7 +210,7 @@ void AppCatalog::rebuildIndex()
     }
     m_rebuilding = true;
     const QStringList folders = m_folders;
-    QtConcurrent::run(&m_scans, [folders] { return DesktopEntryIndex::scan(folders); })
+    QtConcurrent::run(m_scans.get(), [folders] { return DesktopEntryIndex::scan(folders); })
         .then(this, [this](const DesktopEntryIndex &index) {
             m_index = std::make_shared<const DesktopEntryIndex>(index);
             m_rebuilding = false;
@@ -281,7 +310,7 @@ QFuture<QList<AppInfo>> AppCatalog::installedApps(Workspace *workspace)
     const QStringList folders = m_folders;
     const QString localeName = Localizer::instance().appLocale().name();
     QPointer<Workspace> guarded(workspace);
-    return QtConcurrent::run(&m_scans, [folders, localeName] { return scanInstalled(folders, localeName); })
+    return QtConcurrent::run(m_scans.get(), [folders, localeName] { return scanInstalled(folders, localeName); })
         .then(this, [guarded](const QList<Found> &found) {
             const QList<AppIdentity> running = guarded ? guarded->runningApplications() : QList<AppIdentity>();
             return finishInstalled(found, running);

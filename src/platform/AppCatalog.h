@@ -4,6 +4,7 @@
 #include "platform/DesktopEntryIndex.h"
 #include "platform/Workspace.h"
 
+#include <QDateTime>
 #include <QFileSystemWatcher>
 #include <QFuture>
 #include <QList>
@@ -33,8 +34,32 @@ public:
         QString iconName;
     };
 
+    // The first scan of the folders, started before the catalogue is made (the
+    // program starts it early, so that it runs while the rest of the start-up does),
+    // on the thread the catalogue's later scans run on.
+    class FirstScan
+    {
+    public:
+        // folders: lowest precedence first; the session's folders by default.
+        explicit FirstScan(QStringList folders = DesktopEntryIndex::applicationFolders());
+        FirstScan(FirstScan &&) noexcept;
+        FirstScan &operator=(FirstScan &&) = delete;
+        ~FirstScan(); // waits for the scan when no catalogue took it
+
+    private:
+        friend class AppCatalog;
+        QStringList m_folders;
+        // Each folder's last change as the scan began (invalid: missing).
+        QList<QDateTime> m_folderTimes;
+        std::unique_ptr<QThreadPool> m_pool;
+        QFuture<DesktopEntryIndex> m_index;
+    };
+
     // folders: lowest precedence first; the session's folders by default.
     explicit AppCatalog(QStringList folders = DesktopEntryIndex::applicationFolders(), QObject *parent = nullptr);
+    // Takes over scan, waiting for it if it is still running. A folder that changed
+    // since the scan began is read again.
+    explicit AppCatalog(FirstScan scan, QObject *parent = nullptr);
     ~AppCatalog() override;
 
     const QStringList &folders() const { return m_folders; }
@@ -79,7 +104,7 @@ private:
     // catalogue a rescan replaces is then reused by the next one, rather than kept
     // by the allocator of whichever thread of a shared pool built it (one
     // catalogue's worth per thread). Last member: it waits for a running scan.
-    QThreadPool m_scans;
+    std::unique_ptr<QThreadPool> m_scans;
 };
 
 } // namespace vr

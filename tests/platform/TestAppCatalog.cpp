@@ -94,6 +94,8 @@ private Q_SLOTS:
     void resolveOrder();
     void sessionFolders();
     void rebuildsWhenFolderChanges();
+    void firstScanMeetsChangesBeforeTheWatch_data();
+    void firstScanMeetsChangesBeforeTheWatch();
     void rescansReplaceTheCatalogue();
 
 private:
@@ -341,6 +343,36 @@ void TestAppCatalog::rebuildsWhenFolderChanges()
     QTRY_VERIFY_WITH_TIMEOUT(changed.size() >= 1, 10000);
     QVERIFY(catalog.index()->entry("org.example.New"));
     QVERIFY(!before->entry("org.example.New")); // a kept snapshot does not change
+}
+
+void TestAppCatalog::firstScanMeetsChangesBeforeTheWatch_data()
+{
+    QTest::addColumn<bool>("installedMeanwhile");
+    QTest::newRow("application installed while the program starts") << true;
+    QTest::newRow("nothing changed: no second scan") << false;
+}
+
+void TestAppCatalog::firstScanMeetsChangesBeforeTheWatch()
+{
+    // The scan starts early in the program's start, the catalogue that watches the
+    // folder comes later: what changes in between is not announced by the watch.
+    QFETCH(bool, installedMeanwhile);
+    const QString folder = m_dir.filePath(QStringLiteral("starting-%1/applications").arg(installedMeanwhile));
+    write(folder + "/org.example.Early.desktop", entry("Early"));
+    AppCatalog::FirstScan scan({folder});
+    QTest::qWait(200); // the scan has read the folder by now
+    if (installedMeanwhile)
+        write(folder + "/org.example.Late.desktop", entry("Late"));
+    AppCatalog catalog(std::move(scan));
+    QSignalSpy changed(&catalog, &AppCatalog::indexChanged);
+    QVERIFY(catalog.index()->entry("org.example.Early"));
+    if (installedMeanwhile) {
+        QTRY_VERIFY_WITH_TIMEOUT(catalog.index()->entry("org.example.Late"), 10000);
+        QCOMPARE(changed.size(), 1);
+    } else {
+        QTest::qWait(300);
+        QCOMPARE(changed.size(), 0);
+    }
 }
 
 void TestAppCatalog::rescansReplaceTheCatalogue()
