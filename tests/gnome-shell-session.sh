@@ -29,29 +29,64 @@ if [ "${1:-}" = --inside ]; then
     gsettings set org.gnome.shell enabled-extensions "['$VOSKEN_GUARD_UUID']"
     wait_for=org.voskenrarar.Guard
   fi
-  XDG_SESSION_TYPE=wayland gnome-shell --headless --wayland --wayland-display=vr-test-wl \
-      --virtual-monitor 1280x800 >"$work/shell.log" 2>&1 &
-  shell=$!
+  shell=""
   stop_shell() {
+    [ -n "$shell" ] || return 0
+    # Its children first: Xwayland, and any child stuck before it ran its program.
+    pkill -KILL -P "$shell" 2>/dev/null || true
     kill -TERM "$shell" 2>/dev/null || true
+    for _ in $(seq 1 50); do
+      kill -0 "$shell" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$shell" 2>/dev/null || true
     wait "$shell" 2>/dev/null || true
+    shell=""
   }
   trap stop_shell EXIT
-  if ! gdbus wait --session --timeout 30 "$wait_for"; then
-    echo "gnome-shell-session: $wait_for did not come on the session bus; the shell's log:" >&2
-    cat "$work/shell.log" >&2
-    exit 1
-  fi
-  # X11 clients go to the shell's Xwayland (its display is its first argument).
-  for _ in $(seq 1 200); do
-    xwayland=$(pgrep -P "$shell" Xwayland || true)
-    auth=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -n 1 || true)
-    [ -n "$xwayland" ] && [ -n "$auth" ] && break
-    sleep 0.05
+  # Starts the shell and waits until it is on the bus and its Xwayland answers.
+  # Returns 1 when the Xwayland never answers, 2 when the shell never came up.
+  start_shell() {
+    rm -f "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*
+    XDG_SESSION_TYPE=wayland gnome-shell --headless --wayland --wayland-display=vr-test-wl \
+        --virtual-monitor 1280x800 >"$work/shell.log" 2>&1 &
+    shell=$!
+    if ! gdbus wait --session --timeout 30 "$wait_for"; then
+      echo "gnome-shell-session: $wait_for did not come on the session bus; the shell's log:" >&2
+      cat "$work/shell.log" >&2
+      return 2
+    fi
+    # X11 clients go to the shell's Xwayland (its display is its first argument).
+    xwayland="" auth=""
+    for _ in $(seq 1 200); do
+      xwayland=$(pgrep -P "$shell" Xwayland || true)
+      auth=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -n 1 || true)
+      [ -n "$xwayland" ] && [ -n "$auth" ] && break
+      sleep 0.05
+    done
+    if [ -n "$xwayland" ]; then
+      export DISPLAY=$(tr '\0' '\n' <"/proc/$xwayland/cmdline" | sed -n 2p) XAUTHORITY=$auth
+      # Now and then the shell never finishes setting up its Xwayland (a child it
+      # forks hangs before running anything), and every X11 client then waits in its
+      # connection for good: such a shell is not one to test against.
+      if ! timeout 20 xdpyinfo >/dev/null 2>&1; then
+        echo "gnome-shell-session: the shell's Xwayland ($DISPLAY) does not answer" >&2
+        ps -o pid,ppid,stat,wchan:24,etime,args --ppid "$shell" >&2 || true
+        return 1
+      fi
+    fi
+    return 0
+  }
+  for attempt in 1 2 3; do
+    started=0
+    start_shell || started=$?
+    [ "$started" -eq 0 ] && break
+    stop_shell
+    if [ "$started" -eq 2 ] || [ "$attempt" -eq 3 ]; then
+      exit 1
+    fi
+    echo "gnome-shell-session: starting the shell again" >&2
   done
-  if [ -n "${xwayland:-}" ]; then
-    export DISPLAY=$(tr '\0' '\n' <"/proc/$xwayland/cmdline" | sed -n 2p) XAUTHORITY=$auth
-  fi
   export WAYLAND_DISPLAY=vr-test-wl
   status=0
   # Bounded below ctest's own limit, so a program that never ends leaves behind where
