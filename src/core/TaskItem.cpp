@@ -205,7 +205,7 @@ std::optional<QString> TaskItem::formattedDueDate(const Clock &clock) const
     return formattedDate(m_dueDate, clock);
 }
 
-bool TaskItem::isLate(const std::optional<QDateTime> &date, const QDateTime &startOfToday) const
+bool TaskItem::isLate(const std::optional<QDateTime> &date, const QDate &today) const
 {
     if (status() == TaskStatus::done)
         return false;
@@ -214,7 +214,7 @@ bool TaskItem::isLate(const std::optional<QDateTime> &date, const QDateTime &sta
     // Days begin in the order of their dates, so comparing the local dates gives what
     // comparing the starts of the two days gives, without working out a start of day
     // (a conversion through the system's zone) for each of the store's tasks.
-    return date->toLocalTime().date() < startOfToday.toLocalTime().date();
+    return date->toLocalTime().date() < today;
 }
 
 bool TaskItem::isOverdue(const Clock &clock) const
@@ -224,20 +224,17 @@ bool TaskItem::isOverdue(const Clock &clock) const
 
 bool TaskItem::isOverdue(const QDateTime &startOfToday) const
 {
-    return isLate(m_dueDate, startOfToday);
+    return isLate(m_dueDate, startOfToday.toLocalTime().date());
 }
 
 int TaskItem::lateCount(const QList<TaskItem *> &tasks, const Clock &clock)
 {
-    // isLate()'s test with today's date worked out once for the whole list rather
-    // than twice for each task: the badge counts every open task of the store.
+    // Today's date worked out once for the whole list rather than twice for each
+    // task: the badge counts every open task of the store.
     const QDate today = clock.startOfToday().toLocalTime().date();
-    const auto before = [&today](const std::optional<QDateTime> &date) {
-        return date && date->isValid() && date->toLocalTime().date() < today;
-    };
     int count = 0;
     for (const TaskItem *task : tasks)
-        if (task && (before(task->m_dueDate) || before(task->m_plannedDate)) && task->status() != TaskStatus::done)
+        if (task && (task->isLate(task->m_dueDate, today) || task->isLate(task->m_plannedDate, today)))
             ++count;
     return count;
 }
@@ -256,7 +253,7 @@ bool TaskItem::isPlannedLate(const Clock &clock) const
 
 bool TaskItem::isPlannedLate(const QDateTime &startOfToday) const
 {
-    return isLate(m_plannedDate, startOfToday);
+    return isLate(m_plannedDate, startOfToday.toLocalTime().date());
 }
 
 void TaskItem::detachQuietly()

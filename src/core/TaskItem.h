@@ -120,7 +120,8 @@ private:
     friend class ProjectPhase;
     friend class Session;
     friend class TaskResource;
-    bool isLate(const std::optional<QDateTime> &date, const QDateTime &startOfToday) const;
+    // date falls on a day before today (the local date of today's start), task not done.
+    bool isLate(const std::optional<QDateTime> &date, const QDate &today) const;
 
     QString m_title;
     QString m_taskDescription;
