@@ -68,25 +68,22 @@ fi
 
 # Starts a program in a case's home; prints "milliseconds-to-first-paint resident-kB".
 measure() { # case program [argument...]
-  local log="$work/$1.log" start now painted pid rss
+  local log="$work/$1.log" start painted pid rss
   : > "$log"
   start=$(date +%s%3N)
   env $(home_env "$1") VOSKEN_REPORT_FIRST_PAINT=1 "${@:2}" > /dev/null 2> "$log" &
   pid=$!
   pids+=("$pid")
-  painted=""
-  for _ in $(seq 3000); do
-    painted=$(awk '/^first-paint / { print $2; exit }' "$log")
-    [ -n "$painted" ] && break
-    sleep 0.01
-  done
+  # No polling for the first paint meanwhile: a check every few milliseconds (a
+  # process started each time) competes with the start it measures, and made the
+  # bare window's first paint a third slower. The log is read once the 10 s are up.
+  sleep 10
+  painted=$(awk '/^first-paint / { print $2; exit }' "$log")
   if [ -z "$painted" ]; then
     echo "startup-memory: $1 never painted; its log:" >&2
     cat "$log" >&2
     exit 1
   fi
-  now=$(date +%s%3N)
-  sleep "$(awk -v s="$start" -v n="$now" 'BEGIN { r = 10 - (n - s) / 1000; print (r > 0 ? r : 0) }')"
   rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")
   kill -TERM "$pid"
   wait "$pid" 2> /dev/null || true

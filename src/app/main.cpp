@@ -20,6 +20,7 @@
 #include "ui/shell/MainWindow.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -146,9 +147,9 @@ QByteArray fontsStamp()
 }
 
 // Work before the first paint that needs neither the display nor the store, done on
-// other threads while the store opens: the font database, the window icon's pictures
-// and the first paint's pictures the last start kept. No text is measured before the
-// store is open, when all are waited for.
+// other threads while the store opens: the font database, the window icon's pictures,
+// the first paint's pictures the last start kept and the connections to the buses.
+// No text is measured before the store is open, when all are waited for.
 struct StartUpReadAhead
 {
     explicit StartUpReadAhead(const QFuture<void> &fontConfiguration)
@@ -164,6 +165,13 @@ struct StartUpReadAhead
     const std::unique_ptr<QThread> fonts;
     QFuture<std::shared_ptr<vr::StartUpPictures>> keptPictures;
     QFuture<QList<QImage>> iconPictures = QtConcurrent::run(&vr::VoskenLogo::iconPictures);
+    // The platform's services ask the session and system buses from the start; the
+    // first to ask a bus waits while Qt's bus thread connects to it (several
+    // milliseconds each), which this thread does instead.
+    QFuture<void> buses = QtConcurrent::run([] {
+        (void)QDBusConnection::sessionBus();
+        (void)QDBusConnection::systemBus();
+    });
 
     // A second start ends before it needs any: they end while the application object
     // still exists.
@@ -172,6 +180,7 @@ struct StartUpReadAhead
         fonts->wait();
         iconPictures.waitForFinished();
         keptPictures.waitForFinished();
+        buses.waitForFinished();
     }
 };
 
@@ -255,15 +264,14 @@ int main(int argc, char *argv[])
     // over the session and system buses.
     vr::ModelContext::Opening opening =
         vr::ModelContext::startOpening(vr::ModelContext::defaultFolder(), vr::Clock::system(), {});
-    // Every window (and so the task switcher and the About box) shows the mark; the
-    // theme's icon, if one is installed, replaces it once the window is on screen.
-    QApplication::setWindowIcon(vr::VoskenLogo::paintedIcon(readAhead.iconPictures.result()));
-    readAhead.fonts->wait();
     vr::LinuxPlatform platform(preferences, std::move(applications));
+    // The font thread goes on while the platform waits for the display and the buses.
+    readAhead.fonts->wait();
     vr::ModelContext::OpenResult store = vr::ModelContext::finishForApplication(opening);
     if (!store.ok()) {
         const QString message = vr::ModelContext::userMessage(store);
         std::fprintf(stderr, "vosken-rarar: %s\n", qPrintable(message));
+        QApplication::setWindowIcon(vr::VoskenLogo::paintedIcon(readAhead.iconPictures.result()));
         vr::StoreAlerts::showOpenFailure(store, termination);
         return 2;
     }
@@ -272,6 +280,10 @@ int main(int argc, char *argv[])
     vr::VoskenRararApp root(platform.platform(), std::move(store.context));
     QObject::connect(&instance, &vr::SingleInstance::activationRequested, &root,
                      [&root] { root.mainWindow().bringForward(); });
+    // Every window (and so the task switcher and the About box) shows the mark: its
+    // small pictures from the first show (painted meanwhile on another thread); the
+    // whole set, or the theme's icon if one is installed, once the window is on screen.
+    QApplication::setWindowIcon(vr::VoskenLogo::startIcon(readAhead.iconPictures.result()));
     vr::FirstPaintReport::watch(&root.mainWindow());
     root.launch();
     // Registered after the launch's own work for after the first paint, so it runs

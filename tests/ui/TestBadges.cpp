@@ -154,7 +154,8 @@ private Q_SLOTS:
     }
 
     // Start-up paints the icon's pictures on another thread: they come out as the GUI
-    // thread paints them, and the shared icon is made of the very pictures handed in.
+    // thread paints them, and the shared icon and the window's first icon are made of
+    // the very pictures handed in.
     void logoIconPicturesPaintedAhead()
     {
         const QList<QImage> ahead = QtConcurrent::run(&VoskenLogo::iconPictures).result();
@@ -180,6 +181,14 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), QSize(64, 64));
         QCOMPARE(shown.pixel(0, 0), qRgba(255, 0, 0, 255));
         QCOMPARE(VoskenLogo::paintedIcon().cacheKey(), icon.cacheKey()); // painted once, shared
+
+        // The window's first icon: the same pictures, the small ones only.
+        const QIcon start = VoskenLogo::startIcon();
+        QCOMPARE(start.availableSizes(),
+                 (QList<QSize>{QSize(16, 16), QSize(22, 22), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64)}));
+        QCOMPARE(start.pixmap(QSize(64, 64)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied).pixel(0, 0),
+                 qRgba(255, 0, 0, 255));
+        QCOMPARE(start.pixmap(QSize(32, 32)).toImage(), icon.pixmap(QSize(32, 32)).toImage());
     }
 };
 

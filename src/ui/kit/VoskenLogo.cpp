@@ -91,4 +91,15 @@ QIcon VoskenLogo::paintedIcon(const QList<QImage> &paintedAhead)
     return painted;
 }
 
+QIcon VoskenLogo::startIcon(const QList<QImage> &paintedAhead)
+{
+    const QIcon painted = paintedIcon(paintedAhead);
+    QIcon icon;
+    for (const QSize &size : painted.availableSizes()) {
+        if (size.width() <= kStartIconSide && size.height() <= kStartIconSide)
+            icon.addPixmap(painted.pixmap(size));
+    }
+    return icon;
+}
+
 } // namespace vr

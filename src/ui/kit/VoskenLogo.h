@@ -34,6 +34,13 @@ public:
     // iconPictures() painted ahead on another thread are taken when the first call
     // brings them.
     static QIcon paintedIcon(const QList<QImage> &paintedAhead = {});
+    // The window's icon while it first shows: paintedIcon()'s pictures of at most
+    // kStartIconSide pixels. A window is given every picture its icon holds when it
+    // is made (a third of a megabyte for the whole set, converted and sent to the
+    // display before the first paint); task bars show the small ones, and the whole
+    // set (applicationIcon()) follows once the window is on screen.
+    static QIcon startIcon(const QList<QImage> &paintedAhead = {});
+    static constexpr int kStartIconSide = 64;
     // The mark at the usual icon sizes as pictures, which any thread may paint.
     static QList<QImage> iconPictures();
 
