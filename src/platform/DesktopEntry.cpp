@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
+
 namespace vr {
 
 namespace {
@@ -150,7 +152,22 @@ std::optional<DesktopEntry> DesktopEntry::read(const QString &filePath)
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    auto entry = parse(file.read(kMaxFileSize + 1));
+    // Read as it comes rather than into a buffer of the limit's size: that buffer,
+    // one byte over the C library's threshold for blocks of their own, was mapped and
+    // unmapped for every entry (a third of a millisecond each while the program
+    // starts). One byte past the limit tells a file grown past it since the check.
+    QByteArray content;
+    content.reserve(std::min(file.size(), kMaxFileSize) + 1);
+    char chunk[4096];
+    while (content.size() <= kMaxFileSize) {
+        const qint64 got = file.read(chunk, std::min<qint64>(sizeof chunk, kMaxFileSize + 1 - content.size()));
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        content.append(chunk, got);
+    }
+    auto entry = parse(content);
     if (entry)
         entry->filePath = filePath;
     return entry;

@@ -1,5 +1,6 @@
 #include "platform/DesktopEntry.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 using vr::DesktopEntry;
@@ -18,6 +19,8 @@ private Q_SLOTS:
     void execProgram_data();
     void execProgram();
     void boundsLengths();
+    void readsRegularFilesUpToTheLimit_data();
+    void readsRegularFilesUpToTheLimit();
 };
 
 void TestDesktopEntry::parsesMainGroup()
@@ -155,6 +158,50 @@ void TestDesktopEntry::boundsLengths()
     QVERIFY(forged);
     QCOMPARE(forged->name, "Mail Blocking app: Other x");
     QCOMPARE(forged->localizedName("fr"), "A B");
+}
+
+void TestDesktopEntry::readsRegularFilesUpToTheLimit_data()
+{
+    const QByteArray head("[Desktop Entry]\nName=Editor\nExec=editor\n");
+    // Comment lines fill a file to the size wanted.
+    auto filled = [&head](qint64 size) {
+        QByteArray text = head;
+        while (text.size() < size)
+            text += QByteArray(std::min<qint64>(79, size - text.size() - 1), '#') + '\n';
+        return text.left(size);
+    };
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("small") << head << true;
+    QTest::newRow("longer than a read's chunk") << filled(10000) << true;
+    QTest::newRow("at the limit") << filled(DesktopEntry::kMaxFileSize) << true;
+    QTest::newRow("a byte over") << filled(DesktopEntry::kMaxFileSize + 1) << false;
+    QTest::newRow("far over") << filled(4 * DesktopEntry::kMaxFileSize) << false;
+}
+
+void TestDesktopEntry::readsRegularFilesUpToTheLimit()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, read);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("editor.desktop"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(text), text.size());
+    file.close();
+    QCOMPARE(QFileInfo(path).size(), text.size());
+
+    const auto entry = DesktopEntry::read(path);
+    QCOMPARE(entry.has_value(), read);
+    if (read) {
+        QCOMPARE(entry->name, QStringLiteral("Editor"));
+        QCOMPARE(entry->exec, QStringLiteral("editor"));
+        QCOMPARE(entry->filePath, path);
+    }
+    // A folder is no entry, whatever its name.
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.desktop")));
+    QVERIFY(!DesktopEntry::read(dir.filePath(QStringLiteral("folder.desktop"))));
 }
 
 QTEST_GUILESS_MAIN(TestDesktopEntry)
