@@ -230,6 +230,11 @@ int main(int argc, char *argv[])
     // milliseconds, while the frames of a running phase are composed by the server
     // itself and hardly flush.
     QFuture<void> fontConfiguration = readFontConfiguration();
+    // The installed applications' entries, which the guard needs as soon as its
+    // workspace is made, are read on their own thread from here, while the
+    // application object is made: a desktop with a couple of hundred entries takes
+    // some 35 ms to read, which would otherwise hold up the platform's set-up.
+    vr::AppCatalog::FirstScan applications;
 
     QApplication::setApplicationName(QStringLiteral("vosken-rarar"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vosken Rarar"));
@@ -237,9 +242,6 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("vosken-rarar"));
     QApplication app(argc, argv);
     StartUpReadAhead readAhead(fontConfiguration);
-    // The installed applications' entries, which the guard needs from the start, are
-    // read on their own thread while the start-up goes on.
-    vr::AppCatalog::FirstScan applications;
     // A logout, `kill` or Ctrl+C quits like the menu's Quit, so the open usage
     // stretch and the last edits are still stored.
     vr::TerminationSignals *termination = vr::TerminationSignals::quitOnTermination(app);
