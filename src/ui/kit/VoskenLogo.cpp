@@ -97,7 +97,7 @@ QIcon VoskenLogo::startIcon(const QList<QImage> &paintedAhead)
     QIcon icon;
     for (const QSize &size : painted.availableSizes()) {
         if (size.width() <= kStartIconSide && size.height() <= kStartIconSide)
-            icon.addPixmap(painted.pixmap(size));
+            icon.addPixmap(painted.pixmap(size, 1.0)); // the picture itself, whatever the screens' scale
     }
     return icon;
 }
