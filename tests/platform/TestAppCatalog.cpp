@@ -415,6 +415,11 @@ void TestAppCatalog::rescansReplaceTheCatalogue()
     for (int i = 2; i < 10; ++i)
         QVERIFY(rescan(i));
     QVERIFY(catalog.index()->entry("org.example.Added9"));
+#ifdef __SANITIZE_ADDRESS__ // set by the compiler with -fsanitize=address
+    // AddressSanitizer holds freed blocks back (up to 256 MB) before using them again:
+    // the resident size then grows with what the rescans freed, whatever is kept.
+    QSKIP("the resident size measures AddressSanitizer's quarantine here");
+#endif
     const qint64 growth = residentKb() - settled;
     qInfo("one catalogue %lld kB; eight more rescans grew the process by %lld kB", oneCatalogue, growth);
     QVERIFY2(growth < oneCatalogue, qPrintable(QString::number(growth)));
