@@ -2,6 +2,7 @@
 #include "app/AfterFirstPaint.h"
 #include "app/FirstPaintReport.h"
 #include "app/LinuxPlatform.h"
+#include "app/PrefaultedMemory.h"
 #include "app/QtTranslations.h"
 #include "app/SingleInstance.h"
 #include "app/StoreAlerts.h"
@@ -43,6 +44,8 @@
 namespace {
 
 constexpr int kStartUpSettlesMs = 3000;
+// About what the GUI thread's heap grows by before the first paint of an empty store.
+constexpr std::size_t kStartUpHeapBytes = 4 * 1024 * 1024;
 
 // While TZ is unset, every conversion to local time (each stored date as the store
 // loads, each day the statistics and the agenda work out) has the C library check the
@@ -72,18 +75,23 @@ void returnLargeBlocksWhenFreed()
 }
 
 // What start-up used only for a while (the store's first read, the fonts' first load,
-// the first paint's pictures) is free once the window is up, but the C library keeps
-// it: it is handed back once, a few seconds after the first paint.
+// the first paint's pictures, the heap grown ahead) is free once the window is up, but
+// the C library keeps it: it is handed back once, a few seconds after the first paint.
 void releaseStartUpMemory(QWidget *window, QObject *context)
 {
-#ifdef __GLIBC__
     vr::AfterFirstPaint::run(window, context, [context] {
-        QTimer::singleShot(kStartUpSettlesMs, context, [] { malloc_trim(0); });
+        QTimer::singleShot(kStartUpSettlesMs, context, [] { vr::PrefaultedMemory::settleHeap(); });
     });
-#else
-    Q_UNUSED(window)
-    Q_UNUSED(context)
-#endif
+}
+
+// The heap the start-up will fill, grown at once while the program has one thread and
+// mapped on another thread while this one goes on: the GUI thread would otherwise
+// fault each of its pages in as it first writes it.
+void growStartUpHeap()
+{
+    const vr::PrefaultedMemory::Range heap = vr::PrefaultedMemory::growHeap(kStartUpHeapBytes);
+    if (heap.bytes > 0)
+        (void)QtConcurrent::run([heap] { vr::PrefaultedMemory::populate(heap.begin, heap.bytes); });
 }
 
 // What a kept picture depends on beyond its key: the toolkit that drew it and this
@@ -218,6 +226,7 @@ int main(int argc, char *argv[])
 {
     readSystemZoneOnce();
     returnLargeBlocksWhenFreed();
+    growStartUpHeap();
     QString why;
     if (!vr::displayAvailable(&why)) {
         std::fprintf(stderr, "vosken-rarar: %s\n", qPrintable(why));
@@ -286,6 +295,7 @@ int main(int argc, char *argv[])
     // small pictures from the first show (painted meanwhile on another thread); the
     // whole set, or the theme's icon if one is installed, once the window is on screen.
     QApplication::setWindowIcon(vr::VoskenLogo::startIcon(readAhead.iconPictures.result()));
+    vr::PrefaultedMemory::populateFirstWindowPicture(&root.mainWindow());
     vr::FirstPaintReport::watch(&root.mainWindow());
     root.launch();
     // Registered after the launch's own work for after the first paint, so it runs
