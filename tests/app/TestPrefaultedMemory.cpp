@@ -27,26 +27,32 @@ std::size_t pageSize()
     return std::size_t(sysconf(_SC_PAGESIZE));
 }
 
-// How many of the pages under [address, address + bytes) are in memory.
-std::size_t residentPages(const void *address, std::size_t bytes)
+// The pages under [address, address + bytes): the first one's address and how many.
+struct Pages
+{
+    std::uintptr_t start;
+    std::size_t count;
+};
+
+Pages pagesUnder(const void *address, std::size_t bytes)
 {
     const auto page = std::uintptr_t(pageSize());
     const auto start = std::uintptr_t(address) & ~(page - 1);
     const auto end = (std::uintptr_t(address) + bytes + page - 1) & ~(page - 1);
-    std::vector<unsigned char> pages((end - start) / page);
-    if (mincore(reinterpret_cast<void *>(start), end - start, pages.data()) != 0)
-        return 0;
-    std::size_t resident = 0;
-    for (unsigned char flags : pages)
-        resident += flags & 1;
-    return resident;
+    return {start, (end - start) / page};
 }
 
-std::size_t pagesUnder(const void *address, std::size_t bytes)
+// How many of the pages under [address, address + bytes) are in memory.
+std::size_t residentPages(const void *address, std::size_t bytes)
 {
-    const auto page = std::uintptr_t(pageSize());
-    const auto start = std::uintptr_t(address) & ~(page - 1);
-    return (((std::uintptr_t(address) + bytes + page - 1) & ~(page - 1)) - start) / page;
+    const Pages pages = pagesUnder(address, bytes);
+    std::vector<unsigned char> flags(pages.count);
+    if (mincore(reinterpret_cast<void *>(pages.start), pages.count * pageSize(), flags.data()) != 0)
+        return 0;
+    std::size_t resident = 0;
+    for (unsigned char flag : flags)
+        resident += flag & 1;
+    return resident;
 }
 
 bool kernelPopulates()
@@ -77,7 +83,7 @@ protected:
         if (picture->constBits() != m_bits) {
             m_bits = picture->constBits();
             const auto bytes = std::size_t(picture->sizeInBytes());
-            residentAtPaint.push_back(double(residentPages(m_bits, bytes)) / double(pagesUnder(m_bits, bytes)));
+            residentAtPaint.push_back(double(residentPages(m_bits, bytes)) / double(pagesUnder(m_bits, bytes).count));
         }
         QPainter(this).fillRect(rect(), Qt::darkCyan);
     }
@@ -140,9 +146,9 @@ private Q_SLOTS:
 #endif
         QVERIFY(heap.bytes >= bytes);
         // Grown, not yet written: the pages come in when mapped ahead.
-        QVERIFY(residentPages(heap.begin, heap.bytes) < pagesUnder(heap.begin, heap.bytes) / 2);
+        QVERIFY(residentPages(heap.begin, heap.bytes) < pagesUnder(heap.begin, heap.bytes).count / 2);
         QVERIFY(PrefaultedMemory::populate(heap.begin, heap.bytes));
-        QCOMPARE(residentPages(heap.begin, heap.bytes), pagesUnder(heap.begin, heap.bytes));
+        QCOMPARE(residentPages(heap.begin, heap.bytes), pagesUnder(heap.begin, heap.bytes).count);
 
         // Once settled, the padding is no longer kept: the heap's top comes back down.
         PrefaultedMemory::settleHeap();
