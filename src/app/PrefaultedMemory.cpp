@@ -37,7 +37,6 @@ class FirstWindowPicture final : public QObject
 public:
     explicit FirstWindowPicture(QWidget *window)
         : QObject(window)
-        , m_window(window)
     {
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -45,10 +44,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        QWidget *const window = static_cast<QWidget *>(parent());
         if (event->type() != QEvent::Paint || !watched->isWidgetType()
-            || static_cast<QWidget *>(watched)->window() != m_window)
+            || static_cast<QWidget *>(watched)->window() != window)
             return false;
-        QBackingStore *store = m_window->backingStore();
+        QBackingStore *store = window->backingStore();
         QPaintDevice *device = store ? store->paintDevice() : nullptr;
         if (device && device->devType() == QInternal::Image) {
             const auto *picture = static_cast<const QImage *>(device);
@@ -58,9 +58,6 @@ protected:
         QCoreApplication::instance()->removeEventFilter(this);
         return false;
     }
-
-private:
-    QWidget *const m_window;
 };
 
 } // namespace
