@@ -298,10 +298,19 @@ private Q_SLOTS:
                  QStringLiteral("20 novembre 2026"));
     }
 
-    // In the popover the keyboard starts on the days; Return validates the chosen
-    // one as the button does, Escape closes without validating.
+    // In the popover the keyboard starts on the days; Return, or the keypad's Enter,
+    // validates the chosen one as the button does, Escape closes without validating.
+    void popoverFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("keypad enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    }
     void popoverFromTheKeyboard()
     {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
         test::TestEnvironment env;
         test::ManualClock clock(at(2026, 3, 10, 9));
         BoundDate date{at(2026, 3, 10)};
@@ -317,7 +326,7 @@ private Q_SLOTS:
         QVERIFY(picker);
         QTRY_COMPARE(QApplication::focusWidget(), picker->calendar());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(saved, QList<QDateTime>{at(2026, 3, 3)});
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(frame.isNull());
