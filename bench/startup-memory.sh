@@ -6,7 +6,9 @@
 # session records, 500,000 usage records, written by bench-long-used-store through
 # the store's own code). The bare window showing the text of the application's first
 # screen in its fourteen fonts (bench-bare-window --text) runs beside them too: what
-# that text costs at least on this stack.
+# that text costs at least on this stack. A first-ever start (a new home each time: no
+# store, no preferences, no kept start-up pictures) is measured beside the later
+# starts on the empty store, which find all three made by the start before.
 #
 # Everything runs on a private X server (Xvfb, openbox as the window manager) and a
 # private session bus, in a temporary home: the user's data are never touched.
@@ -37,7 +39,7 @@ while [ $# -gt 0 ]; do
     --build) build=$(cd "$2" && pwd); shift 2 ;;
     --beside) beside=$(cd "$2" && pwd); shift 2 ;;
     --runs) runs=$2; shift 2 ;;
-    -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,27p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "startup-memory: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -56,20 +58,26 @@ home_env empty > /dev/null
 home_env long > /dev/null
 home_env bare > /dev/null
 home_env text > /dev/null
+home_env first > /dev/null
 echo "writing the long-used store..."
 "$writer" "$work/long/.local/share/vosken-rarar"
-cases="bare text empty long"
+cases="bare text first empty long"
 if [ -n "$beside" ]; then
   # The other build gets homes of its own holding the same stores.
   cp -a "$work/empty" "$work/beside-empty"
   cp -a "$work/long" "$work/beside-long"
-  cases="bare text empty long beside-empty beside-long"
+  cases="bare text first empty long beside-empty beside-long"
 fi
 
 # Starts a program in a case's home; prints "milliseconds-to-first-paint resident-kB".
 measure() { # case program [argument...]
   local log="$work/$1.log" start painted pid rss
   : > "$log"
+  # A first-ever start finds nothing a start before it left.
+  if [ "$1" = first ]; then
+    rm -rf "${work:?}/first"
+    home_env first > /dev/null
+  fi
   start=$(date +%s%3N)
   env $(home_env "$1") VOSKEN_REPORT_FIRST_PAINT=1 "${@:2}" > /dev/null 2> "$log" &
   pid=$!
@@ -119,6 +127,7 @@ for name in $cases; do
   case $name in
     bare) label="bare Qt window" ;;
     text) label="bare window, first screen's text" ;;
+    first) label="vosken-rarar, first-ever start" ;;
     empty) label="vosken-rarar, empty store" ;;
     long) label="vosken-rarar, long-used store" ;;
     beside-empty) label="beside, empty store" ;;
