@@ -519,6 +519,69 @@ private Q_SLOTS:
         QCOMPARE(store_tasks(f.store.context()), 1);
     }
 
+    // A task deleted from the middle of its column: the keyboard lands on the card
+    // that took its place (the one below it), not on the column's first or last card,
+    // whether the deletion was asked from the card's menu or from its detail sheet.
+    void keyboardLandsOnTheCardThatTookTheDeletedOnesPlace_data()
+    {
+        QTest::addColumn<bool>("fromTheSheet");
+        QTest::newRow("card menu") << false;
+        QTest::newRow("detail sheet") << true;
+    }
+
+    void keyboardLandsOnTheCardThatTookTheDeletedOnesPlace()
+    {
+        QFETCH(bool, fromTheSheet);
+        TestEnvironment env;
+        ManualClock clock;
+        TemporaryStore store(clock);
+        ModelContext &context = store.context();
+        Project *project = test::addProject(context, {.name = QStringLiteral("Site")});
+        for (const char *title : {"first", "doomed", "next", "last"}) {
+            clock.advance(1000);
+            test::addTask(context, {.title = QString::fromLatin1(title), .project = project});
+        }
+        QVERIFY(context.save());
+
+        QWidget window;
+        window.resize(1000, 700);
+        auto *board = new KanbanBoardView(context, project, &window);
+        board->resize(window.size());
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(columnTitles(*board, TaskStatus::todo), (QStringList{"first", "doomed", "next", "last"}));
+        KanbanCardView *doomed = board->column(TaskStatus::todo)->cards().at(1);
+        doomed->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), doomed);
+
+        if (fromTheSheet) {
+            TaskDetailView *sheet = doomed->openDetail();
+            QVERIFY(sheet);
+            QTRY_VERIFY(sheet->isVisible());
+            sheet->findChild<QAbstractButton *>(QStringLiteral("deleteTaskButton"))->click();
+        } else {
+            doomed->requestDelete();
+        }
+        QDialog *dialog = confirmationNamed(&window, QStringLiteral("deleteTaskConfirmation"));
+        QVERIFY(dialog);
+        dialog->findChild<QAbstractButton *>(QStringLiteral("deleteButton"))->click();
+        QTRY_COMPARE(columnTitles(*board, TaskStatus::todo), (QStringList{"first", "next", "last"}));
+
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const auto focusedTitle = [] {
+            const auto *card = qobject_cast<KanbanCardView *>(QApplication::focusWidget());
+            return card && card->task() ? card->task()->title() : QStringLiteral("<not a card>");
+        };
+        QTRY_COMPARE(focusedTitle(), QStringLiteral("next"));
+        // Still there once the board has followed the deletion.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qWait(100);
+        QCOMPARE(focusedTitle(), QStringLiteral("next"));
+        QVERIFY(QApplication::focusWidget()->isVisible());
+    }
+
     void detailSheetStaysOpenWhenTheCardMoves()
     {
         TestEnvironment env;
