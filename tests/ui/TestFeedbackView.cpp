@@ -18,6 +18,8 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <sys/socket.h>
+
 using namespace vr;
 
 namespace {
@@ -33,10 +35,13 @@ QByteArray httpAnswer(int status, const QByteArray &contentType, const QByteArra
 // Answers each request with the next of its canned answers (the last one again
 // once they are used up), or never, when silent; keeps what it was sent and counts
 // the connections made to it. A canned answer is written as is and the connection
-// closed after it, so that one can be cut short.
+// closed after it, so that one can be cut short: closed at once, or reset a moment
+// later.
 class LocalServer final : public QObject
 {
 public:
+    enum class Ending { closedAtOnce, resetLater };
+
     LocalServer(int status, QByteArray contentType, QByteArray body, bool silent = false)
         : LocalServer(QList<QByteArray>{httpAnswer(status, contentType, body)}, silent)
     {
@@ -61,6 +66,7 @@ public:
     QList<QByteArray> answers;
     int requests = 0;
     int connections = 0;
+    Ending ending = Ending::closedAtOnce;
 
 private:
     void read(QTcpSocket *socket)
@@ -84,7 +90,20 @@ private:
         if (m_silent)
             return;
         socket->write(answers.at(std::min<qsizetype>(requests, answers.size()) - 1));
-        socket->disconnectFromHost();
+        switch (ending) {
+        case Ending::closedAtOnce:
+            socket->disconnectFromHost();
+            break;
+        case Ending::resetLater:
+            socket->flush();
+            QTimer::singleShot(20, socket, [socket] {
+                // No lingering: the connection ends with a reset, not an orderly close.
+                const linger reset{1, 0};
+                setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+                socket->abort();
+            });
+            break;
+        }
     }
 
     QTcpServer m_server;
@@ -271,34 +290,57 @@ private Q_SLOTS:
         }
     }
 
-    // An answer that breaks off is no success, whatever its status said.
+    // An answer that breaks off is no success, whatever its status said and
+    // whatever Qt makes of the end of the connection. How Qt's network thread meets
+    // that end decides what it says: mostly that the connection closed, but at
+    // times no error at all, and then only the length the answer announced tells
+    // it was cut short. Kept open and then reset, the answer is sent again until
+    // Qt has said nothing once, every outcome a failure.
     void answerCutShort_data()
     {
         QTest::addColumn<QByteArray>("answer");
-        QTest::newRow("201, body shorter than announced")
-            << QByteArray("HTTP/1.1 201 Created\r\nContent-Type: application/json\r\nContent-Length: 400\r\n"
-                          "Connection: close\r\n\r\n{\"id\":");
+        QTest::addColumn<LocalServer::Ending>("ending");
+        QTest::addColumn<bool>("untilQtSaysNothing");
+        const QByteArray head("HTTP/1.1 201 Created\r\nContent-Type: application/json\r\nContent-Length: 400\r\n");
+        const QByteArray shortBody("{\"id\":");
+        QTest::newRow("201, body shorter than announced, closed")
+            << head + "Connection: close\r\n\r\n" + shortBody << LocalServer::Ending::closedAtOnce << false;
+        QTest::newRow("201, body shorter than announced, kept open, then reset")
+            << head + "\r\n" + shortBody << LocalServer::Ending::resetLater << true;
     }
 
     void answerCutShort()
     {
         QFETCH(QByteArray, answer);
+        QFETCH(LocalServer::Ending, ending);
+        QFETCH(bool, untilQtSaysNothing);
         test::TestEnvironment env;
         env.preferences().setAppLanguage(QStringLiteral("en"));
         LocalServer server(QList<QByteArray>{answer});
+        server.ending = ending;
         env.preferences().setValue(QLatin1String(FeedbackSubmission::kBaseAddressKey), server.base());
         FeedbackView view(env.preferences());
         view.setTitle(QStringLiteral("t"));
         view.setMessage(QStringLiteral("m"));
         QSignalSpy finished(&view, &FeedbackView::submissionFinished);
-        view.submitFeedback();
-        QVERIFY(finished.wait(10000));
-        QCOMPARE(server.requests, 1);
-        QCOMPARE(view.successMessage(), std::nullopt);
-        QVERIFY(view.errorMessage().has_value());
-        QVERIFY(!view.errorMessage()->isEmpty());
-        QCOMPARE(view.title(), QStringLiteral("t"));
-        QCOMPARE(view.message(), QStringLiteral("m"));
+        // What the network module tells of an answer cut short that Qt took for whole.
+        const QString cutShort = QStringLiteral("The answer ended before all of it was received");
+        QStringList told;
+        const int attempts = untilQtSaysNothing ? 150 : 1;
+        for (int attempt = 1; attempt <= attempts && !told.contains(cutShort); ++attempt) {
+            view.submitFeedback();
+            QVERIFY(finished.wait(10000));
+            QCOMPARE(server.requests, attempt);
+            QCOMPARE(view.successMessage(), std::nullopt);
+            QVERIFY(view.errorMessage().has_value());
+            QVERIFY(!view.errorMessage()->isEmpty());
+            QCOMPARE(view.title(), QStringLiteral("t"));
+            QCOMPARE(view.message(), QStringLiteral("m"));
+            told << *view.errorMessage();
+        }
+        if (untilQtSaysNothing)
+            QVERIFY2(told.contains(cutShort), qPrintable(QStringLiteral("Qt called the end of all %1 answers an error")
+                                                             .arg(told.size())));
     }
 
     // However large the answer, no more than a bound of it is kept.
