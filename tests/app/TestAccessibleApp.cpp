@@ -224,6 +224,23 @@ public:
             walk(service, child, below, out, depth + 1);
     }
 
+    // Where the element lies on the screen.
+    QRect extents(const QString &service, const QString &path)
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.a11y.atspi.Component"),
+                                                              QStringLiteral("GetExtents"));
+        message << quint32(0); // screen coordinates
+        const QDBusMessage reply = m_bus.call(message, QDBus::Block, kCallTimeoutMs);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return {};
+        const QDBusArgument arg = reply.arguments().first().value<QDBusArgument>();
+        int x = 0, y = 0, w = 0, h = 0;
+        arg.beginStructure();
+        arg >> x >> y >> w >> h;
+        arg.endStructure();
+        return QRect(x, y, w, h);
+    }
+
     // Runs the element's action at index (a screen reader's "click").
     bool doAction(const QString &service, const QString &path, int index)
     {
@@ -301,6 +318,19 @@ bool busAction(const QString &address, const QString &path)
             done = reader.doAction(service, path, 0);
     });
     return done;
+}
+
+// Where each element at paths lies on the screen, as a screen reader learns it.
+QList<QRect> busExtents(const QString &address, const QStringList &paths)
+{
+    QList<QRect> out;
+    onBusThread([&] {
+        BusReader reader(address);
+        const QString service = reader.ownService();
+        for (const QString &path : paths)
+            out << (service.isEmpty() ? QRect() : reader.extents(service, path));
+    });
+    return out;
 }
 
 // The control that shows with this name (a label may share it), else null.
@@ -411,10 +441,13 @@ void type(const QString &text)
 // Installed applications for the block lists' picker: a folder of desktop entries.
 struct InstalledApps
 {
-    InstalledApps()
+    // Calculator and Firefox, and the applications given (id, name).
+    explicit InstalledApps(const QList<std::pair<QString, QString>> &more = {})
     {
         for (const auto &[id, name] : {std::pair{"org.gnome.Calculator", "Calculator"}, std::pair{"firefox", "Firefox"}})
             QVERIFY(test::writeDesktopFile(folder.path(), QString::fromUtf8(id), QString::fromUtf8(name)));
+        for (const auto &[id, name] : more)
+            QVERIFY(test::writeDesktopFile(folder.path(), id, name));
         catalog = std::make_unique<AppCatalog>(QStringList{folder.path()});
     }
     QTemporaryDir folder;
@@ -453,6 +486,7 @@ private Q_SLOTS:
     void tabFollowsTheSheetAsDrawn_data();
     void tabFollowsTheSheetAsDrawn();
     void keyboardAlonePutsAnApplicationOnTheBlockList();
+    void applicationPickerRowsFitTheSheet();
     void everyControlOfTheScreensIsNamed_data();
     void everyControlOfTheScreensIsNamed();
     void agendaStripIsOneTabStop();
@@ -895,6 +929,63 @@ void TestAccessibleApp::keyboardAlonePutsAnApplicationOnTheBlockList()
     for (const BusNode &node : screen.nodes)
         listed = listed || (node.name.contains(QStringLiteral("Calculator")) && node.has(kStateShowing));
     QVERIFY(listed);
+}
+
+// An installed application with a name of 74 characters (a desktop entry's
+// translated name) in the picker: every row's two toggles lie inside the sheet as a
+// screen reader (and a pointer) finds them, and the long name is read whole.
+void TestAccessibleApp::applicationPickerRowsFitTheSheet()
+{
+    const QString longName =
+        QStringLiteral("Gestionnaire avancé des imprimantes, des scanners et des périphériques USB");
+    QCOMPARE(longName.size(), 74);
+    InstalledApps apps({{QStringLiteral("org.example.PrinterManager"), longName}});
+    test::AppFixture f(false, apps.catalog.get());
+    f.env.preferences().setAppLanguage(QStringLiteral("fr"));
+    emptyBlockLists(f.app->appBlocker());
+    f.app->launch();
+    MainWindow &window = f.app->mainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    f.selection().select(NavigationItem::settings());
+    BlockListSettingsView *lists = nullptr;
+    QTRY_VERIFY((lists = window.findChild<BlockListSettingsView *>()) && lists->isVisible());
+    lists->showAppPicker();
+    InstalledAppPickerSheet *picker = lists->appPicker();
+    QVERIFY(picker);
+    QTRY_VERIFY(!picker->isLoading());
+    QVERIFY(QTest::qWaitForWindowExposed(picker));
+    QTest::qWait(100);
+
+    const BusRead read = readBus(m_address, busPath(picker));
+    QStringList paths{busPath(picker)};
+    QStringList names;
+    for (const QString &app : {QStringLiteral("Calculator"), QStringLiteral("Firefox"), longName}) {
+        for (const char *key : {"a11y_mark_app_legitimate", "a11y_block_app"}) {
+            const QString name = localizedArgs(QString::fromLatin1(key), app);
+            const BusNode *toggle = namedControl(read.nodes, name);
+            QVERIFY2(toggle, qPrintable(name));
+            paths << toggle->path;
+            names << name;
+        }
+    }
+    const QList<QRect> extents = busExtents(m_address, paths);
+    const QRect sheet = extents.first();
+    QVERIFY2(sheet.width() == 500, qPrintable(QStringLiteral("sheet %1 wide").arg(sheet.width())));
+    for (qsizetype i = 1; i < extents.size(); ++i) {
+        QVERIFY2(!extents.at(i).isEmpty() && sheet.contains(extents.at(i)),
+                 qPrintable(QStringLiteral("%1 at x %2..%3, the sheet %4..%5")
+                                .arg(names.at(i - 1))
+                                .arg(extents.at(i).left())
+                                .arg(extents.at(i).right())
+                                .arg(sheet.left())
+                                .arg(sheet.right())));
+    }
+    // The long name, cut on screen, is read whole.
+    bool whole = false;
+    for (const BusNode &node : read.nodes)
+        whole = whole || (node.name == longName && node.has(kStateShowing));
+    QVERIFY(whole);
+    picker->reject();
 }
 
 void TestAccessibleApp::everyControlOfTheScreensIsNamed_data()

@@ -6,6 +6,7 @@
 #include "ui/kit/AccessibleControl.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/ButtonStyles.h"
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/HorizontalRule.h"
 #include "ui/kit/KeyboardAccess.h"
 #include "ui/kit/MacTextField.h"
@@ -52,11 +53,17 @@ AppPickerRow::AppPickerRow(const AppInfo &app, AppBlockerService &blocker, QWidg
     row->addWidget(icon);
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
-    auto *name = SettingsParts::text(app.name, appFont(13, QFont::DemiBold), Palette::textPrimary());
+    // Name and id take the room the toggles leave and are cut with an ellipsis: a
+    // long name never pushes the toggles out of the sheet. Their whole texts stay
+    // their accessible names and show as tooltips.
+    auto *name = new ElidedLabel(app.name, appFont(13, QFont::DemiBold), Palette::textPrimary());
     name->setObjectName(QStringLiteral("appName"));
+    name->setToolTip(app.name);
     column->addWidget(name);
-    column->addWidget(
-        SettingsParts::text(app.bundleID, appFont(10, QFont::Normal, FontDesign::monospaced), Palette::textMuted()));
+    auto *id = new ElidedLabel(app.bundleID, appFont(10, QFont::Normal, FontDesign::monospaced), Palette::textMuted());
+    id->setObjectName(QStringLiteral("appID"));
+    id->setToolTip(app.bundleID);
+    column->addWidget(id);
     row->addLayout(column, 1);
     m_legitimate = new SymbolButton(QStringLiteral("checkmark.shield"), 14, Palette::textMuted(), QSize(32, 32));
     m_legitimate->setObjectName(QStringLiteral("legitimateToggle"));
