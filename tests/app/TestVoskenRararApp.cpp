@@ -14,6 +14,7 @@
 #include "core/ModelContext.h"
 #include "core/Palette.h"
 #include "core/Project.h"
+#include "core/TaskItem.h"
 #include "services/AICoachService.h"
 #include "services/AppBlockerService.h"
 #include "services/AppUsageService.h"
@@ -44,8 +45,10 @@
 #include "support/RecordingAudioOutput.h"
 #include "support/RecordingEffectPlayer.h"
 #include "support/RecordingNotifier.h"
+#include "support/Records.h"
 #include "support/TestEnvironment.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
 #include <QMessageBox>
@@ -78,6 +81,8 @@ private Q_SLOTS:
     void leastSizeOnAScreen_data();
     void leastSizeOnAScreen();
     void laptopScreenReachesEveryBottom();
+    void activeTaskCardShowsItsBlocks_data();
+    void activeTaskCardShowsItsBlocks();
     void afterTheFirstPaint_data();
     void afterTheFirstPaint();
     void firstPaintReportedBeforeTheWorkAfterIt();
@@ -187,6 +192,89 @@ void TestVoskenRararApp::laptopScreenReachesEveryBottom()
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     const QRect shown(section->mapTo(scroll->viewport(), QPoint(0, 0)), section->size());
     QVERIFY(scroll->viewport()->rect().contains(shown));
+}
+
+void TestVoskenRararApp::activeTaskCardShowsItsBlocks_data()
+{
+    QTest::addColumn<QSize>("content"); // the window's content below its menu bar
+    QTest::newRow("1280 x 720") << QSize(1280, 644);
+    QTest::newRow("1600 x 1000") << QSize(1600, 924);
+}
+
+// A work phase on four queued tasks with 60-character titles, the first with two
+// open subtasks as long: on a laptop's screen as on a large one, the active task
+// card shows all its blocks (the first three open tasks, the current one with its
+// first two open subtasks), each row whole in the card and in sight on the screen
+// (the detail area scrolled to the card where it is lower than the screen).
+void TestVoskenRararApp::activeTaskCardShowsItsBlocks()
+{
+    QFETCH(QSize, content);
+    Fixture f;
+    f.env.preferences().setAppLanguage(QStringLiteral("fr"));
+    ModelContext &store = f.app->modelContext();
+    Project *project = f.addProject(QStringLiteral("Refonte du site"));
+    const QStringList titles = {
+        QStringLiteral("Rédiger l'introduction du rapport annuel et relire la suite."),
+        QStringLiteral("Préparer la présentation du comité de pilotage trimestriel :"),
+        QStringLiteral("Corriger les retours de relecture du chapitre méthodologique"),
+        QStringLiteral("Mettre à jour toute la documentation d'installation du site."),
+    };
+    QList<TaskItem *> queue;
+    for (const QString &title : titles) {
+        QCOMPARE(title.size(), 60);
+        queue << test::addTask(store, {.title = title, .project = project});
+    }
+    for (const char *title : {"Vérifier chaque chiffre du rapport avec sa source d'origine.",
+                              "Envoyer une version propre à toute l'équipe avant vendredi 9"}) {
+        QCOMPARE(QString::fromUtf8(title).size(), 60);
+        test::addTask(store, {.title = QString::fromUtf8(title), .parent = queue.first()});
+    }
+    store.save();
+    f.app->launch();
+    MainWindow &w = f.app->mainWindow();
+    MainSplitView &shell = *w.content();
+    for (TaskItem *task : std::as_const(queue))
+        f.app->timerService().addTaskToQueue(task);
+    f.app->timerService().startSession(queue.first(), PomodoroTimerService::PomodoroPhase::work, 1500);
+    shell.navigationSelection().select(NavigationItem::deepWork());
+    QWidget *card = nullptr;
+    QTRY_VERIFY((card = shell.findChild<QWidget *>(QStringLiteral("activeTaskCard"))) && card->isVisible());
+    // Once the setup block has left (its room goes to the session block).
+    QWidget *setup = shell.currentScreen()->findChild<QWidget *>(QStringLiteral("setupBlock"));
+    QVERIFY(setup);
+    QTRY_VERIFY(setup->isHidden());
+    // The window as that screen holds it (the offscreen screen is smaller than the
+    // largest, and would keep it taller).
+    w.setMinimumSize(0, 0);
+    w.centralWidget()->setMinimumSize(0, 0);
+    w.resize(content.width(), content.height() + w.menuBar()->sizeHint().height());
+    QTRY_COMPARE(shell.size(), content);
+    QTest::qWait(100); // laid out again
+
+    // The rows the card shows, each whole in the card and on screen (the detail
+    // area scrolled to the card, as a person reading it would).
+    QScrollArea *scroll = shell.screenScroll();
+    scroll->ensureWidgetVisible(card, 0, 0);
+    const QRect seen(QPoint(0, 0), scroll->viewport()->size());
+    QStringList shown;
+    for (QWidget *row : card->findChildren<QWidget *>()) {
+        if (row->objectName() != QLatin1String("taskRow") && row->objectName() != QLatin1String("subtaskRow"))
+            continue;
+        if (!row->isVisibleTo(card))
+            continue;
+        const QRect inCard(row->mapTo(card, QPoint(0, 0)), row->size());
+        const QString title = static_cast<QAbstractButton *>(row)->text();
+        QVERIFY2(card->rect().contains(inCard), qPrintable(title));
+        const QRect onScreen(row->mapTo(scroll->viewport(), QPoint(0, 0)), row->size());
+        QVERIFY2(seen.contains(onScreen), qPrintable(title));
+        shown << title;
+    }
+    // The current task first, whatever the room.
+    QVERIFY2(!shown.isEmpty() && shown.first() == titles.first(), qPrintable(shown.join(QStringLiteral(" | "))));
+    // The rows of the blocks: three tasks and two subtasks, nothing left out.
+    QCOMPARE(shown.size(), 5);
+    QWidget *more = card->findChild<QWidget *>(QStringLiteral("moreLine"));
+    QVERIFY(!more || !more->isVisibleTo(card));
 }
 
 void TestVoskenRararApp::windowAtStart()

@@ -1,5 +1,6 @@
 // The active task card: its blocks and subtasks, the all-done panel, the check-off
 // with its status rules, and how the active task moves on.
+#include "core/Localizer.h"
 #include "core/Project.h"
 #include "core/Session.h"
 #include "support/DeepWorkFixture.h"
@@ -162,6 +163,8 @@ private Q_SLOTS:
     void blocksFitTheCardWhole_data()
     {
         QTest::addColumn<int>("height");
+        QTest::newRow("420") << 420;
+        QTest::newRow("300") << 300;
         QTest::newRow("180") << 180;
         QTest::newRow("150") << 150;
         QTest::newRow("least") << -1;
@@ -180,9 +183,8 @@ private Q_SLOTS:
             f.queued(QString::fromUtf8(other))->setProject(project);
         f.timer.startSession(current, Phase::work, 1500);
         QWidget window;
-        window.resize(800, 200);
+        window.resize(800, 440);
         ActiveTaskCard card(f.timer, &f.soundService, &f.store.context(), &window);
-        card.setMaximumHeight(ActiveTaskCard::kMaxHeight);
         // The least height is the card's own minimum, which the screen respects.
         if (height < 0) {
             card.resize(760, 180);
@@ -212,11 +214,25 @@ private Q_SLOTS:
         QWidget *block = currentRow->parentWidget();
         QVERIFY(block->mapTo(&card, QPoint(0, block->height())).y() <= card.height());
         QCOMPARE(currentRow->titleLines(currentRow->width()).join(QLatin1Char(' ')).simplified(), title);
-        // At 180 the three-line task leaves room for one subtask, not for the second
-        // nor for the following blocks.
-        if (height == 180)
-            QCOMPARE(shown.size(), 2);
+        // Nothing is left out silently: the rows of the three blocks (three tasks, two
+        // subtasks) not shown are counted by the line below them, which lies whole
+        // in the card under the rows and is read by its count.
         QVERIFY(!shown.isEmpty());
+        QCOMPARE(int(shown.size()) + card.hiddenRows(), 5);
+        QWidget *more = card.moreLine();
+        QCOMPARE(more->isVisibleTo(&card), card.hiddenRows() > 0);
+        if (card.hiddenRows() > 0) {
+            const QRect line(more->mapTo(&card, QPoint(0, 0)), more->size());
+            QVERIFY(line.bottom() < card.height());
+            for (const QRect &row : std::as_const(shown))
+                QVERIFY(line.top() > row.bottom());
+            QCOMPARE(more->accessibleName(),
+                     localizedArgs(QStringLiteral("a11y_active_card_more"), card.hiddenRows()));
+        }
+        // At 180 the three-line task leaves room for the line that tells the four
+        // other rows are left out, not for a subtask beside it.
+        if (height == 180)
+            QCOMPARE(card.hiddenRows(), 4);
     }
 
     // The all-done panel is as wide as the card lets it be and as high as its lines:
@@ -229,7 +245,7 @@ private Q_SLOTS:
         window.resize(800, 400);
         auto *column = new QVBoxLayout(&window);
         ActiveTaskCard card(f.timer, &f.soundService, &f.store.context());
-        card.setMaximumHeight(ActiveTaskCard::kMaxHeight);
+        card.setMaximumHeight(180); // the height the design draws it at
         column->addWidget(&card);
         // Something below takes all the room it is given.
         auto *greedy = new QWidget;

@@ -60,6 +60,17 @@ constexpr int kMaxCurrentLines = 8;
 constexpr int kLaidOutTitle = 1024;
 constexpr int kMinListHeight = 120;
 
+QFont moreFont()
+{
+    return appFont(11, QFont::Medium, FontDesign::rounded);
+}
+
+// The room the "more" line takes below the blocks, its spacing included.
+int moreLineRoom()
+{
+    return kListSpacing + int(std::ceil(QFontMetricsF(moreFont()).height()));
+}
+
 QFont titleFont(bool isParent)
 {
     return isParent ? appFont(15, QFont::DemiBold, FontDesign::rounded)
@@ -570,6 +581,49 @@ private:
     CachedPainting m_background;
 };
 
+// The line below the blocks that says how many of their rows the card has no room
+// for, so none is left out silently.
+class ActiveTaskCard::MoreLine final : public QWidget
+{
+public:
+    explicit MoreLine(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("moreLine"));
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        AccessibleControl::setRole(this, QAccessible::StaticText);
+        setFixedHeight(moreLineRoom() - kListSpacing);
+        connect(&Localizer::instance(), &Localizer::languageChanged, this, [this] { setCount(m_count, true); });
+    }
+
+    void setCount(int count, bool again = false)
+    {
+        if (count == m_count && !again)
+            return;
+        m_count = count;
+        m_text = localizedArgs(QStringLiteral("active_card_more"), count);
+        AccessibleControl::setName(this, localizedArgs(QStringLiteral("a11y_active_card_more"), count));
+        update();
+    }
+    QString text() const { return m_text; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setFont(moreFont());
+        p.setPen(Palette::textMuted());
+        p.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextSingleLine,
+                   ElidedText::line(m_text, moreFont(), width()));
+    }
+
+private:
+    int m_count = -1;
+    QString m_text;
+};
+
 // ---------------------------------------------------------------------------------
 
 QList<TaskItem *> ActiveTaskCard::openTasks(const QList<TaskItem *> &tasks)
@@ -686,6 +740,9 @@ ActiveTaskCard::ActiveTaskCard(PomodoroTimerService &timer, SoundService *sounds
     m_listLayout->setContentsMargins(0, 0, 0, 0);
     m_listLayout->setSpacing(kListSpacing);
     m_listLayout->setAlignment(Qt::AlignTop);
+    m_more = new MoreLine(m_list);
+    m_listLayout->addWidget(m_more);
+    m_more->hide();
     column->addWidget(m_list, 0, Qt::AlignHCenter);
     m_allDone = new AllDonePanel(this);
     m_allDone->setMaximumWidth(kMaxWidth);
@@ -732,6 +789,11 @@ TaskCheckRow *ActiveTaskCard::makeRow(TaskItem *task, bool isParent, QWidget *pa
 QWidget *ActiveTaskCard::allDonePanel() const
 {
     return m_allDone;
+}
+
+QWidget *ActiveTaskCard::moreLine() const
+{
+    return m_more;
 }
 
 QList<TaskItem *> ActiveTaskCard::blockTasks() const
@@ -848,10 +910,22 @@ void ActiveTaskCard::refresh()
 
 // The rows that fit, from the top: the current task (its title over as many lines
 // as the card leaves it), then its subtasks, then the following tasks, each whole.
-// What does not fit is left out, never squeezed.
+// Where all of them do not fit, the other titles take one line each; where they
+// still do not, rows are left out from the end, never squeezed, and the "more"
+// line says how many.
 ActiveTaskCard::Plan ActiveTaskCard::plan(int width, int budget) const
 {
+    const Plan full = planWith(width, budget, kSecondaryTitleLines);
+    if (full.hidden == 0)
+        return full;
+    const Plan tight = planWith(width, budget, 1);
+    return tight.hidden < full.hidden ? tight : full;
+}
+
+ActiveTaskCard::Plan ActiveTaskCard::planWith(int width, int budget, int secondaryLines) const
+{
     Plan plan;
+    plan.secondaryLines = secondaryLines;
     if (m_blocks.isEmpty())
         return plan;
     const int inner = width - 2 * kCurrentPadding;
@@ -862,22 +936,35 @@ ActiveTaskCard::Plan ActiveTaskCard::plan(int width, int budget) const
     plan.currentLines = lines;
     plan.used = 2 * kCurrentPadding + current->heightFor(inner, lines);
     plan.blocks = 1;
+    // The other rows in order, each with the room it takes.
+    QList<int> rooms;
     const QList<TaskCheckRow *> &subtasks = m_blocks.first()->subtaskRows();
-    for (TaskCheckRow *row : subtasks) {
-        const int h = kBlockSpacing + row->heightFor(inner - kSubtaskIndent, kSecondaryTitleLines);
-        if (plan.used + h > budget)
-            return plan;
-        plan.used += h;
-        ++plan.subtasks;
+    for (TaskCheckRow *row : subtasks)
+        rooms << kBlockSpacing + row->heightFor(inner - kSubtaskIndent, secondaryLines);
+    for (qsizetype i = 1; i < m_blocks.size(); ++i)
+        rooms << kListSpacing + 2 * kFollowingPadding
+                     + m_blocks[i]->row()->heightFor(width - 2 * kFollowingPadding, secondaryLines);
+    int all = 0;
+    for (int room : std::as_const(rooms))
+        all += room;
+    const bool everything = plan.used + all <= budget;
+    const int reserve = everything ? 0 : moreLineRoom();
+    qsizetype taken = 0;
+    for (int room : std::as_const(rooms)) {
+        if (!everything && plan.used + room + reserve > budget)
+            break;
+        plan.used += room;
+        ++taken;
     }
-    for (qsizetype i = 1; i < m_blocks.size(); ++i) {
-        const int h = kListSpacing + 2 * kFollowingPadding
-                      + m_blocks[i]->row()->heightFor(width - 2 * kFollowingPadding, kSecondaryTitleLines);
-        if (plan.used + h > budget)
-            return plan;
-        plan.used += h;
-        ++plan.blocks;
+    plan.subtasks = int(std::min<qsizetype>(taken, subtasks.size()));
+    plan.blocks = 1 + int(std::max<qsizetype>(0, taken - subtasks.size()));
+    plan.hidden = int(rooms.size() - taken);
+    // A following block shown after hidden subtasks would read as their parent's.
+    if (plan.subtasks < subtasks.size() && plan.blocks > 1) {
+        plan.blocks = 1;
+        plan.hidden = int(rooms.size()) - plan.subtasks;
     }
+    plan.used += reserve;
     return plan;
 }
 
@@ -888,14 +975,17 @@ int ActiveTaskCard::listWidth() const
 
 int ActiveTaskCard::heightBudget() const
 {
-    const int most = std::min(kMaxHeight, maximumHeight());
+    const int most = maximumHeight();
     return testAttribute(Qt::WA_Resized) || isVisible() ? std::min(height(), most) : most;
 }
 
 void ActiveTaskCard::fitRows()
 {
-    if (m_content != Content::list || m_blocks.isEmpty())
+    if (m_content != Content::list || m_blocks.isEmpty()) {
+        m_hiddenRows = 0;
+        m_more->hide();
         return;
+    }
     const int width = listWidth();
     const Plan fitted = plan(width, std::max(heightBudget(), kMinListHeight));
     for (qsizetype i = 0; i < m_blocks.size(); ++i) {
@@ -904,23 +994,27 @@ void ActiveTaskCard::fitRows()
         const bool current = i == 0;
         const int inner = width - 2 * (current ? kCurrentPadding : kFollowingPadding);
         TaskCheckRow *row = block->row();
-        row->setMaxTitleLines(current ? fitted.currentLines : kSecondaryTitleLines);
+        row->setMaxTitleLines(current ? fitted.currentLines : fitted.secondaryLines);
         row->setFixedHeight(row->heightFor(inner, row->maxTitleLines()));
         const QList<TaskCheckRow *> &subtasks = block->subtaskRows();
         for (qsizetype j = 0; j < subtasks.size(); ++j) {
             TaskCheckRow *sub = subtasks[j];
-            sub->setMaxTitleLines(kSecondaryTitleLines);
-            sub->setFixedHeight(sub->heightFor(inner - kSubtaskIndent, kSecondaryTitleLines));
+            sub->setMaxTitleLines(fitted.secondaryLines);
+            sub->setFixedHeight(sub->heightFor(inner - kSubtaskIndent, fitted.secondaryLines));
             sub->setVisible(current && j < fitted.subtasks);
         }
     }
+    m_hiddenRows = fitted.hidden;
+    m_more->setCount(fitted.hidden);
+    m_more->setVisible(fitted.hidden > 0);
 }
 
 QSize ActiveTaskCard::sizeHint() const
 {
     switch (m_content) {
     case Content::list:
-        return {kMaxWidth, std::max(kMinListHeight, plan(listWidth(), std::min(kMaxHeight, maximumHeight())).used)};
+        // All the blocks with their titles over two lines, where the screen has room.
+        return {kMaxWidth, std::max(kMinListHeight, plan(listWidth(), maximumHeight()).used)};
     case Content::allDone:
         return {kMaxWidth, m_allDone->heightForWidth(listWidth())};
     case Content::nothing:
@@ -932,14 +1026,16 @@ QSize ActiveTaskCard::sizeHint() const
 QSize ActiveTaskCard::minimumSizeHint() const
 {
     // The list shows fewer rows where it has less room, but the task worked on
-    // always whole; the panel shows whole.
+    // always whole, and the line that tells what is left out; the panel shows whole.
     switch (m_content) {
     case Content::list: {
         if (m_blocks.isEmpty())
             return {0, kMinListHeight};
-        const int current = 2 * kCurrentPadding
-                            + m_blocks.first()->row()->heightFor(listWidth() - 2 * kCurrentPadding, kMaxCurrentLines);
-        return {0, std::clamp(current, kMinListHeight, std::min(kMaxHeight, maximumHeight()))};
+        int least = 2 * kCurrentPadding
+                    + m_blocks.first()->row()->heightFor(listWidth() - 2 * kCurrentPadding, kMaxCurrentLines);
+        if (m_blocks.size() > 1 || !m_blocks.first()->subtaskRows().isEmpty())
+            least += moreLineRoom();
+        return {0, std::clamp(least, kMinListHeight, std::max(kMinListHeight, maximumHeight()))};
     }
     case Content::allDone:
         return {0, m_allDone->heightForWidth(listWidth())};

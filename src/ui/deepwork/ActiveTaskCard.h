@@ -123,11 +123,17 @@ public:
 
     void toggleTask(TaskItem *task);
 
-    // The card is at most this high; it shows the rows that fit, whole.
-    static constexpr int kMaxHeight = 180;
+    // How many rows of the shown blocks (tasks and subtasks) the card leaves out
+    // for lack of room; it says so below its blocks.
+    int hiddenRows() const { return m_hiddenRows; }
+    // The line that says so (hidden while nothing is left out).
+    QWidget *moreLine() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The card's heights are its own: its rows' heights follow the room it is
+    // given, so the rows as laid out now must not decide the room it asks for.
+    bool hasHeightForWidth() const override { return false; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -142,9 +148,16 @@ private:
     {
         int used = 0;
         int currentLines = 1;
+        // The lines every other title takes (subtasks and following tasks).
+        int secondaryLines = 2;
         int subtasks = 0;
         int blocks = 0;
+        // Rows of the blocks left out (the "more" line says how many).
+        int hidden = 0;
     };
+    // The plan with each other title over that many lines, rows taken from the
+    // end while it does not fit (the "more" line then costs its room too).
+    Plan planWith(int width, int budget, int secondaryLines) const;
     Plan plan(int width, int budget) const;
     int listWidth() const;
     int heightBudget() const;
@@ -163,6 +176,9 @@ private:
     QWidget *m_list = nullptr;
     QVBoxLayout *m_listLayout = nullptr;
     QList<Block *> m_blocks;
+    class MoreLine;
+    MoreLine *m_more = nullptr;
+    int m_hiddenRows = 0;
     AllDonePanel *m_allDone = nullptr;
     CapsuleButton *m_breakButton = nullptr;
     QUuid m_hoveredID;

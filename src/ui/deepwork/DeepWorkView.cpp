@@ -201,8 +201,9 @@ DeepWorkView::DeepWorkView(const ScreenServices &services, QWidget *parent)
     m_summaryCard = new SessionSummaryCard(m_timer, services.usage, m_cardSlot);
     cardColumn->addWidget(m_summaryCard, 0, Qt::AlignHCenter);
     m_activeTaskCard = new ActiveTaskCard(m_timer, services.sounds, services.context, m_cardSlot);
-    // The active task card is held to 180 high; the summary takes what it needs.
-    m_activeTaskCard->setMaximumHeight(ActiveTaskCard::kMaxHeight);
+    // The active task card takes the room its blocks need where the window has it
+    // (long titles wrap over lines, and the flexible spaces around the ring would
+    // stand empty), and shows fewer rows, saying how many, where it has not.
     addQueueMenu(m_activeTaskCard, openQueue);
     cardColumn->addWidget(m_activeTaskCard);
     m_column->addWidget(m_cardSlot);
