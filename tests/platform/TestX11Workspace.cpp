@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QWidget>
 
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -127,6 +128,123 @@ private:
     QStringList m_events;
 };
 
+// Stands in for a window manager that keeps the windows it minimises mapped (as
+// compositing ones do, for their thumbnails), for one window openbox leaves alone (an
+// override-redirect one): it finds the window of a process and gives it the class
+// of an application, as its window manager would find it named; asked to iconify it
+// (WM_CHANGE_STATE to the root), it marks it Iconic and _NET_WM_STATE_HIDDEN and
+// leaves it on the screen; it can also make it the active window, as that window
+// manager would when the user activates it.
+class KeepsMinimisedMapped
+{
+public:
+    KeepsMinimisedMapped()
+        : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(m_connection))
+            return;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        m_changeState = intern("WM_CHANGE_STATE");
+        m_wmState = intern("WM_STATE");
+        m_netWmState = intern("_NET_WM_STATE");
+        m_hidden = intern("_NET_WM_STATE_HIDDEN");
+        m_activeWindow = intern("_NET_ACTIVE_WINDOW");
+        const uint32_t onRoot = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &onRoot);
+        sync();
+    }
+    ~KeepsMinimisedMapped() { xcb_disconnect(m_connection); }
+
+    bool isConnected() const { return !xcb_connection_has_error(m_connection); }
+
+    // The mapped top-level window of the process (the server names the process of
+    // each), named instance and wmClass; 0 when it has none yet.
+    quint32 take(qint64 pid, const QByteArray &instance, const QByteArray &wmClass)
+    {
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr);
+        if (!tree)
+            return 0;
+        const xcb_window_t *children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree) && m_window == 0; ++i) {
+            xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+                m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr);
+            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(attributes);
+            if (viewable && processOf(children[i]) == pid)
+                m_window = children[i];
+        }
+        std::free(tree);
+        if (m_window != 0) {
+            const QByteArray value = instance + '\0' + wmClass + '\0';
+            xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                                uint32_t(value.size()), value.constData());
+            sync();
+        }
+        return m_window;
+    }
+
+    void activate()
+    {
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_root, m_activeWindow, XCB_ATOM_WINDOW, 32, 1,
+                            &m_window);
+        sync();
+    }
+
+    // Handles what was asked; true once the window has been minimised.
+    bool handleRequests()
+    {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+            const auto *message = reinterpret_cast<xcb_client_message_event_t *>(event);
+            if ((event->response_type & ~0x80) == XCB_CLIENT_MESSAGE && message->type == m_changeState
+                && message->window == m_window && message->data.data32[0] == 3 /* IconicState */ && !m_minimised) {
+                const uint32_t state[2] = {3, XCB_NONE};
+                xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, m_wmState, m_wmState, 32, 2, state);
+                xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, m_netWmState, XCB_ATOM_ATOM, 32, 1,
+                                    &m_hidden);
+                sync();
+                m_minimised = true;
+            }
+            std::free(event);
+        }
+        return m_minimised;
+    }
+
+private:
+    void sync() { std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
+    xcb_atom_t intern(const char *name)
+    {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(qstrlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
+        std::free(reply);
+        return atom;
+    }
+    qint64 processOf(xcb_window_t window)
+    {
+        xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        xcb_res_query_client_ids_reply_t *reply = xcb_res_query_client_ids_reply(
+            m_connection, xcb_res_query_client_ids(m_connection, 1, &spec), nullptr);
+        if (!reply)
+            return 0;
+        qint64 pid = 0;
+        xcb_res_client_id_value_iterator_t it = xcb_res_query_client_ids_ids_iterator(reply);
+        if (it.rem && xcb_res_client_id_value_value_length(it.data) >= 1)
+            pid = *xcb_res_client_id_value_value(it.data);
+        std::free(reply);
+        return pid;
+    }
+
+    xcb_window_t m_window = 0;
+    xcb_connection_t *m_connection;
+    xcb_window_t m_root = 0;
+    xcb_atom_t m_changeState = XCB_NONE;
+    xcb_atom_t m_wmState = XCB_NONE;
+    xcb_atom_t m_netWmState = XCB_NONE;
+    xcb_atom_t m_hidden = XCB_NONE;
+    xcb_atom_t m_activeWindow = XCB_NONE;
+    bool m_minimised = false;
+};
+
 } // namespace
 
 class TestX11Workspace : public QObject
@@ -139,6 +257,7 @@ private Q_SLOTS:
     void hidesBlockedAppAndComesForward();
     void focusLandsOnOursNotOnAnotherInstance();
     void windowClaimingOurPidIsFollowed();
+    void comesForwardWhenTheMinimisedWindowStaysMapped();
 
 private:
     // An xterm of that class, or another program of that instance name.
@@ -192,6 +311,8 @@ void TestX11Workspace::initTestCase()
     write(system + "/vr-term.desktop", "[Desktop Entry]\nType=Application\nName=Terminal fixture\nExec=xterm\n");
     write(system + "/vr-delta.desktop", "[Desktop Entry]\nType=Application\nName=Delta\n"
                                         "StartupWMClass=VrDelta\nExec=/nonexistent/delta\n");
+    write(system + "/vr-epsilon.desktop", "[Desktop Entry]\nType=Application\nName=Epsilon\n"
+                                          "StartupWMClass=VrEpsilon\nExec=/nonexistent/epsilon\n");
     write(system + "/vr-impostor.desktop", "[Desktop Entry]\nType=Application\nName=Impostor\n"
                                            "StartupWMClass=VrImpostor\nExec=/nonexistent/impostor\n");
     qputenv("XDG_DATA_DIRS", m_dir.filePath("share").toUtf8());
@@ -429,6 +550,69 @@ void TestX11Workspace::windowClaimingOurPidIsFollowed()
     // Our own windows are still ours.
     QTRY_VERIFY_WITH_TIMEOUT(m_workspace->frontmostApplication()->isOwnApplication, kTimeout);
     QCOMPARE(m_workspace->frontmostApplication()->pid, QCoreApplication::applicationPid());
+}
+
+void TestX11Workspace::comesForwardWhenTheMinimisedWindowStaysMapped()
+{
+    // openbox unmaps what it minimises; a window manager that keeps it mapped only
+    // marks it minimised. Our window is asked for again as soon as it does, not once
+    // the workspace has given up waiting for it (a second later), in which time
+    // that window manager may have handed the focus to another window.
+    auto *client = new QProcess;
+    m_clients << client;
+    // Override-redirect, the xterm's window has no class of its own: the stand-in names it.
+    client->start("xterm", {"-xrm", "*overrideRedirect: true", "-geometry", "40x10+40+40", "-e", "sleep", "600"});
+    QVERIFY(client->waitForStarted());
+    KeepsMinimisedMapped windowManager;
+    QVERIFY(windowManager.isConnected());
+    quint32 epsilon = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((epsilon = windowManager.take(client->processId(), "epsilon", "VrEpsilon")) != 0, kTimeout);
+
+    QTemporaryDir dir;
+    vr::Preferences preferences(dir.filePath("preferences.json"));
+    preferences.setBlockedApps({"vr-epsilon"});
+    preferences.setWhitelistedApps({});
+    vr::AppBlockerService blocker(preferences, *m_workspace, QStringLiteral("vosken-rarar"));
+    QSignalSpy attempts(&blocker, &vr::ApplicationBlocker::blockedAppAttempt);
+    const quint32 own = quint32(m_ownWindow->winId());
+    activate(m_windows.value("VrBeta"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_workspace->frontmostApplication()->desktopId, QString("vrbeta"), kTimeout);
+    blocker.startBlocking();
+
+    DisplayWitness witness(epsilon);
+    QVERIFY(witness.isConnected());
+    windowManager.activate();
+    // What passes on the display from here, and when.
+    const QString activateOwn = QStringLiteral("activate %1").arg(own);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 hiddenAt = -1;
+    qint64 askedAfterHidden = -1;
+    while (askedAfterHidden < 0 && clock.elapsed() < kTimeout) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        windowManager.handleRequests();
+        const QStringList events = witness.events();
+        if (hiddenAt < 0 && events.contains("hidden"))
+            hiddenAt = clock.elapsed();
+        if (hiddenAt >= 0 && events.lastIndexOf(activateOwn) > events.indexOf("hidden"))
+            askedAfterHidden = clock.elapsed();
+        QTest::qWait(2);
+    }
+    QCOMPARE(attempts.size(), 1);
+    QCOMPARE(attempts.first().first().toString(), "Epsilon");
+    QVERIFY2(hiddenAt >= 0, qPrintable(witness.events().join(", ")));
+    QVERIFY2(askedAfterHidden >= 0, qPrintable(witness.events().join(", ")));
+    qInfo() << "minimised, then our window asked for, ms:" << askedAfterHidden - hiddenAt;
+    // Well inside the workspace's one second of waiting.
+    QVERIFY2(askedAfterHidden - hiddenAt < 500,
+             qPrintable(QStringLiteral("our window asked for %1 ms after the other was minimised")
+                            .arg(askedAfterHidden - hiddenAt)));
+    QVERIFY(isIconic(epsilon));
+    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), own, kTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(m_workspace->frontmostApplication()->isOwnApplication, kTimeout);
+    blocker.stopBlocking();
+    client->kill();
+    client->waitForFinished(5000);
 }
 
 QTEST_MAIN(TestX11Workspace)
