@@ -25,8 +25,12 @@ public:
         QString error;     // Qt's text for it
         // The answer was a redirect that was not followed; status is its code.
         bool redirectRefused = false;
+        // The body went past what may be read of it: reading stopped there and the
+        // request was ended (failed is set; status is the answer's).
+        bool tooLong = false;
     };
-    // The most of an answer's body that is kept.
+    // The most of an answer's body that is kept. A refusal's body (any status but
+    // 2xx) is read no further: its first bytes are all that can be shown of it.
     static constexpr qsizetype kMaxBody = 64 * 1024;
     using Done = std::function<void(const Answer &)>;
 
@@ -37,7 +41,12 @@ public:
     // when it keeps the method (307, 308) and stays on url's scheme, host and port;
     // any other ends the request with its status. Ignored while another request runs. Destroying the
     // poster ends a running request without calling done.
-    virtual void post(const QUrl &url, const QByteArray &contentType, const QByteArray &body, Done done) = 0;
+    //
+    // The answer is read as it arrives, a bounded buffer at a time, never held whole:
+    // a body longer than maxAnswerBytes (or than kMaxBody, for a refusal) ends the
+    // request there, as tooLong, however much more the server would send.
+    virtual void post(const QUrl &url, const QByteArray &contentType, const QByteArray &body, qint64 maxAnswerBytes,
+                      Done done) = 0;
     virtual bool isRunning() const = 0;
     // Ends the running request; its done runs with failed set.
     virtual void abort() = 0;

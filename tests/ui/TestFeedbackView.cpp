@@ -3,6 +3,7 @@
 #include "core/Preferences.h"
 #include "platform/HttpPoster.h"
 #include "support/TestEnvironment.h"
+#include "support/TimeBudget.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/Motion.h"
 #include "ui/settings/FeedbackSubmission.h"
@@ -16,9 +17,15 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
 
+#include <atomic>
+
 #include <sys/socket.h>
+#include <unistd.h>
 
 using namespace vr;
 
@@ -109,6 +116,146 @@ private:
     QTcpServer m_server;
     QByteArray m_buffer;
     bool m_silent;
+};
+
+// The resident memory of this process, in bytes.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.value(1).toLongLong() * ::sysconf(_SC_PAGESIZE);
+}
+
+// Answers the first request with its status and then a body that goes on as long as
+// it is read (chunked, without end) or up to the length it announced, made as it
+// is sent, never held whole. It runs on a thread of its own, so it sends as fast as
+// the connection takes and none of its work lands on the test's event loop.
+class StreamingServer final : public QObject
+{
+public:
+    // announced: the Content-Length; 0 for a chunked body that never ends.
+    StreamingServer(int status, qint64 announced)
+        : m_status(status)
+        , m_announced(announced)
+    {
+        m_thread.start();
+        moveToThread(&m_thread);
+        QMetaObject::invokeMethod(this, [this] { listen(); }, Qt::BlockingQueuedConnection);
+    }
+    ~StreamingServer() override
+    {
+        QMetaObject::invokeMethod(this, [this] { m_server.reset(); }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port.load()); }
+    qint64 bodyBytesSent() const { return m_sent.load(); }
+
+private:
+    // A chunk of the body, and how far ahead of the connection the server writes.
+    static constexpr qsizetype kChunk = 64 * 1024;
+    static constexpr qint64 kAhead = 256 * 1024;
+    // Even a body without end stops somewhere, should the client never stop reading.
+    static constexpr qint64 kMostEver = qint64(4) << 30;
+
+    void listen()
+    {
+        m_server = std::make_unique<QTcpServer>();
+        m_server->listen(QHostAddress::LocalHost);
+        m_port = m_server->serverPort();
+        connect(m_server.get(), &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+                socket->setParent(m_server.get());
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { read(socket); });
+                connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { feed(socket); });
+            }
+        });
+    }
+
+    void read(QTcpSocket *socket)
+    {
+        if (m_answering)
+            return;
+        m_request += socket->readAll();
+        const qsizetype end = m_request.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        qsizetype length = 0;
+        for (const QByteArray &line : m_request.left(end).split('\n'))
+            if (line.toLower().startsWith("content-length:"))
+                length = line.mid(15).trimmed().toLongLong();
+        if (m_request.size() < end + 4 + length)
+            return;
+        m_answering = true;
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(m_status) + " Status\r\nContent-Type: application/json\r\n";
+        head += m_announced > 0 ? "Content-Length: " + QByteArray::number(m_announced) + "\r\n"
+                                : QByteArray("Transfer-Encoding: chunked\r\n");
+        socket->write(head + "Connection: close\r\n\r\n");
+        feed(socket);
+    }
+
+    void feed(QTcpSocket *socket)
+    {
+        static const QByteArray data(kChunk, 'x');
+        static const QByteArray chunk = QByteArray::number(kChunk, 16) + "\r\n" + data + "\r\n";
+        while (m_answering && socket->bytesToWrite() < kAhead) {
+            const qint64 sent = m_sent.load();
+            const qint64 limit = m_announced > 0 ? m_announced : kMostEver;
+            if (sent >= limit) {
+                m_answering = false;
+                socket->disconnectFromHost();
+                return;
+            }
+            if (m_announced > 0) {
+                const qint64 size = std::min<qint64>(kChunk, limit - sent);
+                socket->write(data.constData(), size);
+                m_sent = sent + size;
+            } else {
+                socket->write(chunk);
+                m_sent = sent + kChunk;
+            }
+        }
+    }
+
+    QThread m_thread;
+    std::unique_ptr<QTcpServer> m_server;
+    std::atomic<quint16> m_port{0};
+    std::atomic<qint64> m_sent{0};
+    const int m_status;
+    const qint64 m_announced;
+    QByteArray m_request;
+    bool m_answering = false;
+};
+
+// The longest the event loop went without running a timer that asks to run every
+// 10 ms, and the most the resident memory grew, while it runs.
+class LoopWatch final
+{
+public:
+    LoopWatch()
+        : m_startBytes(residentBytes())
+    {
+        m_tick.setInterval(10);
+        QObject::connect(&m_tick, &QTimer::timeout, &m_tick, [this] { sample(); });
+        m_since.start();
+        m_tick.start();
+    }
+    void sample()
+    {
+        m_longestGapMs = std::max(m_longestGapMs, m_since.restart());
+        m_mostGrowth = std::max(m_mostGrowth, residentBytes() - m_startBytes);
+    }
+    qint64 longestGapMs() const { return m_longestGapMs; }
+    qint64 mostGrowth() const { return m_mostGrowth; }
+
+private:
+    QTimer m_tick;
+    QElapsedTimer m_since;
+    const qint64 m_startBytes;
+    qint64 m_longestGapMs = 0;
+    qint64 m_mostGrowth = 0;
 };
 
 } // namespace
@@ -343,20 +490,92 @@ private Q_SLOTS:
                                                              .arg(told.size())));
     }
 
-    // However large the answer, no more than a bound of it is kept.
+    // However large the answer, no more than a bound of it is kept; a refusal's body
+    // is read no further than that bound, a success's no further than the limit the
+    // caller gives.
+    void answerBodyIsBounded_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("tooLong");
+        QTest::newRow("500, 32 MB") << 500 << 32 * 1024 * 1024 << true;
+        QTest::newRow("500, just the bound") << 500 << int(HttpPoster::kMaxBody) << false;
+        QTest::newRow("200, 1 MB within a 2 MB limit") << 200 << 1024 * 1024 << false;
+        QTest::newRow("200, 3 MB past a 2 MB limit") << 200 << 3 * 1024 * 1024 << true;
+    }
+
     void answerBodyIsBounded()
     {
-        const QByteArray huge(32 * 1024 * 1024, 'h');
-        LocalServer server(500, "text/plain", huge);
+        QFETCH(int, status);
+        QFETCH(int, size);
+        QFETCH(bool, tooLong);
+        const QByteArray huge(size, 'h');
+        LocalServer server(status, "text/plain", huge);
         QString why;
         std::unique_ptr<HttpPoster> poster = loadHttpPoster(&why);
         QVERIFY2(poster, qPrintable(why));
         std::optional<HttpPoster::Answer> answer;
-        poster->post(QUrl(server.base() + QLatin1String("/api/feedbacks")), "application/json", "{}",
+        poster->post(QUrl(server.base() + QLatin1String("/api/feedbacks")), "application/json", "{}", 2 * 1024 * 1024,
                      [&](const HttpPoster::Answer &a) { answer = a; });
         QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 20000);
-        QCOMPARE(answer->status, 500);
+        QCOMPARE(answer->status, status);
         QCOMPARE(answer->body, huge.left(HttpPoster::kMaxBody));
+        QCOMPARE(answer->tooLong, tooLong);
+        QCOMPARE(answer->failed, tooLong || status != 200);
+    }
+
+    // An answer whose body never ends, or is huge, is read as it comes, no more than a
+    // bound of it kept and no further than a limit: the attempt ends as a failure as
+    // soon as the body passes it, the window goes on answering meanwhile and the
+    // memory does not grow with what the server sends.
+    void endlessOrHugeAnswers_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<qint64>("announced"); // 0: chunked, without end
+        QTest::addColumn<QString>("banner");
+        const QString tooLong = QStringLiteral("The server's answer was far too long: the submission is not confirmed.");
+        QTest::newRow("201, a body without end") << 201 << qint64(0) << tooLong;
+        QTest::newRow("400, a body without end") << 400 << qint64(0) << "Submission failed (Code 400)";
+        QTest::newRow("201, a body of 1 GB") << 201 << (qint64(1) << 30) << tooLong;
+        QTest::newRow("500, a body of 1 GB") << 500 << (qint64(1) << 30) << "Submission failed (Code 500)";
+    }
+
+    void endlessOrHugeAnswers()
+    {
+        QFETCH(int, status);
+        QFETCH(qint64, announced);
+        QFETCH(QString, banner);
+        test::TestEnvironment env;
+        env.preferences().setAppLanguage(QStringLiteral("en"));
+        StreamingServer server(status, announced);
+        env.preferences().setValue(QLatin1String(FeedbackSubmission::kBaseAddressKey), server.base());
+        FeedbackView view(env.preferences());
+        view.submission().setTimeoutMs(10000);
+        view.setTitle(QStringLiteral("t"));
+        view.setMessage(QStringLiteral("m"));
+        QSignalSpy finished(&view, &FeedbackView::submissionFinished);
+        QElapsedTimer elapsed;
+        LoopWatch watch;
+        elapsed.start();
+        view.submitFeedback();
+        QVERIFY(finished.wait(20000));
+        const qint64 toldAfterMs = elapsed.elapsed();
+        watch.sample();
+        qInfo("told after %lld ms, %lld bytes of body sent, event loop held %lld ms at most, memory grown %lld kB",
+              toldAfterMs, server.bodyBytesSent(), watch.longestGapMs(), watch.mostGrowth() / 1024);
+        QCOMPARE(view.errorMessage(), std::optional<QString>(banner));
+        QCOMPARE(view.successMessage(), std::nullopt);
+        QCOMPARE(view.title(), QStringLiteral("t"));
+        QVERIFY(!view.isLoading());
+        // Told at once, not at the time-out: the limit is a megabyte and a few bytes
+        // for each one sent, and the connection is read no further than that (what the
+        // server got written meanwhile waits in the system's socket buffers).
+        QVERIFY2(toldAfterMs < test::timeBudgetMs(1000), qPrintable(QString::number(toldAfterMs)));
+        QVERIFY2(server.bodyBytesSent() < 32 * 1024 * 1024, qPrintable(QString::number(server.bodyBytesSent())));
+        // No turn of the event loop waits for the answer; the memory grows by a few
+        // read buffers, not with what the server sends.
+        QVERIFY2(watch.longestGapMs() <= test::timeBudgetMs(100), qPrintable(QString::number(watch.longestGapMs())));
+        QVERIFY2(watch.mostGrowth() < 16 * 1024 * 1024, qPrintable(QString::number(watch.mostGrowth())));
     }
 
     void addressesNotSentTo_data()

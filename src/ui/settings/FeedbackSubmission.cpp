@@ -74,6 +74,9 @@ QString FeedbackSubmission::text(Text text, bool french, int status)
     case Text::timedOut:
         return french ? QStringLiteral("Le serveur n'a pas répondu à temps.")
                       : QStringLiteral("The server did not answer in time.");
+    case Text::answerTooLong:
+        return french ? QStringLiteral("La réponse du serveur était bien trop longue : l'envoi n'est pas confirmé.")
+                      : QStringLiteral("The server's answer was far too long: the submission is not confirmed.");
     }
     return {};
 }
@@ -188,34 +191,39 @@ void FeedbackSubmission::submit(const QString &title, const QString &message, co
         return;
     }
     m_timedOut = false;
-    m_poster->post(endpointFor(base), QByteArrayLiteral("application/json"), body(title, message, category),
-                   [this](const HttpPoster::Answer &answer) {
-                       answered(answer.status, answer.body, answer.failed, answer.error);
-                   });
+    const QByteArray sent = body(title, message, category);
+    m_poster->post(endpointFor(base), QByteArrayLiteral("application/json"), sent, answerLimit(sent.size()),
+                   [this](const HttpPoster::Answer &answer) { answered(answer); });
     m_timeout->start(m_timeoutMs);
 }
 
-void FeedbackSubmission::answered(int status, const QByteArray &body, bool failed, const QString &error)
+void FeedbackSubmission::answered(const HttpPoster::Answer &answer)
 {
     m_timeout->stop();
     const bool fr = french();
+    const int status = answer.status;
     // Qt reports an HTTP refusal as an error too: the status is read first. A 201
     // whose answer broke off (a cut body, a dropped connection) is no success: what
-    // the server kept of the text is unknown.
+    // the server kept of the text is unknown. Nor is one whose answer went on past
+    // the limit (a body without end): it was ended there.
     if (status > 0 && status != 201) {
-        Q_EMIT finished(false, refusalMessage(body, status, fr));
+        Q_EMIT finished(false, refusalMessage(answer.body, status, fr));
         return;
     }
-    if (status == 201 && !failed) {
+    if (status == 201 && !answer.failed) {
         Q_EMIT finished(true, text(Text::success, fr));
+        return;
+    }
+    if (answer.tooLong) {
+        Q_EMIT finished(false, text(Text::answerTooLong, fr));
         return;
     }
     if (m_timedOut) {
         Q_EMIT finished(false, text(Text::timedOut, fr));
         return;
     }
-    if (failed) {
-        Q_EMIT finished(false, error);
+    if (answer.failed) {
+        Q_EMIT finished(false, answer.error);
         return;
     }
     Q_EMIT finished(false, text(Text::connectionError, fr));

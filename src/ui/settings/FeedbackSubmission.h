@@ -4,6 +4,8 @@
 #include <QString>
 #include <QUrl>
 
+#include "platform/HttpPoster.h"
+
 #include <memory>
 #include <optional>
 
@@ -11,7 +13,6 @@ class QTimer;
 
 namespace vr {
 
-class HttpPoster;
 class Preferences;
 
 // A suggestion or bug report sent to the product's web backend: one POST of
@@ -39,6 +40,7 @@ public:
         notConfigured,
         notSecure,
         timedOut,
+        answerTooLong,
     };
     static QString text(Text text, bool french, int status = 0);
     // Whether the form speaks French now.
@@ -52,6 +54,10 @@ public:
     static std::optional<QUrl> roadmapUrl(const QString &address);
     // The compact JSON body.
     static QByteArray body(const QString &title, const QString &message, const QString &category);
+    // How much of an accepting answer is read before the attempt ends as a failure:
+    // far more than a backend that echoes what it was sent answers, far less than
+    // would hold the window or the memory.
+    static qint64 answerLimit(qsizetype sentBytes) { return 1024 * 1024 + 4 * qint64(sentBytes); }
     // The error text of a refusal: the answer's JSON "message" when it is a text
     // (elided), else the status text.
     static QString refusalMessage(const QByteArray &answer, int status, bool french);
@@ -78,7 +84,7 @@ Q_SIGNALS:
     void finished(bool success, const QString &message);
 
 private:
-    void answered(int status, const QByteArray &body, bool failed, const QString &error);
+    void answered(const HttpPoster::Answer &answer);
 
     Preferences &m_preferences;
     // Opened at the first submission (the network module).
