@@ -1,5 +1,7 @@
 #include "ui/shell/TrayController.h"
 
+#include "ui/kit/AccessibleControl.h"
+
 #include "ui/shell/MenuBarLabel.h"
 
 #include "core/Localizer.h"
@@ -14,6 +16,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
@@ -33,9 +36,7 @@ TrayController::TrayController(PomodoroTimerService &timer, QWidget *mainWindow,
     m_panelAction->setText(QStringLiteral("Vosken Rarar"));
     // The painted mark: the theme's icon is looked up once the window shows.
     m_panelAction->setIcon(VoskenLogo::paintedIcon());
-    connect(m_panelAction, &QAction::triggered, this, [this] {
-        showPanel(QRect(QCursor::pos(), QSize(1, 1)));
-    });
+    connect(m_panelAction, &QAction::triggered, this, [this] { showPanel(panelActionAnchor()); });
 
     connect(m_menu, &QMenu::aboutToShow, this, &TrayController::rebuildMenu);
     rebuildMenu();
@@ -82,6 +83,8 @@ MenuBarView &TrayController::ensurePanel()
     if (!m_panel) {
         m_panel = new MenuBarView(m_timer, m_mainWindow);
         m_panel->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+        // The popup's frame is named for a screen reader that lands in it.
+        AccessibleControl::setNameKey(m_panel, VR_KEY("a11y_tray_panel"));
         connect(m_panel, &MenuBarView::actionTriggered, m_panel, &QWidget::hide);
         connect(m_panel, &MenuBarView::quitRequested, this, &TrayController::quitRequested);
     }
@@ -192,6 +195,30 @@ void TrayController::rebuildMenu()
                                       localized(QStringLiteral("quit")));
     quit->setObjectName(QStringLiteral("quitRow"));
     connect(quit, &QAction::triggered, this, &TrayController::quitRequested);
+}
+
+QRect TrayController::panelActionAnchor() const
+{
+    // Chosen from a menu of the window's menu bar: under that menu's title, where
+    // the person was looking, whatever the pointer rests on.
+    for (QObject *holder : m_panelAction->associatedObjects()) {
+        auto *menu = qobject_cast<QMenu *>(holder);
+        if (!menu)
+            continue;
+        for (QObject *owner : menu->menuAction()->associatedObjects()) {
+            auto *bar = qobject_cast<QMenuBar *>(owner);
+            if (!bar || !bar->isVisible())
+                continue;
+            const QRect title = bar->actionGeometry(menu->menuAction());
+            if (title.isValid())
+                return QRect(bar->mapToGlobal(title.topLeft()), title.size());
+        }
+        // A menu of its own, still where it was opened.
+        const QRect item = menu->actionGeometry(m_panelAction);
+        if (menu->isVisible() && item.isValid())
+            return QRect(menu->mapToGlobal(item.topLeft()), item.size());
+    }
+    return QRect(QCursor::pos(), QSize(1, 1));
 }
 
 void TrayController::showPanel(const QRect &anchor)

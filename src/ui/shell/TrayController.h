@@ -59,6 +59,8 @@ private:
     void refreshIcon();
     void rebuildMenu();
     MenuBarView &ensurePanel();
+    // Where the panel opens when its action is chosen: by the menu it was chosen from.
+    QRect panelActionAnchor() const;
 
     PomodoroTimerService &m_timer;
     QPointer<QWidget> m_mainWindow;
