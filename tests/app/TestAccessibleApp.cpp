@@ -12,6 +12,10 @@
 #include "AppFixture.h"
 
 #include "core/Localizer.h"
+#include "support/StatsFixtures.h"
+#include "services/AICoachService.h"
+#include "core/TaskItem.h"
+#include "core/Session.h"
 #include "core/Project.h"
 #include "services/AppBlockerService.h"
 #include "services/PomodoroTimerService.h"
@@ -93,6 +97,7 @@ constexpr quint32 kRoleLink = 88;
 constexpr quint32 kRoleTreeItem = 91;
 constexpr int kStateChecked = 4;
 constexpr int kStateEditable = 7;
+constexpr int kStateFocusable = 11;
 constexpr int kStateSelected = 23;
 constexpr int kStateShowing = 25;
 
@@ -224,6 +229,17 @@ public:
             walk(service, child, below, out, depth + 1);
     }
 
+    // The element's description (what a screen reader reads after its name).
+    QString description(const QString &service, const QString &path)
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                              QStringLiteral("Get"));
+        message << kAccessible << QStringLiteral("Description");
+        const QDBusMessage reply = m_bus.call(message, QDBus::Block, kCallTimeoutMs);
+        return reply.arguments().isEmpty() ? QString()
+                                           : reply.arguments().first().value<QDBusVariant>().variant().toString();
+    }
+
     // Where the element lies on the screen.
     QRect extents(const QString &service, const QString &path)
     {
@@ -332,6 +348,73 @@ QList<QRect> busExtents(const QString &address, const QStringList &paths)
     });
     return out;
 }
+
+// The description of each element at paths, as a screen reader reads it.
+QStringList busDescriptions(const QString &address, const QStringList &paths)
+{
+    QStringList out;
+    onBusThread([&] {
+        BusReader reader(address);
+        const QString service = reader.ownService();
+        for (const QString &path : paths)
+            out << (service.isEmpty() ? QString() : reader.description(service, path));
+    });
+    return out;
+}
+
+// The element that shows with this name, whatever its role, else null.
+const BusNode *namedNode(const QList<BusNode> &nodes, const QString &name)
+{
+    for (const BusNode &node : nodes)
+        if (node.name == name && node.has(kStateShowing))
+            return &node;
+    return nullptr;
+}
+
+// The names two showing controls share, for a message (none: every control of the
+// surface can be told from the others by its name).
+QStringList sharedControlNames(const QList<BusNode> &nodes)
+{
+    QStringList seen, shared;
+    for (const BusNode &node : nodes) {
+        if (!node.isControl() || !node.has(kStateShowing))
+            continue;
+        if (seen.contains(node.name) && !shared.contains(node.name))
+            shared << node.name;
+        seen << node.name;
+    }
+    return shared;
+}
+
+// The objects whose accessible name changed while it was installed (what the
+// bridge announces to a screen reader). Installed only between bus reads: while it
+// is, the bridge hears nothing.
+struct NameChanges
+{
+    NameChanges() { s_seen.clear(); s_previous = QAccessible::installUpdateHandler(&record); }
+    ~NameChanges() { stop(); }
+    void stop()
+    {
+        if (s_installed)
+            QAccessible::installUpdateHandler(s_previous);
+        s_installed = false;
+    }
+    bool announced(const QObject *object) const
+    {
+        for (const QPointer<QObject> &o : s_seen)
+            if (o == object)
+                return true;
+        return false;
+    }
+    static void record(QAccessibleEvent *event)
+    {
+        if (event->type() == QAccessible::NameChanged)
+            s_seen << QPointer<QObject>(event->object());
+    }
+    static inline QList<QPointer<QObject>> s_seen;
+    static inline QAccessible::UpdateHandler s_previous = nullptr;
+    bool s_installed = true;
+};
 
 // The control that shows with this name (a label may share it), else null.
 const BusNode *namedControl(const QList<BusNode> &nodes, const QString &name)
@@ -487,6 +570,9 @@ private Q_SLOTS:
     void tabFollowsTheSheetAsDrawn();
     void keyboardAlonePutsAnApplicationOnTheBlockList();
     void applicationPickerRowsFitTheSheet();
+    void screenReaderReadsWhatTheScreensShow();
+    void repeatedControlsNameTheirItem_data();
+    void repeatedControlsNameTheirItem();
     void everyControlOfTheScreensIsNamed_data();
     void everyControlOfTheScreensIsNamed();
     void agendaStripIsOneTabStop();
@@ -986,6 +1072,165 @@ void TestAccessibleApp::applicationPickerRowsFitTheSheet()
         whole = whole || (node.name == longName && node.has(kStateShowing));
     QVERIFY(whole);
     picker->reject();
+}
+
+// What the screens show that a screen reader never got: the mini timer's phase,
+// task and time, the coach's message and each chart's figures are read by name
+// over the bus (a chart's figures as its description), no element that takes the
+// keyboard is without a name, and the phase's change and the coach's new message
+// are announced (their names change).
+void TestAccessibleApp::screenReaderReadsWhatTheScreensShow()
+{
+    test::AppFixture f;
+    f.clock.setNow(QDateTime(QDate(2026, 12, 16), QTime(15, 0)));
+    f.env.preferences().setAppLanguage(QStringLiteral("fr"));
+    ModelContext &store = f.app->modelContext();
+    Project *garden = f.addProject(QStringLiteral("Jardin"));
+    TaskItem *hedge = test::addTask(store, {.title = QStringLiteral("Tailler la haie"), .project = garden});
+    // Two scored sessions this morning and time in an application: every chart of
+    // the Today tab has figures.
+    for (const auto &[hour, score] : {std::pair{9, 7.5}, std::pair{11, 8.0}})
+        store.insert(new Session(QUuid::createUuid(), QDateTime(QDate(2026, 12, 16), QTime(hour, 0)), 25, true, hedge,
+                                 score, 0, 0, 0, 0, 0));
+    store.insert(test::usageAt(QDateTime(QDate(2026, 12, 16), QTime(9, 5)), 1200, QStringLiteral("org.gnome.Calculator"),
+                               QStringLiteral("category_development"), QStringLiteral("Calculator")));
+    store.save();
+    f.app->launch();
+    MainWindow &window = f.app->mainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    f.selection().select(NavigationItem::project(garden));
+
+    // The mini timer over the board: its phase, its task and its time left.
+    f.app->timerService().startSession(hedge, PomodoroTimerService::PomodoroPhase::work, 1500);
+    QWidget *timer = nullptr;
+    QTRY_VERIFY((timer = f.shell().floatingTimer()) && timer->isVisible());
+    BusRead read = readBus(m_address, busPath(timer));
+    for (const QString &name : {QStringLiteral("Temps Rarar"), QStringLiteral("Tailler la haie"),
+                                QStringLiteral("25:00 Temps Rarar")})
+        QVERIFY2(namedNode(read.nodes, name), qPrintable(name));
+    {
+        // A break follows: the phase is announced anew.
+        NameChanges changes;
+        f.app->timerService().startSession(nullptr, PomodoroTimerService::PomodoroPhase::breakTime);
+        QWidget *pill = timer->findChild<QWidget *>(QStringLiteral("phasePill"));
+        QVERIFY(pill);
+        QVERIFY(changes.announced(pill));
+    }
+    read = readBus(m_address, busPath(timer));
+    QVERIFY(namedNode(read.nodes, QStringLiteral("Temps de pause")));
+    QVERIFY(namedNode(read.nodes, QStringLiteral("05:00 Temps de pause")));
+
+    // The coach's card: its message is read, and a new one is announced.
+    const QString message = QStringLiteral("Trois minutes sur Calculator : revenez à votre tâche.");
+    QWidget *coach = f.shell().coachOverlay();
+    QVERIFY(coach);
+    {
+        NameChanges changes;
+        f.app->coachService().addMessage({QUuid::createUuid(), message, f.clock.now(), CoachMessage::MessageType::warning});
+        QWidget *text = coach->findChild<QWidget *>(QStringLiteral("coachMessage"));
+        QVERIFY(text);
+        QVERIFY(changes.announced(text));
+    }
+    QTRY_VERIFY(coach->isVisible());
+    read = readBus(m_address, busPath(coach));
+    QVERIFY2(namedNode(read.nodes, message), qPrintable(message));
+    f.app->timerService().stopSession();
+
+    // The statistics' charts, each named, its figures read as its description.
+    f.selection().select(NavigationItem::statistics());
+    StatisticsView *stats = nullptr;
+    QTRY_VERIFY((stats = window.findChild<StatisticsView *>()) && stats->isVisible());
+    QTRY_VERIFY(stats->todayView() && stats->todayView()->isVisible());
+    const QStringList charts = {QStringLiteral("hourlyChart"), QStringLiteral("scoreChart"), QStringLiteral("donutChart")};
+    QStringList paths;
+    for (const QString &chart : charts) {
+        QWidget *shown = nullptr;
+        QTRY_VERIFY2((shown = stats->findChild<QWidget *>(chart)) && shown->isVisible(), qPrintable(chart));
+        paths << busPath(shown);
+    }
+    read = readBus(m_address, busPath(stats));
+    for (qsizetype i = 0; i < charts.size(); ++i) {
+        const auto node = std::find_if(read.nodes.cbegin(), read.nodes.cend(),
+                                       [&](const BusNode &n) { return n.path == paths.at(i); });
+        QVERIFY2(node != read.nodes.cend() && !node->name.isEmpty(), qPrintable(charts.at(i)));
+    }
+    const QStringList figures = busDescriptions(m_address, paths);
+    QVERIFY2(figures.at(0).contains(QStringLiteral("9h : 25 min")) && figures.at(0).contains(QStringLiteral("11h : 25 min")),
+             qPrintable(figures.at(0)));
+    QVERIFY2(figures.at(1).contains(QStringLiteral("09:00 : 7.5")) && figures.at(1).contains(QStringLiteral("11:00 : 8.0")),
+             qPrintable(figures.at(1)));
+    QVERIFY2(figures.at(2).contains(localized(QStringLiteral("category_development")) + QStringLiteral(" : 20 min")),
+             qPrintable(figures.at(2)));
+    // Nothing that takes the keyboard is left without a name.
+    QStringList nameless;
+    for (const BusNode &node : read.nodes)
+        if (node.has(kStateFocusable) && node.has(kStateShowing) && node.name.trimmed().isEmpty())
+            nameless << QStringLiteral("role %1 (%2) in %3").arg(node.role).arg(node.path, node.where);
+    QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QLatin1Char('\n'))));
+}
+
+void TestAccessibleApp::repeatedControlsNameTheirItem_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QStringList>("names"); // some of the names the list's controls have
+    QTest::newRow("task picker") << QStringLiteral("task picker")
+                                 << QStringList{"Retirer « Semer » de la file", "Retirer « Récolter » de la file",
+                                                "Retirer « Potager » de la file"};
+    QTest::newRow("task details") << QStringLiteral("task details")
+                                  << QStringList{"Supprimer la sous-tâche « Semer »",
+                                                 "Supprimer la sous-tâche « Récolter »", "Titre de la sous-tâche 1",
+                                                 "Titre de la sous-tâche 2"};
+}
+
+// The buttons every row of a list has (the queue's trash buttons, the subtasks'
+// and the attached files' buttons) each name their own item: no two controls of a
+// sheet share a name, as a screen reader lists them.
+void TestAccessibleApp::repeatedControlsNameTheirItem()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QStringList, names);
+    test::AppFixture f;
+    f.env.preferences().setAppLanguage(QStringLiteral("fr"));
+    ModelContext &store = f.app->modelContext();
+    Project *garden = test::addProject(store, {.name = QStringLiteral("Jardin")});
+    TaskItem *task = test::addTask(store, {.title = QStringLiteral("Potager"), .project = garden});
+    QList<TaskItem *> others;
+    for (const QString &title : {QStringLiteral("Semer"), QStringLiteral("Récolter")})
+        others << test::addTask(store, sheet == QLatin1String("task picker")
+                                           ? test::TaskSpec{.title = title, .project = garden}
+                                           : test::TaskSpec{.title = title, .parent = task});
+    for (const QString &name : {QStringLiteral("plan.pdf"), QStringLiteral("devis.pdf")}) {
+        auto *file = new TaskResource(QUuid::createUuid(), name, QStringLiteral("pdf"), std::nullopt, f.clock.now());
+        file->setTask(task);
+        store.insert(file);
+    }
+    f.app->launch();
+    MainWindow &window = f.app->mainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QDialog *shown = nullptr;
+    if (sheet == QLatin1String("task picker")) {
+        for (TaskItem *queued : {others.at(0), others.at(1), task})
+            f.app->timerService().addTaskToQueue(queued);
+        shown = new TaskPickerSheet(f.app->timerService(), store, &window);
+    } else {
+        names << QStringLiteral("Retirer le fichier « plan.pdf »") << QStringLiteral("Retirer le fichier « devis.pdf »");
+        shown = new TaskDetailView(store, task, &window);
+    }
+    shown->open();
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    QTest::qWait(100);
+    // The files' remove buttons show under the pointer or the keyboard: each file
+    // is gone through once, as a person tabbing would.
+    const BusRead read = readBus(m_address, busPath(shown));
+    QStringList controls;
+    for (const BusNode &node : read.nodes)
+        if (node.isControl())
+            controls << node.name;
+    for (const QString &name : std::as_const(names))
+        QVERIFY2(controls.contains(name), qPrintable(name + QStringLiteral(" not in: ") + controls.join(QStringLiteral(" | "))));
+    const QStringList shared = sharedControlNames(read.nodes);
+    QVERIFY2(shared.isEmpty(), qPrintable(shared.join(QStringLiteral(" | "))));
+    delete shown;
 }
 
 void TestAccessibleApp::everyControlOfTheScreensIsNamed_data()

@@ -53,7 +53,9 @@ QueueRow::QueueRow(TaskItem *task, Style style, QWidget *parent)
     m_trash->setCursor(Qt::PointingHandCursor);
     m_trash->setFocusPolicy(Qt::StrongFocus);
     m_trash->setText(localized(QStringLiteral("remove_from_queue")));
-    m_trash->setAccessibleName(m_trash->text());
+    // Every row has one: each names its own task for a screen reader.
+    m_trash->setAccessibleName(task ? localizedArgs(QStringLiteral("a11y_remove_task_from_queue"), task->title())
+                                    : m_trash->text());
     connect(m_trash, &QAbstractButton::clicked, this, &QueueRow::trashClicked);
 }
 

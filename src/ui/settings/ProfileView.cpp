@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -288,6 +289,12 @@ void ProfileView::retranslate()
     m_language->setAccessibleName(localized(QStringLiteral("language")));
     m_detector->setAccessibleName(localized(QStringLiteral("inactivity_detector")));
     m_threshold->setAccessibleName(localized(QStringLiteral("inactivity_threshold")));
+    for (QComboBox *choice : {m_language, m_threshold}) {
+        // Its list, a popup of its own when open, is named as the choice it offers.
+        choice->view()->setAccessibleName(choice->accessibleName());
+        if (QWidget *popup = choice->view()->parentWidget())
+            popup->setAccessibleName(choice->accessibleName());
+    }
 }
 
 void ProfileView::refresh()

@@ -63,7 +63,9 @@ ResourceBadge::ResourceBadge(TaskResource *resource, QWidget *parent)
     m_remove->installEventFilter(this);
     m_remove->hide();
     auto name_ = [this] {
-        m_remove->setAccessibleName(localized(QStringLiteral("a11y_remove_file")));
+        // Each file's own: a screen reader tells the files' buttons apart.
+        m_remove->setAccessibleName(m_resource ? localizedArgs(QStringLiteral("a11y_remove_named_file"), m_resource->name())
+                                               : localized(QStringLiteral("a11y_remove_file")));
         m_remove->setToolTip(m_remove->accessibleName());
     };
     name_();

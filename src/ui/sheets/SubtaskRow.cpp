@@ -163,6 +163,11 @@ void SubtaskRow::refresh()
     m_check->setColor(done ? Palette::success() : Palette::textMuted());
     AccessibleControl::setChosen(m_check, done);
     m_check->setAccessibleName(subtask->title());
+    // The row's buttons name their subtask: every row has the same ones.
+    m_calendar->setAccessibleName(localizedArgs(QStringLiteral("a11y_add_deadline_to"), subtask->title()));
+    m_calendar->setToolTip(localized(QStringLiteral("a11y_add_deadline")));
+    m_delete->setAccessibleName(localizedArgs(QStringLiteral("a11y_delete_named_subtask"), subtask->title()));
+    m_delete->setToolTip(localized(QStringLiteral("a11y_delete_subtask")));
     // Done: muted and struck through.
     QFont font = appFont(13, QFont::Medium);
     font.setStrikeOut(done);
@@ -174,18 +179,24 @@ void SubtaskRow::refresh()
     m_calendar->setVisible(!due.has_value());
     if (due) {
         m_chip->setText(deadlineText(*due));
-        m_chip->setAccessibleName(localized(QStringLiteral("deadline_label")) + QStringLiteral(": ") + m_chip->text());
+        m_chip->setAccessibleName(localizedArgs(QStringLiteral("a11y_subtask_deadline"), subtask->title(), m_chip->text()));
         m_chip->updateGeometry();
     }
 }
 
 void SubtaskRow::retranslate()
 {
-    m_title->setAccessibleName(localized(QStringLiteral("a11y_subtask_title")));
-    m_calendar->setAccessibleName(localized(QStringLiteral("a11y_add_deadline")));
-    m_calendar->setToolTip(m_calendar->accessibleName());
-    m_delete->setAccessibleName(localized(QStringLiteral("a11y_delete_subtask")));
-    m_delete->setToolTip(m_delete->accessibleName());
+    m_title->setAccessibleName(m_position > 0
+                                   ? localizedArgs(QStringLiteral("a11y_subtask_title_numbered"), m_position)
+                                   : localized(QStringLiteral("a11y_subtask_title")));
+}
+
+void SubtaskRow::setPosition(int position)
+{
+    if (position == m_position)
+        return;
+    m_position = position;
+    retranslate();
 }
 
 // --- edits, each saved -----------------------------------------------------------

@@ -29,6 +29,9 @@ public:
     TaskItem *subtask() const { return m_subtask.data(); }
     // Reads the subtask again.
     void refresh();
+    // The row's place in its list, from 1: its title field is named by it, so a
+    // screen reader tells the rows' fields apart while their titles are typed.
+    void setPosition(int position);
 
     // The text of the deadline chip: day and abbreviated month.
     static QString deadlineText(const QDateTime &date);
@@ -59,6 +62,7 @@ private:
     QAbstractButton *m_chip = nullptr;
     SymbolButton *m_calendar = nullptr;
     SymbolButton *m_delete = nullptr;
+    int m_position = 0;
 };
 
 } // namespace vr

@@ -693,6 +693,7 @@ void TaskDetailView::syncSubtasks()
         m_subtaskLayout->removeWidget(row);
     for (int i = 0; i < next.size(); ++i) {
         m_subtaskLayout->insertWidget(i, next.at(i));
+        next.at(i)->setPosition(i + 1);
         next.at(i)->show();
     }
     m_subtaskRows = next;

@@ -84,6 +84,9 @@ CoachOverlayView::CoachOverlayView(AICoachService &coach, QWidget *parent)
     m_message = new ParagraphText(appFont(13, QFont::Normal, FontDesign::standard), Palette::textSecondary(), 3,
                                   this);
     m_message->setObjectName(QStringLiteral("coachMessage"));
+    // The message is read as text, and a new one is announced (its name changes).
+    AccessibleControl::setRole(m_message, QAccessible::StaticText);
+    AccessibleControl::setRole(m_title, QAccessible::StaticText);
     column->addWidget(m_message);
     row->addLayout(column, 1);
     row->addSpacing(14);
@@ -125,8 +128,10 @@ void CoachOverlayView::refresh()
 {
     const QList<CoachMessage> &messages = m_coach.messages();
     const bool show = m_coach.isVisible() && !messages.isEmpty();
-    if (!messages.isEmpty())
+    if (!messages.isEmpty()) {
         m_message->setText(messages.last().text);
+        AccessibleControl::setName(m_message, messages.last().text);
+    }
     if (show && !isShowing()) {
         // In from just below its own bottom edge.
         adjustSize();

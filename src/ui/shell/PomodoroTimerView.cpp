@@ -5,6 +5,7 @@
 #include "core/TaskItem.h"
 #include "services/TickSoundService.h"
 #include "ui/kit/AccessibleControl.h"
+#include "ui/shell/MenuBarView.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/CachedPainting.h"
 #include "ui/kit/CardShadow.h"
@@ -394,6 +395,10 @@ PomodoroTimerView::PomodoroTimerView(PomodoroTimerService &timer, TickSoundServi
     AccessibleControl::setNameKey(m_stopButton, VR_KEY("stop"));
     AccessibleControl::setRole(m_tickButton, QAccessible::CheckBox);
     AccessibleControl::setNameKey(m_tickButton, VR_KEY("a11y_tick_sound"));
+    // What the card shows is read too: the phase, the task and the time left.
+    AccessibleControl::setNameKey(this, VR_KEY("a11y_mini_timer"));
+    for (QWidget *shown : {static_cast<QWidget *>(m_pill), static_cast<QWidget *>(m_title), static_cast<QWidget *>(m_ring)})
+        AccessibleControl::setRole(shown, QAccessible::StaticText);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 18, 20, 18);
@@ -443,6 +448,7 @@ PomodoroTimerView::PomodoroTimerView(PomodoroTimerService &timer, TickSoundServi
     connect(&m_timer, &PomodoroTimerService::initialDurationChanged, this, &PomodoroTimerView::refreshTime);
     connect(&m_timer, &PomodoroTimerService::timeRemainingChanged, this, &PomodoroTimerView::refreshTime);
     connect(&m_timer, &PomodoroTimerService::floatingOffsetChanged, this, &PomodoroTimerView::reposition);
+    connect(&Localizer::instance(), &Localizer::languageChanged, this, &PomodoroTimerView::refresh);
     if (m_tickSounds)
         connect(m_tickSounds, &TickSoundService::isEnabledChanged, this, &PomodoroTimerView::refreshTick);
 
@@ -606,11 +612,15 @@ void PomodoroTimerView::refresh()
     m_pill->set(phase == PomodoroPhase::work ? QStringLiteral("brain.head.profile")
                                              : QStringLiteral("cup.and.saucer.fill"),
                 PomodoroTimerService::rawValue(phase).toUpper(), color);
+    // The pill shows the phase's raw value; a screen reader hears the phase by the
+    // name the rest of the application gives it, and hears it change.
+    AccessibleControl::setName(m_pill, localized(MenuBarView::statusKey(TimerState::running, phase)));
     if (TaskItem *task = m_timer.activeTask())
         m_title->set(task->title(), Palette::textSecondary());
     else
         m_title->set(phase == PomodoroPhase::work ? QStringLiteral("Rarar Time") : QStringLiteral("Break Time"),
                      Palette::textMuted());
+    AccessibleControl::setName(m_title, m_title->text());
     m_mainButton->setSymbol(mainIcon(state, phase));
     AccessibleControl::setNameKey(m_mainButton, mainActionKey(state, phase));
     m_stopButton->setVisible(running || state == TimerState::paused);
@@ -638,9 +648,12 @@ void PomodoroTimerView::refreshTime()
     const TimerState state = m_timer.state();
     const PomodoroPhase phase = m_timer.phase();
     const int remaining = m_timer.timeRemaining();
-    m_ring->set(QString::asprintf("%02d:%02d", remaining / 60, remaining % 60),
-                state == TimerState::running ? Palette::textPrimary() : Palette::textSecondary(),
+    const QString time = QString::asprintf("%02d:%02d", remaining / 60, remaining % 60);
+    m_ring->set(time, state == TimerState::running ? Palette::textPrimary() : Palette::textSecondary(),
                 stateLabel(state, phase), stateColor(state, phase));
+    // Read as the deep work screen's ring reads: the time, then the state in the
+    // interface language (the caption drawn is a fixed text).
+    m_ring->setAccessibleName(time + QLatin1Char(' ') + localized(MenuBarView::statusKey(state, phase)));
     const double target = progress(state, remaining, m_timer.initialDuration());
     if (target == m_shownProgress && m_progressAnimation->state() != QAbstractAnimation::Running)
         return;

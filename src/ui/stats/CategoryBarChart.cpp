@@ -81,6 +81,10 @@ CategoryBarChart::CategoryBarChart(const QList<CategoryTotal> &categories, QWidg
     keepLabelsInside();
     setAccessibleName(localized(QStringLiteral("chart_category")) + QStringLiteral(" / ")
                       + localized(QStringLiteral("chart_duration")));
+    QList<QPair<QString, QString>> figures;
+    for (const CategoryTotal &entry : categories)
+        figures.append({localized(entry.category), DurationText::formatSeconds(entry.duration)});
+    describe(figures);
 }
 
 void CategoryBarChart::drawForeground(QPainter *painter, const QRectF &rect)

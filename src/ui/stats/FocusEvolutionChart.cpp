@@ -63,6 +63,7 @@ FocusEvolutionChart::FocusEvolutionChart(const QList<ChartPoint> &points, StatsP
                       + localized(QStringLiteral("chart_minutes")));
     markDates();
     plot();
+    describePoints();
 }
 
 void FocusEvolutionChart::markDates()
@@ -144,6 +145,7 @@ void FocusEvolutionChart::setPoints(const QList<ChartPoint> &points)
         return;
     m_points = points;
     plot();
+    describePoints();
 }
 
 void FocusEvolutionChart::setPoints(const QList<ChartPoint> &points, StatsPeriod period)
@@ -156,6 +158,18 @@ void FocusEvolutionChart::setPoints(const QList<ChartPoint> &points, StatsPeriod
     if (!sameDates)
         markDates();
     plot();
+    describePoints();
+}
+
+void FocusEvolutionChart::describePoints()
+{
+    // The dates with focused minutes, as the curve shows them.
+    QList<QPair<QString, QString>> figures;
+    for (const ChartPoint &point : std::as_const(m_points)) {
+        if (point.minutes > 0)
+            figures.append({dateLabel(point.date, m_period), DurationText::formatTime(point.minutes)});
+    }
+    describe(figures);
 }
 
 void FocusEvolutionChart::setGrowth(qreal growth)

@@ -46,6 +46,8 @@ protected:
 private:
     void markDates();
     void plot();
+    // What a screen reader reads of the points (StatsChartView::describe).
+    void describePoints();
 
     QList<ChartPoint> m_points;
     StatsPeriod m_period;

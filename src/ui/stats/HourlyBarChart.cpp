@@ -1,6 +1,7 @@
 #include "ui/stats/HourlyBarChart.h"
 
 #include "core/Localizer.h"
+#include "core/DurationText.h"
 #include "core/Palette.h"
 #include "ui/kit/AppStyle.h"
 
@@ -58,6 +59,13 @@ HourlyBarChart::HourlyBarChart(const QList<HourlyPoint> &hours, QWidget *parent)
     keepLabelsInside(kFlameHeight);
     setAccessibleName(localized(QStringLiteral("chart_hour")) + QStringLiteral(" / ")
                       + localized(QStringLiteral("chart_minutes")));
+    // The hours with focused minutes, as the bars show them.
+    QList<QPair<QString, QString>> figures;
+    for (const HourlyPoint &h : hours) {
+        if (h.minutes > 0)
+            figures.append({localizedArgs(QStringLiteral("chart_hour_format"), h.hour), DurationText::formatTime(h.minutes)});
+    }
+    describe(figures);
 }
 
 QList<int> HourlyBarChart::flameHours(const QList<HourlyPoint> &hours)

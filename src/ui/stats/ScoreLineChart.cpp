@@ -144,6 +144,13 @@ ScoreLineChart::ScoreLineChart(const QList<SessionRecord> &sessions, QWidget *pa
     keepLabelsInside(kDotRadius, kDotRadius);
     setAccessibleName(localized(QStringLiteral("chart_time")) + QStringLiteral(" / ")
                       + localized(QStringLiteral("chart_note")));
+    // Each scored session: its start and its score, as the dots show them.
+    QList<QPair<QString, QString>> figures;
+    for (const SessionRecord &s : sessions) {
+        if (s.score)
+            figures.append({SessionRowParts::hourMinuteText(s.startTime.time()), QString::asprintf("%.1f", *s.score)});
+    }
+    describe(figures);
 }
 
 void ScoreLineChart::drawForeground(QPainter *painter, const QRectF &rect)

@@ -3,6 +3,7 @@
 #include "ui/stats/Charts.h"
 
 #include "core/Localizer.h"
+#include "core/DurationText.h"
 #include "core/Palette.h"
 
 #include <QPieSeries>
@@ -38,6 +39,10 @@ StatDonutChart::StatDonutChart(const QList<CategoryTotal> &data, QWidget *parent
     chart()->addSeries(series);
     setAccessibleName(localized(QStringLiteral("chart_category")) + QStringLiteral(" / ")
                       + localized(QStringLiteral("chart_duration")));
+    QList<QPair<QString, QString>> figures;
+    for (const CategoryTotal &entry : data)
+        figures.append({localized(entry.category), DurationText::formatSeconds(entry.duration)});
+    describe(figures);
 }
 
 } // namespace vr

@@ -1,5 +1,6 @@
 #include "ui/stats/StatsChartView.h"
 
+#include "core/Localizer.h"
 #include "core/Palette.h"
 #include "ui/kit/AppStyle.h"
 
@@ -72,6 +73,8 @@ StatsChartView::StatsChartView(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::NoFocus);
+    // Nothing in a chart takes the keyboard, its drawing surface neither.
+    viewport()->setFocusPolicy(Qt::NoFocus);
     setInteractive(false);
     // Nothing is ever looked up by position in a chart that takes no input: the
     // scene keeps no index of its items, which it would build anew after each
@@ -80,6 +83,17 @@ StatsChartView::StatsChartView(QWidget *parent)
     // Any change of the chart (points, axes, its layout) reaches the event loop
     // as the scene's change.
     connect(scene(), &QGraphicsScene::changed, this, &StatsChartView::redraw);
+}
+
+void StatsChartView::describe(const QList<QPair<QString, QString>> &figures)
+{
+    QStringList parts;
+    for (const auto &[label, value] : figures)
+        parts << localizedArgs(QStringLiteral("a11y_labelled_value"), label, value);
+    setAccessibleDescription(parts.join(QStringLiteral("; ")));
+    // The drawing surface inside the view reads as the chart too.
+    viewport()->setAccessibleName(accessibleName());
+    viewport()->setAccessibleDescription(accessibleDescription());
 }
 
 void StatsChartView::redraw()

@@ -31,6 +31,10 @@ public:
     // lines 0.4 wide in white at 6 % (or none).
     static void styleAxis(QAbstractAxis *axis, qreal labelSize, bool gridLines);
 
+    // What a screen reader reads of the chart beside its name: each figure it draws,
+    // as "label : value" pairs in the interface language.
+    void describe(const QList<QPair<QString, QString>> &figures);
+
     // How many times the chart was drawn (not its picture shown).
     int drawCount() const { return m_draws; }
     // How many charts on screen wait for a turn of their own to be drawn.
