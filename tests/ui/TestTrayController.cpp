@@ -5,7 +5,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QCursor>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
@@ -115,6 +118,33 @@ private Q_SLOTS:
         tray.panel()->findChild<QPushButton *>(QStringLiteral("stopButton"))->click();
         QCOMPARE(f.timer.state(), State::idle);
         QVERIFY(!tray.panel()->isVisible());
+    }
+
+    // Chosen from a menu of the window's menu bar, the panel opens under that menu's
+    // title, wherever the pointer rests.
+    void panelOpensByTheMenu()
+    {
+        test::TimerFixture f;
+        QMainWindow main;
+        QMenu *menu = main.menuBar()->addMenu(QStringLiteral("Vosken Rarar"));
+        main.setCentralWidget(new QWidget);
+        main.resize(900, 600);
+        main.move(100, 100);
+        TrayController tray(f.timer, &main, false);
+        menu->addAction(tray.panelAction());
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QCursor::setPos(main.geometry().bottomRight() - QPoint(10, 10));
+        tray.panelAction()->trigger();
+        QVERIFY(tray.panel()->isVisible());
+        const QRect title(main.menuBar()->mapToGlobal(main.menuBar()->actionGeometry(menu->menuAction()).topLeft()),
+                          main.menuBar()->actionGeometry(menu->menuAction()).size());
+        const QRect panel = tray.panel()->geometry();
+        QVERIFY2(panel.top() >= title.bottom() && panel.top() <= title.bottom() + 8,
+                 qPrintable(QStringLiteral("panel at y %1, the menu's title ends at %2").arg(panel.top()).arg(title.bottom())));
+        QVERIFY2(panel.left() <= title.center().x() && panel.right() >= title.center().x(),
+                 qPrintable(QStringLiteral("panel x %1..%2, the title's centre %3").arg(panel.left()).arg(panel.right()).arg(title.center().x())));
+        tray.panel()->hide();
     }
 
     void withATrayTheApplicationOutlivesItsWindow()
