@@ -307,8 +307,8 @@ private Q_SLOTS:
         auto *scroll = todo->findChild<QScrollArea *>(QStringLiteral("columnScroll"));
         QScrollBar *bar = scroll->verticalScrollBar();
         QTRY_VERIFY(bar->maximum() > 0);
-        // The cards come a batch at a time as the list is scrolled to its end.
-        QTRY_VERIFY((bar->setValue(bar->maximum()), todo->cards().size() == count));
+        // The cards come as the list is scrolled to its end.
+        QTRY_VERIFY((bar->setValue(bar->maximum()), todo->cards().last()->task() == todo->tasks().last()));
         KanbanCardView *last = todo->cards().last();
         QTRY_COMPARE((bar->setValue(bar->maximum()),
                       scroll->viewport()->height() - last->mapTo(scroll->viewport(), QPoint(0, last->height())).y()),
@@ -316,8 +316,9 @@ private Q_SLOTS:
     }
 
     // A column of hundreds of tasks builds the cards that can be seen and a screenful
-    // more, and the rest as it is scrolled; a drop rebuilds nothing of the column it
-    // leaves alone, and the two columns it changes stay as short.
+    // more, and the others as they are scrolled to, letting go of those left behind;
+    // a drop rebuilds nothing of the column it leaves alone, and the two columns it
+    // changes stay as short.
     void longColumnsBuildWhatCanBeSeen()
     {
         TestEnvironment env;
@@ -350,13 +351,19 @@ private Q_SLOTS:
         QTRY_VERIFY(reach() > scroll->viewport()->height());
         QTest::qWait(50);
         const qsizetype built = todo->cards().size();
-        QVERIFY2(built <= 4 * KanbanColumnView::kCardBatch, qPrintable(QString::number(built)));
-        // Scrolled to the end, more come.
-        bar->setValue(bar->maximum());
-        QTRY_VERIFY(todo->cards().size() > built);
-        QVERIFY(todo->cards().size() < kCount / 3);
+        const int cardHeight = todo->cards().first()->height();
+        // What can be seen and a screenful on either side, a card more at each end.
+        const auto mostBuilt = [&] { return 3 * scroll->viewport()->height() / (cardHeight + 8) + 2; };
+        QVERIFY2(built <= mostBuilt(), qPrintable(QString::number(built)));
+        QCOMPARE(todo->cards().first()->task(), todo->tasks().first());
+        // Scrolled to the end, the last cards come and the first ones go.
+        QTRY_VERIFY((bar->setValue(bar->maximum()), todo->cards().last()->task() == todo->tasks().last()));
+        QVERIFY2(todo->cards().size() <= mostBuilt(), qPrintable(QString::number(todo->cards().size())));
+        const qsizetype first = todo->tasks().indexOf(todo->cards().first()->task());
+        QVERIFY(first > 0);
         for (int i = 0; i < todo->cards().size(); ++i)
-            QCOMPARE(todo->cards().at(i)->task(), todo->tasks().at(i));
+            QCOMPARE(todo->cards().at(i)->task(), todo->tasks().at(first + i));
+        bar->setValue(0);
 
         // The first to-do task dropped on the done column.
         const QList<KanbanCardView *> doingCards = doing->cards();

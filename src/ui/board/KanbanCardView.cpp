@@ -66,6 +66,13 @@ qreal dateRowHeight(const QFont &font)
     return 2 + std::max<qreal>(lineHeight(font), 10) + 2;
 }
 
+// The planning row, as high whether it is late (bold) or not: a card's height does
+// not depend on the day it is.
+qreal plannedRowHeight()
+{
+    return std::max(dateRowHeight(plannedFont(true)), dateRowHeight(plannedFont(false)));
+}
+
 qreal dateRowWidth(const QString &text, const QFont &font)
 {
     return 6 + 10 + 4 + QFontMetricsF(font).horizontalAdvance(text) + 6;
@@ -210,45 +217,89 @@ void KanbanCardView::updateAccessibleText()
 
 // --- geometry --------------------------------------------------------------------
 
+KanbanCardView::Lines KanbanCardView::linesOf(const Content &content, int width)
+{
+    const qreal inner = width - 2 * kPadding;
+    Lines lines;
+    lines.title = ClampedText::lines(content.title, titleFont(), inner, 2);
+    if (content.description)
+        lines.description = ClampedText::lines(*content.description, descriptionFont(), inner, 2);
+    return lines;
+}
+
 KanbanCardView::Lines KanbanCardView::linesFor(int width) const
 {
     // Cut once per content and width: a layout asks for the same few widths again
     // and again, and every paint asks for the card's own.
     if (const auto it = m_linesByWidth.constFind(width); it != m_linesByWidth.cend())
         return *it;
-    const qreal inner = width - 2 * kPadding;
-    Lines lines;
-    lines.title = ClampedText::lines(m_content.title, titleFont(), inner, 2);
-    if (m_content.description)
-        lines.description = ClampedText::lines(*m_content.description, descriptionFont(), inner, 2);
+    const Lines lines = linesOf(m_content, width);
     if (m_linesByWidth.size() >= 8)
         m_linesByWidth.clear();
     m_linesByWidth.insert(width, lines);
     return lines;
 }
 
-int KanbanCardView::heightForWidth(int width) const
+int KanbanCardView::heightOf(const Content &content, const Lines &lines)
 {
-    const Lines lines = linesFor(width);
     qreal h = kPadding;
     // The title always takes its lines, at least one.
     h += ClampedText::height(std::max<int>(1, int(lines.title.size())), titleFont());
-    if (m_content.description)
+    if (content.description)
         h += kSpacing + ClampedText::height(std::max<int>(1, int(lines.description.size())), descriptionFont());
-    if (m_content.showsProgress)
+    if (content.showsProgress)
         h += kSpacing + progressBlockHeight();
-    if (m_content.plannedText || m_content.dueText) {
+    if (content.plannedText || content.dueText) {
         h += kSpacing + 2;
-        if (m_content.plannedText)
-            h += dateRowHeight(plannedFont(m_content.plannedLate));
-        if (m_content.plannedText && m_content.dueText)
+        if (content.plannedText)
+            h += plannedRowHeight();
+        if (content.plannedText && content.dueText)
             h += 6;
-        if (m_content.dueText)
+        if (content.dueText)
             h += dateRowHeight(dueFont());
     }
     h += kSpacing + bottomRowHeight();
     h += kPadding;
     return int(std::ceil(h));
+}
+
+namespace {
+
+// What of a task decides its card's height: the texts that wrap and the blocks
+// shown, not what the dates and labels read.
+KanbanCardView::Content sizingContentOf(const TaskItem &task)
+{
+    KanbanCardView::Content c;
+    c.title = task.title();
+    if (!task.taskDescription().isEmpty())
+        c.description = task.taskDescription();
+    c.showsProgress = !task.subtasks().isEmpty();
+    if (task.plannedDate())
+        c.plannedText = QString();
+    if (task.dueDate())
+        c.dueText = QString();
+    return c;
+}
+
+} // namespace
+
+int KanbanCardView::heightFor(const TaskItem &task, int width)
+{
+    const Content content = sizingContentOf(task);
+    return heightOf(content, linesOf(content, width));
+}
+
+size_t KanbanCardView::shapeOf(const TaskItem &task)
+{
+    const Content c = sizingContentOf(task);
+    const size_t flags = (c.description ? 1 : 0) | (c.showsProgress ? 2 : 0) | (c.plannedText ? 4 : 0)
+                         | (c.dueText ? 8 : 0);
+    return qHashMulti(0, c.title, c.description.value_or(QString()), flags);
+}
+
+int KanbanCardView::heightForWidth(int width) const
+{
+    return heightOf(m_content, linesFor(width));
 }
 
 QSize KanbanCardView::sizeHint() const
@@ -381,7 +432,7 @@ void KanbanCardView::paintFace(QPainter &p) const
         if (m_content.plannedText) {
             const bool late = m_content.plannedLate;
             const QFont font = plannedFont(late);
-            const qreal h = dateRowHeight(font);
+            const qreal h = plannedRowHeight();
             const QColor colour = late ? Palette::warning() : Palette::brandLight();
             IconMap::paint(p, QRectF(left + 6, y + (h - 10) / 2, 10, 10), plannedSymbol(late), colour);
             p.setFont(font);
@@ -611,7 +662,7 @@ std::function<QWidget *()> KanbanCardView::keyboardStandIn() const
     QPointer<KanbanBoardView> board;
     for (QWidget *w = column; w && !board; w = w->parentWidget())
         board = qobject_cast<KanbanBoardView *>(w);
-    const qsizetype place = column ? column->cards().indexOf(const_cast<KanbanCardView *>(this)) : -1;
+    const qsizetype place = column ? column->indexOfCard(this) : -1;
     QPointer<TaskItem> task(m_task.data());
     return [window, column, board, place, task]() -> QWidget * {
         if (!window)
@@ -622,8 +673,8 @@ std::function<QWidget *()> KanbanCardView::keyboardStandIn() const
         });
         if (found != cards.cend())
             return *found;
-        if (column && place >= 0 && !column->cards().isEmpty())
-            return column->cards().at(std::min(place, column->cards().size() - 1));
+        if (column && place >= 0 && !column->tasks().isEmpty())
+            return column->showCard(std::min(place, column->tasks().size() - 1));
         return board ? board->addTaskButton() : nullptr;
     };
 }

@@ -54,6 +54,10 @@ public:
         bool operator==(const Content &) const = default;
     };
     static Content contentOf(const TaskItem &task);
+    // The height of a task's card at a width, without building the card, and a value
+    // standing for everything that height depends on (the texts, which blocks show).
+    static int heightFor(const TaskItem &task, int width);
+    static size_t shapeOf(const TaskItem &task);
     // What a screen reader reads after the title: each shown detail named (subtasks,
     // planning, deadline, phase, priority), a late date said to be late.
     static QString accessibleDetails(const Content &content);
@@ -122,6 +126,8 @@ private:
         QStringList title;
         QStringList description;
     };
+    static Lines linesOf(const Content &content, int width);
+    static int heightOf(const Content &content, const Lines &lines);
     Lines linesFor(int width) const;
     void paintFace(QPainter &p) const;
     void paintChrome(QPainter &p) const;

@@ -8,11 +8,11 @@
 #include "ui/board/KanbanCardView.h"
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/IconMap.h"
+#include "ui/kit/LazyList.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/QuietScrollArea.h"
 #include "ui/kit/Shapes.h"
 #include "ui/kit/TaskColors.h"
-#include "ui/kit/KeptWidgets.h"
 
 #include <QDragEnterEvent>
 #include <QFontMetricsF>
@@ -152,22 +152,33 @@ KanbanColumnView::KanbanColumnView(ModelContext &context, const QString &title, 
 
     m_scroll = new QuietScrollArea(Qt::Vertical);
     m_scroll->setObjectName(QStringLiteral("columnScroll"));
-    m_list = new QWidget;
+    // Cards only for the tasks that can be seen and a screenful on either side: a
+    // column of thousands of tasks opens, scrolls and takes a drop in the time of a
+    // few dozen cards, however deep it is scrolled. The others are laid out from
+    // their heights alone.
+    LazyList::Source source;
+    source.height = [this](qsizetype index, int width) {
+        const TaskItem *task = taskAt(index);
+        return task ? KanbanCardView::heightFor(*task, width) : 0;
+    };
+    source.shape = [this](qsizetype index) {
+        const TaskItem *task = taskAt(index);
+        return task ? KanbanCardView::shapeOf(*task) : size_t(0);
+    };
+    source.make = [this](qsizetype index) -> QWidget * {
+        TaskItem *task = taskAt(index);
+        return task ? new KanbanCardView(m_context, task) : nullptr;
+    };
+    source.refresh = [](QWidget *widget) { static_cast<KanbanCardView *>(widget)->refresh(); };
+    // A card pressed (perhaps the start of a drag) stays until it is let go.
+    source.busy = [](QWidget *widget) { return static_cast<KanbanCardView *>(widget)->isDown(); };
+    m_list = new LazyList(m_scroll, std::move(source));
     m_list->setObjectName(QStringLiteral("columnList"));
-    m_list->setAttribute(Qt::WA_TranslucentBackground);
-    m_listLayout = new QVBoxLayout(m_list);
-    m_listLayout->setContentsMargins(10, 12, 10, 12);
-    m_listLayout->setSpacing(8);
+    m_list->setMargins(QMargins(10, 12, 10, 12));
+    m_list->setSpacing(8);
     m_empty = new EmptyColumnView(statusColor(status));
-    m_listLayout->addWidget(m_empty);
-    m_listLayout->addStretch(1);
-    m_scroll->setWidget(m_list);
+    m_list->setLeadingWidget(m_empty);
     column->addWidget(m_scroll, 1);
-    // More cards as the list is scrolled towards its end, or when those built do not
-    // reach beyond what can be seen.
-    const QScrollBar *bar = m_scroll->verticalScrollBar();
-    connect(bar, &QScrollBar::valueChanged, this, &KanbanColumnView::buildMoreSoon);
-    connect(bar, &QScrollBar::rangeChanged, this, &KanbanColumnView::buildMoreSoon);
 
     updateHeader();
 }
@@ -190,10 +201,16 @@ void KanbanColumnView::setProject(Project *project)
 QList<TaskItem *> KanbanColumnView::tasks() const
 {
     QList<TaskItem *> out;
+    out.reserve(m_tasks.size());
     for (const QPointer<TaskItem> &task : m_tasks)
         if (task)
             out.append(task.data());
     return out;
+}
+
+TaskItem *KanbanColumnView::taskAt(qsizetype index) const
+{
+    return index >= 0 && index < m_tasks.size() ? m_tasks.at(index).data() : nullptr;
 }
 
 bool KanbanColumnView::isShowingEmptyState() const
@@ -201,79 +218,44 @@ bool KanbanColumnView::isShowingEmptyState() const
     return !m_empty->isHidden();
 }
 
+QList<KanbanCardView *> KanbanColumnView::cards() const
+{
+    QList<KanbanCardView *> out;
+    for (QWidget *widget : m_list->widgets())
+        out.append(static_cast<KanbanCardView *>(widget));
+    return out;
+}
+
+KanbanCardView *KanbanColumnView::showCard(qsizetype index)
+{
+    return static_cast<KanbanCardView *>(m_list->showItem(index, QuietScrollArea::kFocusMargin));
+}
+
+qsizetype KanbanColumnView::indexOfCard(const KanbanCardView *card) const
+{
+    if (!card || !card->task())
+        return -1;
+    for (qsizetype i = 0; i < m_tasks.size(); ++i)
+        if (m_tasks.at(i).data() == card->task())
+            return i;
+    return -1;
+}
+
 void KanbanColumnView::setTasks(const QList<TaskItem *> &tasks)
 {
     m_tasks.clear();
-    for (TaskItem *task : tasks)
+    m_tasks.reserve(tasks.size());
+    QList<LazyList::Key> keys;
+    keys.reserve(tasks.size());
+    for (TaskItem *task : tasks) {
         m_tasks.append(task);
-
-    // Cards only for the tasks that can be seen and a few more (as many as were built
-    // before, a batch at least): a column of thousands of tasks opens, and takes a
-    // drop, in the time of a few dozen cards. Scrolling builds the rest as it comes.
-    const QList<TaskItem *> shown = tasks.first(std::min<qsizetype>(tasks.size(),
-                                                                    std::max<qsizetype>(m_cards.size(), kCardBatch)));
-    const bool same = std::equal(shown.begin(), shown.end(), m_cards.begin(), m_cards.end(),
-                                 [](TaskItem *task, KanbanCardView *card) { return card->task() == task; });
-    if (same) {
-        // The same cards in the same order: each reads its task again, nothing moves.
-        for (KanbanCardView *card : std::as_const(m_cards))
-            card->refresh();
-        m_empty->setVisible(m_cards.isEmpty());
-        updateHeader();
-        buildMoreSoon();
-        return;
+        keys.append(task);
     }
-    // Keep the cards of tasks still listed; the others go.
-    QList<KanbanCardView *> old = m_cards;
-    const QList<KanbanCardView *> next = keepOrMake(
-        old, shown, [](KanbanCardView *card, TaskItem *task) { return card->task() == task; },
-        [](KanbanCardView *card) { card->refresh(); },
-        [this](TaskItem *task) { return new KanbanCardView(m_context, task, m_list); });
-    retire(old, m_listLayout);
-    // Lay the cards out in the order given, then the empty state, then the stretch.
-    for (KanbanCardView *card : std::as_const(next))
-        m_listLayout->removeWidget(card);
-    for (int i = 0; i < next.size(); ++i) {
-        m_listLayout->insertWidget(i, next.at(i));
-        next.at(i)->show();
-    }
-    m_cards = next;
-    m_empty->setVisible(m_cards.isEmpty());
+    // Shown before the cards are placed: the list starts below it.
+    m_empty->setVisible(tasks.isEmpty());
+    // Cards of tasks still listed are kept and read their task again.
+    m_list->setItems(keys);
     updateHeader();
-    buildMoreSoon();
-}
-
-// Once the list is laid out: what it needs is known from where its last card ends.
-void KanbanColumnView::buildMoreSoon()
-{
-    if (m_buildQueued || m_cards.size() >= m_tasks.size())
-        return;
-    m_buildQueued = true;
-    QTimer::singleShot(0, this, &KanbanColumnView::buildMore);
-}
-
-void KanbanColumnView::buildMore()
-{
-    m_buildQueued = false;
-    if (!isVisible() || m_cards.isEmpty() || m_cards.size() >= m_tasks.size())
-        return;
-    // Cards reaching a screenful beyond what can be seen are enough.
-    const QScrollBar *bar = m_scroll->verticalScrollBar();
-    const int seen = m_scroll->viewport()->height();
-    const int end = m_cards.last()->geometry().bottom() - bar->value();
-    if (end > 2 * seen)
-        return;
-    const qsizetype from = m_cards.size();
-    const qsizetype to = std::min<qsizetype>(m_tasks.size(), from + kCardBatch);
-    for (qsizetype i = from; i < to; ++i) {
-        TaskItem *task = m_tasks.at(i).data();
-        if (!task)
-            continue;
-        auto *card = new KanbanCardView(m_context, task, m_list);
-        m_listLayout->insertWidget(int(m_cards.size()), card);
-        card->show();
-        m_cards.append(card);
-    }
 }
 
 void KanbanColumnView::updateHeader()

@@ -18,6 +18,7 @@ class QVBoxLayout;
 namespace vr {
 
 class KanbanCardView;
+class LazyList;
 class ModelContext;
 class Project;
 class QuietScrollArea;
@@ -50,16 +51,18 @@ public:
     Project *project() const { return m_project.data(); }
     void setProject(Project *project);
 
-    // Cards are built for the first tasks, a batch at a time, as far as the list
-    // can be seen and a screenful further.
-    static constexpr int kCardBatch = 12;
-
     QList<TaskItem *> tasks() const;
     // Shows these tasks, in this order; cards of tasks still listed are kept and
     // read their task again.
     void setTasks(const QList<TaskItem *> &tasks);
-    // The cards built so far, in the order of the first tasks.
-    QList<KanbanCardView *> cards() const { return m_cards; }
+    // Cards are built only for the tasks that can be seen and a screenful on either
+    // side, at any depth of the list: these, in the order of their tasks.
+    QList<KanbanCardView *> cards() const;
+    // The card of the task at a place of the list, built and scrolled into view.
+    KanbanCardView *showCard(qsizetype index);
+    // The place in the list of the task a card shows; -1 when it is not listed.
+    qsizetype indexOfCard(const KanbanCardView *card) const;
+    QuietScrollArea *scrollArea() const { return m_scroll; }
     bool isShowingEmptyState() const;
 
     // A drag carrying something this column would take hovers over it.
@@ -87,16 +90,13 @@ private:
     void setDropTargeted(bool targeted);
     void updateHeader();
     void paintChrome(QPainter &p) const;
-    void buildMoreSoon();
-    void buildMore();
+    TaskItem *taskAt(qsizetype index) const;
 
     ModelContext &m_context;
     QString m_title;
     const TaskStatus m_status;
     QPointer<Project> m_project;
     QList<QPointer<TaskItem>> m_tasks;
-    QList<KanbanCardView *> m_cards;
-    bool m_buildQueued = false;
     bool m_dropTargeted = false;
     qreal m_targetAmount = 0;
     QVariantAnimation *m_targetAnimation = nullptr;
@@ -106,8 +106,7 @@ private:
     QLabel *m_titleLabel = nullptr;
     QLabel *m_countLabel = nullptr;
     QuietScrollArea *m_scroll = nullptr;
-    QWidget *m_list = nullptr;
-    QVBoxLayout *m_listLayout = nullptr;
+    LazyList *m_list = nullptr;
     QWidget *m_empty = nullptr;
 };
 
