@@ -153,14 +153,33 @@ void AgendaTaskCard::contextMenuEvent(QContextMenuEvent *event)
     menu->popup(event->globalPos());
 }
 
-int AgendaTaskCard::contentHeight() const
+namespace {
+
+int contentHeightOf(bool project, bool late)
 {
     qreal h = QFontMetricsF(titleFont()).height();
-    if (m_look.projectName)
+    if (project)
         h += 4 + QFontMetricsF(projectFont()).height();
-    if (m_look.overdueText || m_look.plannedLateText)
+    if (late)
         h += 4 + 2 + QFontMetricsF(overdueFont()).height() + 6;
     return int(std::ceil(std::max<qreal>(36, h)));
+}
+
+} // namespace
+
+int AgendaTaskCard::heightFor(bool project, bool late)
+{
+    return contentHeightOf(project, late) + 2 * kPadY;
+}
+
+int AgendaTaskCard::heightFor(const TaskItem &task, const Clock &clock)
+{
+    return heightFor(task.project() != nullptr, task.isOverdue(clock) || task.isPlannedLate(clock));
+}
+
+int AgendaTaskCard::contentHeight() const
+{
+    return contentHeightOf(m_look.projectName.has_value(), m_look.overdueText || m_look.plannedLateText);
 }
 
 QSize AgendaTaskCard::sizeHint() const

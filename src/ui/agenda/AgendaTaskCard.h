@@ -34,6 +34,10 @@ public:
         QColor priorityColor;
     };
     static Look lookOf(const TaskItem &task, const Clock &clock);
+    // The card's height for a task, without building the card: a line more for a
+    // project, and one for the late marks.
+    static int heightFor(const TaskItem &task, const Clock &clock);
+    static int heightFor(bool project, bool late);
 
     AgendaTaskCard(TaskItem *task, int index, const Clock &clock, std::function<void()> onUnschedule,
                    QWidget *parent = nullptr);

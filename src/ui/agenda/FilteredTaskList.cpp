@@ -17,7 +17,7 @@
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/ConfirmationDialog.h"
 #include "ui/kit/IconMap.h"
-#include "ui/kit/KeptWidgets.h"
+#include "ui/kit/LazyList.h"
 #include "ui/kit/MacTextField.h"
 #include "ui/kit/QuietScrollArea.h"
 #include "ui/kit/Shapes.h"
@@ -160,11 +160,49 @@ FilteredTaskList::FilteredTaskList(const ScreenServices &services, const QDate &
     m_stack->addWidget(m_empty);
     auto *scroll = new QuietScrollArea(Qt::Vertical, this);
     scroll->setObjectName(QStringLiteral("agendaTaskScroll"));
-    m_listPage = new QWidget;
-    m_listColumn = new QVBoxLayout(m_listPage);
-    m_listColumn->setContentsMargins(20, 8, 20, 8);
-    m_listColumn->setSpacing(10);
-    auto *header = new QWidget(m_listPage);
+    // Cards only for what can be seen and a screenful on either side: the others are
+    // laid out from their heights alone, which need no card.
+    LazyList::Source source;
+    // Lateness is read against the start of today taken once per list shown: the
+    // time zone's rules are not read again for each of thousands of tasks.
+    const auto shapeOf = [this](const TaskItem &task) -> size_t {
+        return (task.project() ? 1 : 0)
+               | (task.isOverdue(m_startOfToday) || task.isPlannedLate(m_startOfToday) ? 2 : 0);
+    };
+    source.height = [this, shapeOf](qsizetype index, int) {
+        const TaskItem *task = m_shown.value(index);
+        if (!task || task->isDeleted())
+            return 0;
+        const size_t shape = shapeOf(*task);
+        return AgendaTaskCard::heightFor(shape & 1, shape & 2);
+    };
+    source.shape = [this, shapeOf](qsizetype index) -> size_t {
+        const TaskItem *task = m_shown.value(index);
+        return task && !task->isDeleted() ? shapeOf(*task) : 0;
+    };
+    source.make = [this](qsizetype index) -> QWidget * {
+        TaskItem *task = m_shown.value(index);
+        if (!task || task->isDeleted())
+            return nullptr;
+        const Clock &clock = m_services.clock ? *m_services.clock : Clock::system();
+        QPointer<TaskItem> guard(task);
+        auto *card = new AgendaTaskCard(task, int(index), clock, [this, guard] { requestUnschedule(guard.data()); });
+        connect(card, &QAbstractButton::clicked, this, [this, guard] {
+            if (guard)
+                Q_EMIT taskDetailRequested(guard.data());
+        });
+        return card;
+    };
+    source.refresh = [this](QWidget *widget) {
+        auto *card = static_cast<AgendaTaskCard *>(widget);
+        card->setIndex(int(m_shown.indexOf(card->task())));
+        card->refresh();
+    };
+    m_listPage = new LazyList(scroll, std::move(source));
+    m_listPage->setObjectName(QStringLiteral("agendaTaskListPage"));
+    m_listPage->setMargins(QMargins(20, 8, 20, 8));
+    m_listPage->setSpacing(10);
+    auto *header = new QWidget;
     header->setObjectName(QStringLiteral("dayProgress"));
     auto *headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(0, 0, 0, 0);
@@ -183,9 +221,7 @@ FilteredTaskList::FilteredTaskList(const ScreenServices &services, const QDate &
     headerRow->addWidget(m_progressCount);
     headerColumn->addLayout(headerRow);
     headerColumn->addWidget(new ProgressTrack(header));
-    m_listColumn->addWidget(header);
-    m_listColumn->addStretch(1);
-    scroll->setWidget(m_listPage);
+    m_listPage->setLeadingWidget(header);
     m_stack->addWidget(scroll);
     column->addLayout(m_stack, 1);
 
@@ -222,23 +258,39 @@ void FilteredTaskList::setSelectedDate(const QDate &date)
     tasksChanged();
 }
 
+void FilteredTaskList::turnToDay(const QDate &date)
+{
+    if (date == m_selectedDate) {
+        tasksChanged();
+        return;
+    }
+    m_selectedDate = date;
+    // Not a move of the user's: the list before does not count as shown.
+    showTasks(false);
+}
+
 void FilteredTaskList::tasksChanged()
 {
+    showTasks(true);
+}
+
+void FilteredTaskList::showTasks(bool followsShown)
+{
+    m_startOfToday = (m_services.clock ? m_services.clock->now() : QDateTime::currentDateTime()).date().startOfDay();
     const QList<TaskItem *> all = m_tasks ? m_tasks->results() : QList<TaskItem *>();
     const QList<TaskItem *> next = DayList::tasksOn(all, DayList::boundsOf(m_selectedDate));
     QList<QUuid> ids;
     for (const TaskItem *task : next)
         ids.append(task->id());
-    const bool changed = ids != m_shownIds;
-    const bool wasShowingList = !m_shownIds.isEmpty();
+    const bool changed = ids != m_shownIds || !followsShown;
+    const bool wasShowingList = followsShown && !m_shownIds.isEmpty();
     m_shown = next;
     m_shownIds = ids;
-    if (!changed) {
-        for (AgendaTaskCard *card : std::as_const(m_cards))
-            card->refresh();
-        return;
-    }
+    // The same tasks or not, each built card reads its task again (its lateness may
+    // have changed the height of any).
     rebuildCards();
+    if (!changed)
+        return;
     // The list's observer exists only while the list shows, and never sees its first
     // content: a list that was empty, or becomes empty, does not move the queue.
     if (wasShowingList && !next.isEmpty())
@@ -249,36 +301,32 @@ void FilteredTaskList::rebuildCards()
 {
     // A task still listed keeps its card (and with it the keyboard focus, if the card
     // has it); the cards of tasks that left go.
-    const Clock &clock = m_services.clock ? *m_services.clock : Clock::system();
-    QList<AgendaTaskCard *> gone = m_cards;
-    for (AgendaTaskCard *card : std::as_const(m_cards))
-        m_listColumn->removeWidget(card);
-    m_cards = keepOrMake(
-        gone, m_shown, [](AgendaTaskCard *card, TaskItem *task) { return card->task() == task; },
-        [](AgendaTaskCard *card) { card->refresh(); },
-        [&](TaskItem *task) {
-            QPointer<TaskItem> guard(task);
-            auto *card = new AgendaTaskCard(task, 0, clock, [this, guard] { requestUnschedule(guard.data()); },
-                                            m_listPage);
-            connect(card, &QAbstractButton::clicked, this, [this, guard] {
-                if (guard)
-                    Q_EMIT taskDetailRequested(guard.data());
-            });
-            return card;
-        });
-    retire(gone);
-    for (int i = 0; i < m_cards.size(); ++i) {
-        m_cards.at(i)->setIndex(i);
-        m_listColumn->insertWidget(1 + i, m_cards.at(i));
-    }
+    QList<LazyList::Key> keys;
+    keys.reserve(m_shown.size());
+    for (TaskItem *task : std::as_const(m_shown))
+        keys.append(task);
+    m_listPage->setItems(keys);
     m_stack->setCurrentIndex(m_shown.isEmpty() ? 0 : 1);
     retranslate();
 }
 
+QList<AgendaTaskCard *> FilteredTaskList::cards() const
+{
+    QList<AgendaTaskCard *> out;
+    for (QWidget *widget : m_listPage->widgets())
+        out.append(static_cast<AgendaTaskCard *>(widget));
+    return out;
+}
+
+AgendaTaskCard *FilteredTaskList::showCard(qsizetype index)
+{
+    return static_cast<AgendaTaskCard *>(m_listPage->showItem(index, QuietScrollArea::kFocusMargin));
+}
+
 QWidget *FilteredTaskList::focusStandIn(int row) const
 {
-    if (!m_cards.isEmpty())
-        return m_cards.at(std::clamp<qsizetype>(row, 0, m_cards.size() - 1));
+    if (!m_shown.isEmpty())
+        return const_cast<FilteredTaskList *>(this)->showCard(std::clamp<qsizetype>(row, 0, m_shown.size() - 1));
     return m_field;
 }
 

@@ -23,6 +23,7 @@ class AgendaActionButton;
 class AgendaTaskCard;
 class ConfirmationDialog;
 class EmptyAgendaView;
+class LazyList;
 class MacTextField;
 class SymbolButton;
 class TaskItem;
@@ -49,6 +50,10 @@ public:
     QDate selectedDate() const { return m_selectedDate; }
     // Another day: the list is built again for it (the field's text is kept).
     void setSelectedDate(const QDate &date);
+    // The day changed under the list: it shows `date` as if it were opened on it (a
+    // change of list here does not move the session queue), and every card reads its
+    // task's lateness again.
+    void turnToDay(const QDate &date);
     bool showsToday() const;
 
     // The day's tasks, in list order.
@@ -75,8 +80,13 @@ public:
     // gone: the card now there (or the last one), else the quick-add field.
     QWidget *focusStandIn(int row) const;
 
+    // The cards built: those of the tasks that can be seen and a screenful on either
+    // side, in list order (a day of thousands of tasks opens in the time of a few
+    // dozen cards).
+    QList<AgendaTaskCard *> cards() const;
+    // The card of the task at a place of the list, built and scrolled into view.
+    AgendaTaskCard *showCard(qsizetype index);
     // The widgets, for tests.
-    QList<AgendaTaskCard *> cards() const { return m_cards; }
     EmptyAgendaView *emptyView() const { return m_empty; }
     MacTextField *quickAddField() const { return m_field; }
     SymbolButton *quickAddReturn() const { return m_return; }
@@ -90,6 +100,8 @@ Q_SIGNALS:
 
 private:
     void tasksChanged();
+    // followsShown: the list before was on screen, so a change of it counts.
+    void showTasks(bool followsShown);
     void rebuildCards();
     void refreshField();
     void retranslate();
@@ -97,6 +109,7 @@ private:
 
     ScreenServices m_services;
     QDate m_selectedDate;
+    QDateTime m_startOfToday;
     std::unique_ptr<LiveQuery<TaskItem>> m_tasks;
     QList<TaskItem *> m_shown;
     QList<QUuid> m_shownIds;
@@ -111,11 +124,9 @@ private:
     SymbolButton *m_return = nullptr;
     QStackedLayout *m_stack = nullptr;
     EmptyAgendaView *m_empty = nullptr;
-    QWidget *m_listPage = nullptr;
-    QVBoxLayout *m_listColumn = nullptr;
+    LazyList *m_listPage = nullptr;
     QLabel *m_progressTitle = nullptr;
     QLabel *m_progressCount = nullptr;
-    QList<AgendaTaskCard *> m_cards;
 };
 
 } // namespace vr
