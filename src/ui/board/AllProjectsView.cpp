@@ -11,7 +11,7 @@
 #include "ui/kit/GlowEffect.h"
 #include "ui/kit/HorizontalRule.h"
 #include "ui/kit/IconMap.h"
-#include "ui/kit/KeptWidgets.h"
+#include "ui/kit/LazyList.h"
 #include "ui/kit/QuietScrollArea.h"
 #include "ui/kit/SheetPresentation.h"
 #include "ui/kit/Shapes.h"
@@ -69,75 +69,6 @@ private:
 
 } // namespace
 
-// The grid of cards: adaptive columns, 16 apart, rows 16 apart, centred, each card
-// as high as its content and centred in its row.
-class ProjectGrid final : public QWidget
-{
-public:
-    static constexpr int kRowSpacing = 16;
-    static constexpr int kSideMargin = 24;
-    static constexpr int kTopMargin = 20;
-
-    explicit ProjectGrid(QWidget *parent = nullptr)
-        : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("projectGrid"));
-        setAttribute(Qt::WA_TranslucentBackground);
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
-
-    QList<ProjectCard *> cards;
-
-    void relayout()
-    {
-        arrange(width(), true);
-        updateGeometry();
-    }
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return const_cast<ProjectGrid *>(this)->arrange(width, false); }
-    QSize sizeHint() const override { return {600, heightForWidth(600)}; }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QWidget::resizeEvent(event);
-        arrange(width(), true);
-    }
-
-private:
-    // Places the cards (when place) and returns the height they take.
-    int arrange(int width, bool place)
-    {
-        const qreal available = std::max(0, width - 2 * kSideMargin);
-        const AllProjectsView::GridColumns columns = AllProjectsView::gridColumns(available);
-        const qreal gridWidth = columns.count * columns.width + (columns.count - 1) * AllProjectsView::kColumnSpacing;
-        const qreal left = kSideMargin + (available - gridWidth) / 2;
-        const int cardWidth = int(std::floor(columns.width));
-        qreal y = kTopMargin;
-        for (qsizetype start = 0; start < cards.size(); start += columns.count) {
-            const qsizetype end = std::min(cards.size(), start + columns.count);
-            int rowHeight = 0;
-            for (qsizetype i = start; i < end; ++i)
-                rowHeight = std::max(rowHeight, cards.at(i)->heightForWidth(cardWidth));
-            if (place) {
-                for (qsizetype i = start; i < end; ++i) {
-                    ProjectCard *card = cards.at(i);
-                    const int h = card->heightForWidth(cardWidth);
-                    const qreal x = left + (i - start) * (columns.width + AllProjectsView::kColumnSpacing);
-                    card->setGeometry(int(std::round(x)), int(std::round(y + (rowHeight - h) / 2.0)), cardWidth, h);
-                }
-            }
-            y += rowHeight + kRowSpacing;
-        }
-        if (!cards.isEmpty())
-            y -= kRowSpacing;
-        return int(std::ceil(y + kTopMargin));
-    }
-};
-
 // --- the rules -------------------------------------------------------------------
 
 AllProjectsView::GridColumns AllProjectsView::gridColumns(qreal width)
@@ -173,7 +104,7 @@ AllProjectsView::AllProjectsView(ModelContext &context, NavigationSelectionModel
     // A task added or removed elsewhere changes a card's count.
     connect(&m_context, &ModelContext::objectsChanged, this, [this](ModelKinds kinds) {
         if (kinds & ModelKind::taskItem) {
-            for (ProjectCard *card : std::as_const(m_grid->cards))
+            for (ProjectCard *card : cards())
                 card->refresh();
         }
     });
@@ -196,7 +127,10 @@ QString AllProjectsView::countLine() const
 
 QList<ProjectCard *> AllProjectsView::cards() const
 {
-    return m_grid->cards;
+    QList<ProjectCard *> out;
+    for (QWidget *widget : m_grid->widgets())
+        out.append(static_cast<ProjectCard *>(widget));
+    return out;
 }
 
 void AllProjectsView::setHoveredProjectID(const std::optional<QUuid> &id)
@@ -204,7 +138,7 @@ void AllProjectsView::setHoveredProjectID(const std::optional<QUuid> &id)
     if (id == m_hoveredProjectID)
         return;
     m_hoveredProjectID = id;
-    for (ProjectCard *card : std::as_const(m_grid->cards))
+    for (ProjectCard *card : cards())
         card->setPointerHovered(card->project() && id && card->project()->id() == *id);
 }
 
@@ -278,8 +212,42 @@ void AllProjectsView::buildUi()
     m_content->addWidget(buildEmptyState());
     auto *scroll = new QuietScrollArea(Qt::Vertical);
     scroll->setObjectName(QStringLiteral("projectsScroll"));
-    m_grid = new ProjectGrid;
-    scroll->setWidget(m_grid);
+    // Cards only for the rows that can be seen and a screenful on either side: the
+    // others are laid out from their heights alone.
+    LazyList::Source source;
+    source.height = [this](qsizetype index, int width) {
+        const Project *project = m_shownProjects.value(index);
+        return project ? ProjectCard::heightFor(*project, width) : 0;
+    };
+    source.shape = [this](qsizetype index) -> size_t {
+        const Project *project = m_shownProjects.value(index);
+        return project ? qHash(project->projectDescription()) : 0;
+    };
+    source.make = [this](qsizetype index) -> QWidget * {
+        Project *project = m_shownProjects.value(index);
+        return project ? makeCard(project) : nullptr;
+    };
+    source.refresh = [](QWidget *widget) { static_cast<ProjectCard *>(widget)->refresh(); };
+    source.lastInFocusChain = [](QWidget *widget) -> QWidget * {
+        return static_cast<ProjectCard *>(widget)->menuButton();
+    };
+    m_grid = new LazyList(scroll, std::move(source));
+    m_grid->setObjectName(QStringLiteral("projectGrid"));
+    m_grid->setMargins(QMargins(kGridSideMargin, kGridTopMargin, kGridSideMargin, kGridTopMargin));
+    m_grid->setSpacing(kGridRowSpacing);
+    // Adaptive columns, 16 apart, the grid centred; a card stands in the middle of
+    // its row.
+    m_grid->setColumnRule([](int width) {
+        const qreal available = std::max(0, width - 2 * kGridSideMargin);
+        const GridColumns columns = gridColumns(available);
+        const qreal gridWidth = columns.count * columns.width + (columns.count - 1) * kColumnSpacing;
+        const qreal left = kGridSideMargin + (available - gridWidth) / 2;
+        LazyList::Columns out;
+        out.width = int(std::floor(columns.width));
+        for (int i = 0; i < columns.count; ++i)
+            out.lefts.append(int(std::round(left + i * (columns.width + kColumnSpacing))));
+        return out;
+    });
     m_content->addWidget(scroll);
     root->addWidget(m_content, 1);
 }
@@ -372,39 +340,40 @@ void AllProjectsView::sync()
     m_count->setText(countText(projects.size()));
     m_content->setCurrentIndex(projects.isEmpty() ? 0 : 1);
 
-    QList<ProjectCard *> old = m_grid->cards;
-    const QList<ProjectCard *> next = keepOrMake(
-        old, projects, [](ProjectCard *card, Project *project) { return card->project() == project; },
-        [](ProjectCard *card) { card->refresh(); },
-        [this](Project *project) {
-            auto *card = new ProjectCard(project, m_grid);
-            QPointer<Project> guarded(project);
-            card->onTap = [this, guarded] { openProject(guarded); };
-            card->onEdit = [this, guarded] { editProject(guarded); };
-            card->onDelete = [this, guarded] { requestDelete(guarded); };
-            connect(card, &ProjectCard::pointerHoverChanged, this, [this, card](bool hovered) {
-                const QUuid id = card->project() ? card->project()->id() : QUuid();
-                if (hovered)
-                    setHoveredProjectID(id);
-                else if (m_hoveredProjectID == id)
-                    setHoveredProjectID(std::nullopt);
-            });
-            card->show();
-            return card;
-        });
-    retire(old);
-    // The focus chain follows the grid's order.
-    for (qsizetype i = 1; i < next.size(); ++i)
-        QWidget::setTabOrder(next.at(i - 1)->menuButton(), next.at(i));
-    m_grid->cards = next;
+    m_shownProjects.clear();
+    m_shownProjects.reserve(projects.size());
+    QList<LazyList::Key> keys;
+    keys.reserve(projects.size());
+    for (Project *project : projects) {
+        m_shownProjects.append(project);
+        keys.append(project);
+    }
+    m_grid->setItems(keys);
     if (m_hoveredProjectID) {
         bool listed = false;
-        for (ProjectCard *card : std::as_const(next))
-            listed = listed || (card->project() && card->project()->id() == *m_hoveredProjectID);
+        for (const Project *project : projects)
+            listed = listed || project->id() == *m_hoveredProjectID;
         if (!listed)
             m_hoveredProjectID.reset();
     }
-    m_grid->relayout();
+}
+
+ProjectCard *AllProjectsView::makeCard(Project *project)
+{
+    auto *card = new ProjectCard(project);
+    QPointer<Project> guarded(project);
+    card->onTap = [this, guarded] { openProject(guarded); };
+    card->onEdit = [this, guarded] { editProject(guarded); };
+    card->onDelete = [this, guarded] { requestDelete(guarded); };
+    connect(card, &ProjectCard::pointerHoverChanged, this, [this, card](bool hovered) {
+        const QUuid id = card->project() ? card->project()->id() : QUuid();
+        if (hovered)
+            setHoveredProjectID(id);
+        else if (m_hoveredProjectID == id)
+            setHoveredProjectID(std::nullopt);
+    });
+    card->setPointerHovered(m_hoveredProjectID && project->id() == *m_hoveredProjectID);
+    return card;
 }
 
 void AllProjectsView::retranslate()
@@ -415,8 +384,9 @@ void AllProjectsView::retranslate()
     m_emptyTitle->setText(localized(QStringLiteral("no_projects_title")));
     m_emptyDescription->setText(localized(QStringLiteral("no_projects_description")));
     m_emptyButton->setText(localized(QStringLiteral("create_project_button")));
+    // "no_description" may wrap otherwise in the new language.
     if (m_grid)
-        m_grid->relayout();
+        m_grid->remeasure();
 }
 
 } // namespace vr

@@ -15,11 +15,11 @@ class QStackedWidget;
 
 namespace vr {
 
+class LazyList;
 class ModelContext;
 class NavigationSelectionModel;
 class PrimaryButton;
 class ProjectCard;
-class ProjectGrid;
 class ProjectSheet;
 
 // The screen that lists every project: a header with the number of projects and a
@@ -33,6 +33,9 @@ public:
     static constexpr qreal kColumnMinimum = 240;
     static constexpr qreal kColumnMaximum = 320;
     static constexpr qreal kColumnSpacing = 16;
+    static constexpr int kGridRowSpacing = 16;
+    static constexpr int kGridSideMargin = 24;
+    static constexpr int kGridTopMargin = 20;
 
     // The grid's adaptive columns for a width: as many as fit at the minimum width
     // with the spacing between them (at least one), each sharing the width but none
@@ -58,6 +61,9 @@ public:
     QList<Project *> projects() const { return m_projects->results(); }
     bool isShowingEmptyState() const;
     QString countLine() const;
+    // The cards built: those of the rows that can be seen and a screenful on either
+    // side, in the grid's order (thousands of projects open in the time of a few
+    // dozen cards).
     QList<ProjectCard *> cards() const;
 
     // The one card under the pointer (or with the keyboard focus), by project id.
@@ -81,6 +87,7 @@ private:
     QWidget *buildEmptyState();
     void sync();
     void retranslate();
+    ProjectCard *makeCard(Project *project);
 
     ModelContext &m_context;
     NavigationSelectionModel &m_selection;
@@ -96,7 +103,8 @@ private:
     QLabel *m_emptyDescription = nullptr;
     PrimaryButton *m_emptyButton = nullptr;
     QStackedWidget *m_content = nullptr;
-    ProjectGrid *m_grid = nullptr;
+    LazyList *m_grid = nullptr;
+    QList<QPointer<Project>> m_shownProjects;
 };
 
 } // namespace vr

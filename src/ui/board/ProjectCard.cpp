@@ -210,18 +210,35 @@ void ProjectCard::applyHover()
 
 // --- geometry --------------------------------------------------------------------
 
-QStringList ProjectCard::descriptionLines(int width) const
+namespace {
+
+QStringList descriptionLinesOf(const QString &description, int width)
 {
-    const QString description = m_project ? m_project->projectDescription() : QString();
-    const qreal inner = width - 2 * kPadding;
+    const qreal inner = width - 2 * ProjectCard::kPadding;
     if (description.isEmpty())
         return ClampedText::lines(localized(QStringLiteral("no_description")), descriptionFont(), inner, 1);
     return ClampedText::lines(description, descriptionFont(), inner, 2);
 }
 
+} // namespace
+
+QStringList ProjectCard::descriptionLines(int width) const
+{
+    return descriptionLinesOf(m_project ? m_project->projectDescription() : QString(), width);
+}
+
 int ProjectCard::heightForWidth(int width) const
 {
-    const QStringList lines = descriptionLines(width);
+    return heightFor(descriptionLines(width));
+}
+
+int ProjectCard::heightFor(const Project &project, int width)
+{
+    return heightFor(descriptionLinesOf(project.projectDescription(), width));
+}
+
+int ProjectCard::heightFor(const QStringList &lines)
+{
     qreal h = kPadding + kTile;
     h += kSpacing + lineHeight(nameFont());
     h += kSpacing + ClampedText::height(std::max<int>(1, int(lines.size())), descriptionFont(), 2);

@@ -25,6 +25,9 @@ public:
 
     // What stands in the top trailing corner.
     enum class Corner { menu, taskCount, none };
+    // The card's height for a project at a width, without building the card.
+    static int heightFor(const Project &project, int width);
+    static int heightFor(const QStringList &descriptionLines);
     static Corner cornerFor(bool hovered, qsizetype taskCount);
 
     ProjectCard(Project *project, QWidget *parent = nullptr);
