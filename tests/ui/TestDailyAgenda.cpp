@@ -572,6 +572,81 @@ private Q_SLOTS:
         QCOMPARE(view.taskList()->selectedDate(), today.addDays(-1));
     }
 
+    // Left open across midnight, the agenda turns to the new day without being
+    // entered again: the strip starts on it and calls it today, the list of the old
+    // today becomes the new today's (as a screen opened on it, so the session queue
+    // is left alone), a day chosen other than today stays chosen, and what became
+    // late yesterday counts on the calendar button. A sleep across midnight is seen
+    // within the hour after waking.
+    void turnsToTheNewDayAtMidnight_data()
+    {
+        QTest::addColumn<int>("chosenOffset"); // the day shown before midnight, from today
+        QTest::addColumn<bool>("slept");       // across midnight, from 14:00 to 09:00
+        QTest::addColumn<int>("shownOffset");  // the day shown after, from the old today
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("on today") << 0 << false << 1 << QStringList({"tomorrow"});
+        QTest::newRow("on another day") << 2 << false << 2 << QStringList({"in two days"});
+        QTest::newRow("on yesterday") << -1 << false << -1 << QStringList();
+        QTest::newRow("slept across midnight") << 0 << true << 1 << QStringList({"tomorrow"});
+    }
+    void turnsToTheNewDayAtMidnight()
+    {
+        QFETCH(int, chosenOffset);
+        QFETCH(bool, slept);
+        QFETCH(int, shownOffset);
+        QFETCH(QStringList, listed);
+        test::DeepWorkFixture f;
+        const QDate today(2026, 3, 10);
+        f.clock.setNow(QDateTime(today, slept ? QTime(14, 0) : QTime(23, 59, 30)));
+        ModelContext &c = f.store.context();
+        addTask(c, {.title = "today", .plannedDate = today.startOfDay()});
+        addTask(c, {.title = "due today", .dueDate = today.startOfDay().addSecs(12 * 3600)});
+        addTask(c, {.title = "tomorrow", .plannedDate = today.addDays(1).startOfDay()});
+        addTask(c, {.title = "in two days", .plannedDate = today.addDays(2).startOfDay()});
+        QVERIFY(c.save());
+
+        DailyAgendaView view(f.services);
+        view.setSelectedDate(today.addDays(chosenOffset).startOfDay());
+        QCOMPARE(view.calendarButton()->overdueCount(), 0);
+        QVERIFY(view.strip()->cards().first()->isToday());
+        QCOMPARE(view.strip()->cards().first()->date(), today);
+        const QString todayName = DateCard::weekdayLine(today.addDays(1), true);
+
+        if (slept) {
+            // A timer counts time awake: the wall clock jumps to the next morning
+            // while the timers stand still. The check comes within the hour.
+            f.clock.setNow(QDateTime(today.addDays(1), QTime(9, 0)));
+            f.clock.advance(59 * 60 * 1000);
+            QCOMPARE(view.today(), today);
+            f.clock.advance(60 * 1000);
+        } else {
+            f.clock.advance(60 * 1000);
+        }
+        settle();
+        QCOMPARE(view.today(), today.addDays(1));
+        QCOMPARE(view.selectedDate(), today.addDays(shownOffset).startOfDay());
+        QCOMPARE(view.taskList()->selectedDate(), today.addDays(shownOffset));
+        QCOMPARE(view.dateText(), DailyAgendaView::dateTitle(today.addDays(shownOffset)));
+        QCOMPARE(titles(view.taskList()->filteredTasks()), listed);
+        QCOMPARE(view.taskList()->cards().size(), listed.size());
+        // The strip: thirty days from the new today, the first one named today.
+        const QList<DateCard *> &cards = view.strip()->cards();
+        QCOMPARE(cards.first()->date(), today.addDays(1));
+        QCOMPARE(cards.last()->date(), today.addDays(30));
+        QVERIFY(cards.first()->isToday());
+        QVERIFY(!cards.at(1)->isToday());
+        QCOMPARE(DateCard::weekdayLine(cards.first()->date(), cards.first()->isToday()), todayName);
+        for (DateCard *card : cards)
+            QCOMPARE(card->isSelected(), card->date() == today.addDays(shownOffset));
+        // A card of the moved strip chooses its own day.
+        cards.at(3)->click();
+        QCOMPARE(view.selectedDate(), today.addDays(4).startOfDay());
+        // Yesterday's plan and deadline are late now.
+        QCOMPARE(view.calendarButton()->overdueCount(), 2);
+        // Nothing joined the queue by itself.
+        QVERIFY(f.timer.taskQueue().isEmpty());
+    }
+
     // The keyboard alone: the strip is one Tab stop (the chosen day's card); Left and
     // Right go a day, Home and End to the ends, without choosing; Return and Space
     // choose as a click does; the card the keyboard is on is scrolled into view.

@@ -108,8 +108,9 @@ DailyAgendaView::DailyAgendaView(const ScreenServices &services, QWidget *parent
 {
     setObjectName(QStringLiteral("agendaScreen"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    const Clock &clock = m_services.clock ? *m_services.clock : Clock::system();
+    Clock &clock = m_services.clock ? *m_services.clock : Clock::system();
     const QDate today = clock.now().date();
+    m_today = today;
     m_selectedDate = today.startOfDay();
 
     auto *column = new QVBoxLayout(this);
@@ -165,8 +166,16 @@ DailyAgendaView::DailyAgendaView(const ScreenServices &services, QWidget *parent
         connect(m_openTasks.get(), &LiveQueryBase::resultsChanged, this, &DailyAgendaView::refreshOverdue);
     }
     connect(&Localizer::instance(), &Localizer::languageChanged, this, &DailyAgendaView::retranslate);
+
+    m_midnightTimer = clock.createTimer();
+    m_midnightTimer->setSingleShot(true);
+    connect(m_midnightTimer.get(), &Timer::timeout, this, [this] {
+        followToday();
+        armMidnightTimer();
+    });
     retranslate();
     refreshOverdue();
+    armMidnightTimer();
 }
 
 DailyAgendaView::~DailyAgendaView()
@@ -190,6 +199,36 @@ void DailyAgendaView::refreshOverdue()
 {
     const Clock &clock = m_services.clock ? *m_services.clock : Clock::system();
     m_calendarButton->setOverdueCount(m_openTasks ? TaskItem::lateCount(m_openTasks->results(), clock) : 0);
+}
+
+void DailyAgendaView::armMidnightTimer()
+{
+    const Clock &clock = m_services.clock ? *m_services.clock : Clock::system();
+    const QDateTime now = clock.now();
+    const QDateTime midnight = now.date().addDays(1).startOfDay();
+    // At most an hour at a time: a timer counts time awake, and the wall clock may
+    // have been set since, so a sleep across midnight is noticed within the hour
+    // after waking.
+    const qint64 ms = std::clamp<qint64>(now.msecsTo(midnight), 1, 3600 * 1000);
+    m_midnightTimer->start(int(ms));
+}
+
+void DailyAgendaView::followToday()
+{
+    const Clock &clock = m_services.clock ? *m_services.clock : Clock::system();
+    const QDate today = clock.now().date();
+    if (!today.isValid() || today == m_today)
+        return;
+    const bool wasOnToday = m_selectedDate.date() == m_today;
+    m_today = today;
+    if (wasOnToday)
+        m_selectedDate = today.startOfDay();
+    m_date->setText(dateText());
+    m_strip->setToday(today);
+    // The new day's list is its first content; another chosen day reads its
+    // tasks' lateness again.
+    m_list->turnToDay(m_selectedDate.date());
+    refreshOverdue();
 }
 
 void DailyAgendaView::setSelectedDate(const QDateTime &date)

@@ -22,6 +22,7 @@ class HorizontalDatePicker;
 class PopoverFrame;
 class TaskDetailView;
 class TaskItem;
+class Timer;
 template<class T>
 class LiveQuery;
 
@@ -52,6 +53,11 @@ private:
 // calendar in a popover, the planning sheet when the list asks for it, and the task
 // detail sheet of a clicked card. Built afresh (on today, nothing open) each time
 // the agenda is chosen; the day it starts on is taken then.
+//
+// Left open across midnight it turns to the new day: the strip starts on it and
+// names it today, and the list that showed the old today shows the new one (as a
+// screen opened on it would, without touching the session queue). A day chosen
+// other than today stays chosen; lateness is read again for the new day.
 class DailyAgendaView final : public QWidget
 {
     Q_OBJECT
@@ -79,6 +85,8 @@ public:
     HorizontalDatePicker *strip() const { return m_strip; }
     FilteredTaskList *taskList() const { return m_list; }
     QString dateText() const;
+    // The day the strip starts on and calls today.
+    QDate today() const { return m_today; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -87,9 +95,13 @@ protected:
 private:
     void retranslate();
     void refreshOverdue();
+    void armMidnightTimer();
+    void followToday();
 
     ScreenServices m_services;
     QDateTime m_selectedDate;
+    QDate m_today;
+    std::unique_ptr<Timer> m_midnightTimer;
     PlanningTab m_planningTabToOpen = PlanningTab::quickAdd;
     std::unique_ptr<LiveQuery<TaskItem>> m_openTasks;
     QLabel *m_title = nullptr;

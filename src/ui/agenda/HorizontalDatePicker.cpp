@@ -68,6 +68,15 @@ QString DateCard::monthLine(const QDate &date)
                             l.appLocale());
 }
 
+void DateCard::setDate(const QDate &date, bool isToday)
+{
+    if (date == m_date && isToday == m_isToday)
+        return;
+    m_date = date;
+    m_isToday = isToday;
+    retranslate();
+}
+
 void DateCard::setSelected(bool selected)
 {
     if (m_selected == selected)
@@ -140,6 +149,7 @@ QList<QDate> HorizontalDatePicker::datesFrom(const QDate &today)
 HorizontalDatePicker::HorizontalDatePicker(const DateBinding &selectedDate, const QDate &today, QWidget *parent)
     : QWidget(parent)
     , m_selectedDate(selectedDate)
+    , m_today(today)
 {
     setObjectName(QStringLiteral("horizontalDatePicker"));
     auto *outer = new QHBoxLayout(this);
@@ -151,9 +161,10 @@ HorizontalDatePicker::HorizontalDatePicker(const DateBinding &selectedDate, cons
     layout->setSpacing(12);
     for (const QDate &date : datesFrom(today)) {
         auto *card = new DateCard(date, date == today, row);
-        connect(card, &QAbstractButton::clicked, this, [this, date] {
+        // The card's day as it is at the click: the strip moves on at midnight.
+        connect(card, &QAbstractButton::clicked, this, [this, card] {
             if (m_selectedDate.isValid())
-                m_selectedDate.set(date.startOfDay());
+                m_selectedDate.set(card->date().startOfDay());
             refresh();
         });
         card->installEventFilter(this);
@@ -165,6 +176,23 @@ HorizontalDatePicker::HorizontalDatePicker(const DateBinding &selectedDate, cons
     setFixedHeight(74 + 16);
     outer->addWidget(m_scroll);
     refresh();
+}
+
+void HorizontalDatePicker::setToday(const QDate &today)
+{
+    if (!today.isValid() || today == m_today)
+        return;
+    m_today = today;
+    const QList<QDate> dates = datesFrom(today);
+    for (qsizetype i = 0; i < m_cards.size(); ++i) {
+        DateCard *card = m_cards.at(i);
+        card->setVisible(i < dates.size());
+        if (i < dates.size())
+            card->setDate(dates.at(i), dates.at(i) == today);
+    }
+    refresh();
+    if (m_scrolledOnce)
+        QTimer::singleShot(0, this, &HorizontalDatePicker::scrollToSelected);
 }
 
 void HorizontalDatePicker::refresh()

@@ -22,6 +22,8 @@ public:
 
     QDate date() const { return m_date; }
     bool isToday() const { return m_isToday; }
+    // Another day for the card (the strip moved on at midnight).
+    void setDate(const QDate &date, bool isToday);
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected);
 
@@ -41,8 +43,8 @@ protected:
 private:
     void retranslate();
 
-    const QDate m_date;
-    const bool m_isToday;
+    QDate m_date;
+    bool m_isToday;
     bool m_selected = false;
 };
 
@@ -56,6 +58,8 @@ private:
 // and Right go to the day before or after, Home and End to the first and last day,
 // and Return or Space chooses the day as a click does. The card with the keyboard is
 // scrolled into view.
+//
+// At midnight the agenda moves the strip on: its first card is the new today.
 class HorizontalDatePicker final : public QWidget
 {
     Q_OBJECT
@@ -66,6 +70,10 @@ public:
 
     // today and the next 29 days.
     static QList<QDate> datesFrom(const QDate &today);
+    QDate today() const { return m_today; }
+    // Starts the strip on another day (the day changed while it was shown) and
+    // scrolls the chosen card to the centre again.
+    void setToday(const QDate &today);
     const QList<DateCard *> &cards() const { return m_cards; }
     QuietScrollArea *scrollArea() const { return m_scroll; }
 
@@ -86,6 +94,7 @@ private:
     bool keyboardHolds() const;
 
     DateBinding m_selectedDate;
+    QDate m_today;
     QuietScrollArea *m_scroll = nullptr;
     QList<DateCard *> m_cards;
     DateCard *m_tabStop = nullptr;
