@@ -50,7 +50,7 @@ MacTextEditor::MacTextEditor(const QString &placeholder, const QFont &font, QWid
     });
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_writing && m_binding.set)
-            m_binding.set(toPlainText());
+            m_binding.set(m_hiddenTail.isEmpty() ? toPlainText() : toPlainText() + m_hiddenTail);
     });
 }
 
@@ -63,9 +63,12 @@ void MacTextEditor::setBinding(const TextBinding &binding)
 void MacTextEditor::refresh()
 {
     const std::optional<QString> value = m_binding.changedFrom(toPlainText());
-    if (!value)
+    if (!value) {
+        m_hiddenTail.clear();
         return;
+    }
     const QString shown = cutTo(*value, kMaxLength);
+    m_hiddenTail = value->mid(shown.size());
     if (shown == toPlainText())
         return; // a longer value already shows as far as it can
     m_writing = true;
@@ -92,6 +95,22 @@ void MacTextEditor::keepWithinMaxLength(int position, int added)
     const qsizetype over = document()->characterCount() - 1 - kMaxLength;
     if (over <= 0 || added <= 0)
         return;
+    if (!m_hiddenTail.isEmpty() && !m_writing) {
+        // A longer value's start is edited: what goes past the room joins the rest
+        // that does not show, so the typing stays and nothing is lost.
+        QTextCursor end(document());
+        end.movePosition(QTextCursor::End);
+        QTextCursor cut(end);
+        cut.setPosition(int(document()->characterCount() - 1 - over), QTextCursor::MoveAnchor);
+        if (cut.position() > 0 && document()->characterAt(cut.position() - 1).isHighSurrogate())
+            cut.setPosition(cut.position() - 1);
+        cut.setPosition(end.position(), QTextCursor::KeepAnchor);
+        m_hiddenTail.prepend(cut.selectedText());
+        m_writing = true; // the text changes once more, the binding once
+        cut.removeSelectedText();
+        m_writing = false;
+        return;
+    }
     // Whatever came in last goes first.
     QTextCursor cursor(document());
     const int end = position + added;

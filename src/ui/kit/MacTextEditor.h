@@ -15,8 +15,8 @@ namespace vr {
 // It holds at most kMaxLength characters, as a one-line field does by default: the
 // editor lays out a whole paragraph again at every key, which for a pasted
 // megabyte is a second's freeze per key. A paste or drop is cut to the room left
-// before it reaches the text; a longer bound value shows its start, and stays
-// whole in its binding until the text is edited.
+// before it reaches the text; a longer bound value shows its start, and an edit of
+// that start writes the edited start followed by the rest, which stays whole.
 class MacTextEditor final : public QPlainTextEdit
 {
     Q_OBJECT
@@ -26,6 +26,9 @@ public:
     static constexpr qsizetype kMaxLength = 32767;
 
     QString placeholder() const { return m_placeholder; }
+
+    // What of the bound value does not show (past kMaxLength characters).
+    qsizetype hiddenLength() const { return m_hiddenTail.size(); }
 
     // Binds the editor to a value; later edits go to this binding only.
     void setBinding(const TextBinding &binding);
@@ -44,6 +47,8 @@ private:
 
     const QString m_placeholder;
     TextBinding m_binding;
+    // What of a longer bound value is not shown, kept after the shown start.
+    QString m_hiddenTail;
     bool m_writing = false;
     FocusRequest m_focusRequest;
 };

@@ -122,15 +122,54 @@ protected:
     }
 };
 
-// A plain editor that grows with its text, never below a minimum.
+// A plain editor that grows with its text, never below a minimum. Its paragraphs
+// are laid out as they come to be painted, not while the sheet is built: once a
+// paint has laid out more of them, the height follows on the next turn.
+class TextHeightFollower final : public QObject
+{
+public:
+    TextHeightFollower(MacTextEditor *editor, int minimum)
+        : QObject(editor)
+        , m_editor(editor)
+        , m_minimum(minimum)
+    {
+        connect(editor->document(), &QTextDocument::contentsChanged, this, &TextHeightFollower::fit);
+        editor->viewport()->installEventFilter(this);
+        fit();
+    }
+
+    void fit()
+    {
+        m_queued = false;
+        const qreal lines = m_editor->document()->size().height();
+        m_lines = lines;
+        const qreal doc = lines * QFontMetricsF(m_editor->font()).lineSpacing();
+        const int height =
+            std::max(m_minimum, int(std::ceil(doc)) + 2 * int(m_editor->document()->documentMargin()));
+        if (height != m_editor->minimumHeight() || height != m_editor->maximumHeight())
+            m_editor->setFixedHeight(height);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_queued && m_editor->document()->size().height() != m_lines) {
+            m_queued = true;
+            QTimer::singleShot(0, this, &TextHeightFollower::fit);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    MacTextEditor *m_editor;
+    int m_minimum;
+    qreal m_lines = -1;
+    bool m_queued = false;
+};
+
 void followTextHeight(MacTextEditor *editor, int minimum)
 {
-    const auto fit = [editor, minimum] {
-        const qreal doc = editor->document()->size().height() * QFontMetricsF(editor->font()).lineSpacing();
-        editor->setFixedHeight(std::max(minimum, int(std::ceil(doc)) + 2 * int(editor->document()->documentMargin())));
-    };
-    QObject::connect(editor->document(), &QTextDocument::contentsChanged, editor, fit);
-    fit();
+    new TextHeightFollower(editor, minimum);
 }
 
 } // namespace
