@@ -299,6 +299,32 @@ private Q_SLOTS:
         QCOMPARE(file.isExecutable(), path.startsWith(QLatin1String("bin/")));
     }
 
+    // What is installed is a release build without debug sections, whatever the
+    // build folder keeps: a desktop may read the whole program before it trusts it
+    // (KDE Plasma does, before it lists its windows to it).
+    void installedFilesCarryNoDebugSections_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("program") << "bin/vosken-rarar";
+        QTest::newRow("network module") << "lib/vosken-rarar/vosken-network.so";
+        QTest::newRow("sound module") << "lib/vosken-rarar/vosken-sound.so";
+        QTest::newRow("chart module") << "lib/vosken-rarar/vosken-charts.so";
+    }
+    void installedFilesCarryNoDebugSections()
+    {
+        QFETCH(QString, path);
+        const Finished sections = runTool(QStringLiteral("readelf"), {QStringLiteral("-S"), QStringLiteral("-W"),
+                                                                      installed(path)});
+        QCOMPARE(sections.exitCode, 0);
+        QVERIFY2(sections.out.contains(".text"), sections.out.constData());
+        QVERIFY2(!sections.out.contains(".debug_"), qPrintable(path));
+        QVERIFY2(!sections.out.contains(".symtab"), qPrintable(path));
+        if (path.startsWith(QLatin1String("bin/"))) {
+            const qint64 size = QFileInfo(installed(path)).size();
+            QVERIFY2(size < 20 * 1024 * 1024, qPrintable(QStringLiteral("%1 bytes").arg(size)));
+        }
+    }
+
     // The installed program finds its modules where it looks for them, and each
     // module gives what the program asks of it.
     void installedModulesOpen_data()
