@@ -5,6 +5,7 @@
 #include "core/ModelContext.h"
 #include "core/Palette.h"
 #include "platform/Accessibility.h"
+#include "platform/Workspace.h"
 #include "services/AICoachService.h"
 #include "services/AmbientSoundService.h"
 #include "services/AppBlockerService.h"
@@ -120,6 +121,13 @@ void VoskenRararApp::launch()
         if (self)
             Q_EMIT self->accessibilityChecked(trusted);
     });
+}
+
+void VoskenRararApp::bringForward()
+{
+    m_window->bringForward();
+    if (m_platform.workspace)
+        m_platform.workspace->activateOwnWindow();
 }
 
 void VoskenRararApp::setUpTray()

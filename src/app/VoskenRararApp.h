@@ -77,6 +77,10 @@ public:
     // Shows the main window and runs the launch steps: bring it to the front, then
     // ask whether accessibility is on and log the answer.
     void launch();
+    // Brings the main window forward at another start's request: shown, then
+    // activated the way the guard brings this program forward, which a Wayland
+    // compositor grants where a window asking for itself gets nothing.
+    void bringForward();
 
     ModelContext &modelContext() const { return *m_context; }
     PomodoroTimerService &timerService() const { return *m_timerService; }

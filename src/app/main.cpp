@@ -289,8 +289,7 @@ int main(int argc, char *argv[])
 
     StartUpPicturesInUse startUpPictures(readAhead.keptPictures.result());
     vr::VoskenRararApp root(platform.platform(), std::move(store.context));
-    QObject::connect(&instance, &vr::SingleInstance::activationRequested, &root,
-                     [&root] { root.mainWindow().bringForward(); });
+    QObject::connect(&instance, &vr::SingleInstance::activationRequested, &root, [&root] { root.bringForward(); });
     // Every window (and so the task switcher and the About box) shows the mark: its
     // small pictures from the first show (painted meanwhile on another thread); the
     // whole set, or the theme's icon if one is installed, once the window is on screen.

@@ -58,6 +58,15 @@ public:
 
     // The application in front now, none when nothing is (or it cannot be known).
     virtual std::optional<AppIdentity> frontmostApplication() const = 0;
+
+    // Windows of this program that show something over the desktop without being
+    // where the user works (the blocked site's alert): one of them taking the focus
+    // is no change of the front application. A window is marked by this property
+    // (true) on its QWindow; the compositors that report a window's title only are
+    // matched by that title.
+    static constexpr const char *kPassiveWindowProperty = "_vr_passive_window";
+    // Whether one of this program's marked windows has this title.
+    static bool isPassiveOwnWindowTitle(const QString &title);
     // The regular applications that have a window, in the desktop's order.
     virtual QList<AppIdentity> runningApplications() const = 0;
 
@@ -71,6 +80,10 @@ public:
 Q_SIGNALS:
     // Another application became the front application.
     void frontApplicationChanged(const vr::AppIdentity &app);
+    // No application is in front any more: the desktop itself has the focus, or a
+    // window this session cannot tell (a native Wayland window seen from XWayland).
+    // A desktop may pass through this between two windows of one application.
+    void nothingInFront();
     void followStateChanged(vr::Workspace::FollowState state);
 };
 

@@ -1,6 +1,7 @@
 #include "services/AppUsageService.h"
 
 #include "core/AppCategories.h"
+#include "core/AppIdentifiers.h"
 #include "core/AppUsageSession.h"
 #include "core/BrowserAddress.h"
 #include "core/Clock.h"
@@ -73,6 +74,7 @@ void AppUsageService::setupObservers()
         if (m_isTrackingActive)
             handleFrontChange(app);
     });
+    connect(&m_workspace, &Workspace::nothingInFront, this, &AppUsageService::handleNothingInFront);
     connect(&m_workspace, &Workspace::followStateChanged, this, &AppUsageService::handleFollowStateChange);
     if (m_sleepMonitor) {
         connect(m_sleepMonitor, &SleepMonitor::aboutToSleep, this, &AppUsageService::handleSleep);
@@ -107,6 +109,7 @@ void AppUsageService::beginTracking(bool resetTotals)
         m_isTrackingActive = true;
         Q_EMIT isTrackingActiveChanged();
     }
+    m_followLost = m_workspace.followState() != Workspace::FollowState::followed;
     if (resetTotals) {
         if (m_sessionLegitimateTime != 0) {
             m_sessionLegitimateTime = 0;
@@ -143,15 +146,16 @@ UsageMetrics AppUsageService::getCurrentMetrics() const
         return metrics;
     const AppIdentity &app = *m_currentApp;
     const QString b = app.desktopId.isEmpty() ? QStringLiteral("unknown") : app.desktopId;
+    const Clock::Instant end = stretchEnd();
     if (m_currentIsLegitimateBrowser) {
-        const qint64 e = wholeSecondsSince(m_browserDomainStartTime.value_or(*m_startTime));
+        const qint64 e = wholeSecondsBetween(m_browserDomainStartTime.value_or(*m_startTime), end);
         if (!m_currentBrowserDomain || m_blocker.isSiteLegitimate(b, *m_currentBrowserDomain))
             metrics.legitimate += e;
         else
             metrics.distracted += e;
         return metrics;
     }
-    const qint64 e = wholeSecondsSince(*m_startTime);
+    const qint64 e = wholeSecondsBetween(*m_startTime, end);
     if (AppBlockerService::knownBrowserBundleIDs().contains(b))
         metrics.distracted += e;
     else if (isOnLegitimateList(b) || isOwnApplication(app))
@@ -173,6 +177,9 @@ void AppUsageService::handleAppSwitch(const AppIdentity &app)
     if (m_currentApp && m_startTime)
         Log::line(QStringLiteral("Switched from ") + nameOrUnknown(*m_currentApp) + QStringLiteral(" to ")
                   + nameOrUnknown(app));
+    else if (m_followLost)
+        Log::line(QStringLiteral("AppUsageService: the front application is followed again: ") + nameOrUnknown(app));
+    m_followLost = false;
     m_alert.dismiss();
     m_lastEnforcedDomain.reset();
     closeBrowserDomainSession();
@@ -195,6 +202,8 @@ void AppUsageService::handleFrontChange(const AppIdentity &app)
     // "nothing in front" between two of its windows) is no change of application:
     // its stretch goes on. A browser's front tab is the new window's, read at once.
     if (m_currentApp && m_startTime && m_currentApp->sameApplication(app)) {
+        m_nothingInFrontSince.reset();
+        m_nothingInFrontTimer.reset();
         m_currentApp->window = app.window;
         if (m_currentIsLegitimateBrowser && isBrowserPolling())
             requestBrowserRead(false);
@@ -203,12 +212,48 @@ void AppUsageService::handleFrontChange(const AppIdentity &app)
     handleAppSwitch(app);
 }
 
+void AppUsageService::handleNothingInFront()
+{
+    if (!m_isTrackingActive || !m_currentApp || m_nothingInFrontSince)
+        return;
+    // Not yet a change: the next window may be the same application's.
+    m_nothingInFrontSince = m_clock.instant();
+    m_nothingInFrontTimer = m_clock.createTimer();
+    m_nothingInFrontTimer->setSingleShot(true);
+    connect(m_nothingInFrontTimer.get(), &Timer::timeout, this, &AppUsageService::endStretchWithNothingInFront);
+    m_nothingInFrontTimer->start(kNothingInFrontGraceMs);
+}
+
+void AppUsageService::endStretchWithNothingInFront()
+{
+    // Called from the timer's own signal: it goes later.
+    if (m_nothingInFrontTimer)
+        m_nothingInFrontTimer.release()->deleteLater();
+    if (!m_isTrackingActive || !m_currentApp || !m_nothingInFrontSince)
+        return;
+    // The time since nothing was in front is nobody's: neither work nor distraction.
+    Log::line(QStringLiteral("AppUsageService: no application in front; the stretch of ") + nameOrUnknown(*m_currentApp)
+              + QStringLiteral(" ends"));
+    m_alert.dismiss();
+    m_lastEnforcedDomain.reset();
+    closeBrowserDomainSession();
+    cancelBrowserPolling();
+    closeCurrentSession();
+    setStatus(CurrentActivityStatus::idle());
+}
+
 void AppUsageService::handleFollowStateChange()
 {
     // The desktop stopped telling what is in front: the open stretch ends now
     // rather than running on as if its application stayed in front. When it tells
     // again, its front application arrives as a switch.
     if (m_isTrackingActive && m_workspace.followState() != Workspace::FollowState::followed) {
+        if (!m_followLost)
+            Log::line(QStringLiteral("AppUsageService: the front application is no longer followed")
+                      + (m_currentApp ? QStringLiteral("; the stretch of ") + nameOrUnknown(*m_currentApp)
+                                            + QStringLiteral(" ends")
+                                      : QString()));
+        m_followLost = true;
         m_alert.dismiss();
         m_lastEnforcedDomain.reset();
         closeBrowserDomainSession();
@@ -270,6 +315,11 @@ QString AppUsageService::resolveCategory(const QString &bundleID, const AppIdent
 
 void AppUsageService::closeCurrentSession()
 {
+    const Clock::Instant end = stretchEnd();
+    m_nothingInFrontSince.reset();
+    if (m_nothingInFrontTimer)
+        m_nothingInFrontTimer.release()->deleteLater();
+    m_lastReadLine.clear();
     if (!m_currentApp || !m_startTime)
         return;
     const AppIdentity app = *m_currentApp;
@@ -280,7 +330,7 @@ void AppUsageService::closeCurrentSession()
     m_currentIsLegitimateBrowser = false;
     ++m_stretchSerial;
 
-    const qint64 n = wholeSecondsSince(start);
+    const qint64 n = wholeSecondsBetween(start, end);
     if (n < 1)
         return;
     const QString bundleID = app.desktopId.isEmpty() ? QStringLiteral("unknown") : app.desktopId;
@@ -312,7 +362,7 @@ void AppUsageService::closeCurrentSession()
     record.startTime = start.wall;
     // From the monotonic reading, like the duration: a system clock set during the
     // stretch would otherwise give a record that ends before it starts.
-    record.endTime = start.wall.addMSecs(m_clock.msecsSince(start));
+    record.endTime = start.wall.addMSecs(end.monotonicMs - start.monotonicMs);
     record.durationSeconds = n;
     record.category = category;
     m_modelContext->insert(record);
@@ -387,28 +437,39 @@ void AppUsageService::browserTabRead(const AppIdentity &app, const BrowserTabRea
     evaluateBrowserState(app, result, isInitial);
 }
 
-void AppUsageService::logRead(const AppIdentity &app, const BrowserTabRead &read,
-                              const BrowserURLReadResult &result) const
+void AppUsageService::logRead(const AppIdentity &app, const BrowserTabRead &read, const BrowserURLReadResult &result)
 {
-    Q_UNUSED(app)
+    // Firefox's reads through the accessibility tree are logged one by one under
+    // its name; every other browser is read the same way here, and logged under its
+    // own name only when its read changes.
+    static const QStringList firefox = AppIdentifiers::linuxIdsFor(QStringLiteral("org.mozilla.firefox"))
+                                       << QStringLiteral("org.mozilla.firefox");
+    const bool isFirefox = firefox.contains(app.desktopId);
+    const QString label = QStringLiteral("AppUsageService: [")
+                          + (isFirefox ? QStringLiteral("Firefox") : app.displayName()) + QStringLiteral("/AX] ");
+    QString line;
     switch (read.outcome) {
     case BrowserTabRead::Outcome::address:
         if (result.kind == BrowserURLReadResult::Kind::domain)
-            Log::line(read.source == BrowserTabRead::Source::addressField
-                          ? QStringLiteral("AppUsageService: [Firefox/AX] domain via address bar → ") + result.domain
-                          : QStringLiteral("AppUsageService: [Firefox/AX] domain via AXWebArea → ") + result.domain);
+            line = label
+                   + (read.source == BrowserTabRead::Source::addressField ? QStringLiteral("domain via address bar → ")
+                                                                          : QStringLiteral("domain via AXWebArea → "))
+                   + result.domain;
         break;
     case BrowserTabRead::Outcome::noAddress:
-        Log::line(QStringLiteral("AppUsageService: [Firefox/AX] no URL found in ") + QString::number(read.windowCount)
-                  + QStringLiteral(" window(s)"));
+        line = label + QStringLiteral("no URL found in ") + QString::number(read.windowCount)
+               + QStringLiteral(" window(s)");
         break;
     case BrowserTabRead::Outcome::failed:
-        Log::line(QStringLiteral("AppUsageService: [Firefox/AX] windows query failed (") + read.error
-                  + QStringLiteral(") — accessibility off?"));
+        line = label + QStringLiteral("windows query failed (") + read.error + QStringLiteral(") — accessibility off?");
         break;
     case BrowserTabRead::Outcome::notExposed:
         break;
     }
+    const bool changed = line != m_lastReadLine;
+    m_lastReadLine = line;
+    if (!line.isEmpty() && (isFirefox || changed))
+        Log::line(line);
 }
 
 void AppUsageService::evaluateBrowserState(const AppIdentity &app, const BrowserURLReadResult &result, bool isInitial)
@@ -476,8 +537,9 @@ void AppUsageService::closeBrowserDomainSession()
 {
     if (m_currentApp && !m_currentApp->desktopId.isEmpty() && m_currentIsLegitimateBrowser) {
         const QString b = m_currentApp->desktopId;
-        const Clock::Instant start = m_browserDomainStartTime.value_or(m_startTime.value_or(m_clock.instant()));
-        const qint64 n = wholeSecondsSince(start);
+        const Clock::Instant end = stretchEnd();
+        const Clock::Instant start = m_browserDomainStartTime.value_or(m_startTime.value_or(end));
+        const qint64 n = wholeSecondsBetween(start, end);
         if (n >= 1) {
             if (!m_currentBrowserDomain) {
                 addLegitimate(n);
@@ -520,10 +582,14 @@ bool AppUsageService::isOnLegitimateList(const QString &bundleID) const
     return m_blocker.whitelistedAppBundleIDs().contains(bundleID);
 }
 
-qint64 AppUsageService::wholeSecondsSince(const Clock::Instant &start) const
+Clock::Instant AppUsageService::stretchEnd() const
 {
-    const qint64 ms = m_clock.msecsSince(start);
-    return ms / 1000; // truncated toward zero
+    return m_nothingInFrontSince.value_or(m_clock.instant());
+}
+
+qint64 AppUsageService::wholeSecondsBetween(const Clock::Instant &start, const Clock::Instant &end)
+{
+    return std::max<qint64>(end.monotonicMs - start.monotonicMs, 0) / 1000; // truncated toward zero
 }
 
 void AppUsageService::addLegitimate(qint64 seconds)

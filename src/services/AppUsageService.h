@@ -78,6 +78,10 @@ class AppUsageService final : public UsageTracker
     Q_PROPERTY(bool isAutomationGranted READ isAutomationGranted NOTIFY isAutomationGrantedChanged)
     Q_PROPERTY(vr::Workspace::FollowState followState READ followState NOTIFY followStateChanged)
 public:
+    // How long nothing may be in front before the open stretch ends (at the moment
+    // nothing was): a desktop passes through nothing between two windows.
+    static constexpr int kNothingInFrontGraceMs = 1000;
+
     // sleepMonitor may be null (sleep is then not followed). ownDesktopId is this
     // program's desktop-file id (the application's desktop file name when empty).
     AppUsageService(Clock &clock, AppBlockerService &blocker, Workspace &workspace, BrowserTabs &browserTabs,
@@ -124,6 +128,8 @@ private:
     void setupObservers();
     void handleFrontChange(const AppIdentity &app);
     void handleAppSwitch(const AppIdentity &app);
+    void handleNothingInFront();
+    void endStretchWithNothingInFront();
     void handleFollowStateChange();
     void handleSleep();
     void handleWake();
@@ -140,13 +146,16 @@ private:
     void browserTabClosed(const AppIdentity &app, bool closed);
     void closeBrowserDomainSession();
     void cancelBrowserPolling();
-    void logRead(const AppIdentity &app, const BrowserTabRead &read, const BrowserURLReadResult &result) const;
+    void logRead(const AppIdentity &app, const BrowserTabRead &read, const BrowserURLReadResult &result);
 
     bool isLegitimateBrowser(const AppIdentity &app) const;
     bool isOwnApplication(const AppIdentity &app) const;
     bool isOnLegitimateList(const QString &bundleID) const;
+    // When the open stretches end if they are closed now: now, or the moment
+    // nothing was left in front when that is still pending.
+    Clock::Instant stretchEnd() const;
     // Measured on the monotonic reading: a jump of the system clock is no usage.
-    qint64 wholeSecondsSince(const Clock::Instant &start) const;
+    static qint64 wholeSecondsBetween(const Clock::Instant &start, const Clock::Instant &end);
     void addLegitimate(qint64 seconds);
     void addDistracted(qint64 seconds);
     void setStatus(const CurrentActivityStatus &status);
@@ -177,6 +186,17 @@ private:
     quint64 m_stretchSerial = 0;
     quint64 m_readSerial = 0;
     std::optional<QString> m_lastEnforcedDomain;
+    // Nothing in front since then: the stretch ends at that moment unless its
+    // application comes back within the grace (a desktop passes through nothing
+    // between two windows), and the wait for that.
+    std::optional<Clock::Instant> m_nothingInFrontSince;
+    std::unique_ptr<Timer> m_nothingInFrontTimer;
+    // The front application stopped being followed during this phase: the next
+    // stretch says it is followed again.
+    bool m_followLost = false;
+    // The last read logged for the open stretch (browsers other than Firefox log a
+    // read only when it differs from the last one).
+    QString m_lastReadLine;
 
     qint64 m_sessionLegitimateTime = 0;
     qint64 m_sessionDistractedTime = 0;

@@ -74,7 +74,8 @@ void TestGnomeShellWithoutExtension::noApplicationIsFollowed()
     QSignalSpy changes(m_workspace.get(), &Workspace::frontApplicationChanged);
     LogCapture log;
     // The answer that the extension is missing comes from the bus.
-    QTRY_VERIFY(!log.linesStartingWith("GnomeShellWorkspace: the shell extension is not on the session bus").isEmpty());
+    QTRY_VERIFY(!log.linesStartingWith("GnomeShellWorkspace: the GNOME Shell extension " VOSKEN_GUARD_UUID
+                                       " is not on the session bus").isEmpty());
     QCOMPARE(m_workspace->followState(), Workspace::FollowState::shellExtensionMissing);
 
     // Windows come and go on the desktop; none is taken for the front application.

@@ -42,6 +42,22 @@ if(NOT VOSKEN_SANITIZE)
                   TIMEOUT 180 LIBS Qt6::Network vosken_test_wayland_protocols)
   add_dependencies(TestWaylandWorkspace vosken-client-window)
 endif()
+# The X11 workspace the guard falls back on under a compositor that lists it no
+# windows, against a real sway with a native window and an XWayland one.
+list(APPEND VOSKEN_CUSTOM_TESTS TestX11FallbackUnderWayland)
+if(NOT VOSKEN_SANITIZE)
+  vosken_add_test(TestX11FallbackUnderWayland SOURCES ${dir}/TestX11FallbackUnderWayland.cpp MODE sway TIMEOUT 120
+                  LIBS vosken_services)
+  add_dependencies(TestX11FallbackUnderWayland vosken-client-window)
+endif()
+# This program's own windows (the blocked site's alert, a second start) under real
+# compositors that decide the focus themselves, with Qt on Wayland.
+list(APPEND VOSKEN_CUSTOM_TESTS TestOwnWindowsOnWayland)
+if(NOT VOSKEN_SANITIZE)
+  vosken_add_test(TestOwnWindowsOnWayland SOURCES ${dir}/TestOwnWindowsOnWayland.cpp ${dir}/wayland/CompositorControl.h
+                  MODES kwin sway TIMEOUT 120 LIBS vosken_ui_shell)
+  add_dependencies(TestOwnWindowsOnWayland vosken-client-window)
+endif()
 list(APPEND VOSKEN_CUSTOM_TESTS TestWaylandBackends)
 vosken_add_test(TestWaylandBackends SOURCES ${dir}/TestWaylandBackends.cpp LIBS Qt6::Network)
 # Against a real, headless GNOME Shell on Wayland (tests/gnome-shell-session.sh):

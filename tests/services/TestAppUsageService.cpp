@@ -97,6 +97,9 @@ private Q_SLOTS:
     void countsWithoutStoreStoresWithOne();
     void shownDomainIsBounded();
     void nothingCountedWhileNotFollowed();
+    void nothingInFrontEndsTheStretch_data();
+    void nothingInFrontEndsTheStretch();
+    void browserReadsLoggedUnderTheirName();
 
 private:
     void makeService(bool withStore = true);
@@ -763,8 +766,11 @@ void TestAppUsageService::nothingCountedWhileNotFollowed()
     // The desktop stops telling what is in front (the shell extension went away):
     // the open stretches end there, and the hour that follows counts as nothing,
     // neither work nor distraction, whatever was in front last.
+    LogCapture log;
     m_workspace->setFollowState(Workspace::FollowState::shellExtensionMissing);
     QCOMPARE(followChanges.size(), 1);
+    QCOMPARE(log.linesStartingWith("AppUsageService: the front"),
+             QStringList{"AppUsageService: the front application is no longer followed; the stretch of Firefox ends"});
     QCOMPARE(m_service->followState(), Workspace::FollowState::shellExtensionMissing);
     QCOMPARE(m_service->sessionLegitimateTime(), 4);
     QVERIFY(!m_service->currentApp());
@@ -779,6 +785,8 @@ void TestAppUsageService::nothingCountedWhileNotFollowed()
     m_workspace->setFollowState(Workspace::FollowState::followed);
     QCOMPARE(followChanges.size(), 2);
     m_workspace->activate(calculator());
+    QCOMPARE(log.linesStartingWith("AppUsageService: the front").last(),
+             "AppUsageService: the front application is followed again: Calculator");
     m_clock->advanceSeconds(7);
     QCOMPARE(m_service->getCurrentMetrics().distracted, 7);
     QCOMPARE(m_service->currentActivityStatus().kind, CurrentActivityStatus::Kind::distracted);
@@ -791,6 +799,109 @@ void TestAppUsageService::nothingCountedWhileNotFollowed()
     m_clock->advanceSeconds(60);
     QCOMPARE(m_service->getCurrentMetrics().legitimate, 0);
     QCOMPARE(m_service->getCurrentMetrics().distracted, 0);
+    m_service->stopTracking();
+}
+
+void TestAppUsageService::nothingInFrontEndsTheStretch_data()
+{
+    // Steps: "front <app>", "nothing" (nothing in front any more), "wait <seconds>".
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<qint64>("legitimate");
+    QTest::addColumn<qint64>("distracted");
+    QTest::addColumn<QStringList>("records"); // "<name> <seconds>", in order
+    // Through XWayland a native Wayland window in front is "nothing": the half
+    // minute is no one's, not the terminal's.
+    QTest::newRow("nothing past the grace")
+        << QStringList{"front terminal", "wait 10.6", "nothing", "wait 30", "front calculator", "wait 5"} << 10LL << 5LL
+        << QStringList{"Terminal 10", "Calculator 5"};
+    QTest::newRow("the same application back within the grace")
+        << QStringList{"front terminal", "wait 10", "nothing", "wait 0.5", "front terminal", "wait 5"} << 15LL << 0LL
+        << QStringList{"Terminal 15"};
+    QTest::newRow("another application within the grace")
+        << QStringList{"front terminal", "wait 10.6", "nothing", "wait 0.7", "front calculator", "wait 5"} << 10LL
+        << 5LL << QStringList{"Terminal 10", "Calculator 5"};
+    QTest::newRow("stopped within the grace")
+        << QStringList{"front terminal", "wait 10.6", "nothing", "wait 0.6"} << 10LL << 0LL
+        << QStringList{"Terminal 10"};
+    QTest::newRow("a legitimate browser's site")
+        << QStringList{"front firefox", "wait 8.5", "nothing", "wait 30", "front own", "wait 2"} << 10LL << 0LL
+        << QStringList{"Firefox 8"};
+    QTest::newRow("nothing in front twice")
+        << QStringList{"front calculator", "wait 3", "nothing", "wait 2", "nothing", "wait 20", "front calculator",
+                       "wait 4"}
+        << 0LL << 7LL << QStringList{"Calculator 3", "Calculator 4"};
+}
+
+void TestAppUsageService::nothingInFrontEndsTheStretch()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(qint64, legitimate);
+    QFETCH(qint64, distracted);
+    QFETCH(QStringList, records);
+    setBrowserSites({"docs.example.org"}, {});
+    m_tabs->setAddress("https://docs.example.org");
+    makeService();
+    LogCapture log;
+    m_service->startTracking();
+    const QHash<QString, AppIdentity> apps = {{"terminal", terminal()}, {"calculator", calculator()},
+                                              {"firefox", firefox()}, {"own", own()}};
+    for (const QString &step : steps) {
+        const QStringList words = step.split(' ');
+        if (words.first() == "front")
+            m_workspace->activate(apps.value(words.at(1)));
+        else if (words.first() == "nothing")
+            m_workspace->clearFront();
+        else
+            m_clock->advanceSeconds(words.at(1).toDouble());
+        // Past the grace, nothing is what the user is doing, and no browser is read.
+        if (words.first() == "wait" && words.at(1).toDouble() > 1 && !m_workspace->frontmostApplication()) {
+            QVERIFY(!m_service->currentApp());
+            QVERIFY(!m_service->isBrowserPolling());
+            QCOMPARE(m_service->currentActivityStatus().kind, CurrentActivityStatus::Kind::idle);
+            QVERIFY(!log.linesStartingWith("AppUsageService: no application in front; the stretch of ").isEmpty());
+        }
+    }
+    m_service->stopTracking();
+
+    QCOMPARE(m_service->sessionLegitimateTime(), legitimate);
+    QCOMPARE(m_service->sessionDistractedTime(), distracted);
+    QStringList stored;
+    // Newest first: read from the oldest.
+    const auto all = m_store->context().appUsageSessions(std::nullopt, std::nullopt);
+    for (auto it = all.crbegin(); it != all.crend(); ++it) {
+        const AppUsageSession &r = *it;
+        stored << QStringLiteral("%1 %2").arg(r.appName).arg(r.durationSeconds);
+        // A stretch ends when nothing was left in front, not when that was noticed.
+        QVERIFY2(r.startTime.msecsTo(r.endTime) < (r.durationSeconds + 1) * 1000, qPrintable(stored.last()));
+    }
+    QCOMPARE(stored, records);
+}
+
+void TestAppUsageService::browserReadsLoggedUnderTheirName()
+{
+    m_blocker->addAppToWhitelist(kChromium);
+    m_blocker->addSiteToWhitelist(kChromium, "docs.example.org");
+    setBrowserSites({"docs.example.org"}, {});
+    makeService();
+    m_service->startTracking();
+    LogCapture log;
+    m_tabs->setAddress("https://docs.example.org/a");
+    m_workspace->activate(chromium());
+    m_clock->advanceSeconds(5.5);
+    m_tabs->setAddress("https://news.example.com");
+    m_clock->advanceSeconds(3);
+    // Chromium's reads under its own name, once per change of what they find.
+    QCOMPARE(log.linesStartingWith("AppUsageService: [Chromium/AX]"),
+             (QStringList{"AppUsageService: [Chromium/AX] domain via AXWebArea → docs.example.org",
+                          "AppUsageService: [Chromium/AX] domain via AXWebArea → news.example.com"}));
+
+    // Firefox's, as it always logged them: each read.
+    LogCapture firefoxLog;
+    m_tabs->setAddress("https://docs.example.org");
+    m_workspace->activate(firefox());
+    m_clock->advanceSeconds(2.5);
+    QCOMPARE(firefoxLog.linesStartingWith("AppUsageService: [Firefox/AX]"),
+             QStringList(3, "AppUsageService: [Firefox/AX] domain via AXWebArea → docs.example.org"));
     m_service->stopTracking();
 }
 

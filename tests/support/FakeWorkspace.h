@@ -16,8 +16,15 @@ public:
 
     // Makes app the front application and announces it.
     void activate(const AppIdentity &app);
-    // Nothing in front (the desktop itself, or no display); announces nothing.
-    void clearFront() { m_front.reset(); }
+    // Nothing in front (the desktop itself, or a window the desktop cannot tell);
+    // announced when something was.
+    void clearFront()
+    {
+        if (!m_front)
+            return;
+        m_front.reset();
+        Q_EMIT nothingInFront();
+    }
     void setRunningApplications(const QList<AppIdentity> &apps) { m_running = apps; }
     // The desktop stops (or starts again) telling what is in front; while it does
     // not, nothing is in front. Announced.

@@ -71,6 +71,7 @@ GnomeShellWorkspace::GnomeShellWorkspace(AppCatalog &catalog, QDBusConnection bu
             [this](const QString &, const QString &, const QString &newOwner) {
                 if (newOwner.isEmpty()) {
                     m_front.reset();
+                    m_passiveFocus.reset();
                     setFollowing(false);
                 } else {
                     askFocus();
@@ -102,10 +103,15 @@ void GnomeShellWorkspace::setFollowing(bool following)
     if (m_following == following)
         return;
     m_following = following;
-    Log::line(following ? QStringLiteral("GnomeShellWorkspace: the shell extension answers; "
-                                         "following the front application")
-                        : QStringLiteral("GnomeShellWorkspace: the shell extension is not on the session bus; "
-                                         "the front application is not followed"));
+    if (following)
+        Log::line(m_followedBefore ? QStringLiteral("GnomeShellWorkspace: the GNOME Shell extension answers again; "
+                                                    "the front application is followed")
+                                   : QStringLiteral("GnomeShellWorkspace: the front application is followed through "
+                                                    "the GNOME Shell extension " VOSKEN_GUARD_UUID));
+    else
+        Log::line(QStringLiteral("GnomeShellWorkspace: the GNOME Shell extension left the session bus; the front "
+                                 "application is not followed until it comes back"));
+    m_followedBefore = m_followedBefore || following;
     Q_EMIT followStateChanged(followState());
 }
 
@@ -122,8 +128,11 @@ void GnomeShellWorkspace::askFocus()
             // Logged once: absent at start is the usual case until it is enabled.
             if (!m_following && !m_loggedMissing) {
                 m_loggedMissing = true;
-                Log::line(QStringLiteral("GnomeShellWorkspace: the shell extension is not on the session bus (")
-                          + reply.error().name() + QStringLiteral("); the front application is not followed"));
+                Log::line(QStringLiteral("GnomeShellWorkspace: the GNOME Shell extension " VOSKEN_GUARD_UUID
+                                         " is not on the session bus (")
+                          + reply.error().name()
+                          + QStringLiteral("); the front application is not followed until it is (it must be "
+                                           "installed and enabled, and the shell loads it at the next log-in)"));
             }
             return;
         }
@@ -138,7 +147,10 @@ void GnomeShellWorkspace::focusChanged(const QString &wmClass, const QString &ap
     setFollowing(true);
     if (wmClass.isEmpty() && appId.isEmpty()) {
         // The shell itself has the focus (the overview, a search), or no window.
-        m_front.reset();
+        if (m_front) {
+            m_front.reset();
+            Q_EMIT nothingInFront();
+        }
         return;
     }
     ShellWindow window;
@@ -147,6 +159,14 @@ void GnomeShellWorkspace::focusChanged(const QString &wmClass, const QString &ap
     window.pid = pid;
     window.title = bounded(title, DesktopEntry::kMaxNameLength);
     window.focused = true;
+    // Our alert over the screen, focused by the shell as any new window: the
+    // application under it stays in front, until that one is hidden (then it is ours).
+    m_passiveFocus.reset();
+    if (pid > 0 && qint64(pid) == QCoreApplication::applicationPid() && isPassiveOwnWindowTitle(title)) {
+        m_passiveFocus = window;
+        if (!m_frontHidden)
+            return;
+    }
     takeFocus(window);
 }
 
@@ -156,6 +176,7 @@ void GnomeShellWorkspace::takeFocus(const ShellWindow &window)
     if (m_front && m_front->sameApplication(app))
         return;
     m_front = app;
+    m_frontHidden = false;
     Q_EMIT frontApplicationChanged(app);
 }
 
@@ -258,6 +279,12 @@ void GnomeShellWorkspace::hide(const AppIdentity &app)
 {
     if (!m_following || app.isOwnApplication)
         return;
+    // Hiding the application under our alert leaves ours in front.
+    if (m_front && m_front->sameApplication(app)) {
+        m_frontHidden = true;
+        if (m_passiveFocus)
+            takeFocus(*m_passiveFocus);
+    }
     // The shell minimises by its own ids, so the windows are listed first: those of
     // the application's process, or else of its desktop entry.
     listWindows([this, app](const QList<ShellWindow> &windows) {
@@ -283,7 +310,8 @@ void GnomeShellWorkspace::activateOwnWindow()
             return;
         for (QWindow *window : QGuiApplication::topLevelWindows()) {
             const Qt::WindowType type = window->type();
-            if (!window->isVisible() || (type != Qt::Window && type != Qt::Dialog))
+            if (!window->isVisible() || (type != Qt::Window && type != Qt::Dialog)
+                || window->property(kPassiveWindowProperty).toBool())
                 continue;
             if (window->windowState() & Qt::WindowMinimized)
                 window->showNormal();

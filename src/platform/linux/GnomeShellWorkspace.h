@@ -77,7 +77,12 @@ private:
     QDBusConnection m_bus;
     bool m_following = false;
     bool m_loggedMissing = false;
+    bool m_followedBefore = false;
     std::optional<AppIdentity> m_front;
+    // Our alert, while the shell's focus is on it; the front application was hidden
+    // since it came.
+    std::optional<ShellWindow> m_passiveFocus;
+    bool m_frontHidden = false;
     std::function<void()> m_beep;
 };
 

@@ -28,6 +28,10 @@ WaylandWorkspace::WaylandWorkspace(WaylandConnection &connection, AppCatalog &ca
         m_windows.clear();
         m_front.reset();
         m_frontWindow = 0;
+        m_passiveActive = 0;
+        // The compositor is gone (the session is ending, or it crashed): whatever
+        // was in front is no longer followed, and the open stretch ends now.
+        Q_EMIT followStateChanged(followState());
     });
 }
 
@@ -36,6 +40,16 @@ WaylandWorkspace::~WaylandWorkspace() = default;
 bool WaylandWorkspace::isConnected() const
 {
     return m_connection.isConnected();
+}
+
+Workspace::FollowState WaylandWorkspace::followState() const
+{
+    return isConnected() ? FollowState::followed : FollowState::unavailable;
+}
+
+bool WaylandWorkspace::isPassiveOwnWindow(const Window &w) const
+{
+    return isOwnWindow(w) && isPassiveOwnWindowTitle(w.title);
 }
 
 WaylandWorkspace::Window &WaylandWorkspace::window(quint64 id)
@@ -132,10 +146,20 @@ void WaylandWorkspace::updateFront()
     m_dirty = false;
     auto active = std::find_if(m_windows.begin(), m_windows.end(), [](const Window &w) { return w.described && w.active; });
     if (active == m_windows.end()) {
-        m_front.reset();
         m_frontWindow = 0;
+        m_passiveActive = 0;
+        if (m_front) {
+            m_front.reset();
+            Q_EMIT nothingInFront();
+        }
         return;
     }
+    // Our alert over the screen, which the compositor gives the focus as to any new
+    // window: the application in front stays the one under it, until that one is
+    // hidden (then it is ours).
+    m_passiveActive = isPassiveOwnWindow(*active) ? active.key() : 0;
+    if (m_passiveActive && !m_frontHidden)
+        return;
     const quint64 id = active.key();
     if (active->lastActive == 0 || m_frontWindow != id)
         active->lastActive = ++m_activations;
@@ -146,6 +170,7 @@ void WaylandWorkspace::updateFront()
     if (m_front && m_front->sameApplication(app))
         return;
     m_front = app;
+    m_frontHidden = false;
     Q_EMIT frontApplicationChanged(app);
 }
 
@@ -190,13 +215,19 @@ void WaylandWorkspace::hide(const AppIdentity &app)
     if (!targets.isEmpty())
         minimizeWindows(targets);
     m_connection.flush();
+    // Hiding the application under our alert leaves ours in front.
+    if (m_front && m_front->sameApplication(app)) {
+        m_frontHidden = true;
+        if (m_passiveActive)
+            updateFront();
+    }
 }
 
 void WaylandWorkspace::activateOwnWindow()
 {
     QList<quint64> own;
     for (auto it = m_windows.cbegin(); it != m_windows.cend(); ++it) {
-        if (it->described && !it->skipTaskbar && isOwnWindow(it.value()))
+        if (it->described && !it->skipTaskbar && isOwnWindow(it.value()) && !isPassiveOwnWindow(it.value()))
             own << it.key();
     }
     if (own.isEmpty()) {
@@ -204,7 +235,8 @@ void WaylandWorkspace::activateOwnWindow()
         if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
             return;
         for (QWindow *window : QGuiApplication::topLevelWindows()) {
-            if (window->isVisible() && (window->type() == Qt::Window || window->type() == Qt::Dialog)) {
+            if (window->isVisible() && (window->type() == Qt::Window || window->type() == Qt::Dialog)
+                && !window->property(kPassiveWindowProperty).toBool()) {
                 window->raise();
                 window->requestActivate();
             }

@@ -33,6 +33,8 @@ public:
     // Whether the compositor still answers.
     bool isConnected() const;
 
+    // Followed while the compositor answers.
+    FollowState followState() const override;
     std::optional<AppIdentity> frontmostApplication() const override;
     QList<AppIdentity> runningApplications() const override;
     void hide(const AppIdentity &app) override;
@@ -92,6 +94,8 @@ protected:
 
 private:
     bool isOwnWindow(const Window &w) const;
+    // One of ours that is no place of work (the alert over the screen).
+    bool isPassiveOwnWindow(const Window &w) const;
     AppIdentity identifyWindow(const Window &w) const;
 
     AppCatalog &m_catalog;
@@ -99,6 +103,8 @@ private:
     QHash<quint64, Window> m_windows;
     std::optional<AppIdentity> m_front;
     quint64 m_frontWindow = 0;  // the active window (its id here)
+    quint64 m_passiveActive = 0; // our alert, when it is the active window
+    bool m_frontHidden = false;  // the front application was hidden since it came
     quint64 m_activations = 0;
     bool m_dirty = false;
 };

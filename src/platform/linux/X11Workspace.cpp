@@ -268,16 +268,24 @@ qint64 X11Workspace::serverPid(quint32 window) const
     return pid;
 }
 
-bool X11Workspace::isOwnWindow(quint32 window) const
+QWindow *X11Workspace::ownWindow(quint32 window) const
 {
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return false;
+    // Our windows are X windows only when Qt itself runs on X11 (under Wayland it
+    // may run natively: its window ids are then no X windows).
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+        || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
     for (QWindow *own : QGuiApplication::allWindows()) {
         // Only windows that exist on the display: winId() would create the others.
         if (own->handle() && quint32(own->winId()) == window)
-            return true;
+            return own;
     }
-    return false;
+    return nullptr;
+}
+
+bool X11Workspace::isOwnWindow(quint32 window) const
+{
+    return ownWindow(window) != nullptr;
 }
 
 bool X11Workspace::isRegularWindow(quint32 window) const
@@ -362,9 +370,18 @@ void X11Workspace::readActiveWindow()
 {
     const quint32 window = cardinal(m_root, m_atoms->netActiveWindow);
     if (window == XCB_NONE) {
-        m_front.reset();
+        // No window has the focus: the desktop itself, or (under a Wayland
+        // compositor) a native Wayland window, which the X server knows nothing of.
+        // Either way no application is in front.
+        if (m_front) {
+            m_front.reset();
+            Q_EMIT nothingInFront();
+        }
         return;
     }
+    // Our alert over the screen taking the focus leaves the front application as it was.
+    if (const QWindow *own = ownWindow(window); own && own->property(kPassiveWindowProperty).toBool())
+        return;
     const AppIdentity app = identify(window);
     if (m_front && m_front->sameApplication(app)) {
         m_front->window = window;
@@ -478,7 +495,8 @@ void X11Workspace::activateOwnWindow()
     QList<QWindow *> windows;
     for (QWindow *window : QGuiApplication::topLevelWindows()) {
         const Qt::WindowType type = window->type();
-        if (window->isVisible() && (type == Qt::Window || type == Qt::Dialog))
+        if (window->isVisible() && (type == Qt::Window || type == Qt::Dialog)
+            && !window->property(kPassiveWindowProperty).toBool())
             windows << window;
     }
     // The focus window (else the first) last, so it ends up active.
@@ -489,8 +507,10 @@ void X11Workspace::activateOwnWindow()
         windows.removeOne(main);
         windows << main;
     }
+    // Qt on Wayland: its windows are no X windows, Qt brings them forward itself.
+    const bool x11Windows = QGuiApplication::platformName() == QLatin1String("xcb");
     for (QWindow *window : windows) {
-        if (m_connection) {
+        if (m_connection && x11Windows) {
             // As a pager asks: the window manager honours it even when it would
             // refuse an application stealing the focus.
             sendToRoot(quint32(window->winId()), m_atoms->netActiveWindow, kSourcePager, XCB_CURRENT_TIME, 0);
@@ -501,7 +521,7 @@ void X11Workspace::activateOwnWindow()
             window->requestActivate();
         }
     }
-    if (m_connection) {
+    if (m_connection && x11Windows) {
         xcb_flush(m_connection);
         drainLater();
     }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class QWindow;
 struct xcb_connection_t;
 
 namespace vr {
@@ -57,7 +58,8 @@ private:
     // for a window that is not; else the server's answer (0 when it has none).
     qint64 windowPid(quint32 window) const;
     qint64 serverPid(quint32 window) const;
-    // A window of this program (known by its id, not by what it claims).
+    // A window of this program (known by its id, not by what it claims), else null.
+    QWindow *ownWindow(quint32 window) const;
     bool isOwnWindow(quint32 window) const;
     bool isRegularWindow(quint32 window) const;
     void sendToRoot(quint32 window, quint32 type, quint32 d0, quint32 d1 = 0, quint32 d2 = 0) const;

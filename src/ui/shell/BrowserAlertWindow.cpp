@@ -2,8 +2,12 @@
 
 #include "ui/shell/BrowserAlertOverlay.h"
 
+#include "core/Localizer.h"
+#include "platform/Workspace.h"
+
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 namespace vr {
 
@@ -29,9 +33,17 @@ void BrowserAlertWindow::present(BrowserAlertModel &model)
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setFocusPolicy(Qt::NoFocus);
-    window->setWindowTitle(QStringLiteral("Vosken Rarar"));
+    // Wayland compositors give the focus to every new window, this one too, and
+    // tell it by title: a title of its own, and the mark of a window whose focus is
+    // no change of the front application, keep the browser under it in front.
+    window->setWindowTitle(localized("alert_non_legitimate_site"));
+    window->winId();
+    window->windowHandle()->setProperty(Workspace::kPassiveWindowProperty, true);
     window->setScreen(screen);
     window->setGeometry(screen->geometry());
+    // A tiling compositor (sway) floats a window of a fixed size rather than tiling
+    // the desktop's windows around it.
+    window->setFixedSize(screen->geometry().size());
     auto remask = [window] { window->setMask(window->paintedRegion()); };
     QObject::connect(window, &BrowserAlertOverlay::layoutChanged, window, remask);
     remask();
