@@ -4,8 +4,10 @@
 // TestWaylandWorkspace runs them against real compositors.
 
 #include "core/Log.h"
+#include "platform/AppCatalog.h"
 #include "platform/DesktopEntryIndex.h"
 #include "platform/linux/SessionBackends.h"
+#include "platform/linux/WaylandConnection.h"
 #include "platform/linux/SwayIpc.h"
 #include "platform/linux/WaylandWorkspace.h"
 
@@ -15,7 +17,12 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <wayland-server-core.h>
+#include <wlr-foreign-toplevel-management-unstable-v1-client-protocol.h>
+
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 using vr::SessionBackends;
 using vr::SwayIpc;
@@ -56,6 +63,53 @@ const QByteArray kTree = R"({"id": 1, "type": "root", "nodes": [
      "floating_nodes": [
       {"id": 8, "type": "floating_con", "pid": 800, "app_id": "org.example.Float", "name": "Float"}]}]}]})";
 
+// A compositor of the test's own that offers the wlroots toplevel list and answers
+// nothing until told to serve: a compositor slow to list its globals, as KDE Plasma
+// is while it reads a big program through.
+class SlowCompositor
+{
+public:
+    explicit SlowCompositor(const QByteArray &socket)
+    {
+        std::atomic<bool> ready = false;
+        m_thread = std::thread([this, socket, &ready] {
+            wl_display *display = wl_display_create();
+            wl_display_add_socket(display, socket.constData());
+            // Bound, never asked anything: a list without windows.
+            wl_global_create(display, &zwlr_foreign_toplevel_manager_v1_interface, 3, nullptr,
+                             [](wl_client *client, void *, uint32_t version, uint32_t id) {
+                                 wl_resource_create(client, &zwlr_foreign_toplevel_manager_v1_interface,
+                                                    int(version), id);
+                             });
+            ready = true;
+            wl_event_loop *loop = wl_display_get_event_loop(display);
+            while (!m_stop) {
+                if (m_serve) {
+                    wl_event_loop_dispatch(loop, 20);
+                    wl_display_flush_clients(display);
+                } else {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+            }
+            wl_display_destroy_clients(display);
+            wl_display_destroy(display);
+        });
+        while (!ready)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~SlowCompositor()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    void serve() { m_serve = true; }
+
+private:
+    std::thread m_thread;
+    std::atomic<bool> m_serve = false;
+    std::atomic<bool> m_stop = false;
+};
+
 } // namespace
 
 class TestWaylandBackends : public QObject
@@ -66,6 +120,9 @@ private Q_SLOTS:
     void chooses_data();
     void chooses();
     void noCompositor();
+    void lateGlobalsAreTakenWhenTheyCome();
+    void plasmaAdviceSaysWhatIsMissing_data();
+    void plasmaAdviceSaysWhatIsMissing();
     void identifiesByAppId_data();
     void identifiesByAppId();
     void readsSwaysTree();
@@ -147,6 +204,75 @@ void TestWaylandBackends::noCompositor()
     QCOMPARE(session.idle(), SessionBackends::Idle::x11);
     QVERIFY(log.linesStartingWith("WaylandConnection: cannot connect to ").size() == 1);
     qunsetenv("WAYLAND_DISPLAY");
+}
+
+void TestWaylandBackends::lateGlobalsAreTakenWhenTheyCome()
+{
+    SlowCompositor compositor("vosken-slow-compositor");
+    qputenv("WAYLAND_DISPLAY", "vosken-slow-compositor");
+    vr::LogCapture log;
+    SessionBackends session;
+    qunsetenv("WAYLAND_DISPLAY");
+    // The start does not give up on it, and says what it waits for.
+    QVERIFY(session.connection());
+    QVERIFY(!session.connection()->globalsKnown());
+    QCOMPARE(log.linesStartingWith("WaylandConnection: "),
+             QStringList{"WaylandConnection: the compositor has not listed its globals after 1000 ms; they are taken "
+                         "when they come"});
+    vr::AppCatalog catalog(QStringList{m_applications});
+    const std::unique_ptr<vr::Workspace> workspace = session.createWorkspace(catalog, {});
+    const std::unique_ptr<vr::IdleTimeSource> idle = session.createIdleTime();
+    QVERIFY(log.lines().contains("SessionBackends: the front application is followed once the Wayland compositor "
+                                 "has listed its globals"));
+    QCOMPARE(workspace->followState(), vr::Workspace::FollowState::unavailable);
+    QVERIFY(!workspace->frontmostApplication());
+    QVERIFY(!idle->idleSeconds());
+    QSignalSpy followChanges(workspace.get(), &vr::Workspace::followStateChanged);
+
+    // The list comes, late: what it offers is followed from then on.
+    compositor.serve();
+    QTRY_COMPARE(workspace->followState(), vr::Workspace::FollowState::followed);
+    QCOMPARE(followChanges.size(), 1);
+    QVERIFY(session.connection()->globalsKnown());
+    QCOMPARE(session.windows(), SessionBackends::Windows::wlroots);
+    QVERIFY(log.lines().contains("SessionBackends: the front application is followed through "
+                                 "zwlr_foreign_toplevel_manager_v1"));
+    QCOMPARE(log.linesStartingWith("WaylandConnection: the compositor listed its globals after ").size(), 1);
+    // Neither idle protocol is offered: the X server is asked (there is none here).
+    QVERIFY(log.lines().contains("SessionBackends: the Wayland compositor tells no idle time; the X server is asked"));
+    QVERIFY(!idle->idleSeconds());
+}
+
+void TestWaylandBackends::plasmaAdviceSaysWhatIsMissing_data()
+{
+    QTest::addColumn<QString>("entry");   // the Exec of share/applications/vosken-rarar.desktop, none: no entry
+    QTest::addColumn<bool>("shareRead");  // the prefix's share among the data folders
+    QTest::addColumn<QString>("says");
+    QTest::newRow("run from the build folder") << QString() << true << "has no desktop entry beside it";
+    QTest::newRow("a prefix KDE does not read") << "PROGRAM" << false << "which is not among the folders Plasma reads";
+    QTest::newRow("an entry for another program") << "/elsewhere/bin/vosken-rarar" << true
+                                                   << "does not name this program";
+    QTest::newRow("everything in place") << "PROGRAM" << true << "names this program and asks for them";
+}
+
+void TestWaylandBackends::plasmaAdviceSaysWhatIsMissing()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, shareRead);
+    QFETCH(QString, says);
+    QTemporaryDir prefix;
+    const QString program = prefix.filePath("bin/vosken-rarar");
+    write(program, "#!/bin/sh\n");
+    if (!entry.isNull())
+        write(prefix.filePath("share/applications/vosken-rarar.desktop"),
+              "[Desktop Entry]\nType=Application\nName=Vosken Rarar\nExec=" + QString(entry).replace("PROGRAM", program).toUtf8()
+                  + "\nX-KDE-Wayland-Interfaces=org_kde_plasma_window_management\n");
+    QStringList dataDirs{m_dir.filePath("home-share"), "/usr/share"};
+    if (shareRead)
+        dataDirs << prefix.filePath("share") + "/";
+    const QString advice = SessionBackends::plasmaAdvice(program, dataDirs);
+    QVERIFY2(advice.startsWith("KDE Plasma lists its windows only to a program whose desktop entry"), qPrintable(advice));
+    QVERIFY2(advice.contains(says), qPrintable(advice));
 }
 
 void TestWaylandBackends::identifiesByAppId_data()

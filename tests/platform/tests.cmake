@@ -59,7 +59,9 @@ if(NOT VOSKEN_SANITIZE)
   add_dependencies(TestOwnWindowsOnWayland vosken-client-window)
 endif()
 list(APPEND VOSKEN_CUSTOM_TESTS TestWaylandBackends)
-vosken_add_test(TestWaylandBackends SOURCES ${dir}/TestWaylandBackends.cpp LIBS Qt6::Network)
+# With a compositor of its own, made with the server library, that is slow to answer.
+pkg_check_modules(WAYLAND_SERVER REQUIRED IMPORTED_TARGET wayland-server)
+vosken_add_test(TestWaylandBackends SOURCES ${dir}/TestWaylandBackends.cpp LIBS Qt6::Network PkgConfig::WAYLAND_SERVER)
 # Against a real, headless GNOME Shell on Wayland (tests/gnome-shell-session.sh):
 # with our shell extension installed from this build and enabled, and without it.
 # In the normal pass only, as the other compositors' tests: their waits mean little

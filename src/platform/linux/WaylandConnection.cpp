@@ -25,6 +25,11 @@ void onSyncDone(void *data, wl_callback *, uint32_t)
 
 const wl_callback_listener kSyncListener = {&onSyncDone};
 
+qint64 monotonicMs()
+{
+    return QDeadlineTimer::current().deadline();
+}
+
 } // namespace
 
 struct WaylandConnection::Listeners
@@ -40,6 +45,11 @@ struct WaylandConnection::Listeners
             [](void *data, wl_registry *, uint32_t name) {
                 self(data)->m_globals.removeIf([name](const Global &g) { return g.name == name; });
             },
+    };
+    // The compositor has answered every request sent before the first list's end:
+    // the whole list has come.
+    static constexpr wl_callback_listener globalsDone = {
+        .done = [](void *data, wl_callback *, uint32_t) { self(data)->globalsDone(); },
     };
 };
 
@@ -60,20 +70,33 @@ WaylandConnection::WaylandConnection(QObject *parent)
     if (getsockopt(wl_display_get_fd(m_display), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0)
         m_compositorPid = peer.pid;
 
+    m_connectedAtMs = monotonicMs();
     m_registry = wl_display_get_registry(m_display);
     wl_registry_add_listener(m_registry, &Listeners::registry, this);
-    if (!roundtrip(kStartTimeoutMs)) {
-        Log::line(QStringLiteral("WaylandConnection: the compositor did not list its globals in time"));
-        m_lost = true;
-        return;
+    m_globalsCallback = wl_display_sync(m_display);
+    wl_callback_add_listener(m_globalsCallback, &Listeners::globalsDone, this);
+    if (!dispatchUntil(m_globalsKnown, kStartTimeoutMs)) {
+        if (!isConnected())
+            return; // logged as lost
+        // Not a reason to give up on it: what the compositor offers is taken
+        // whenever the list comes, and what follows the desktop is chosen then.
+        m_globalsLate = true;
+        Log::line(QStringLiteral("WaylandConnection: the compositor has not listed its globals after %1 ms; they "
+                                 "are taken when they come")
+                      .arg(kStartTimeoutMs));
     }
     m_notifier = std::make_unique<QSocketNotifier>(wl_display_get_fd(m_display), QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, &WaylandConnection::dispatch);
+    // Events read into the queue while waiting are not announced by the socket again.
+    if (m_globalsLate)
+        QMetaObject::invokeMethod(this, &WaylandConnection::dispatch, Qt::QueuedConnection);
 }
 
 WaylandConnection::~WaylandConnection()
 {
     m_notifier.reset();
+    if (m_globalsCallback)
+        wl_callback_destroy(m_globalsCallback);
     if (m_seat)
         wl_seat_destroy(m_seat);
     if (m_registry)
@@ -135,6 +158,13 @@ bool WaylandConnection::checkAlive()
     return false;
 }
 
+void WaylandConnection::globalsDone()
+{
+    wl_callback_destroy(m_globalsCallback);
+    m_globalsCallback = nullptr;
+    m_globalsKnown = true;
+}
+
 void WaylandConnection::dispatch()
 {
     if (!isConnected())
@@ -152,6 +182,13 @@ void WaylandConnection::dispatch()
         checkAlive();
         return;
     }
+    // Announced once the events are dispatched, not from within their handlers.
+    if (m_globalsLate && m_globalsKnown) {
+        m_globalsLate = false;
+        Log::line(QStringLiteral("WaylandConnection: the compositor listed its globals after %1 ms")
+                      .arg(monotonicMs() - m_connectedAtMs));
+        Q_EMIT globalsListed();
+    }
     flush();
     Q_EMIT dispatched();
 }
@@ -163,6 +200,18 @@ bool WaylandConnection::roundtrip(int timeoutMs)
     bool done = false;
     wl_callback *callback = wl_display_sync(m_display);
     wl_callback_add_listener(callback, &kSyncListener, &done);
+    const bool answered = dispatchUntil(done, timeoutMs);
+    // Destroyed before its event: the event, if it ever comes, is dropped.
+    wl_callback_destroy(callback);
+    if (answered)
+        Q_EMIT dispatched();
+    return answered;
+}
+
+bool WaylandConnection::dispatchUntil(const bool &done, int timeoutMs)
+{
+    if (!isConnected())
+        return false;
     const QDeadlineTimer deadline(timeoutMs);
     const int fd = wl_display_get_fd(m_display);
     while (!done) {
@@ -186,11 +235,7 @@ bool WaylandConnection::roundtrip(int timeoutMs)
         if (wl_display_read_events(m_display) < 0 || wl_display_dispatch_pending(m_display) < 0)
             break;
     }
-    // Destroyed before its event: the event, if it ever comes, is dropped.
-    wl_callback_destroy(callback);
-    if (done)
-        Q_EMIT dispatched();
-    else
+    if (!done)
         checkAlive();
     return done;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 class QSocketNotifier;
+struct wl_callback;
 struct wl_display;
 struct wl_interface;
 struct wl_registry;
@@ -18,8 +19,10 @@ namespace vr {
 // A connection of our own to the session's Wayland compositor (the one
 // WAYLAND_DISPLAY names), whatever platform plugin Qt itself runs on: a program on
 // xcb under XWayland can speak to the compositor just as well. Its events are read
-// on the main loop when the socket has data, never by waiting on it, except for the
-// one bounded round trip that learns the compositor's globals at start.
+// on the main loop when the socket has data, never by waiting on it, except at
+// start, where the compositor's globals are waited for a bounded time. A compositor
+// may take longer to list them (KDE Plasma reads the program's whole executable
+// first): they are then taken whenever they come, and globalsListed() says so.
 class WaylandConnection final : public QObject
 {
     Q_OBJECT
@@ -31,7 +34,8 @@ public:
         quint32 version = 0;
     };
 
-    // How long the start may wait for the compositor to list its globals.
+    // How long the start waits for the compositor to list its globals before it
+    // goes on without them.
     static constexpr int kStartTimeoutMs = 1000;
 
     // Connects when WAYLAND_DISPLAY is set (never to a default socket otherwise).
@@ -41,6 +45,9 @@ public:
     bool isConnected() const { return m_display != nullptr && !m_lost; }
     wl_display *display() const { return m_display; }
 
+    // Whether the compositor has listed its globals (all of them: those it offers
+    // later come and go one by one).
+    bool globalsKnown() const { return m_globalsKnown; }
     const QList<Global> &globals() const { return m_globals; }
     bool offers(const char *interface) const;
 
@@ -68,17 +75,28 @@ Q_SIGNALS:
     void dispatched();
     // The compositor went away or refused us; nothing more will come.
     void lost();
+    // The compositor listed its globals after the start had stopped waiting.
+    void globalsListed();
 
 private:
     struct Listeners;
 
     void dispatch();
     bool checkAlive();
+    // Reads and dispatches events until done is true, at most timeoutMs; false on a
+    // timeout or a lost connection.
+    bool dispatchUntil(const bool &done, int timeoutMs);
+    void globalsDone();
 
     wl_display *m_display = nullptr;
     wl_registry *m_registry = nullptr;
     wl_seat *m_seat = nullptr;
     QList<Global> m_globals;
+    // The question whose answer marks the end of the compositor's first list.
+    wl_callback *m_globalsCallback = nullptr;
+    bool m_globalsKnown = false;
+    bool m_globalsLate = false;
+    qint64 m_connectedAtMs = 0;
     std::unique_ptr<QSocketNotifier> m_notifier;
     qint64 m_compositorPid = 0;
     bool m_lost = false;

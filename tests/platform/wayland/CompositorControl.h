@@ -132,9 +132,10 @@ public:
 
     void focus(qint64 pid) override
     {
+        // Left loaded until the next question: KWin runs a script after it is started,
+        // and one unloaded at once may never have run.
         run("for (const c of workspace.clientList()) { if (c.pid == " + QByteArray::number(pid)
             + ") workspace.activeClient = c; }");
-        unloadAll();
     }
     qint64 activeProcess() override
     {
@@ -179,6 +180,7 @@ private:
     // The value of a JavaScript expression in KWin.
     QString query(const QByteArray &expression)
     {
+        unloadAll();
         const qsizetype before = m_reports.reports.size();
         run("callDBus('org.vosken.CompositorControl', '/', 'org.vosken.CompositorControl', 'report', String("
             + expression + "));");
