@@ -4,15 +4,21 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFutureWatcher>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace vr {
 
@@ -98,16 +104,42 @@ QStringList illTypedKeys(const QVariantMap &values)
     return keys;
 }
 
+// Whether the program itself reads and writes the key.
+bool isKnownKey(const QString &key)
+{
+    static const QSet<QString> known = {
+        QLatin1String(Preferences::kAppLanguage),
+        QLatin1String(Preferences::kInactivityDetectorEnabled),
+        QLatin1String(Preferences::kInactivityThresholdMinutes),
+        QLatin1String(Preferences::kBlockedApps),
+        QLatin1String(Preferences::kWhitelistedApps),
+        QLatin1String(Preferences::kBrowserWhitelistedSites),
+        QLatin1String(Preferences::kBrowserBlockedSites),
+        QLatin1String(Preferences::kAmbientSoundVolume),
+        QLatin1String(Preferences::kSelectedAmbientSound),
+        QLatin1String(Preferences::kTickSoundVolume),
+        QLatin1String(Preferences::kTickSoundEnabled),
+        QLatin1String(Preferences::kTickSoundType),
+    };
+    return known.contains(key);
+}
+
 } // namespace
 
 Preferences::Preferences(const QString &filePath, QObject *parent)
     : QObject(parent)
     , m_path(filePath)
+    , m_writer(std::make_unique<QThreadPool>())
 {
+    m_writer->setMaxThreadCount(1);
     load();
 }
 
-Preferences::~Preferences() = default;
+Preferences::~Preferences()
+{
+    // The last changes reach the file before the program ends.
+    flush();
+}
 
 QString Preferences::defaultFilePath()
 {
@@ -128,26 +160,44 @@ void Preferences::load()
     QFile file(m_path);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
         setAside(QStringLiteral("cannot be read (%1)").arg(info.isFile() ? file.errorString()
-                                                                          : QStringLiteral("not a regular file")));
+                                                                          : QStringLiteral("not a regular file")),
+                 SetAsideReason::damaged);
         return;
     }
-    const QByteArray data = file.readAll();
+    // Read no further than the limit, should the file grow meanwhile.
+    const auto tooLarge = [this](qint64 size) {
+        setAside(QStringLiteral("is %1 bytes long, more than any preferences file (%2 at most); it was not read")
+                     .arg(size)
+                     .arg(kMaxFileBytes),
+                 SetAsideReason::tooLarge);
+    };
+    if (info.size() > kMaxFileBytes) {
+        file.close();
+        tooLarge(info.size());
+        return;
+    }
+    const QByteArray data = file.read(kMaxFileBytes + 1);
     if (file.error() != QFileDevice::NoError) {
-        setAside(QStringLiteral("cannot be read (%1)").arg(file.errorString()));
+        setAside(QStringLiteral("cannot be read (%1)").arg(file.errorString()), SetAsideReason::damaged);
         return;
     }
     file.close();
+    if (data.size() > kMaxFileBytes) {
+        tooLarge(QFileInfo(m_path).size());
+        return;
+    }
     if (data.trimmed().isEmpty())
         return; // nothing in it to lose
 
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
     if (error.error != QJsonParseError::NoError) {
-        setAside(QStringLiteral("is not valid JSON (%1 at offset %2)").arg(error.errorString()).arg(error.offset));
+        setAside(QStringLiteral("is not valid JSON (%1 at offset %2)").arg(error.errorString()).arg(error.offset),
+                 SetAsideReason::damaged);
         return;
     }
     if (!doc.isObject()) {
-        setAside(QStringLiteral("does not hold a JSON object"));
+        setAside(QStringLiteral("does not hold a JSON object"), SetAsideReason::damaged);
         return;
     }
     m_values = doc.object().toVariantMap();
@@ -157,28 +207,37 @@ void Preferences::load()
     const QStringList illTyped = illTypedKeys(m_values);
     if (!illTyped.isEmpty()
         && setAside(QStringLiteral("holds values of the wrong type (%1)").arg(illTyped.join(QLatin1String(", "))),
-                    false)) {
+                    SetAsideReason::damaged, false)) {
         for (const QString &key : illTyped)
             m_values.remove(key);
     }
 }
 
-bool Preferences::setAside(const QString &why, bool moveAway)
+namespace {
+
+// A free name beside the file for a copy of it set aside now.
+QString asideName(const QString &path)
 {
-    const QFileInfo info(m_path);
-    const QDir dir = info.absoluteDir();
+    const QDir dir = QFileInfo(path).absoluteDir();
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString target;
     for (int n = 1;; ++n) {
-        target = dir.filePath(QStringLiteral("preferences.broken-%1%2.json")
-                                  .arg(stamp, n == 1 ? QString() : QStringLiteral("-%1").arg(n)));
+        const QString target = dir.filePath(QStringLiteral("preferences.broken-%1%2.json")
+                                                .arg(stamp, n == 1 ? QString() : QStringLiteral("-%1").arg(n)));
         if (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink())
-            break;
+            return target;
     }
+}
+
+} // namespace
+
+bool Preferences::setAside(const QString &why, SetAsideReason reason, bool moveAway)
+{
+    const QString target = asideName(m_path);
     // A rename keeps the bytes exactly as they were, even of a file this program
     // may not read.
     if (moveAway ? QFile::rename(m_path, target) : QFile::copy(m_path, target)) {
         m_setAsidePath = target;
+        m_setAsideReason = reason;
         Log::line(QStringLiteral("Preferences: %1 %2; %3 as %4, %5.")
                       .arg(m_path, why, moveAway ? QStringLiteral("set aside") : QStringLiteral("copied aside"), target,
                            moveAway ? QStringLiteral("starting from the defaults")
@@ -192,38 +251,153 @@ bool Preferences::setAside(const QString &why, bool moveAway)
     return false;
 }
 
+Preferences::Written Preferences::writeFile(const QString &path, const QVariantMap &values, const QByteArray &onDisk,
+                                            bool force)
+{
+    Written written;
+    written.bytes = QJsonDocument(QJsonObject::fromVariantMap(values)).toJson(QJsonDocument::Indented);
+    // The file must stay within what a start reads. Only keys of another program
+    // (or version) can bring it near that: without the indentation first, then
+    // without the largest of them, once the file as it was is copied aside.
+    if (written.bytes.size() > kMaxFileBytes)
+        written.bytes = QJsonDocument(QJsonObject::fromVariantMap(values)).toJson(QJsonDocument::Compact);
+    if (written.bytes.size() > kMaxFileBytes) {
+        QList<std::pair<qsizetype, QString>> unknown;
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            if (!isKnownKey(it.key()))
+                unknown.append({QJsonDocument(QJsonObject{{it.key(), QJsonValue::fromVariant(*it)}}).toJson().size(),
+                                it.key()});
+        }
+        std::sort(unknown.begin(), unknown.end(), std::greater<>());
+        QVariantMap kept = values;
+        for (const auto &[size, key] : std::as_const(unknown)) {
+            if (written.bytes.size() <= kMaxFileBytes)
+                break;
+            kept.remove(key);
+            written.leftOut << key;
+            written.bytes = QJsonDocument(QJsonObject::fromVariantMap(kept)).toJson(QJsonDocument::Compact);
+        }
+        const QString copy = asideName(path);
+        if (QFileInfo::exists(path) && QFile::copy(path, copy))
+            written.copiedAs = copy;
+    }
+    // A value set to what it already was (the sound service restores its volume at
+    // every start) leaves the file alone: a write ends with a wait for the disk.
+    if (written.bytes == onDisk && !force) {
+        written.ok = true;
+        return written;
+    }
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath())) {
+        written.error = QStringLiteral("cannot create the folder %1").arg(info.absolutePath());
+        return written;
+    }
+    // Written to a new file that replaces the old one only once complete.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(written.bytes) != written.bytes.size() || !file.commit()) {
+        written.error = file.errorString();
+        return written;
+    }
+    written.ok = true;
+    return written;
+}
+
 bool Preferences::write()
 {
     if (!m_mayWrite)
         return false;
-    const QByteArray data = QJsonDocument(QJsonObject::fromVariantMap(m_values)).toJson(QJsonDocument::Indented);
-    // A value set to what it already was (the sound service restores its volume at
-    // every start) leaves the file alone: a write ends with a wait for the disk.
-    if (data == m_onDisk && !m_writeFailing)
-        return true;
-    QString error;
-    const QFileInfo info(m_path);
-    if (!QDir().mkpath(info.absolutePath())) {
-        error = QStringLiteral("cannot create the folder %1").arg(info.absolutePath());
-    } else {
-        // Written to a new file that replaces the old one only once complete.
-        QSaveFile file(m_path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-            error = file.errorString();
+    m_writeWanted = true;
+    if (!m_writing)
+        startWrite();
+    return !m_writeFailing;
+}
+
+void Preferences::startWrite()
+{
+    m_writeWanted = false;
+    m_writing = true;
+    const quint64 serial = ++m_writeSerial;
+    // The values are shared with the writer, not copied: an edit meanwhile makes
+    // this object a copy of its own.
+    m_running = QtConcurrent::run(m_writer.get(), &Preferences::writeFile, m_path, m_values, m_onDisk, m_writeFailing);
+    auto *watcher = new QFutureWatcher<Written>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, serial] {
+        watcher->deleteLater();
+        // flush() may have taken this write's outcome already.
+        if (m_writing && serial == m_writeSerial)
+            finishWrite(m_running.result());
+    });
+    watcher->setFuture(m_running);
+}
+
+void Preferences::finishWrite(const Written &written)
+{
+    m_writing = false;
+    const quint64 serial = m_writeSerial;
+    if (written.ok && !written.leftOut.isEmpty()) {
+        // Gone from the file, so gone from here too: the next write must not try again.
+        for (const QString &key : written.leftOut)
+            m_values.remove(key);
+        Log::line(QStringLiteral("Preferences: %1 would be larger than %2 bytes; the keys %3, of another program, "
+                                 "are left out of it%4.")
+                      .arg(m_path)
+                      .arg(kMaxFileBytes)
+                      .arg(written.leftOut.join(QLatin1String(", ")),
+                           written.copiedAs.isEmpty() ? QString()
+                                                      : QStringLiteral(" (the file as it was is copied as %1)")
+                                                            .arg(written.copiedAs)));
     }
-    if (error.isEmpty()) {
+    if (written.ok) {
         if (m_writeFailing)
             Log::line(QStringLiteral("Preferences: %1 written again.").arg(m_path));
         m_writeFailing = false;
-        m_onDisk = data;
-        return true;
+        m_onDisk = written.bytes;
+    } else {
+        // Once per run of failures, not at every move of a slider.
+        if (!m_writeFailing)
+            Log::line(QStringLiteral("Preferences: cannot write %1 (%2); the change is kept until the application ends.")
+                          .arg(m_path, written.error));
+        m_writeFailing = true;
     }
-    // Once per run of failures, not at every move of a slider.
-    if (!m_writeFailing)
-        Log::line(QStringLiteral("Preferences: cannot write %1 (%2); the change is kept until the application ends.")
-                      .arg(m_path, error));
-    m_writeFailing = true;
-    return false;
+    // The values this write took include every change made before it started.
+    QList<Waiter> told;
+    m_waiters.removeIf([&](const Waiter &waiter) {
+        if (waiter.serial > serial)
+            return false;
+        told.append(waiter);
+        return true;
+    });
+    if (m_writeWanted)
+        startWrite();
+    for (const Waiter &waiter : std::as_const(told)) {
+        if (waiter.context)
+            waiter.done(written.ok);
+    }
+}
+
+void Preferences::whenWritten(QObject *context, std::function<void(bool)> done)
+{
+    if (!m_writing && !m_writeWanted) {
+        // Nothing under way: the file holds every change, unless it may not be written.
+        const bool written = m_mayWrite && !m_writeFailing;
+        QMetaObject::invokeMethod(context, [done = std::move(done), written] { done(written); }, Qt::QueuedConnection);
+        return;
+    }
+    // The changes since the running write took the values go with the next one.
+    m_waiters.append({m_writeWanted ? m_writeSerial + 1 : m_writeSerial, context, std::move(done)});
+}
+
+bool Preferences::flush()
+{
+    while (m_writing || m_writeWanted) {
+        if (!m_writing) {
+            startWrite();
+            continue;
+        }
+        m_running.waitForFinished();
+        finishWrite(m_running.result());
+    }
+    return m_mayWrite && !m_writeFailing;
 }
 
 bool Preferences::contains(const QString &key) const
@@ -245,6 +419,7 @@ bool Preferences::setValues(const QVariantMap &values)
 {
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         m_values.insert(it.key(), it.value());
+    // The write leaves the file alone when it holds these values already.
     const bool written = write();
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         emitChanged(it.key());

@@ -1,12 +1,18 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFuture>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+#include <memory>
 #include <optional>
+
+class QThreadPool;
 
 namespace vr {
 
@@ -21,8 +27,13 @@ namespace vr {
 // A file that reads well but holds a known key with a value of another type (a
 // block list stored as a text) is copied aside the same way, since that value
 // reads as its default and the next write replaces it; the others are kept.
-// Every write replaces the file whole (a full disk leaves the old one intact), and
-// each setter says whether the value reached the disk.
+// A file larger than kMaxFileBytes, far more than any this program writes, is no
+// preferences file of its own: it is set aside the same way without being read.
+//
+// Every write replaces the file whole (a full disk leaves the old one intact). It
+// is made and written on a thread of its own, never on the caller's: a setter
+// changes the value, tells of it and returns; the file follows a moment later.
+// Changes made while a write runs go to the file together in the next one.
 class Preferences final : public QObject
 {
     Q_OBJECT
@@ -43,7 +54,21 @@ public:
     static constexpr const char *kTickSoundEnabled = "tick_sound_enabled";
     static constexpr const char *kTickSoundType = "tick_sound_type";
 
+    // The largest file read as preferences. The program's own files are a few
+    // kilobytes: even 10,000 sites typed into the block lists make less than 500 KB.
+    static constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+
+    // Why the file found at start was set aside.
+    enum class SetAsideReason {
+        none,
+        // Unreadable, not JSON, not an object, or a value of the wrong type.
+        damaged,
+        // Larger than kMaxFileBytes: set aside unread.
+        tooLarge,
+    };
+
     explicit Preferences(const QString &filePath, QObject *parent = nullptr);
+    // Waits for the writes under way.
     ~Preferences() override;
 
     // <AppConfigLocation>/preferences.json
@@ -52,13 +77,25 @@ public:
     // Where an unreadable, ill-formed or ill-typed file was set aside (or copied) at
     // start; empty otherwise.
     QString setAsidePath() const { return m_setAsidePath; }
+    SetAsideReason setAsideReason() const { return m_setAsideReason; }
 
     // Generic access, for keys without a typed accessor.
     bool contains(const QString &key) const;
     QVariant value(const QString &key) const;
-    // The value changes in memory in any case; true when it was also written.
+    // The value changes in memory in any case and is written shortly, off this
+    // thread. False when it cannot reach the file: the file is not written in this
+    // run (it could not be set aside), or the last write failed (it is tried again
+    // with the next change).
     bool setValue(const QString &key, const QVariant &value);
     bool remove(const QString &key);
+
+    // Waits until every change made so far is in the file (or its write failed);
+    // true when the file holds them all.
+    bool flush();
+    // Calls done, on this thread and never before returning, once every change made
+    // so far is in the file (true) or its write failed (false). Nothing is called
+    // once context is gone.
+    void whenWritten(QObject *context, std::function<void(bool written)> done);
 
     // "app_language": the raw stored text (none when absent or not a text), and
     // the language the interface uses ("fr" when absent).
@@ -124,10 +161,26 @@ Q_SIGNALS:
     void tickSoundTypeChanged();
 
 private:
+    // How a write went: the bytes the file holds now, or why it could not be written.
+    struct Written
+    {
+        QByteArray bytes;
+        QString error;
+        bool ok = false;
+        // Keys left out so that the file stays within kMaxFileBytes, and where the
+        // file was copied before.
+        QStringList leftOut;
+        QString copiedAs;
+    };
+    static Written writeFile(const QString &path, const QVariantMap &values, const QByteArray &onDisk, bool force);
+
     void load();
     // Renames the file aside, or copies it when moveAway is false.
-    bool setAside(const QString &why, bool moveAway = true);
+    bool setAside(const QString &why, SetAsideReason reason, bool moveAway = true);
+    // Asks for the values as they are now to be written.
     bool write();
+    void startWrite();
+    void finishWrite(const Written &written);
     // Sets every value given, writes the file once, then tells of each change.
     bool setValues(const QVariantMap &values);
     void emitChanged(const QString &key);
@@ -139,8 +192,24 @@ private:
     QString m_path;
     QVariantMap m_values;
     QString m_setAsidePath;
+    SetAsideReason m_setAsideReason = SetAsideReason::none;
     // What the file held when last read or written by this object.
     QByteArray m_onDisk;
+    // The writes run one at a time on a thread of their own: the one running, if
+    // any, and whether the values changed since it took them.
+    std::unique_ptr<QThreadPool> m_writer;
+    QFuture<Written> m_running;
+    bool m_writing = false;
+    bool m_writeWanted = false;
+    quint64 m_writeSerial = 0;
+    // Who waits for which write.
+    struct Waiter
+    {
+        quint64 serial;
+        QPointer<QObject> context;
+        std::function<void(bool)> done;
+    };
+    QList<Waiter> m_waiters;
     // False when the file could be neither read nor set aside: it stays as it is.
     bool m_mayWrite = true;
     // The last write failed (logged once until one succeeds again).

@@ -110,19 +110,31 @@ void AppBlockerService::load()
 void AppBlockerService::saveToDefaults()
 {
     // One write of the preferences for the four lists, not one each.
-    const bool written = m_preferences.setBlockLists(sortedList(m_blockedAppBundleIDs),
-                                                     sortedList(m_whitelistedAppBundleIDs),
-                                                     toSiteMap(m_browserWhitelistedSites),
-                                                     toSiteMap(m_browserBlockedSites));
+    const bool accepted = m_preferences.setBlockLists(sortedList(m_blockedAppBundleIDs),
+                                                      sortedList(m_whitelistedAppBundleIDs),
+                                                      toSiteMap(m_browserWhitelistedSites),
+                                                      toSiteMap(m_browserBlockedSites));
     // The preferences logged why; the lists stay in memory for this run.
-    if (!written) {
+    const auto couldNotSave = [] {
         Log::line(QStringLiteral("AppBlockerService: Could not save to UserDefaults; the lists are kept until the "
                                  "application ends"));
+    };
+    if (!accepted) {
+        couldNotSave();
         return;
     }
-    Log::line(QStringLiteral("AppBlockerService: Saved to UserDefaults (%1 blocked, %2 whitelisted)")
-                  .arg(m_blockedAppBundleIDs.size())
-                  .arg(m_whitelistedAppBundleIDs.size()));
+    // The file is written off the window's thread: said saved once it is.
+    const qsizetype blocked = m_blockedAppBundleIDs.size();
+    const qsizetype whitelisted = m_whitelistedAppBundleIDs.size();
+    m_preferences.whenWritten(this, [blocked, whitelisted, couldNotSave](bool written) {
+        if (!written) {
+            couldNotSave();
+            return;
+        }
+        Log::line(QStringLiteral("AppBlockerService: Saved to UserDefaults (%1 blocked, %2 whitelisted)")
+                      .arg(blocked)
+                      .arg(whitelisted));
+    });
 }
 
 void AppBlockerService::setBlockedAppBundleIDs(const QSet<QString> &ids)

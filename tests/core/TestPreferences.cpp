@@ -2,16 +2,23 @@
 #include "core/Preferences.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "support/TimeBudget.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 using vr::Preferences;
+
+namespace {
+constexpr qint64 kLimit = Preferences::kMaxFileBytes;
+}
 
 class TestPreferences : public QObject
 {
@@ -31,6 +38,8 @@ private Q_SLOTS:
     void fileThatCannotBeSetAsideIsNeverWritten();
     void failedWriteIsReported();
     void unchangedValuesLeaveTheFileAlone();
+    void hugeFileIsSetAsideUnread_data();
+    void hugeFileIsSetAsideUnread();
 
 private:
     static void writeFile(const QString &path, const QByteArray &json)
@@ -142,8 +151,8 @@ void TestPreferences::changeSignals()
     QCOMPARE(any.last().first().toString(), QStringLiteral("some_other_key"));
 }
 
-// The four block lists go to the file together: by the time the first change is told,
-// the file (read again from disk) already holds all four, and each is told once.
+// The four block lists go to the file together: one write, made after each of
+// them was told once, holds all four.
 void TestPreferences::blockListsInOneWrite()
 {
     QTemporaryDir dir;
@@ -152,22 +161,18 @@ void TestPreferences::blockListsInOneWrite()
     QSignalSpy any(&p, &Preferences::changed);
     QSignalSpy blocked(&p, &Preferences::blockedAppsChanged);
     QSignalSpy sites(&p, &Preferences::browserBlockedSitesChanged);
-    std::optional<Preferences::SiteMap> onDiskAtFirstChange;
-    connect(&p, &Preferences::changed, this, [&] {
-        if (!onDiskAtFirstChange)
-            onDiskAtFirstChange = Preferences(path).browserBlockedSites().value_or(Preferences::SiteMap{{"none", {}}});
-    });
     const Preferences::SiteMap blockedSites{{"firefox", {"youtube.com"}}};
     QVERIFY(p.setBlockLists({"org.game"}, {"org.editor"}, {{"chromium", {"docs.example.org"}}}, blockedSites));
-    QCOMPARE(onDiskAtFirstChange, std::optional(blockedSites));
     QCOMPARE(any.count(), 4);
     QCOMPARE(blocked.count(), 1);
     QCOMPARE(sites.count(), 1);
+    QVERIFY(p.flush());
     const Preferences reread(path);
     QCOMPARE(reread.blockedApps(), std::optional(QStringList{"org.game"}));
     QCOMPARE(reread.whitelistedApps(), std::optional(QStringList{"org.editor"}));
     QCOMPARE(reread.browserWhitelistedSites(),
              std::optional(Preferences::SiteMap{{"chromium", {"docs.example.org"}}}));
+    QCOMPARE(reread.browserBlockedSites(), std::optional(blockedSites));
 }
 
 void TestPreferences::zeroValues()
@@ -232,6 +237,7 @@ void TestPreferences::damagedFileIsSetAside()
 
     // The next write makes a new file; the one set aside keeps its bytes.
     QVERIFY(p.setAppLanguage("en"));
+    QVERIFY(p.flush());
     QCOMPARE(Preferences(path).appLanguage(), QStringLiteral("en"));
     if (kind == QLatin1String("folder")) {
         QFile inside(asidePath + "/inside");
@@ -292,6 +298,7 @@ void TestPreferences::illTypedValueIsCopiedAside()
     QCOMPARE(log.lines().size(), 1);
     QVERIFY2(log.lines().first().contains(key), qPrintable(log.lines().first()));
     QVERIFY(p.setTickSoundType("soft"));
+    QVERIFY(p.flush());
     QFile kept(p.setAsidePath());
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), bytes);
@@ -322,6 +329,7 @@ void TestPreferences::fileThatCannotBeSetAsideIsNeverWritten()
     QCOMPARE(log.lines().size(), 1);
     QVERIFY(log.lines().first().contains("cannot be set aside"));
     QVERIFY(!p.setAppLanguage("en"));
+    QVERIFY(!p.flush());
     QCOMPARE(p.appLanguage(), QStringLiteral("en")); // kept for this run
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -331,16 +339,19 @@ void TestPreferences::fileThatCannotBeSetAsideIsNeverWritten()
 void TestPreferences::failedWriteIsReported()
 {
     // A folder that cannot be made (a file stands where it should be): the values
-    // live on in memory, the setters say they were not written, the log says why
-    // once, and says so again when writing works again.
+    // live on in memory, the write says it failed and the setters then say the
+    // values do not reach the file, the log says why once, and says so again when
+    // writing works again.
     QTemporaryDir dir;
     writeFile(dir.filePath("config"), "not a folder");
     const QString path = dir.filePath("config/preferences.json");
     vr::LogCapture log;
     Preferences p(path);
     QSignalSpy changed(&p, &Preferences::appLanguageChanged);
-    QVERIFY(!p.setAppLanguage("en"));
+    p.setAppLanguage("en");
+    QVERIFY(!p.flush());
     QVERIFY(!p.setTickSoundVolume(0.2));
+    QVERIFY(!p.flush());
     QCOMPARE(p.appLanguage(), QStringLiteral("en"));
     QCOMPARE(p.tickSoundVolume(), 0.2);
     QCOMPARE(changed.size(), 1);
@@ -348,11 +359,14 @@ void TestPreferences::failedWriteIsReported()
     QVERIFY2(log.lines().first().startsWith("Preferences: cannot write "), qPrintable(log.lines().first()));
 
     QVERIFY(QFile::remove(dir.filePath("config")));
-    QVERIFY(p.setInactivityThresholdMinutes(5));
+    p.setInactivityThresholdMinutes(5);
+    QVERIFY(p.flush());
+    QVERIFY(p.setInactivityThresholdMinutes(6));
+    QVERIFY(p.flush());
     QCOMPARE(log.lines().size(), 2);
     Preferences reread(path);
     QCOMPARE(reread.appLanguage(), QStringLiteral("en"));
-    QCOMPARE(reread.inactivityThresholdMinutes(), 5);
+    QCOMPARE(reread.inactivityThresholdMinutes(), 6);
 }
 
 // Setting a value to what the file already holds (as the sound service does with
@@ -370,6 +384,7 @@ void TestPreferences::unchangedValuesLeaveTheFileAlone()
         Preferences first(path);
         QVERIFY(first.setAmbientSoundVolume(0.5));
         QVERIFY(first.setBlockLists({"org.game"}, {"org.editor"}, {}, {{"firefox", {"youtube.com"}}}));
+        QVERIFY(first.flush());
     }
     // A second name for the file as written: a replaced file gets a new inode, and
     // this name keeps the old one from being handed out again.
@@ -380,10 +395,12 @@ void TestPreferences::unchangedValuesLeaveTheFileAlone()
     QSignalSpy volumeChanged(&p, &Preferences::ambientSoundVolumeChanged);
     QVERIFY(p.setAmbientSoundVolume(0.5));
     QVERIFY(p.setBlockLists({"org.game"}, {"org.editor"}, {}, {{"firefox", {"youtube.com"}}}));
+    QVERIFY(p.flush());
     QCOMPARE(inode(path), inode(witness));
     QCOMPARE(volumeChanged.count(), 1); // still told, as before
 
     QVERIFY(p.setAmbientSoundVolume(0.25));
+    QVERIFY(p.flush());
     QVERIFY(inode(path) != inode(witness));
     QCOMPARE(Preferences(path).ambientSoundVolume(), 0.25);
 
@@ -393,10 +410,99 @@ void TestPreferences::unchangedValuesLeaveTheFileAlone()
     const QString blockedPath = blocked.filePath("config/preferences.json");
     vr::LogCapture log;
     Preferences q(blockedPath);
-    QVERIFY(!q.setAppLanguage("en"));
+    q.setAppLanguage("en");
+    QVERIFY(!q.flush());
     QVERIFY(QFile::remove(blocked.filePath("config")));
-    QVERIFY(q.setAppLanguage("en"));
+    q.setAppLanguage("en");
+    QVERIFY(q.flush());
     QCOMPARE(Preferences(blockedPath).appLanguage(), QStringLiteral("en"));
+}
+
+void TestPreferences::hugeFileIsSetAsideUnread_data()
+{
+    // The size of the whole file, one object whose unknown key holds a long text, and
+    // whether it is written without a space (so that it can grow when written again).
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("compact");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("100 MB") << qint64(100) * 1024 * 1024 << false << "set aside";
+    QTest::newRow("a byte past the limit") << kLimit + 1 << false << "set aside";
+    QTest::newRow("at the limit") << kLimit << false << "kept";
+    QTest::newRow("at the limit, without a space") << kLimit << true << "unknown key left out";
+}
+
+void TestPreferences::hugeFileIsSetAsideUnread()
+{
+    // No file the program writes comes near the limit: one past it is no preferences
+    // file of its own and is set aside without being read, so the start does not
+    // wait for it. One within it is read, and a change is written without holding
+    // the caller while the whole file is made and written again; the file written
+    // stays within the limit, if need be without the other program's key.
+    QFETCH(qint64, size);
+    QFETCH(bool, compact);
+    QFETCH(QString, outcome);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("config/preferences.json");
+    QVERIFY(QDir().mkpath(dir.filePath("config")));
+    const QByteArray head = compact ? R"({"app_language":"de","tick_sound_volume":1,"junk":")"
+                                    : R"({"app_language": "de", "tick_sound_volume": 1, "junk": ")";
+    const QByteArray tail = compact ? "\"}" : "\"}\n";
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(head);
+        const QByteArray block(1024 * 1024, 'j');
+        for (qint64 left = size - head.size() - tail.size(); left > 0; left -= block.size())
+            f.write(block.constData(), std::min<qint64>(left, block.size()));
+        f.write(tail);
+    }
+    QCOMPARE(QFileInfo(path).size(), size);
+    const bool setAside = outcome == QLatin1String("set aside");
+
+    vr::LogCapture log;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    Preferences p(path);
+    const qint64 openedMs = elapsed.elapsed();
+    if (setAside) {
+        QVERIFY2(openedMs <= vr::test::timeBudgetMs(50), qPrintable(QString::number(openedMs)));
+        QCOMPARE(p.appLanguage(), QStringLiteral("fr"));
+        QVERIFY(!p.contains("junk"));
+        QCOMPARE(p.setAsideReason(), Preferences::SetAsideReason::tooLarge);
+        QVERIFY(!p.setAsidePath().isEmpty());
+        QCOMPARE(QFileInfo(p.setAsidePath()).size(), size);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(log.lines().size(), 1);
+        QVERIFY2(log.lines().first().contains(p.setAsidePath()), qPrintable(log.lines().first()));
+    } else {
+        QCOMPARE(p.appLanguage(), QStringLiteral("de"));
+        QCOMPARE(p.setAsideReason(), Preferences::SetAsideReason::none);
+        QVERIFY(p.setAsidePath().isEmpty());
+    }
+
+    // Every step of a volume slider: none waits for the file.
+    qint64 slowestSetMs = 0;
+    for (int step = 1; step <= 10; ++step) {
+        elapsed.restart();
+        p.setTickSoundVolume(step / 10.0);
+        slowestSetMs = std::max(slowestSetMs, elapsed.elapsed());
+    }
+    QVERIFY2(slowestSetMs <= vr::test::timeBudgetMs(5), qPrintable(QString::number(slowestSetMs)));
+    p.setAppLanguage("pt-BR");
+    QVERIFY(p.flush());
+    QVERIFY(QFileInfo(path).size() <= kLimit);
+    const Preferences reread(path);
+    QVERIFY(reread.setAsidePath().isEmpty());
+    QCOMPARE(reread.tickSoundVolume(), 1.0);
+    QCOMPARE(reread.appLanguage(), QStringLiteral("pt-BR"));
+    QCOMPARE(reread.contains("junk"), outcome == QLatin1String("kept"));
+    if (outcome == QLatin1String("unknown key left out")) {
+        QVERIFY(!p.contains("junk"));
+        const QStringList copies = QDir(dir.filePath("config")).entryList({"preferences.broken-*"}, QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(QFileInfo(dir.filePath("config/" + copies.first())).size(), size);
+        QVERIFY(log.lines().last().contains("junk"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPreferences)

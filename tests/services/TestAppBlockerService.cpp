@@ -94,7 +94,8 @@ void TestAppBlockerService::firstRunDefaults()
     QVERIFY(service->browserWhitelistedSites().isEmpty());
     QVERIFY(service->browserBlockedSites().isEmpty());
 
-    // One save, with everything stored.
+    // One save, with everything stored, said once the file is written.
+    QVERIFY(m_preferences->flush()); // the file is written off this thread
     QCOMPARE(log.linesStartingWith("AppBlockerService: ").size(), 1);
     QCOMPARE(log.lines().first(), QStringLiteral("AppBlockerService: Saved to UserDefaults (%1 blocked, %2 whitelisted)")
                                       .arg(blocked.size())
@@ -122,6 +123,7 @@ void TestAppBlockerService::storedEmptyListStaysEmpty()
         QCOMPARE(service->whitelistedAppBundleIDs(), QSet<QString>{"code"});
         QVERIFY(log.lines().isEmpty()); // no default applied, nothing saved
     }
+    QVERIFY(m_preferences->flush());
     Preferences reread(m_path);
     auto service = std::make_unique<AppBlockerService>(reread, *m_workspace);
     QVERIFY(service->blockedAppBundleIDs().isEmpty());
@@ -143,6 +145,7 @@ void TestAppBlockerService::invalidStoredValues()
     QCOMPARE(service->whitelistedAppBundleIDs(), set(vr::AppIdentifiers::defaultWhitelistedApps()));
     QCOMPARE(service->browserBlockedSites(), (AppBlockerService::SiteSets{{"firefox", {"a.com"}}}));
     QCOMPARE(service->getWhitelistedSites("firefox"), QSet<QString>{"w.com"});
+    QVERIFY(m_preferences->flush());
     QCOMPARE(log.linesStartingWith("AppBlockerService: Saved to UserDefaults").size(), 1);
     Preferences reread(m_path);
     QCOMPARE(set(reread.blockedApps().value()), (QSet<QString>{"a", "b"}));
@@ -160,6 +163,7 @@ void TestAppBlockerService::failedSaveIsNotClaimed()
     AppBlockerService service(preferences, *m_workspace, QStringLiteral("vosken-rarar"));
     service.addAppToBlocklist("discord");
     QVERIFY(service.blockedAppBundleIDs().contains("discord"));
+    QVERIFY(!preferences.flush());
     QVERIFY(log.linesStartingWith("AppBlockerService: Saved to UserDefaults").isEmpty());
     QCOMPARE(log.linesStartingWith("AppBlockerService: Could not save to UserDefaults").size(), 2);
 }
@@ -177,6 +181,7 @@ void TestAppBlockerService::appListsStayDisjoint()
     QCOMPARE(blockedChanged.size(), 1);
     service->addAppToWhitelist("slack");
     QVERIFY(service->blockedAppBundleIDs().isEmpty());
+    QVERIFY(m_preferences->flush());
     QCOMPARE(Preferences(m_path).whitelistedApps().value(), QStringList{"slack"});
 
     // The screen's own removal, then a save.
@@ -185,6 +190,7 @@ void TestAppBlockerService::appListsStayDisjoint()
     ids.remove("discord");
     service->setBlockedAppBundleIDs(ids);
     service->saveToDefaults();
+    QVERIFY(m_preferences->flush());
     QCOMPARE(Preferences(m_path).blockedApps().value(), QStringList{});
 
     // Taken off the blocked list in one step: saved at once, its sites kept.
@@ -193,6 +199,7 @@ void TestAppBlockerService::appListsStayDisjoint()
     service->removeAppFromBlocklist("firefox");
     QVERIFY(!service->blockedAppBundleIDs().contains("firefox"));
     QCOMPARE(service->getBlockedSites("firefox"), QSet<QString>{"news.example.org"});
+    QVERIFY(m_preferences->flush());
     QCOMPARE(Preferences(m_path).blockedApps().value(), QStringList{});
     QCOMPARE(Preferences(m_path).browserBlockedSites().value().value("firefox"), QStringList{"news.example.org"});
 }
@@ -209,6 +216,7 @@ void TestAppBlockerService::removingBrowserDropsItsSites()
     QVERIFY(!service->browserWhitelistedSites().contains("firefox"));
     QVERIFY(!service->browserBlockedSites().contains("firefox"));
     QCOMPARE(service->getBlockedSites("chromium"), QSet<QString>{"news.example.org"});
+    QVERIFY(m_preferences->flush());
     QVERIFY(!Preferences(m_path).browserBlockedSites().value().contains("firefox"));
 }
 
@@ -269,6 +277,7 @@ void TestAppBlockerService::addingAndRemovingSites()
     auto service = makeService();
     // What is stored for firefox now: each add is saved at once, as a quit may follow.
     const auto storedSites = [this](bool blocked) {
+        m_preferences->flush();
         const Preferences stored(m_path);
         return (blocked ? stored.browserBlockedSites() : stored.browserWhitelistedSites())
             .value_or(Preferences::SiteMap())
@@ -295,6 +304,7 @@ void TestAppBlockerService::addingAndRemovingSites()
     QVERIFY(!service->browserBlockedSites().contains("firefox"));
     QVERIFY(!service->hasSiteConfiguration("firefox"));
 
+    QVERIFY(m_preferences->flush());
     const auto stored = Preferences(m_path).browserWhitelistedSites().value();
     QVERIFY(stored.contains("firefox"));
     QVERIFY(stored.value("firefox").isEmpty());

@@ -128,15 +128,21 @@ void TestStoreNoticeBar::damagedPreferencesAreShownWithTheCopy_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("shown");
-    QTest::newRow("not JSON") << QByteArray(R"({"app_language": "de",})") << true;
-    QTest::newRow("a block list as a text") << QByteArray(R"({"VoskenBlockedApps": "com.discord"})") << true;
-    QTest::newRow("sound") << QByteArray(R"({"VoskenBlockedApps": ["com.discord"]})") << false;
+    QTest::addColumn<QString>("key"); // of the notice
+    const QString damaged = QStringLiteral("preferences_set_aside_notice");
+    QTest::newRow("not JSON") << QByteArray(R"({"app_language": "de",})") << true << damaged;
+    QTest::newRow("a block list as a text") << QByteArray(R"({"VoskenBlockedApps": "com.discord"})") << true
+                                            << damaged;
+    QTest::newRow("sound") << QByteArray(R"({"VoskenBlockedApps": ["com.discord"]})") << false << damaged;
+    QTest::newRow("far too large") << R"({"junk": ")" + QByteArray(Preferences::kMaxFileBytes, 'j') + R"("})" << true
+                                   << "preferences_too_large_notice";
 }
 
 void TestStoreNoticeBar::damagedPreferencesAreShownWithTheCopy()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, shown);
+    QFETCH(QString, key);
     vr::test::TestEnvironment environment;
     environment.preferences().setAppLanguage(QStringLiteral("it"));
     ManualClock clock;
@@ -159,8 +165,7 @@ void TestStoreNoticeBar::damagedPreferencesAreShownWithTheCopy()
         QVERIFY(bar.preferencesNoticeText().isEmpty());
         return;
     }
-    QCOMPARE(bar.preferencesNoticeText(),
-             localizedArgs(QStringLiteral("preferences_set_aside_notice"), damaged.setAsidePath()));
+    QCOMPARE(bar.preferencesNoticeText(), localizedArgs(key, damaged.setAsidePath()));
     QVERIFY(bar.preferencesNoticeText().startsWith(QStringLiteral("Il file delle preferenze")));
     bar.findChild<QWidget *>(QStringLiteral("preferencesNotice"))->findChild<SymbolButton *>()->click();
     QVERIFY(bar.preferencesNoticeText().isEmpty());

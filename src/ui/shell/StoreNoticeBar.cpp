@@ -98,6 +98,7 @@ StoreNoticeBar::StoreNoticeBar(ModelContext &context, QWidget *parent, const Pre
     : QWidget(parent)
     , m_context(&context)
     , m_preferencesSetAside(preferences ? preferences->setAsidePath() : QString())
+    , m_preferencesTooLarge(preferences && preferences->setAsideReason() == Preferences::SetAsideReason::tooLarge)
 {
     setObjectName(QStringLiteral("storeNoticeBar"));
     auto *column = new QVBoxLayout(this);
@@ -148,9 +149,10 @@ QString StoreNoticeBar::resetText(const QStringList &setAside)
     return localizedArgs(QStringLiteral("store_reset_notice"), copy);
 }
 
-QString StoreNoticeBar::preferencesText(const QString &setAside)
+QString StoreNoticeBar::preferencesText(const QString &setAside, bool tooLarge)
 {
-    return localizedArgs(QStringLiteral("preferences_set_aside_notice"), setAside);
+    return localizedArgs(tooLarge ? VR_KEY("preferences_too_large_notice") : VR_KEY("preferences_set_aside_notice"),
+                         setAside);
 }
 
 QString StoreNoticeBar::saveNoticeText() const
@@ -186,7 +188,7 @@ void StoreNoticeBar::refresh()
     else
         m_resetNotice->hide();
     if (!m_preferencesSetAside.isEmpty() && !m_preferencesHidden)
-        m_preferencesNotice->present(preferencesText(m_preferencesSetAside), Palette::warning());
+        m_preferencesNotice->present(preferencesText(m_preferencesSetAside, m_preferencesTooLarge), Palette::warning());
     else
         m_preferencesNotice->hide();
     setVisible(!m_saveNotice->isHidden() || !m_resetNotice->isHidden() || !m_preferencesNotice->isHidden());

@@ -16,8 +16,9 @@ class Preferences;
 //   It goes when a save works again.
 // - Once, after a start that found the store unreadable: that it started empty
 //   and where the copy of the old file was set aside.
-// - Once, after a start that found the preferences file damaged: that the settings
-//   it could not read are back to their defaults, and where the copy was set aside.
+// - Once, after a start that found the preferences file damaged (or far too large
+//   to be one): that the settings it could not read are back to their defaults,
+//   and where the file was set aside.
 // Each notice can be hidden; a save notice shows again when its cause changes.
 class StoreNoticeBar final : public QWidget
 {
@@ -30,7 +31,7 @@ public:
     // The texts the notices show, in the interface language.
     static QString saveProblemText(const ModelContext::SaveProblem &problem);
     static QString resetText(const QStringList &setAside);
-    static QString preferencesText(const QString &setAside);
+    static QString preferencesText(const QString &setAside, bool tooLarge = false);
 
     // The notice shown now (empty while it is hidden).
     QString saveNoticeText() const;
@@ -48,6 +49,7 @@ private:
     Notice *m_preferencesNotice = nullptr;
     // Where a damaged preferences file was set aside at start; empty when none was.
     QString m_preferencesSetAside;
+    bool m_preferencesTooLarge = false;
     // The problem the user hid, so the same cause does not come back.
     std::optional<ModelContext::SaveProblem> m_hiddenProblem;
     bool m_resetHidden = false;
