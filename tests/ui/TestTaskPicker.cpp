@@ -343,6 +343,36 @@ private Q_SLOTS:
         QVERIFY(bar->viewport()->rect().contains(shown));
         list.phaseButtons().first()->click();
         QCOMPARE(bar->horizontalScrollBar()->value(), 0);
+
+        // Tabbing through the tabs scrolls the bar to each; once the keyboard leaves
+        // the bar, the chosen phase (the overview) is in view again.
+        list.phaseButtons().last()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(bar->horizontalScrollBar()->value() > 0);
+        QWidget *search = list.findChild<QWidget *>(QStringLiteral("filterProject"));
+        QVERIFY(search);
+        search->setFocus(Qt::BacktabFocusReason);
+        QTRY_COMPARE(bar->horizontalScrollBar()->value(), 0);
+    }
+
+    // A project's name longer than the page's bar is cut with an ellipsis, whole in
+    // its tooltip: the title never runs past the bar's edge.
+    void longProjectNameIsElided()
+    {
+        test::DeepWorkFixture f;
+        ModelContext &c = f.store.context();
+        const QString name = QStringLiteral("Refonte complète du site de l'association sportive et culturelle du quartier");
+        Project *p = addProject(c, {.name = name});
+        ProjectTaskListView list(p, f.timer, c);
+        list.resize(480, 600);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QWidget *bar = list.pageBar();
+        QWidget *title = bar->findChild<QWidget *>(QStringLiteral("pageTitle"));
+        QVERIFY(title);
+        QVERIFY(bar->rect().contains(QRect(title->mapTo(bar, QPoint(0, 0)), title->size())));
+        QCOMPARE(title->toolTip(), name);
+        QCOMPARE(title->accessibleName(), name);
+        QCOMPARE(list.title(), name);
     }
 
     // The screen opens the picker from its task section and the queue sheet from the

@@ -7,6 +7,7 @@
 #include "ui/deepwork/TaskPicking.h"
 #include "ui/kit/AccessibleControl.h"
 #include "ui/kit/AppStyle.h"
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/ElidedText.h"
 #include "ui/kit/IconMap.h"
 #include "ui/kit/MacTextField.h"
@@ -336,9 +337,9 @@ PageBar::PageBar(QWidget *parent)
     back->setFocusPolicy(Qt::StrongFocus);
     m_back = back;
     row->addWidget(m_back);
-    m_title = new QLabel(this);
-    m_title->setFont(appFont(15, QFont::Bold, FontDesign::rounded));
-    m_title->setStyleSheet(QStringLiteral("color: %1").arg(Palette::textPrimary().name()));
+    // A long project name is cut with an ellipsis, whole in its tooltip.
+    m_title = new ElidedLabel(QString(), appFont(15, QFont::Bold, FontDesign::rounded), Palette::textPrimary(), this);
+    m_title->setObjectName(QStringLiteral("pageTitle"));
     row->addWidget(m_title, 1);
     connect(m_back, &QAbstractButton::clicked, this, &PageBar::back);
     connect(&Localizer::instance(), &Localizer::languageChanged, this, &PageBar::retranslate);
@@ -348,6 +349,7 @@ PageBar::PageBar(QWidget *parent)
 void PageBar::setTitle(const QString &title)
 {
     m_title->setText(title);
+    m_title->setToolTip(title);
 }
 
 void PageBar::retranslate()

@@ -17,6 +17,8 @@ class QScrollArea;
 
 namespace vr {
 
+class ElidedLabel;
+
 class MacTextField;
 class PillBadge;
 
@@ -160,7 +162,7 @@ private:
     void retranslate();
 
     QAbstractButton *m_back;
-    QLabel *m_title;
+    ElidedLabel *m_title;
 };
 
 } // namespace vr

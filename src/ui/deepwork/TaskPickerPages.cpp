@@ -21,6 +21,7 @@
 #include "ui/kit/VoskenSectionHeader.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -496,6 +497,12 @@ ProjectTaskListView::ProjectTaskListView(Project *project, PomodoroTimerService 
         m_phaseBar = area;
         m_phaseBar->setObjectName(QStringLiteral("phaseBar"));
         m_column->addWidget(m_phaseBar);
+        // Tabbing through the bar scrolls it to each tab; once the keyboard leaves
+        // it, the chosen phase is brought back into view.
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+            if (old && m_phaseBar->isAncestorOf(old) && !(now && m_phaseBar->isAncestorOf(now)))
+                showChosenPhase();
+        });
     }
 
     auto *content = new QWidget;
@@ -522,13 +529,19 @@ QString ProjectTaskListView::title() const
 void ProjectTaskListView::choosePhase(const std::optional<QUuid> &phaseID)
 {
     m_phaseID = phaseID;
-    for (qsizetype i = 0; i < m_phaseButtons.size(); ++i) {
+    for (qsizetype i = 0; i < m_phaseButtons.size(); ++i)
         static_cast<PhaseButtonSmall *>(m_phaseButtons[i])->setSelected(m_phaseIDs[i] == phaseID);
-        // The chosen tab shows whole, also one chosen where it peeked in at an edge.
-        if (m_phaseIDs[i] == phaseID)
+    showChosenPhase();
+    rebuild();
+}
+
+void ProjectTaskListView::showChosenPhase()
+{
+    // The chosen tab shows whole, also one chosen where it peeked in at an edge.
+    for (qsizetype i = 0; i < m_phaseButtons.size(); ++i) {
+        if (m_phaseIDs[i] == m_phaseID)
             static_cast<QScrollArea *>(m_phaseBar)->ensureWidgetVisible(m_phaseButtons[i], kPhaseBarPadding, 0);
     }
-    rebuild();
 }
 
 void ProjectTaskListView::rebuild()

@@ -146,6 +146,8 @@ public:
 private:
     void rebuild() override;
     void choosePhase(const std::optional<QUuid> &phaseID);
+    // Scrolls the phase bar to the chosen phase's tab.
+    void showChosenPhase();
 
     QPointer<Project> m_project;
     bool m_forProject;
