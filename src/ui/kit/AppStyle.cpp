@@ -5,11 +5,13 @@
 #include "ui/kit/IconMap.h"
 #include "ui/kit/KeyboardAccess.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPalette>
 #include <QProxyStyle>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QWidget>
 
@@ -38,6 +40,27 @@ void setTextColor(QWidget *widget, const QColor &color)
     p.setColor(QPalette::WindowText, color);
     p.setColor(QPalette::Text, color);
     widget->setPalette(p);
+}
+
+void styleScrollBars(QAbstractScrollArea *area)
+{
+    const auto rgba = [](const QColor &c, qreal alpha) {
+        return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
+    };
+    const QColor handle = Palette::textMuted();
+    const QString sheet =
+        QStringLiteral("QScrollBar { background: transparent; border: none; }"
+                       "QScrollBar:vertical { width: 10px; margin: 2px 2px 2px 0; }"
+                       "QScrollBar:horizontal { height: 10px; margin: 0 2px 2px 2px; }"
+                       "QScrollBar::handle { background: %1; border-radius: 3px; }"
+                       "QScrollBar::handle:vertical { min-height: 32px; margin: 0 1px 0 3px; }"
+                       "QScrollBar::handle:horizontal { min-width: 32px; margin: 3px 0 1px 0; }"
+                       "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %2; }"
+                       "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }"
+                       "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+            .arg(rgba(handle, 0.45), rgba(Palette::textSecondary(), 0.7));
+    area->verticalScrollBar()->setStyleSheet(sheet);
+    area->horizontalScrollBar()->setStyleSheet(sheet);
 }
 
 namespace {

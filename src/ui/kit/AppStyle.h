@@ -2,6 +2,7 @@
 
 #include <QFont>
 
+class QAbstractScrollArea;
 class QApplication;
 class QColor;
 class QWidget;
@@ -25,5 +26,9 @@ QFont appFont(qreal pixelSize, QFont::Weight weight = QFont::Normal,
 // Sets the colour a widget draws its text in: the window text of a label and the
 // text of an input, in every state.
 void setTextColor(QWidget *widget, const QColor &color);
+
+// The scroll bars of an area that shows them in the design's look: thin, a faint
+// rounded handle on the dark background (Fusion's grey bar otherwise).
+void styleScrollBars(QAbstractScrollArea *area);
 
 } // namespace vr

@@ -5,6 +5,7 @@
 #include "core/Palette.h"
 #include "core/Project.h"
 #include "core/Session.h"
+#include "ui/kit/AppStyle.h"
 #include "ui/kit/CachedPainting.h"
 #include "ui/kit/CardTransition.h"
 #include "ui/shell/PomodoroTimerView.h"
@@ -106,6 +107,7 @@ MainSplitView::MainSplitView(ModelContext *context, PomodoroTimerService &timer,
     m_screenScroll->setFocusPolicy(Qt::NoFocus);
     m_screenScroll->setAutoFillBackground(false);
     m_screenScroll->viewport()->setAutoFillBackground(false);
+    styleScrollBars(m_screenScroll);
     static_cast<QVBoxLayout *>(m_detail->layout())->addWidget(m_screenScroll, 1);
     // A control the keyboard reaches below the fold comes into view (a click lands
     // on what is already in view).
