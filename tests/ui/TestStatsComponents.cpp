@@ -46,6 +46,8 @@ private Q_SLOTS:
     void appRowShare();
     void appRowIconAndGrowth();
     void kpiCardEntry();
+    void kpiFigureFitsItsCard_data();
+    void kpiFigureFitsItsCard();
     void donutSlices();
     void chartHelpers();
     void chartLabelsInside_data();
@@ -187,6 +189,30 @@ void TestStatsComponents::kpiCardEntry()
     QCOMPARE(card.appearance(), 0.0);
     QTRY_COMPARE(card.appearance(), 1.0);
     Motion::setInstant(true);
+}
+
+void TestStatsComponents::kpiFigureFitsItsCard_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("smaller"); // drawn smaller than its full size
+    QTest::newRow("short, full size") << QStringLiteral("25 min") << 170 << false;
+    QTest::newRow("German duration") << QStringLiteral("3 Std. 55 Min.") << 170 << true;
+    QTest::newRow("German duration, narrow") << QStringLiteral("13 Std. 55 Min.") << 150 << true;
+}
+
+// A figure wider than its card at the full size (a duration in German) is drawn
+// smaller, whole, rather than cut.
+void TestStatsComponents::kpiFigureFitsItsCard()
+{
+    QFETCH(QString, value);
+    QFETCH(int, width);
+    QFETCH(bool, smaller);
+    KPIHeroCard card(QStringLiteral("timer"), QStringLiteral("Temps total"), value, QStringLiteral("heute"),
+                     Palette::brand());
+    card.resize(width, card.sizeHint().height());
+    QCOMPARE(card.shownValue(), value);
+    QCOMPARE(card.shownValueSize() < 26, smaller);
 }
 
 void TestStatsComponents::donutSlices()

@@ -18,7 +18,19 @@ namespace {
 constexpr qreal kPadding = 16;
 constexpr qreal kDisc = 36;
 
-QFont valueFont() { return appFont(26, QFont::Bold); }
+constexpr qreal kValueSize = 26;
+constexpr qreal kLeastValueSize = 16;
+
+QFont valueFont(qreal size = kValueSize) { return appFont(size, QFont::Bold); }
+
+// The largest size from 26 down to 16 at which value fits width.
+qreal fittedValueSize(const QString &value, qreal width)
+{
+    qreal size = kValueSize;
+    while (size > kLeastValueSize && QFontMetricsF(valueFont(size)).horizontalAdvance(value) > width)
+        size -= 1;
+    return size;
+}
 QFont titleFont() { return appFont(12, QFont::DemiBold); }
 QFont subtitleFont() { return appFont(10); }
 
@@ -88,6 +100,17 @@ QSize KPIHeroCard::minimumSizeHint() const
     return {80, sizeHint().height()};
 }
 
+qreal KPIHeroCard::shownValueSize() const
+{
+    return fittedValueSize(m_value, std::max<qreal>(0, width() - 2 * kPadding));
+}
+
+QString KPIHeroCard::shownValue() const
+{
+    const qreal width = std::max<qreal>(0, this->width() - 2 * kPadding);
+    return QFontMetricsF(valueFont(shownValueSize())).elidedText(m_value, Qt::ElideRight, width);
+}
+
 void KPIHeroCard::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -107,9 +130,11 @@ void KPIHeroCard::paintEvent(QPaintEvent *)
     y += kDisc + 10;
 
     // The figure: scaled about its centre and faded in by the entry.
-    const QFontMetricsF valueMetrics(valueFont());
-    const QRectF valueRect(x, y, width, valueMetrics.height());
-    const QString value = valueMetrics.elidedText(m_value, Qt::ElideRight, width);
+    // In the line of the full size whatever the size it is drawn in.
+    const QFont font = valueFont(shownValueSize());
+    const QFontMetricsF valueMetrics(font);
+    const QRectF valueRect(x, y, width, QFontMetricsF(valueFont()).height());
+    const QString value = shownValue();
     p.save();
     const qreal scale = 0.85 + 0.15 * m_appearance;
     const QPointF centre(x + std::min(width, valueMetrics.horizontalAdvance(value)) / 2, valueRect.center().y());
@@ -117,7 +142,7 @@ void KPIHeroCard::paintEvent(QPaintEvent *)
     p.scale(scale, scale);
     p.translate(-centre);
     p.setOpacity(std::clamp(m_appearance, 0.0, 1.0));
-    p.setFont(valueFont());
+    p.setFont(font);
     p.setPen(Palette::textPrimary());
     p.drawText(valueRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, value);
     p.restore();

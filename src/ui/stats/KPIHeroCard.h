@@ -21,6 +21,10 @@ public:
     QString icon() const { return m_icon; }
     QString title() const { return m_title; }
     QString value() const { return m_value; }
+    // The figure as drawn at the card's width, and the font size it is drawn in:
+    // a long figure (a duration in German) takes a smaller size before it is cut.
+    QString shownValue() const;
+    qreal shownValueSize() const;
     QString subtitle() const { return m_subtitle; }
     QColor color() const { return m_color; }
     // A figure that moves (a running phase) changes without replaying the entry.
