@@ -42,13 +42,19 @@ case "$mode" in
   xvfb-dbus)
     export QT_QPA_PLATFORM=xcb
     run xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- "$@" ;;
-  sway|sway-xcb|kwin|kwin-xcb)
+  sway|sway-xcb|kwin|kwin-xcb|kwin-home)
     # A real compositor of its own, with a private session bus; Qt on Wayland, or
-    # on xcb under the compositor's XWayland.
+    # on xcb under the compositor's XWayland. kwin-home: the user's data folder is
+    # the default one, ~/.local/share, as on a desktop that sets none (so what
+    # `cmake --install build --prefix ~/.local` installs is where KWin looks).
     case "$mode" in
       *-xcb) export QT_QPA_PLATFORM=xcb ;;
       *) export QT_QPA_PLATFORM=wayland ;;
     esac
+    if [ "$mode" = kwin-home ]; then
+      unset XDG_DATA_HOME
+      mode=kwin
+    fi
     unset DISPLAY SWAYSOCK
     run dbus-run-session -- "$(dirname "$0")/wayland-session.sh" "${mode%-xcb}" "$@" ;;
   gnome-shell|gnome-shell-without-extension)

@@ -23,7 +23,14 @@ WaylandWorkspace::WaylandWorkspace(WaylandConnection &connection, AppCatalog &ca
     connect(&m_connection, &WaylandConnection::dispatched, this, [this] {
         if (m_dirty)
             updateFront();
+        if (!m_hiding.isEmpty())
+            checkHiding();
     });
+    // A compositor that does not say a window is hidden (sway moves it to its
+    // scratchpad, unannounced) is given this long.
+    m_hideWait.setSingleShot(true);
+    m_hideWait.setInterval(kHideWaitMs);
+    connect(&m_hideWait, &QTimer::timeout, this, &WaylandWorkspace::finishHiding);
     connect(&m_connection, &WaylandConnection::lost, this, [this] {
         m_windows.clear();
         m_front.reset();
@@ -212,8 +219,12 @@ void WaylandWorkspace::hide(const AppIdentity &app)
         if (sameProcess || sameApplication || theFrontOne)
             targets << it.key();
     }
-    if (!targets.isEmpty())
+    if (!targets.isEmpty()) {
         minimizeWindows(targets);
+        for (const quint64 id : std::as_const(targets))
+            m_hiding.insert(id);
+        m_hideWait.start();
+    }
     m_connection.flush();
     // Hiding the application under our alert leaves ours in front.
     if (m_front && m_front->sameApplication(app)) {
@@ -248,6 +259,31 @@ void WaylandWorkspace::activateOwnWindow()
               [this](quint64 a, quint64 b) { return m_windows.value(a).lastActive < m_windows.value(b).lastActive; });
     activateWindows(own);
     m_connection.flush();
+    // A compositor hands the focus on as it minimises the window that had it, and
+    // may do so after it has handled this activation (KWin then leaves no window
+    // active): asked again once the windows being hidden are seen hidden.
+    m_activateAfterHide = !m_hiding.isEmpty();
+}
+
+void WaylandWorkspace::checkHiding()
+{
+    m_hiding.removeIf([this](quint64 id) {
+        const Window *w = findWindow(id);
+        return !w || w->minimized;
+    });
+    if (m_hiding.isEmpty())
+        finishHiding();
+}
+
+void WaylandWorkspace::finishHiding()
+{
+    m_hideWait.stop();
+    m_hiding.clear();
+    if (!m_activateAfterHide)
+        return;
+    m_activateAfterHide = false;
+    if (!m_front || !m_front->isOwnApplication)
+        activateOwnWindow();
 }
 
 void WaylandWorkspace::beep()

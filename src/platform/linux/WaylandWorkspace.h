@@ -3,6 +3,8 @@
 #include "platform/Workspace.h"
 
 #include <QHash>
+#include <QSet>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -93,6 +95,13 @@ protected:
     WaylandConnection &m_connection;
 
 private:
+    // How long windows being hidden are watched for their hidden state.
+    static constexpr int kHideWaitMs = 1000;
+
+    // The windows being hidden that are now seen hidden (or gone) are no longer
+    // waited for; finishHiding() once none is.
+    void checkHiding();
+    void finishHiding();
     bool isOwnWindow(const Window &w) const;
     // One of ours that is no place of work (the alert over the screen).
     bool isPassiveOwnWindow(const Window &w) const;
@@ -105,6 +114,9 @@ private:
     quint64 m_frontWindow = 0;  // the active window (its id here)
     quint64 m_passiveActive = 0; // our alert, when it is the active window
     bool m_frontHidden = false;  // the front application was hidden since it came
+    QSet<quint64> m_hiding;      // windows asked to minimise, not yet seen minimised
+    bool m_activateAfterHide = false;
+    QTimer m_hideWait;
     quint64 m_activations = 0;
     bool m_dirty = false;
 };
