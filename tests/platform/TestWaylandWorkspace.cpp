@@ -27,6 +27,7 @@
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QWidget>
 
 #include <fake-input-client-protocol.h>
@@ -66,6 +67,12 @@ public:
     virtual bool isHidden(qint64 pid) = 0;
     // Input, as a user's would be.
     virtual void userActivity() = 0;
+    // Shows a workspace (a virtual desktop) without windows, or again the one
+    // shown before it.
+    virtual void showEmptyWorkspace() = 0;
+    virtual void showFormerWorkspace() = 0;
+    // Minimises every window of the process, as its title bar's button would.
+    virtual void minimize(qint64 pid) = 0;
 };
 
 // sway, through its IPC socket.
@@ -127,11 +134,27 @@ public:
     }
     void userActivity() override
     {
-        const QJsonArray results = request(0, "seat seat0 cursor move 1 1").array();
-        QVERIFY(!results.isEmpty() && results.first().toObject().value("success").toBool());
+        command("seat seat0 cursor move 1 1");
     }
+    void showEmptyWorkspace() override
+    {
+        for (const QJsonValue &workspace : request(1, {}).array()) {
+            if (workspace.toObject().value("focused").toBool())
+                m_former = workspace.toObject().value("name").toString().toUtf8();
+        }
+        QVERIFY(!m_former.isEmpty());
+        command("workspace vr-empty");
+    }
+    void showFormerWorkspace() override { command("workspace " + m_former); }
+    // Into the scratchpad: how sway takes a window off the screen.
+    void minimize(qint64 pid) override { command("[pid=" + QByteArray::number(pid) + "] move scratchpad"); }
 
 private:
+    void command(const QByteArray &text)
+    {
+        const QJsonArray results = request(0, text).array();
+        QVERIFY2(!results.isEmpty() && results.first().toObject().value("success").toBool(), text.constData());
+    }
     void send(quint32 type, const QByteArray &payload)
     {
         QByteArray message("i3-ipc");
@@ -167,6 +190,7 @@ private:
     QLocalSocket m_socket;
     QByteArray m_buffer;
     int m_unread = 0;
+    QByteArray m_former;
 };
 
 // What KWin's scripts report back, over the session bus.
@@ -273,6 +297,31 @@ public:
         org_kde_kwin_fake_input_pointer_motion(m_fakeInput, wl_fixed_from_int(1), wl_fixed_from_int(1));
         wl_display_roundtrip(m_display);
     }
+    void showEmptyWorkspace() override
+    {
+        unloadAll();
+        m_former = query("workspace.currentDesktop").toInt();
+        m_desktops = query("workspace.desktops").toInt();
+        QVERIFY(m_former > 0 && m_desktops > 0);
+        // A desktop of its own, after the others, shown.
+        const QByteArray empty = QByteArray::number(m_desktops + 1);
+        QCOMPARE(query("(workspace.desktops = " + empty + ", workspace.currentDesktop = " + empty
+                       + ", workspace.currentDesktop)"),
+                 QString::fromLatin1(empty));
+    }
+    void showFormerWorkspace() override
+    {
+        unloadAll();
+        const QByteArray former = QByteArray::number(m_former);
+        QCOMPARE(query("(workspace.currentDesktop = " + former + ", workspace.desktops = "
+                       + QByteArray::number(m_desktops) + ", workspace.currentDesktop)"),
+                 QString::fromLatin1(former));
+    }
+    void minimize(qint64 pid) override
+    {
+        run("for (const c of workspace.clientList()) { if (c.pid == " + QByteArray::number(pid)
+            + ") c.minimized = true; }");
+    }
 
 private:
     QString m_folder;
@@ -281,6 +330,8 @@ private:
     org_kde_kwin_fake_input *m_fakeInput = nullptr;
     QStringList m_running;
     int m_scripts = 0;
+    int m_former = 0;
+    int m_desktops = 0;
 };
 
 } // namespace
@@ -294,10 +345,15 @@ private Q_SLOTS:
     void choosesTheCompositorsBackends();
     void followsTheFrontApplication();
     void hidesBlockedAppsAndComesForward();
+    void hidesTheBlockedInstanceInFrontOnly();
+    void nothingInFrontWithoutAnActiveWindow_data();
+    void nothingInFrontWithoutAnActiveWindow();
     void idleTimeRisesAndResets();
 
 private:
     qint64 startClient(const QString &program, const QStringList &arguments);
+    // Ends a client started by startClient().
+    void stopClient(qint64 pid);
     // Focuses the process's window and waits for the workspace to report it;
     // the time it took from the ask.
     qint64 focusAndWait(qint64 pid);
@@ -387,6 +443,21 @@ qint64 TestWaylandWorkspace::startClient(const QString &program, const QStringLi
     client->setProcessChannelMode(QProcess::ForwardedChannels);
     client->start(program, arguments);
     return client->waitForStarted(kTimeout) ? client->processId() : 0;
+}
+
+void TestWaylandWorkspace::stopClient(qint64 pid)
+{
+    if (pid <= 0)
+        return;
+    for (QProcess *client : std::as_const(m_clients)) {
+        if (client->processId() != pid)
+            continue;
+        m_clients.removeOne(client);
+        client->kill();
+        client->waitForFinished(5000);
+        delete client;
+        return;
+    }
 }
 
 qint64 TestWaylandWorkspace::focusAndWait(qint64 pid)
@@ -499,6 +570,91 @@ void TestWaylandWorkspace::hidesBlockedAppsAndComesForward()
     QCOMPARE(attempts.size(), expected);
     QVERIFY(!m_compositor->isHidden(m_xtermPid));
     QCOMPARE(m_compositor->activeProcess(), m_xtermPid);
+}
+
+void TestWaylandWorkspace::hidesTheBlockedInstanceInFrontOnly()
+{
+    // Two processes of one application, told apart by their titles only: the one
+    // in front is hidden, the other stays.
+    const qint64 second =
+        startClient(QStringLiteral(VOSKEN_BIN_DIR "/vosken-client-window"), {"vr-native", "Native window, second"});
+    const auto stop = qScopeGuard([&] { stopClient(second); });
+    QVERIFY(second > 0);
+    QVERIFY2(focusAndWait(second) >= 0, "the second instance never came in front as itself");
+    QVERIFY2(focusAndWait(m_nativePid) >= 0, "the first instance never came in front as itself");
+    QVERIFY(!m_compositor->isHidden(m_nativePid));
+    QVERIFY(!m_compositor->isHidden(second));
+
+    QTemporaryDir dir;
+    vr::Preferences preferences(dir.filePath("preferences.json"));
+    preferences.setBlockedApps({"vr-native"});
+    preferences.setWhitelistedApps({});
+    vr::AppBlockerService blocker(preferences, *m_workspace, QStringLiteral("vosken-rarar"));
+    QSignalSpy attempts(&blocker, &vr::ApplicationBlocker::blockedAppAttempt);
+    const qint64 own = QCoreApplication::applicationPid();
+    QVERIFY(focusAndWait(own) >= 0);
+    blocker.startBlocking();
+
+    m_compositor->focus(second);
+    QTRY_COMPARE_WITH_TIMEOUT(attempts.size(), 1, kTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(m_compositor->isHidden(second), kTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(m_compositor->activeProcess(), own, kTimeout);
+    QTest::qWait(300);
+    QVERIFY2(!m_compositor->isHidden(m_nativePid), "the other instance was hidden too");
+    QCOMPARE(attempts.size(), 1);
+    blocker.stopBlocking();
+}
+
+void TestWaylandWorkspace::nothingInFrontWithoutAnActiveWindow_data()
+{
+    // How the last window in front goes, on a workspace with no other window.
+    QTest::addColumn<QString>("how");
+    QTest::newRow("another workspace shown") << "switched away";
+    QTest::newRow("its window closed") << "closed";
+    QTest::newRow("its window minimised") << "minimised";
+}
+
+void TestWaylandWorkspace::nothingInFrontWithoutAnActiveWindow()
+{
+    // The application in front stops being so when no window is active: its
+    // coming back is a new activation (the blocker checks it again, a stretch
+    // of use starts again).
+    QFETCH(QString, how);
+    qint64 front = m_xtermPid;
+    QVERIFY(focusAndWait(front) >= 0);
+    qint64 alone = 0;
+    // Back as before, whatever happens here.
+    const auto restore = qScopeGuard([&] {
+        stopClient(alone);
+        m_compositor->showFormerWorkspace();
+    });
+    m_compositor->showEmptyWorkspace();
+    if (how != QLatin1String("switched away")) {
+        QTRY_VERIFY_WITH_TIMEOUT(!m_workspace->frontmostApplication(), kTimeout);
+        front = alone = startClient(QStringLiteral(VOSKEN_BIN_DIR "/vosken-client-window"),
+                                    {"vr-native", "Native window, alone"});
+        QVERIFY(front > 0);
+        QVERIFY(focusAndWait(front) >= 0);
+        if (how == QLatin1String("closed")) {
+            stopClient(alone);
+            alone = 0;
+        } else {
+            m_compositor->minimize(front);
+        }
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!m_workspace->frontmostApplication(), kTimeout);
+    QCOMPARE(m_compositor->activeProcess(), 0);
+
+    QSignalSpy changes(m_workspace.get(), &vr::Workspace::frontApplicationChanged);
+    if (how == QLatin1String("minimised")) {
+        QVERIFY(focusAndWait(front) >= 0);
+    } else {
+        m_compositor->showFormerWorkspace();
+        QVERIFY(focusAndWait(m_xtermPid) >= 0);
+        front = m_xtermPid;
+    }
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.first().at(0).value<AppIdentity>().pid, front);
 }
 
 void TestWaylandWorkspace::idleTimeRisesAndResets()
