@@ -344,6 +344,18 @@ private Q_SLOTS:
         // Kept on the screen at its edges.
         QCOMPARE(PopoverFrame::placement(QRect(0, 100, 40, 30), QSize(320, 400), screen).x(), 0);
         QCOMPARE(PopoverFrame::placement(QRect(960, 100, 40, 30), QSize(320, 400), screen).x(), 680);
+        // Room neither below nor above (a low screen): beside its date box, which it
+        // never covers, on the right where it fits, else on the left.
+        const QRect low(0, 0, 1000, 560);
+        const QRect box(300, 250, 200, 30);
+        const QPoint beside = PopoverFrame::placement(box, QSize(320, 420), low);
+        QVERIFY(!QRect(beside, QSize(320, 420)).intersects(box));
+        QCOMPARE(beside.x(), box.right() + 1 + 6);
+        QVERIFY(low.contains(QRect(beside, QSize(320, 420))));
+        const QRect nearRight(640, 250, 200, 30);
+        const QPoint left = PopoverFrame::placement(nearRight, QSize(320, 420), low);
+        QVERIFY(!QRect(left, QSize(320, 420)).intersects(nearRight));
+        QVERIFY(low.contains(QRect(left, QSize(320, 420))));
     }
 };
 
