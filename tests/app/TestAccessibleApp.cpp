@@ -578,10 +578,17 @@ private Q_SLOTS:
     void agendaStripIsOneTabStop();
     void focusGoesBackWhereTheSheetWasOpened_data();
     void focusGoesBackWhereTheSheetWasOpened();
+    // Last: it stops the window manager.
+    void focusGoesBackWithoutAWindowManager_data();
+    void focusGoesBackWithoutAWindowManager();
 
     void cleanupTestCase();
 
 private:
+    // Opens a sheet from opener, closes it as closing says, and checks the keyboard
+    // is back in the window on the control named expected.
+    void sheetGivesTheKeyboardBack(const QString &opener, const QString &closing, QString expected);
+
     QString m_address;
     // A window manager gives the keyboard back to the window under a sheet that
     // closes, as on a desktop.
@@ -1474,6 +1481,35 @@ void TestAccessibleApp::focusGoesBackWhereTheSheetWasOpened()
     QFETCH(QString, opener);
     QFETCH(QString, closing);
     QFETCH(QString, expected);
+    sheetGivesTheKeyboardBack(opener, closing, expected);
+}
+
+void TestAccessibleApp::focusGoesBackWithoutAWindowManager_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("closing");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("task picker, Escape") << "task picker" << "Escape" << "<task section>";
+    QTest::newRow("application picker, Terminer") << "application picker" << "block, Terminer" << "Ajouter une app";
+    QTest::newRow("task details, delete") << "task details" << "delete" << "Tailler les rosiers";
+}
+
+// With no window manager to hand the keyboard back (a bare X session, a kiosk), the
+// window under a sheet that closes takes it back itself, on the same control.
+void TestAccessibleApp::focusGoesBackWithoutAWindowManager()
+{
+    QFETCH(QString, opener);
+    QFETCH(QString, closing);
+    QFETCH(QString, expected);
+    if (m_windowManager && m_windowManager->state() != QProcess::NotRunning) {
+        m_windowManager->terminate();
+        QVERIFY(m_windowManager->waitForFinished(5000));
+    }
+    sheetGivesTheKeyboardBack(opener, closing, expected);
+}
+
+void TestAccessibleApp::sheetGivesTheKeyboardBack(const QString &opener, const QString &closing, QString expected)
+{
     InstalledApps apps;
     test::AppFixture f(false, apps.catalog.get());
     f.clock.setNow(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));

@@ -120,6 +120,17 @@ void FocusReturn::giveBack() const
     QWidget *target = this->target();
     if (!target)
         return;
+    // The keyboard was in the sheet: its window takes it back. A window manager
+    // would hand it over by itself; without one (a kiosk, a bare X session) no
+    // window of the application would have the keyboard after the sheet.
+    QWidget *window = target->window();
+    QWidget *active = QApplication::activeWindow();
+    // The sheet, or a window over it (its confirmation) closing with it.
+    bool fromTheSheet = !active || !active->isVisible();
+    for (QWidget *w = active; w && !fromTheSheet; w = w->parentWidget())
+        fromTheSheet = w == m_sheet.data();
+    if (!window->isActiveWindow() && fromTheSheet)
+        window->activateWindow();
     target->setFocus(Qt::OtherFocusReason);
     if (m_fallback)
         FocusKeeper::watch(target, m_fallback);
