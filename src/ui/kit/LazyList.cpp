@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -16,6 +17,9 @@ namespace {
 
 // How long one slice of measuring the rows below may hold the event loop.
 constexpr qint64 kMeasureSliceNs = 4'000'000;
+// How long a layout pass may spend on the screenfuls around what can be seen
+// (measuring and building); what it leaves comes on the next turns.
+constexpr qint64 kMarginSliceNs = 8'000'000;
 // The height a row counts for before any is measured.
 constexpr int kFirstEstimate = 80;
 // The least height taken for what can be seen, so a list not laid out yet (or in a
@@ -112,8 +116,17 @@ void LazyList::remeasure()
     arrange();
 }
 
+void LazyList::ensureArranged() const
+{
+    // Asked for its widgets while out of sight (not shown yet): laid out now, at the
+    // size it has.
+    if (m_unarranged)
+        const_cast<LazyList *>(this)->arrange(true);
+}
+
 QList<QWidget *> LazyList::widgets() const
 {
+    ensureArranged();
     QList<QWidget *> out;
     out.reserve(m_built.size());
     // In item order: the built ones are few, the items many.
@@ -128,6 +141,7 @@ QList<QWidget *> LazyList::widgets() const
 
 QWidget *LazyList::widgetAt(qsizetype index) const
 {
+    ensureArranged();
     if (index < 0 || index >= m_keys.size())
         return nullptr;
     return m_built.value(m_keys.at(index), nullptr);
@@ -145,6 +159,7 @@ QWidget *LazyList::showItem(qsizetype index, int margin)
 {
     if (index < 0 || index >= m_keys.size())
         return nullptr;
+    ensureArranged();
     const QRect rect = itemRect(index);
     if (m_scroll)
         m_scroll->ensureVisible(rect.center().x(), rect.center().y(), rect.width() / 2 + margin,
@@ -158,7 +173,7 @@ QRect LazyList::itemRect(qsizetype index)
     if (index < 0 || index >= m_keys.size())
         return {};
     if (m_width != width())
-        arrange();
+        arrange(true);
     const qsizetype columns = std::max<qsizetype>(1, m_columns.lefts.size());
     const qsizetype row = index / columns;
     measureRows(row + 1);
@@ -248,7 +263,7 @@ void LazyList::measureMore()
     QElapsedTimer slice;
     slice.start();
     while (!isFullyMeasured() && slice.nsecsElapsed() < kMeasureSliceNs)
-        measureRows(std::min(rowCount(), m_measuredRows + 8));
+        measureRows(m_measuredRows + 1);
     if (contentHeight() != m_reportedHeight)
         arrangeSoon();
     if (!isFullyMeasured() && !m_measureQueued) {
@@ -316,8 +331,15 @@ void LazyList::arrangeSoon()
     });
 }
 
-void LazyList::arrange()
+void LazyList::arrange(bool evenUnseen)
 {
+    // Nothing is measured or built for a list out of sight: a screen being put
+    // together lays it out once it shows, at its size.
+    if (!evenUnseen && !isVisible()) {
+        m_unarranged = true;
+        return;
+    }
+    m_unarranged = false;
     if (m_arranging) {
         arrangeSoon();
         return;
@@ -334,26 +356,43 @@ void LazyList::arrange()
         m_leading->setGeometry(m_margins.left(), m_margins.top(), inner, leadingHeight(w));
     }
 
-    // What can be seen, and a screenful above and below it.
+    // What can be seen, and a screenful above and below it. What can be seen is
+    // measured and built at once; the screenfuls around it as far as a slice of time
+    // allows, the rest on the next turns.
+    QElapsedTimer slice;
+    slice.start();
+    bool pending = false;
     const int seenHeight = std::max(kLeastSeenHeight, m_scroll && m_scroll->viewport() && m_scroll->isVisible()
                                                           ? m_scroll->viewport()->height()
                                                           : 0);
     const int seenTop = -y();
+    const int seenBottom = seenTop + seenHeight;
     const int from = seenTop - seenHeight;
     const int to = seenTop + 2 * seenHeight;
     QHash<Key, qsizetype> wanted;
+    QSet<Key> seen;
     if (!m_keys.isEmpty()) {
-        measureRowsBelow(to);
+        measureRowsBelow(seenBottom);
+        while (m_measuredRows < rowCount() && m_rowTops.at(m_measuredRows - 1) + m_rowHeights.at(m_measuredRows - 1) <= to
+               && slice.nsecsElapsed() < kMarginSliceNs)
+            measureRows(m_measuredRows + 1);
+        pending = m_measuredRows < rowCount()
+                  && m_rowTops.at(m_measuredRows - 1) + m_rowHeights.at(m_measuredRows - 1) <= to;
         const qsizetype columns = std::max<qsizetype>(1, m_columns.lefts.size());
         // The first row that reaches into the window, then every row that starts in it.
         const auto firstRow = std::upper_bound(m_rowTops.cbegin(), m_rowTops.cbegin() + m_measuredRows, from);
         qsizetype row = std::max<qsizetype>(0, (firstRow - m_rowTops.cbegin()) - 1);
         for (; row < m_measuredRows && m_rowTops.at(row) <= to; ++row) {
-            if (m_rowTops.at(row) + m_rowHeights.at(row) < from)
+            const int rowBottom = m_rowTops.at(row) + m_rowHeights.at(row);
+            if (rowBottom < from)
                 continue;
+            const bool inSight = rowBottom >= seenTop && m_rowTops.at(row) <= seenBottom;
             const qsizetype end = std::min(m_keys.size(), (row + 1) * columns);
-            for (qsizetype i = row * columns; i < end; ++i)
+            for (qsizetype i = row * columns; i < end; ++i) {
                 wanted.insert(m_keys.at(i), i);
+                if (inSight)
+                    seen.insert(m_keys.at(i));
+            }
         }
     }
 
@@ -375,15 +414,23 @@ void LazyList::arrange()
         retireWidget(widget);
         changed = true;
     }
-    // Widgets for the window, made as needed, in order.
+    // Widgets for the window, made as needed, in order: those in sight first.
     QList<std::pair<qsizetype, Key>> order;
     order.reserve(wanted.size());
     for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
         order.append({it.value(), it.key()});
-    std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::sort(order.begin(), order.end(), [&seen](const auto &a, const auto &b) {
+        const bool aSeen = seen.contains(a.second);
+        const bool bSeen = seen.contains(b.second);
+        return aSeen != bSeen ? aSeen : a.first < b.first;
+    });
     for (const auto &[index, key] : order) {
         QWidget *widget = m_built.value(key, nullptr);
         if (!widget) {
+            if (!seen.contains(key) && slice.nsecsElapsed() >= kMarginSliceNs) {
+                pending = true;
+                continue;
+            }
             widget = m_source.make ? m_source.make(index) : nullptr;
             if (!widget)
                 continue;
@@ -412,7 +459,9 @@ void LazyList::arrange()
             QCoreApplication::sendEvent(m_scroll, &request);
         }
     }
-    if (!isFullyMeasured() && !m_measureQueued) {
+    if (pending)
+        arrangeSoon();
+    else if (!isFullyMeasured() && !m_measureQueued) {
         m_measureQueued = true;
         QTimer::singleShot(0, this, &LazyList::measureMore);
     }

@@ -122,7 +122,8 @@ private:
     void measureRowsBelow(int y);
     void measureMore();
     int contentHeight() const;
-    void arrange();
+    void arrange(bool evenUnseen = false);
+    void ensureArranged() const;
     void arrangeSoon();
     void place(QWidget *widget, qsizetype index);
     bool isBusy(QWidget *widget) const;
@@ -149,6 +150,7 @@ private:
     Columns m_columns;
     int m_reportedHeight = -1;
     bool m_arranging = false;
+    bool m_unarranged = true;
     bool m_arrangeQueued = false;
     bool m_measureQueued = false;
     int m_made = 0;
