@@ -1,6 +1,7 @@
 #include "AppVersion.h"
 #include "app/AfterFirstPaint.h"
 #include "app/FirstPaintReport.h"
+#include "app/StallReport.h"
 #include "app/LinuxPlatform.h"
 #include "app/PrefaultedMemory.h"
 #include "app/QtTranslations.h"
@@ -296,6 +297,7 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(vr::VoskenLogo::startIcon(readAhead.iconPictures.result()));
     vr::PrefaultedMemory::populateFirstWindowPicture(&root.mainWindow());
     vr::FirstPaintReport::watch(&root.mainWindow());
+    vr::StallReport::install(&root);
     root.launch();
     // Registered after the launch's own work for after the first paint, so it runs
     // before it: the tray's pictures are no part of the first paint.
