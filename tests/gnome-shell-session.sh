@@ -2,9 +2,11 @@
 # Runs a test program inside a headless GNOME Shell session of its own (Wayland, with
 # Xwayland for X11 clients), as a user of GNOME's Wayland session has it:
 #   gnome-shell-session.sh with-extension <program> [args]
-#       our shell extension installed (through `cmake --install` of its component,
-#       from the build tree named by VOSKEN_BUILD_DIR) and enabled before the shell
-#       starts; the program starts once the extension is on the session bus.
+#       our shell extension installed as the README says, while the shell runs
+#       (`cmake --install` of the build tree named by VOSKEN_BUILD_DIR into ~/.local),
+#       enabled with the command of the help page, then the shell restarted as a
+#       log-out and log-in would; the program starts once the extension is on the
+#       session bus.
 #   gnome-shell-session.sh without-extension <program> [args]
 #       the shell alone; the program starts once the shell is on the bus.
 # HOME and the XDG folders must already point into a sandbox (run-test.sh does it):
@@ -18,17 +20,12 @@ set -euo pipefail
 if [ "${1:-}" = --inside ]; then
   shift
   variant=$1 work=$2; shift 2
-  mkdir -p "$XDG_DATA_HOME/applications"
+  data_home=${XDG_DATA_HOME:-$HOME/.local/share}
+  mkdir -p "$data_home/applications"
   if [ -n "${VOSKEN_TEST_APPLICATIONS:-}" ]; then
-    cp "$VOSKEN_TEST_APPLICATIONS"/*.desktop "$XDG_DATA_HOME/applications/"
+    cp "$VOSKEN_TEST_APPLICATIONS"/*.desktop "$data_home/applications/"
   fi
   wait_for=org.gnome.Shell
-  if [ "$variant" = with-extension ]; then
-    cmake --install "$VOSKEN_BUILD_DIR" --component gnome-shell-extension --prefix "$work/prefix" >"$work/install.log"
-    export XDG_DATA_DIRS="$work/prefix/share:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
-    gsettings set org.gnome.shell enabled-extensions "['$VOSKEN_GUARD_UUID']"
-    wait_for=org.voskenrarar.Guard
-  fi
   shell=""
   stop_shell() {
     [ -n "$shell" ] || return 0
@@ -56,6 +53,10 @@ if [ "${1:-}" = --inside ]; then
       cat "$work/shell.log" >&2
       return 2
     fi
+    # The services the bus starts reach the shell's display, as in a real session
+    # (gnome-extensions asks the shell through one of them, and answers otherwise
+    # when it cannot start).
+    dbus-update-activation-environment WAYLAND_DISPLAY=vr-test-wl XDG_SESSION_TYPE=wayland
     # X11 clients go to the shell's Xwayland (its display is its first argument).
     xwayland="" auth=""
     for _ in $(seq 1 200); do
@@ -77,16 +78,37 @@ if [ "${1:-}" = --inside ]; then
     fi
     return 0
   }
-  for attempt in 1 2 3; do
-    started=0
-    start_shell || started=$?
-    [ "$started" -eq 0 ] && break
-    stop_shell
-    if [ "$started" -eq 2 ] || [ "$attempt" -eq 3 ]; then
+  # Starts the shell, again when its Xwayland never answers.
+  start_shell_for_good() {
+    local attempt started
+    for attempt in 1 2 3; do
+      started=0
+      start_shell || started=$?
+      [ "$started" -eq 0 ] && return 0
+      stop_shell
+      if [ "$started" -eq 2 ] || [ "$attempt" -eq 3 ]; then
+        exit 1
+      fi
+      echo "gnome-shell-session: starting the shell again" >&2
+    done
+  }
+  start_shell_for_good
+  if [ "$variant" = with-extension ]; then
+    # The user's steps, in their order: the README's install while the shell
+    # runs, the help page's command to enable the extension, then a log-out and
+    # log-in, which for the shell is a restart.
+    cmake --install "$VOSKEN_BUILD_DIR" --prefix "$HOME/.local" >"$work/install.log"
+    help=$HOME/.local/share/vosken-rarar/VoskenRarar_VoskenRarar/en.lproj/GnomeShellExtension.html
+    enable=$(sed -n 's|^<pre><code>\(gsettings set org.gnome.shell enabled-extensions .*\)</code></pre>$|\1|p' "$help")
+    if [ -z "$enable" ]; then
+      echo "gnome-shell-session: no command to enable the extension in $help" >&2
       exit 1
     fi
-    echo "gnome-shell-session: starting the shell again" >&2
-  done
+    bash -c "$enable"
+    stop_shell
+    wait_for=org.voskenrarar.Guard
+    start_shell_for_good
+  fi
   export WAYLAND_DISPLAY=vr-test-wl
   status=0
   # Bounded below ctest's own limit, so a program that never ends leaves behind where

@@ -58,9 +58,11 @@ case "$mode" in
     unset DISPLAY SWAYSOCK
     run dbus-run-session -- "$(dirname "$0")/wayland-session.sh" "${mode%-xcb}" "$@" ;;
   gnome-shell|gnome-shell-without-extension)
-    # A headless GNOME Shell session of its own, with its Xwayland for Qt.
+    # A headless GNOME Shell session of its own, with its Xwayland for Qt. The
+    # user's data folder is the default one, ~/.local/share, where the README's
+    # install puts the shell extension.
     export QT_QPA_PLATFORM=xcb
-    unset DISPLAY
+    unset DISPLAY XDG_DATA_HOME
     variant=with-extension
     [ "$mode" = gnome-shell ] || variant=without-extension
     run "$(dirname "$0")/gnome-shell-session.sh" "$variant" "$@" ;;

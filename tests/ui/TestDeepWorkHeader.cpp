@@ -356,7 +356,8 @@ void TestDeepWorkHeader::bannerOpensHelpInInterfaceLanguage_data()
                                    << QByteArrayList{"--force-renderer-accessibility", "toolkit-accessibility"};
     QTest::newRow("GNOME extension") << true << "GnomeShellExtension.html"
                                      << QByteArrayList{"gnome-extensions enable " VOSKEN_GUARD_UUID,
-                                                       "org.voskenrarar.Guard"};
+                                                       "org.voskenrarar.Guard",
+                                                       "gsettings set org.gnome.shell enabled-extensions"};
 }
 
 void TestDeepWorkHeader::bannerOpensHelpInInterfaceLanguage()
