@@ -515,6 +515,7 @@ QString causeKeyFor(int code)
 struct ModelContext::Statements
 {
     explicit Statements(const QSqlDatabase &db)
+        : connectionName(db.connectionName())
     {
         for (int s = 0; s < 5; ++s) {
             upsert[s] = QSqlQuery(db);
@@ -525,8 +526,12 @@ struct ModelContext::Statements
     }
     bool prepare(QString *error)
     {
+        // A record's fields are marked by their place among the table's columns.
+        static constexpr int kFieldCounts[5] = {Project::fieldCount, ProjectPhase::fieldCount, TaskItem::fieldCount,
+                                                TaskResource::fieldCount, Session::fieldCount};
         for (int s = 0; s < 5; ++s) {
             const TableSpec &spec = specOf(tableOf(s));
+            Q_ASSERT(spec.columns.size() == kFieldCounts[s]);
             if (!upsert[s].prepare(upsertSql(spec))) {
                 *error = describe(upsert[s].lastError());
                 return false;
@@ -550,8 +555,33 @@ struct ModelContext::Statements
         return true;
     }
 
+    // UPDATE of the fields marked in `fields` (a bit per column, by its place) of
+    // the row with a given id, made when first wanted.
+    QSqlQuery *update(int slot, quint32 fields, QSqlError *error)
+    {
+        const quint64 key = quint64(slot) << 32 | fields;
+        auto it = updates.find(key);
+        if (it != updates.end())
+            return &*it;
+        const TableSpec &spec = specOf(tableOf(slot));
+        QStringList sets;
+        for (int column = 0; column < spec.columns.size(); ++column) {
+            if (fields & quint32(1) << column)
+                sets << QString::fromLatin1(spec.columns.at(column).first) + QStringLiteral(" = ?");
+        }
+        QSqlQuery query(QSqlDatabase::database(connectionName, false));
+        if (!query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?")
+                               .arg(QLatin1String(spec.name), sets.join(QStringLiteral(", "))))) {
+            *error = query.lastError();
+            return nullptr;
+        }
+        return &*updates.insert(key, std::move(query));
+    }
+
+    QString connectionName;
     QSqlQuery upsert[5];
     QSqlQuery remove[5];
+    QHash<quint64, QSqlQuery> updates;
     QSqlQuery insertUsage;
     QSqlQuery readUsage;
 };
@@ -1010,7 +1040,12 @@ ModelContext::Attempt ModelContext::finishOpeningDatabase()
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     {
         QSqlQuery q(db);
-        for (const char *pragma : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL"}) {
+        // Debian's SQLite zeroes every page it frees ("secure_delete"): a long title
+        // written again, or a task deleted, then costs its size twice over in the
+        // "-wal". FAST still clears what is left in the pages that are written
+        // anyway, without writing pages only to clear them.
+        for (const char *pragma :
+             {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL", "PRAGMA secure_delete = FAST"}) {
             if (!q.exec(QString::fromLatin1(pragma)))
                 return stop(failedWith(q.lastError()));
         }
@@ -1110,6 +1145,7 @@ void ModelContext::finishSessionAdoption()
     for (Session *session : std::as_const(read->made)) {
         session->m_loading = false;
         session->m_dirty = false;
+        session->m_dirtyFields = 0;
     }
     if (read->unusableRows > 0)
         noteUnusableRows(QStringLiteral("%1 in session").arg(read->unusableRows));
@@ -1394,6 +1430,7 @@ void ModelContext::makeGraph(StoredGraph &graph)
         for (PersistentModel *r : std::as_const(m_records[s])) {
             r->m_loading = false;
             r->m_dirty = false;
+            r->m_dirtyFields = 0;
         }
     }
     if (!unusable.isEmpty())
@@ -1560,6 +1597,7 @@ bool ModelContext::save()
     for (PersistentModel *r : std::as_const(m_pendingUpserts)) {
         r->m_new = false;
         r->m_dirty = false;
+        r->m_dirtyFields = 0;
     }
     m_pendingUpserts.clear();
     m_pendingDeletes.clear();
@@ -1648,8 +1686,34 @@ bool ModelContext::writePending(QSqlError *error)
     std::sort(upserts.begin(), upserts.end(),
               [](const PersistentModel *a, const PersistentModel *b) { return a->m_sequence < b->m_sequence; });
     for (PersistentModel *r : std::as_const(upserts)) {
-        QSqlQuery &q = m_statements->upsert[slot(r->kind())];
+        const int s = slot(r->kind());
         const QVariantList values = rowValues(r);
+        // A stored record has only the fields that changed written (never its id):
+        // a long title stays where it is in the file when the planned day changes.
+        if (!r->m_new) {
+            const quint32 fields = r->m_dirtyFields & ((quint32(1) << values.size()) - 1) & ~quint32(1);
+            if (fields == 0)
+                continue;
+            QSqlQuery *update = m_statements->update(s, fields, error);
+            if (!update) {
+                execSql(db, "ROLLBACK", nullptr);
+                return false;
+            }
+            int place = 0;
+            for (int column = 1; column < values.size(); ++column) {
+                if (fields & quint32(1) << column)
+                    update->bindValue(place++, values.at(column));
+            }
+            update->bindValue(place, values.at(0));
+            if (!update->exec())
+                return abort(*update);
+            const int changed = update->numRowsAffected();
+            update->finish();
+            if (changed > 0)
+                continue;
+            // The row is no longer in the file (another program took it out): written whole.
+        }
+        QSqlQuery &q = m_statements->upsert[s];
         for (int i = 0; i < values.size(); ++i)
             q.bindValue(i, values.at(i));
         if (!q.exec())

@@ -17,11 +17,12 @@ const Clock &PersistentModel::clock() const
     return m_context ? m_context->clock() : Clock::system();
 }
 
-void PersistentModel::touch()
+void PersistentModel::touch(int field)
 {
     if (m_loading)
         return;
     m_dirty = true;
+    m_dirtyFields |= field < 0 ? ~quint32(0) : quint32(1) << field;
     Q_EMIT changed();
     if (m_context && !m_deleted)
         m_context->noteChanged(this);

@@ -57,8 +57,10 @@ Q_SIGNALS:
 protected:
     explicit PersistentModel(const QUuid &id);
 
-    // A stored field of this record changed: it is written at the next save.
-    void touch();
+    // A stored field of this record changed: it is written at the next save. field
+    // is its place among the record's stored fields (the order the store keeps them
+    // in, the id first); only the fields marked are written, all of them without one.
+    void touch(int field = -1);
     // A to-many list of this record changed (the row itself did not).
     void listChanged();
     // Links across records insert a free-standing side into the other's context.
@@ -73,7 +75,7 @@ protected:
     // side is inserted into the other's context. False, with nothing changed, when
     // the link may not be made.
     template<class Parent, class Child>
-    bool linkToParent(Child *self, Parent *&slot, Parent *parent, QList<Child *> Parent::*children)
+    bool linkToParent(Child *self, Parent *&slot, Parent *parent, QList<Child *> Parent::*children, int field)
     {
         if (parent == slot)
             return true;
@@ -89,7 +91,7 @@ protected:
             adopt(parent);
             parent->listChanged();
         }
-        touch();
+        touch(field);
         return true;
     }
 
@@ -112,6 +114,8 @@ private:
     bool m_new = true;
     bool m_dirty = false;
     bool m_loading = false;
+    // The stored fields changed since the last save, one bit each by their place.
+    quint32 m_dirtyFields = 0;
     quint64 m_sequence = 0; // insertion order, kept for the order of rows in the file
 };
 

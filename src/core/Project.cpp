@@ -28,7 +28,7 @@ void Project::setName(const QString &name)
     if (m_name == name)
         return;
     m_name = name;
-    touch();
+    touch(nameField);
 }
 
 void Project::setProjectDescription(const QString &description)
@@ -36,7 +36,7 @@ void Project::setProjectDescription(const QString &description)
     if (m_projectDescription == description)
         return;
     m_projectDescription = description;
-    touch();
+    touch(projectDescriptionField);
 }
 
 void Project::setColorHex(const QString &colorHex)
@@ -44,7 +44,7 @@ void Project::setColorHex(const QString &colorHex)
     if (m_colorHex == colorHex)
         return;
     m_colorHex = colorHex;
-    touch();
+    touch(colorHexField);
 }
 
 void Project::setEmoji(const QString &emoji)
@@ -52,7 +52,7 @@ void Project::setEmoji(const QString &emoji)
     if (m_emoji == emoji)
         return;
     m_emoji = emoji;
-    touch();
+    touch(emojiField);
 }
 
 void Project::setCreatedAt(const QDateTime &createdAt)
@@ -60,7 +60,7 @@ void Project::setCreatedAt(const QDateTime &createdAt)
     if (m_createdAt == createdAt)
         return;
     m_createdAt = createdAt;
-    touch();
+    touch(createdAtField);
 }
 
 QList<ProjectPhase *> Project::sortedPhases() const

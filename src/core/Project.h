@@ -24,6 +24,8 @@ public:
     ~Project() override;
 
     ModelKind kind() const override { return staticKind; }
+    // The stored fields, in the order the store keeps them.
+    enum Field : int { idField, nameField, projectDescriptionField, colorHexField, emojiField, createdAtField, fieldCount };
 
     QString name() const { return m_name; }
     void setName(const QString &name);

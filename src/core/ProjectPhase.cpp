@@ -25,7 +25,7 @@ void ProjectPhase::setName(const QString &name)
     if (m_name == name)
         return;
     m_name = name;
-    touch();
+    touch(nameField);
 }
 
 void ProjectPhase::setOrderIndex(qint64 orderIndex)
@@ -33,7 +33,7 @@ void ProjectPhase::setOrderIndex(qint64 orderIndex)
     if (m_orderIndex == orderIndex)
         return;
     m_orderIndex = orderIndex;
-    touch();
+    touch(orderIndexField);
 }
 
 void ProjectPhase::setCreatedAt(const QDateTime &createdAt)
@@ -41,12 +41,12 @@ void ProjectPhase::setCreatedAt(const QDateTime &createdAt)
     if (m_createdAt == createdAt)
         return;
     m_createdAt = createdAt;
-    touch();
+    touch(createdAtField);
 }
 
 bool ProjectPhase::setProject(Project *project)
 {
-    return linkToParent(this, m_project, project, &Project::m_phases);
+    return linkToParent(this, m_project, project, &Project::m_phases, projectField);
 }
 
 void ProjectPhase::detachQuietly()
@@ -71,7 +71,7 @@ void ProjectPhase::detachForDeletion()
     m_tasks.clear();
     for (TaskItem *task : tasks) {
         task->m_phase = nullptr;
-        task->touch();
+        task->touch(TaskItem::phaseField);
     }
 }
 

@@ -23,6 +23,8 @@ public:
     ~ProjectPhase() override;
 
     ModelKind kind() const override { return staticKind; }
+    // The stored fields, in the order the store keeps them.
+    enum Field : int { idField, nameField, orderIndexField, createdAtField, projectField, fieldCount };
 
     QString name() const { return m_name; }
     void setName(const QString &name);

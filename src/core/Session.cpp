@@ -39,23 +39,23 @@ Session::~Session()
     detachQuietly();
 }
 
-#define VR_SESSION_SETTER(name, member, type)                                                                   \
+#define VR_SESSION_SETTER(name, member, type, field)                                                            \
     void Session::name(type value)                                                                              \
     {                                                                                                           \
         if (member == value)                                                                                    \
             return;                                                                                             \
         member = value;                                                                                         \
-        touch();                                                                                                \
+        touch(field);                                                                                           \
     }
 
-VR_SESSION_SETTER(setStartTime, m_startTime, const QDateTime &)
-VR_SESSION_SETTER(setDurationMinutes, m_durationMinutes, qint64)
-VR_SESSION_SETTER(setCompleted, m_completed, bool)
-VR_SESSION_SETTER(setInterruptionCount, m_interruptionCount, qint64)
-VR_SESSION_SETTER(setBlockedAttemptsCount, m_blockedAttemptsCount, qint64)
-VR_SESSION_SETTER(setBlockedSiteAttemptsCount, m_blockedSiteAttemptsCount, qint64)
-VR_SESSION_SETTER(setLegitimateTimeSeconds, m_legitimateTimeSeconds, qint64)
-VR_SESSION_SETTER(setDistractedTimeSeconds, m_distractedTimeSeconds, qint64)
+VR_SESSION_SETTER(setStartTime, m_startTime, const QDateTime &, startTimeField)
+VR_SESSION_SETTER(setDurationMinutes, m_durationMinutes, qint64, durationMinutesField)
+VR_SESSION_SETTER(setCompleted, m_completed, bool, completedField)
+VR_SESSION_SETTER(setInterruptionCount, m_interruptionCount, qint64, interruptionCountField)
+VR_SESSION_SETTER(setBlockedAttemptsCount, m_blockedAttemptsCount, qint64, blockedAttemptsCountField)
+VR_SESSION_SETTER(setBlockedSiteAttemptsCount, m_blockedSiteAttemptsCount, qint64, blockedSiteAttemptsCountField)
+VR_SESSION_SETTER(setLegitimateTimeSeconds, m_legitimateTimeSeconds, qint64, legitimateTimeSecondsField)
+VR_SESSION_SETTER(setDistractedTimeSeconds, m_distractedTimeSeconds, qint64, distractedTimeSecondsField)
 #undef VR_SESSION_SETTER
 
 void Session::setScore(std::optional<double> score)
@@ -64,12 +64,12 @@ void Session::setScore(std::optional<double> score)
     if (m_score == score)
         return;
     m_score = score;
-    touch();
+    touch(scoreField);
 }
 
 bool Session::setTask(TaskItem *task)
 {
-    return linkToParent(this, m_task, task, &TaskItem::m_sessions);
+    return linkToParent(this, m_task, task, &TaskItem::m_sessions, taskField);
 }
 
 void Session::detachQuietly()

@@ -24,6 +24,21 @@ public:
     ~Session() override;
 
     ModelKind kind() const override { return staticKind; }
+    // The stored fields, in the order the store keeps them.
+    enum Field : int {
+        idField,
+        startTimeField,
+        durationMinutesField,
+        completedField,
+        taskField,
+        scoreField,
+        interruptionCountField,
+        blockedAttemptsCountField,
+        blockedSiteAttemptsCountField,
+        legitimateTimeSecondsField,
+        distractedTimeSecondsField,
+        fieldCount
+    };
 
     QDateTime startTime() const { return m_startTime; }
     void setStartTime(const QDateTime &startTime);

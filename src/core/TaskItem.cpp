@@ -48,7 +48,7 @@ void TaskItem::setTitle(const QString &title)
     if (m_title == title)
         return;
     m_title = title;
-    touch();
+    touch(titleField);
 }
 
 void TaskItem::setTaskDescription(const QString &description)
@@ -56,7 +56,7 @@ void TaskItem::setTaskDescription(const QString &description)
     if (m_taskDescription == description)
         return;
     m_taskDescription = description;
-    touch();
+    touch(taskDescriptionField);
 }
 
 void TaskItem::setStatusValue(const QString &statusValue)
@@ -64,7 +64,7 @@ void TaskItem::setStatusValue(const QString &statusValue)
     if (m_statusValue == statusValue)
         return;
     m_statusValue = statusValue;
-    touch();
+    touch(statusValueField);
 }
 
 void TaskItem::setPriorityValue(qint64 priorityValue)
@@ -72,7 +72,7 @@ void TaskItem::setPriorityValue(qint64 priorityValue)
     if (m_priorityValue == priorityValue)
         return;
     m_priorityValue = priorityValue;
-    touch();
+    touch(priorityValueField);
 }
 
 void TaskItem::setDueDate(const std::optional<QDateTime> &dueDate)
@@ -81,7 +81,7 @@ void TaskItem::setDueDate(const std::optional<QDateTime> &dueDate)
     if (m_dueDate == value)
         return;
     m_dueDate = value;
-    touch();
+    touch(dueDateField);
 }
 
 void TaskItem::setCreatedAt(const QDateTime &createdAt)
@@ -89,7 +89,7 @@ void TaskItem::setCreatedAt(const QDateTime &createdAt)
     if (m_createdAt == createdAt)
         return;
     m_createdAt = createdAt;
-    touch();
+    touch(createdAtField);
 }
 
 void TaskItem::setPlannedDate(const std::optional<QDateTime> &plannedDate)
@@ -98,17 +98,17 @@ void TaskItem::setPlannedDate(const std::optional<QDateTime> &plannedDate)
     if (m_plannedDate == value)
         return;
     m_plannedDate = value;
-    touch();
+    touch(plannedDateField);
 }
 
 bool TaskItem::setProject(Project *project)
 {
-    return linkToParent(this, m_project, project, &Project::m_tasks);
+    return linkToParent(this, m_project, project, &Project::m_tasks, projectField);
 }
 
 bool TaskItem::setPhase(ProjectPhase *phase)
 {
-    return linkToParent(this, m_phase, phase, &ProjectPhase::m_tasks);
+    return linkToParent(this, m_phase, phase, &ProjectPhase::m_tasks, phaseField);
 }
 
 bool TaskItem::setParentTask(TaskItem *parent)
@@ -122,7 +122,7 @@ bool TaskItem::setParentTask(TaskItem *parent)
         if (above == this)
             return false;
     }
-    return linkToParent(this, m_parentTask, parent, &TaskItem::m_subtasks);
+    return linkToParent(this, m_parentTask, parent, &TaskItem::m_subtasks, parentTaskField);
 }
 
 TaskStatus TaskItem::status() const

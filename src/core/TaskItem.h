@@ -34,6 +34,21 @@ public:
     ~TaskItem() override;
 
     ModelKind kind() const override { return staticKind; }
+    // The stored fields, in the order the store keeps them.
+    enum Field : int {
+        idField,
+        titleField,
+        taskDescriptionField,
+        statusValueField,
+        priorityValueField,
+        dueDateField,
+        createdAtField,
+        plannedDateField,
+        projectField,
+        phaseField,
+        parentTaskField,
+        fieldCount
+    };
 
     // Stored fields.
     QString title() const { return m_title; }

@@ -27,7 +27,7 @@ void TaskResource::setName(const QString &name)
     if (m_name == name)
         return;
     m_name = name;
-    touch();
+    touch(nameField);
 }
 
 void TaskResource::setFileType(const QString &fileType)
@@ -35,7 +35,7 @@ void TaskResource::setFileType(const QString &fileType)
     if (m_fileType == fileType)
         return;
     m_fileType = fileType;
-    touch();
+    touch(fileTypeField);
 }
 
 void TaskResource::setFileURLData(const std::optional<QByteArray> &data)
@@ -43,7 +43,7 @@ void TaskResource::setFileURLData(const std::optional<QByteArray> &data)
     if (m_fileURLData == data)
         return;
     m_fileURLData = data;
-    touch();
+    touch(fileURLDataField);
 }
 
 void TaskResource::setCreatedAt(const QDateTime &createdAt)
@@ -51,12 +51,12 @@ void TaskResource::setCreatedAt(const QDateTime &createdAt)
     if (m_createdAt == createdAt)
         return;
     m_createdAt = createdAt;
-    touch();
+    touch(createdAtField);
 }
 
 bool TaskResource::setTask(TaskItem *task)
 {
-    return linkToParent(this, m_task, task, &TaskItem::m_resources);
+    return linkToParent(this, m_task, task, &TaskItem::m_resources, taskField);
 }
 
 std::optional<QByteArray> TaskResource::makeBookmark(const QUrl &fileURL)

@@ -28,6 +28,8 @@ public:
     ~TaskResource() override;
 
     ModelKind kind() const override { return staticKind; }
+    // The stored fields, in the order the store keeps them.
+    enum Field : int { idField, nameField, fileTypeField, fileURLDataField, createdAtField, taskField, fieldCount };
 
     QString name() const { return m_name; }
     void setName(const QString &name);

@@ -147,6 +147,8 @@ private Q_SLOTS:
     void idsWrittenByAnotherToolAreSavedInOneForm();
     void rowsWithoutTheirOwnIdAreDamage_data();
     void rowsWithoutTheirOwnIdAreDamage();
+    void savesWriteOnlyWhatChanged_data();
+    void savesWriteOnlyWhatChanged();
     void arbitraryTextRoundTrips();
     void cascadeFixture();
     void sqlCarriesTheDeleteRules();
@@ -838,6 +840,105 @@ void TestModelContext::rowsWithoutTheirOwnIdAreDamage()
     QVERIFY(!store->save());
     store.close();
     QCOMPARE(readFile(store.storePath()), before);
+}
+
+void TestModelContext::savesWriteOnlyWhatChanged_data()
+{
+    // What is changed after the opening, and how many pages the save may add to the
+    // "-wal" at most: the task with a 1 MB title takes some 260 pages of its own.
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("mostPages");
+    QTest::newRow("nothing") << "nothing" << 0;
+    QTest::newRow("the long task's planned time, within its day (the session queue's)") << "planned time" << 4;
+    QTest::newRow("the long task's priority, within its storage size") << "priority" << 4;
+    QTest::newRow("another task's title") << "other title" << 8;
+    QTest::newRow("a session of the long task, its score") << "session score" << 8;
+    // Its row grows: written again, once, and nothing else.
+    QTest::newRow("the long task's description") << "description" << 270;
+    // The pages it leaves are listed as free, not each written over.
+    QTest::newRow("the long task deleted") << "deleted" << 16;
+}
+
+void TestModelContext::savesWriteOnlyWhatChanged()
+{
+    // A start with no edit writes nothing; an edit writes the fields it changed, so a
+    // long title is not written again for a change of its task's planned day (on a
+    // nearly full disk that would be the difference between a save and none).
+    QFETCH(QString, edit);
+    QFETCH(int, mostPages);
+    ManualClock clock(at(2026, 3, 10, 14, 5, 9));
+    TemporaryStore store(clock);
+    const QUuid longId = QUuid::createUuid(), otherId = QUuid::createUuid(), sessionId = QUuid::createUuid();
+    {
+        auto *project = new Project(QUuid::createUuid(), QStringLiteral("P"), {}, {}, {}, clock.now());
+        store->insert(project);
+        auto *task = new TaskItem(longId, QString(1024 * 1024, QLatin1Char('t')), QStringLiteral("d"),
+                                  TaskStatus::todo, TaskPriority::medium, std::nullopt, at(2026, 3, 10, 9, 30),
+                                  clock.now(), project);
+        task->setPriorityValue(300);
+        new TaskItem(otherId, QStringLiteral("short"), {}, TaskStatus::todo, TaskPriority::low, std::nullopt,
+                     std::nullopt, clock.now(), project);
+        new Session(sessionId, clock.now(), 25, true, task, 7.5, 0, 0, 0, 0, 0);
+        QVERIFY(store->save());
+    }
+    store.close(); // the "-wal" goes into the file and away
+    const QString wal = store.storePath() + QStringLiteral("-wal");
+    QVERIFY(!QFile::exists(wal));
+    const QByteArray before = readFile(store.storePath());
+    int pageSize = 0;
+    {
+        RawConnection raw(store.storePath());
+        pageSize = raw.scalar(QStringLiteral("PRAGMA page_size")).toInt();
+    }
+    QVERIFY(!QFile::exists(wal));
+
+    store.reopen();
+    ModelContext &c = store.context();
+    c.loadSessions();
+    QVERIFY(!c.hasChanges());
+    TaskItem *task = c.find<TaskItem>(longId);
+    QVERIFY(task);
+    if (edit == QLatin1String("planned time"))
+        task->setPlannedDate(at(2026, 3, 10));
+    else if (edit == QLatin1String("priority"))
+        task->setPriorityValue(299);
+    else if (edit == QLatin1String("other title"))
+        c.find<TaskItem>(otherId)->setTitle(QStringLiteral("shorter"));
+    else if (edit == QLatin1String("session score"))
+        c.find<Session>(sessionId)->setScore(8.25);
+    else if (edit == QLatin1String("description"))
+        task->setTaskDescription(QStringLiteral("a longer description"));
+    else if (edit == QLatin1String("deleted"))
+        c.deleteRecord(task);
+    QCOMPARE(c.hasChanges(), edit != QLatin1String("nothing"));
+    QVERIFY(c.save());
+    const qint64 walBytes = QFileInfo(wal).size();
+    const qint64 pages = walBytes > 32 ? (walBytes - 32) / (pageSize + 24) : 0;
+    qInfo("%lld pages written to the -wal", pages);
+    QVERIFY2(pages <= mostPages, qPrintable(QString::number(pages)));
+
+    // What was written is what changed; the rest reads back as it was.
+    store.close();
+    if (edit == QLatin1String("nothing"))
+        QCOMPARE(readFile(store.storePath()), before);
+    store.reopen();
+    task = store->find<TaskItem>(longId);
+    if (edit == QLatin1String("deleted")) {
+        QVERIFY(!task);
+        QVERIFY(!store->find<Session>(sessionId));
+        QCOMPARE(store->find<TaskItem>(otherId)->title(), QStringLiteral("short"));
+        return;
+    }
+    QCOMPARE(task->title().size(), 1024 * 1024);
+    QCOMPARE(task->plannedDate(), std::optional(edit == QLatin1String("planned time") ? at(2026, 3, 10)
+                                                                                      : at(2026, 3, 10, 9, 30)));
+    QCOMPARE(task->priorityValue(), edit == QLatin1String("priority") ? 299 : 300);
+    QCOMPARE(task->taskDescription(),
+             edit == QLatin1String("description") ? QStringLiteral("a longer description") : QStringLiteral("d"));
+    QCOMPARE(store->find<TaskItem>(otherId)->title(),
+             edit == QLatin1String("other title") ? QStringLiteral("shorter") : QStringLiteral("short"));
+    QCOMPARE(store->find<Session>(sessionId)->score(), std::optional(edit == QLatin1String("session score") ? 8.25 : 7.5));
+    QCOMPARE(store->find<Session>(sessionId)->task(), task);
 }
 
 void TestModelContext::arbitraryTextRoundTrips()
