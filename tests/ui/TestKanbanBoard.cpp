@@ -23,6 +23,9 @@
 #include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
+#include "ui/kit/QuietScrollArea.h"
+#include <QAccessible>
+#include <QWheelEvent>
 #include <QtTest>
 
 using namespace vr;
@@ -313,6 +316,74 @@ private Q_SLOTS:
         QTRY_COMPARE((bar->setValue(bar->maximum()),
                       scroll->viewport()->height() - last->mapTo(scroll->viewport(), QPoint(0, last->height())).y()),
                      12);
+    }
+
+    // Phase tabs longer than the strip: the strip shows at its edge that more
+    // follow; a tab chosen past that edge (here by a screen reader's action) comes
+    // into view; each column starts again from its top on another phase; and a
+    // column scrolled to its end keeps the wheel from the page around the board.
+    void phaseStripAndColumnsFollowTheChosenPhase()
+    {
+        TestEnvironment env;
+        ManualClock clock;
+        TemporaryStore store(clock);
+        QStringList phases;
+        for (int i = 1; i <= 8; ++i)
+            phases << QStringLiteral("Phase %1 : recherche documentaire et entretiens").arg(i);
+        Project *project = test::addProject(store.context(), {.name = QStringLiteral("Site"), .phases = phases});
+        for (int i = 0; i < 30; ++i) {
+            clock.advance(1000);
+            test::addTask(store.context(), {.title = QStringLiteral("Tâche %1").arg(i), .project = project,
+                                            .phase = project->sortedPhases().first()});
+        }
+        store.context().save();
+        QScrollArea page; // the detail area around the screen
+        page.setWidgetResizable(true);
+        auto *board = new KanbanBoardView(store.context(), project);
+        board->setMinimumHeight(900);
+        page.setWidget(board);
+        page.resize(1100, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto *strip = board->findChild<QuietScrollArea *>(QStringLiteral("phaseTabScroll"));
+        QVERIFY(strip);
+        QTRY_VERIFY(strip->horizontalScrollBar()->maximum() > 0);
+        QVERIFY(strip->showsEdgeCue(Qt::RightEdge));
+        QVERIFY(!strip->showsEdgeCue(Qt::LeftEdge));
+
+        // The overview's column scrolled down, then the last phase chosen by its action.
+        KanbanColumnView *todo = board->column(TaskStatus::todo);
+        QScrollBar *column = todo->scrollArea()->verticalScrollBar();
+        QTRY_VERIFY(column->maximum() > 0);
+        column->setValue(column->maximum());
+        QWidget *last = nullptr;
+        for (QWidget *tab : board->findChildren<QWidget *>(QStringLiteral("phaseTab")))
+            if (!tab->isHidden())
+                last = tab;
+        QVERIFY(last);
+        QAccessibleInterface *item = QAccessible::queryAccessibleInterface(last);
+        QVERIFY(item && item->actionInterface());
+        item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(strip->viewport()->rect().contains(QRect(last->mapTo(strip->viewport(), QPoint(0, 0)), last->size())));
+        QVERIFY(strip->showsEdgeCue(Qt::LeftEdge));
+        // Back to the overview: its column starts from the top.
+        item = QAccessible::queryAccessibleInterface(board->findChild<QWidget *>(QStringLiteral("phaseTab")));
+        item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(todo->tasks().size(), 30);
+        QCOMPARE(column->value(), 0);
+
+        // At its end, the column keeps the wheel: the page does not move.
+        QTRY_VERIFY(column->maximum() > 0);
+        column->setValue(column->maximum());
+        const int pageAt = page.verticalScrollBar()->value();
+        QVERIFY(page.verticalScrollBar()->maximum() > pageAt);
+        QWidget *port = todo->scrollArea()->viewport();
+        const QPointF at(port->width() / 2.0, port->height() / 2.0);
+        QWheelEvent wheel(at, port->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(port, &wheel);
+        QCOMPARE(column->value(), column->maximum());
+        QCOMPARE(page.verticalScrollBar()->value(), pageAt);
     }
 
     // A column of hundreds of tasks builds the cards that can be seen and a screenful

@@ -25,6 +25,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -294,6 +295,15 @@ void KanbanBoardView::selectPhase(const std::optional<QUuid> &phaseID)
         return;
     m_selectedPhaseID = phaseID;
     sync();
+    // Another phase is another list: each column starts again from its top.
+    for (KanbanColumnView *column : m_columns)
+        column->scrollArea()->verticalScrollBar()->setValue(0);
+    // The chosen tab in view, however it was chosen (a click, the keyboard, a
+    // screen reader's action on a tab past the strip's edge).
+    for (PhaseTab *tab : std::as_const(m_tabs)) {
+        if (!tab->isHidden() && tab->phaseID() == m_selectedPhaseID)
+            m_tabScroll->ensureWidgetVisible(tab, QuietScrollArea::kFocusMargin, 0);
+    }
 }
 
 KanbanColumnView *KanbanBoardView::column(TaskStatus status) const
@@ -455,6 +465,9 @@ QWidget *KanbanBoardView::buildTabs()
 
     auto *scroll = new QuietScrollArea(Qt::Horizontal);
     scroll->setObjectName(QStringLiteral("phaseTabScroll"));
+    // Tabs past the strip's edge are cued there.
+    scroll->setEdgeCues(Palette::bgBase());
+    m_tabScroll = scroll;
     auto *tabs = new QWidget;
     tabs->setAttribute(Qt::WA_TranslucentBackground);
     m_tabRow = new QHBoxLayout(tabs);

@@ -20,6 +20,7 @@ namespace vr {
 class AddTaskSheet;
 class GhostButton;
 class KanbanColumnView;
+class QuietScrollArea;
 class ManagePhasesSheet;
 class PrimaryButton;
 class ModelContext;
@@ -106,6 +107,7 @@ private:
     GhostButton *m_phasesButton = nullptr;
     PrimaryButton *m_addButton = nullptr;
     QHBoxLayout *m_tabRow = nullptr;
+    QuietScrollArea *m_tabScroll = nullptr;
     QList<PhaseTab *> m_tabs;
     std::array<KanbanColumnView *, 3> m_columns{};
 };

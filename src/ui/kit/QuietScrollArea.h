@@ -21,14 +21,26 @@ public:
 
     Qt::Orientation orientation() const { return m_orientation; }
 
+    // A horizontal area whose content runs past an edge shows it there: the content
+    // fades into background under a small chevron, so a strip cut at the edge
+    // reads as one that goes on. Off unless asked for.
+    void setEdgeCues(const QColor &background);
+    // Whether the cue at the leading (start) or trailing (end) edge shows now.
+    bool showsEdgeCue(Qt::Edge edge) const;
+
 protected:
     void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    class EdgeCue;
     void showWhole(QWidget *control);
+    void placeEdgeCues();
 
     Qt::Orientation m_orientation;
     QMetaObject::Connection m_followFocus;
+    EdgeCue *m_startCue = nullptr;
+    EdgeCue *m_endCue = nullptr;
 };
 
 } // namespace vr
