@@ -98,9 +98,11 @@ private Q_SLOTS:
     void identifiesWindows();
     void followsTheFocus();
     void hidesBlockedAppWithOursInFront();
+    void hidesEveryWindowOfTheApplication();
     void idleTimeRisesAndResets();
 
 private:
+    // An xterm of that class; the first of each class is kept in m_pids.
     qint64 startClient(const QString &wmClass);
     void activate(qint64 pid);
 
@@ -156,7 +158,8 @@ qint64 TestGnomeShellWorkspace::startClient(const QString &wmClass)
     if (!client->waitForStarted())
         return 0;
     const qint64 pid = client->processId();
-    m_pids.insert(wmClass, pid);
+    if (!m_pids.contains(wmClass))
+        m_pids.insert(wmClass, pid);
     // Mapped once the shell lists it.
     QElapsedTimer waited;
     waited.start();
@@ -326,6 +329,49 @@ void TestGnomeShellWorkspace::hidesBlockedAppWithOursInFront()
     QTest::qWait(300);
     QCOMPARE(attempts.size(), 2);
     QVERIFY(!isMinimized(alpha));
+}
+
+void TestGnomeShellWorkspace::hidesEveryWindowOfTheApplication()
+{
+    // A blocked application running twice: whichever of its windows comes in
+    // front, all of them are hidden.
+    const qint64 alpha = m_pids.value("VrAlpha");
+    const qint64 secondAlpha = startClient("VrAlpha");
+    QVERIFY(secondAlpha != 0 && secondAlpha != alpha);
+    QCOMPARE(shellWindow(secondAlpha)->appId, shellWindow(alpha)->appId);
+    QTemporaryDir dir;
+    vr::Preferences preferences(dir.filePath("preferences.json"));
+    preferences.setBlockedApps({"vr-alpha"});
+    preferences.setWhitelistedApps({});
+    vr::AppBlockerService blocker(preferences, *m_workspace, QStringLiteral("vosken-rarar"));
+    QSignalSpy attempts(&blocker, &vr::ApplicationBlocker::blockedAppAttempt);
+    const qint64 own = QCoreApplication::applicationPid();
+    activate(own);
+    QTRY_VERIFY_WITH_TIMEOUT(hasFocus(own), kTimeout);
+    // Known for ours here too, so that blocking starts with nothing to hide.
+    QTRY_VERIFY_WITH_TIMEOUT(m_workspace->frontmostApplication()->isOwnApplication, kTimeout);
+    QVERIFY(!isMinimized(alpha) && !isMinimized(secondAlpha));
+    blocker.startBlocking();
+
+    activate(secondAlpha);
+    QTRY_VERIFY_WITH_TIMEOUT(!attempts.isEmpty(), kTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(isMinimized(alpha) && isMinimized(secondAlpha), kTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(hasFocus(own), kTimeout);
+    // One activation, one attempt: no window of it is left to come in front.
+    QTest::qWait(300);
+    QCOMPARE(attempts.size(), 1);
+    QVERIFY(isMinimized(alpha) && isMinimized(secondAlpha));
+    blocker.stopBlocking();
+
+    // An application whose process the shell did not tell (the identity the
+    // workspace makes of a window of pid 0): hidden by its desktop entry.
+    const qint64 beta = m_pids.value("VrBeta");
+    QVERIFY(!isMinimized(beta));
+    AppIdentity noProcess;
+    noProcess.desktopId = QStringLiteral("vr-beta");
+    noProcess.name = QStringLiteral("Beta");
+    m_workspace->hide(noProcess);
+    QTRY_VERIFY_WITH_TIMEOUT(isMinimized(beta), kTimeout);
 }
 
 void TestGnomeShellWorkspace::idleTimeRisesAndResets()
