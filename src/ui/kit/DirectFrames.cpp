@@ -3,6 +3,7 @@
 #include "ui/kit/ServerFrames.h"
 
 #include <QBackingStore>
+#include <QExposeEvent>
 #include <QGraphicsEffect>
 #include <QPainter>
 #include <QWidget>
@@ -321,7 +322,51 @@ quint64 treeSignature(const QWidget *root, const QPoint &at, const QRect &area, 
     return hash;
 }
 
+// Hands a window's exposures to its overlays and layers of frames, before the window
+// handles them itself (and repaints what they marked, with what the exposure asks
+// for, in one repaint).
+class ExposureWatch final : public QObject
+{
+public:
+    explicit ExposureWatch(QWindow *window)
+        : QObject(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Expose)
+            return false;
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        // Where the window shows again (an exposure of an empty region hides it).
+        const QRegion region = static_cast<QExposeEvent *>(event)->region();
+        QT_WARNING_POP
+        if (region.isEmpty())
+            return false;
+        const auto *window = static_cast<QWindow *>(watched);
+        const auto inWindow = [window](const QWidget *widget) {
+            return widget && widget->window()->windowHandle() == window;
+        };
+        for (DirectFrames *layer : layers())
+            if (inWindow(layer->widget()))
+                layer->exposed(region);
+        for (WindowOverlay *overlay : overlays())
+            if (inWindow(overlay->overlayWidget()))
+                overlay->exposed(region);
+        return false;
+    }
+};
+
 } // namespace
+
+void followExposures(QWindow *window)
+{
+    if (window && !window->findChild<ExposureWatch *>(QString(), Qt::FindDirectChildrenOnly))
+        new ExposureWatch(window);
+}
 
 WindowOverlay::WindowOverlay(QWidget *widget)
     : m_widget(widget)
@@ -412,6 +457,9 @@ void DirectFrames::painting(const QRegion &region, const QPaintDevice *target, c
         m_aboveKnown -= region;
         return;
     }
+    // Painted whole into the window: Qt's picture holds what the screen shows.
+    if ((QRegion(widget->rect()) - region).isEmpty())
+        m_serverAhead = false;
     if (m_beneath.keep(*static_cast<const QImage *>(target), widget, region)) {
         m_above = QImage(m_beneath.pixels.size(), QImage::Format_ARGB32_Premultiplied);
         m_above.setDevicePixelRatio(m_beneath.pixels.devicePixelRatio());
@@ -422,6 +470,16 @@ void DirectFrames::painting(const QRegion &region, const QPaintDevice *target, c
         m_server->beneathChanged(region);
     // What lies above is painted after this, and may have changed with it.
     m_aboveKnown -= region;
+}
+
+void DirectFrames::exposed(const QRegion &inWindow)
+{
+    QWidget *widget = m_widget;
+    if (!m_serverAhead || !widget || !widget->isVisible())
+        return;
+    const QRegion there = inWindow.translated(-widget->mapTo(widget->window(), QPoint(0, 0))) & widget->rect();
+    if (!there.isEmpty())
+        widget->update(there);
 }
 
 void DirectFrames::forget()
@@ -648,6 +706,7 @@ bool DirectFrames::drawOnServer(const QRegion &region, const QRegion &inWindow)
             m_server.reset();
             return false;
         }
+        followExposures(widget->window()->windowHandle());
     }
     // The pictures beneath and above are sent where they changed, device pixels.
     if (!m_server->compose(m_beneath.pixels, m_above, region, own))
@@ -657,6 +716,7 @@ bool DirectFrames::drawOnServer(const QRegion &region, const QRegion &inWindow)
     for (WindowOverlay *overlay : std::as_const(over))
         overlay->showFromServer(m_server->scratch(), m_server->origin(), inWindow);
     m_server->flush();
+    m_serverAhead = true;
     return true;
 }
 

@@ -71,6 +71,14 @@ QList<QRegion> flushBands(const QRegion &region, qreal ratio);
 // Sends region of the backing store's picture to the screen, a band at a time.
 void flushInBands(QBackingStore *store, const QRegion &region, QWindow *window);
 
+// Where a window shows again what was hidden (another window moved away, the window
+// restored, brought back from another desktop or from beyond the screen's edge), Qt
+// puts there its own picture of the window: the pixels of the frames the X server drew
+// since Qt last painted are not in it. From the first frame the X server draws in a
+// window, each such exposure has the widgets whose frames it drew there repainted
+// first, in the same repaint as the rest of what the exposure asks for.
+void followExposures(QWindow *window);
+
 // A widget that covers its whole window from above and draws its own frames straight
 // into the window (the rising bubbles). A frame drawn directly beneath it hands it the
 // new picture there, so that it keeps it as what lies beneath and draws itself over it.
@@ -101,6 +109,9 @@ public:
         Q_UNUSED(origin);
         Q_UNUSED(region);
     }
+    // The window shows region (its coordinates) again after it was hidden there
+    // (followExposures()).
+    virtual void exposed(const QRegion &region) { Q_UNUSED(region); }
 
     // The overlays of a window.
     static QList<WindowOverlay *> of(const QWidget *window);
@@ -165,7 +176,11 @@ public:
     bool drawInto(DirectFrames &upper, const QRegion &area, QRegion &inUpper);
     // The window may change beneath without a repaint reaching the widget (hidden).
     void forget();
+    // The window shows region (its coordinates) again: where the X server drew frames
+    // since the widget was last painted whole, the widget is repainted.
+    void exposed(const QRegion &inWindow);
 
+    QWidget *widget() const { return m_widget; }
     int directFrames() const { return m_directFrames; }
     // How many of those the X server drew.
     int serverFrames() const { return m_serverFrames; }
@@ -202,6 +217,9 @@ private:
     quint64 m_aboveSignature = 0;
     int m_directFrames = 0;
     int m_serverFrames = 0;
+    // The X server drew frames since the widget was last painted whole: the screen
+    // shows what Qt's picture of the window does not.
+    bool m_serverAhead = false;
 };
 
 } // namespace vr
