@@ -156,8 +156,6 @@ void BubbleParticlesView::followPresence()
         // them there from now on.
         m_beneath.clear();
         m_server.reset();
-        m_toTake = QRegion();
-        m_beneathBubbles.clear();
     }
 }
 
@@ -167,8 +165,6 @@ void BubbleParticlesView::setServerDrawing(bool allowed)
         return;
     m_serverAllowed = allowed;
     m_server.reset();
-    m_toTake = QRegion();
-    m_beneathBubbles.clear();
     if (isAnimating())
         startServerDrawing();
     update();
@@ -179,8 +175,10 @@ void BubbleParticlesView::startServerDrawing()
     if (!m_serverAllowed || (m_server && m_server->fits(this)))
         return;
     m_server = XRenderLayer::create(this);
-    if (m_server)
+    if (m_server) {
         m_beneath.clear();
+        followExposures(window()->windowHandle());
+    }
 }
 
 // The bubbles where they were last drawn, as the server draws them: each one's
@@ -199,34 +197,12 @@ QList<XRenderLayer::Placement> BubbleParticlesView::placements() const
     return out;
 }
 
-// Qt is about to send region to the screen, the bubbles drawn over picture (the
-// window's): what they cover there is kept first, and once Qt has sent it (the flush
-// follows the repaint in the same turn of the event loop) the server takes it.
+// Everything beneath the bubbles has just been painted within region (this widget's
+// coordinates) into picture (the window's), the bubbles not yet: the server's copy
+// takes it as what lies beneath.
 void BubbleParticlesView::takeFromWindow(const QImage &picture, const QRegion &region)
 {
-    const int ratio = int(devicePixelRatioF());
-    const QPoint origin = mapTo(window(), QPoint(0, 0)) * ratio;
-    QRegion inWindow;
-    for (const QRect &r : region)
-        inWindow += QRect(r.topLeft() * ratio + origin, r.size() * ratio);
-    for (const XRenderLayer::Placement &p : placements()) {
-        for (const QRect &part : inWindow & QRect(p.at, p.picture.size()))
-            m_beneathBubbles.append({picture.copy(part), part.topLeft()});
-    }
-    m_toTake += region;
-    if (m_takeQueued)
-        return;
-    m_takeQueued = true;
-    QMetaObject::invokeMethod(this, &BubbleParticlesView::takeNow, Qt::QueuedConnection);
-}
-
-void BubbleParticlesView::takeNow()
-{
-    m_takeQueued = false;
-    if (m_toTake.isEmpty() || !m_server)
-        return;
-    const QRegion region = std::exchange(m_toTake, QRegion());
-    m_server->taken(region, std::exchange(m_beneathBubbles, {}), placements());
+    m_server->keep(picture, region, placements());
 }
 
 QRegion BubbleParticlesView::frameRegion(const QList<QRectF> &before, const QList<QRectF> &after, const QRect &within)
@@ -277,9 +253,6 @@ void BubbleParticlesView::scheduleFrame()
 
 void BubbleParticlesView::advanceFrame()
 {
-    // What Qt sent since the server last took the window goes into its copy first,
-    // with the bubbles where they were: the copy must never hold a bubble.
-    takeNow();
     scheduleFrame();
     // Only where the bubbles were and where they are now.
     m_frameTime = now();
@@ -291,6 +264,7 @@ void BubbleParticlesView::advanceFrame()
     if (m_server && m_server->fits(this)) {
         if (m_server->frame(placements(), quint32(qRound(m_layerOpacity * 255.0)))) {
             ++m_serverFrames;
+            m_serverAhead = true;
             return;
         }
         // Where the server's copy does not reach yet, the usual repaint, which it takes.
@@ -372,13 +346,25 @@ void BubbleParticlesView::showFromServer(uint32_t pixmap, const QPoint &origin, 
 {
     if (!m_server)
         return;
-    // What Qt sent before goes into the copy first, so as not to come over this frame.
-    takeNow();
     const int ratio = int(devicePixelRatioF());
     QRegion pixels;
     for (const QRect &r : inWindow)
         pixels += QRect(r.topLeft() * ratio, r.size() * ratio);
     m_server->takeFromServer(pixmap, origin, pixels);
+    m_serverAhead = true;
+}
+
+// Qt shows its own picture of the window where the window shows again: the bubbles in
+// it lie where Qt last drew them, not where the server drew them since, and a frame
+// puts back only where the server drew. That part is repainted, the bubbles where
+// they are.
+void BubbleParticlesView::exposed(const QRegion &inWindow)
+{
+    if (!m_serverAhead || !isVisible())
+        return;
+    const QRegion there = inWindow.translated(-mapTo(window(), QPoint(0, 0))) & rect();
+    if (!there.isEmpty())
+        update(there);
 }
 
 // The bubbles where they were last drawn, laid over the window's picture (the widget's
@@ -491,6 +477,8 @@ void BubbleParticlesView::paintEvent(QPaintEvent *event)
         if (intoWindow || !target || !store)
             m_server.reset();
     }
+    if (intoWindow && (QRegion(rect()) - event->region()).isEmpty())
+        m_serverAhead = false;
     if (m_server && intoWindowPicture)
         takeFromWindow(*static_cast<const QImage *>(target), event->region());
     else if (intoWindowPicture && isAnimating())
@@ -523,8 +511,6 @@ void BubbleParticlesView::hideEvent(QHideEvent *event)
     m_sprites.clear();
     m_beneath.clear();
     m_server.reset();
-    m_toTake = QRegion();
-    m_beneathBubbles.clear();
 }
 
 } // namespace vr

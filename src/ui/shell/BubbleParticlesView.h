@@ -37,10 +37,12 @@ class ScreenPresence;
 // the copy again; whatever the copy does not hold yet is repainted the usual way.
 //
 // On an X11 window with the RENDER extension, at a whole scale, the X server draws
-// the frames instead (XRenderLayer): it keeps a copy of what Qt sent, the pixels the
-// bubbles covered put right from what the repaint had beneath them, and each frame
-// is a few requests that put that copy back where the bubbles were and composite a
-// small picture of each where it is now.
+// the frames instead (XRenderLayer): it keeps a copy of what each repaint painted
+// beneath the bubbles, and each frame is a few requests that put that copy back where
+// the bubbles were and composite a small picture of each where it is now. Where the
+// window shows again what was hidden (uncovered, restored, back on the screen), the
+// picture Qt puts there holds the bubbles where Qt last drew them: that part is
+// repainted.
 class BubbleParticlesView final : public QWidget, public WindowOverlay
 {
     Q_OBJECT
@@ -93,6 +95,7 @@ public:
     void redrawOver(QImage &picture, const QRegion &region) override;
     bool drawsOnServer() const override;
     void showFromServer(uint32_t pixmap, const QPoint &origin, const QRegion &region) override;
+    void exposed(const QRegion &region) override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -109,7 +112,6 @@ private:
     void startServerDrawing();
     QList<XRenderLayer::Placement> placements() const;
     void takeFromWindow(const QImage &picture, const QRegion &region);
-    void takeNow();
     void scheduleFrame();
     void advanceFrame();
     double now() const;
@@ -129,14 +131,13 @@ private:
     mutable qreal m_spriteRatio = 0.0;
     int m_directFrames = 0;
     int m_repaintedFrames = 0;
-    // The X server's layer while frames come, and what Qt sent to the screen since it
-    // last took the window (this widget's coordinates).
+    // The X server's layer while frames come.
     std::unique_ptr<XRenderLayer> m_server;
     bool m_serverAllowed = true;
-    QRegion m_toTake;
-    QList<XRenderLayer::Beneath> m_beneathBubbles;
-    bool m_takeQueued = false;
     int m_serverFrames = 0;
+    // The X server drew bubbles since the widget was last painted whole: the screen
+    // shows them where Qt's picture of the window does not.
+    bool m_serverAhead = false;
 };
 
 } // namespace vr

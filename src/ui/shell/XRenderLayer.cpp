@@ -156,7 +156,7 @@ bool XRenderLayer::follow(const QWidget *widget)
     return true;
 }
 
-void XRenderLayer::taken(const QRegion &region, const QList<Beneath> &beneath, const QList<Placement> &placements)
+void XRenderLayer::keep(const QImage &picture, const QRegion &region, const QList<Placement> &placements)
 {
     const QWidget *widget = m_widget;
     if (!follow(widget))
@@ -164,24 +164,29 @@ void XRenderLayer::taken(const QRegion &region, const QList<Beneath> &beneath, c
     const int ratio = int(m_ratio);
     QRegion inWindow;
     for (const QRect &r : region)
-        inWindow += QRect(r.topLeft() * ratio + m_area.topLeft(), r.size() * ratio) & m_area;
-    if (inWindow.isEmpty())
+        inWindow += QRect(r.topLeft() * ratio + m_area.topLeft(), r.size() * ratio) & m_area & picture.rect();
+    if (inWindow.isEmpty() || picture.depth() != 32)
         return;
-    for (const QRect &r : inWindow)
-        xcb_copy_area(m_x->c, m_x->window, m_x->copy, m_x->gc, int16_t(r.x()), int16_t(r.y()), int16_t(r.x()),
-                      int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height()));
-    // Where Qt drew the pictures, what lay beneath them.
-    for (const Beneath &b : beneath) {
-        const QRect part = QRect(b.at, b.pixels.size()) & m_area;
-        if (part.isEmpty() || b.pixels.depth() != 32)
-            continue;
-        const QImage pixels = part.size() == b.pixels.size() ? b.pixels : b.pixels.copy(part.translated(-b.at));
-        xcb_put_image(m_x->c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_x->copy, m_x->gc, uint16_t(part.width()),
-                      uint16_t(part.height()), int16_t(part.x()), int16_t(part.y()), 0, m_x->depth,
-                      uint32_t(pixels.sizeInBytes()), pixels.constBits());
+    // The pixels as the picture holds them, 32 bits each, in bands small enough for
+    // any server's longest request.
+    constexpr qsizetype kMostBytes = 60 * 1024;
+    for (const QRect &whole : inWindow) {
+        const int rowsAtOnce = int(qMax<qsizetype>(1, kMostBytes / (qsizetype(whole.width()) * 4)));
+        for (int top = whole.top(); top <= whole.bottom(); top += rowsAtOnce) {
+            const QRect r(whole.left(), top, whole.width(), qMin(rowsAtOnce, whole.bottom() + 1 - top));
+            // Whole rows lie one after another in the picture already.
+            const bool rowsInPlace = r.left() == 0 && r.width() == picture.width()
+                                     && picture.bytesPerLine() == qsizetype(r.width()) * 4;
+            const QImage band = rowsInPlace ? QImage() : picture.copy(r);
+            const uchar *bits = rowsInPlace ? picture.constScanLine(r.top()) : band.constBits();
+            xcb_put_image(m_x->c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_x->copy, m_x->gc, uint16_t(r.width()),
+                          uint16_t(r.height()), int16_t(r.x()), int16_t(r.y()), 0, m_x->depth,
+                          uint32_t(qsizetype(r.width()) * r.height() * 4), bits);
+        }
     }
     m_known += inWindow;
     knownChanged();
+    // The pictures are drawn over what Qt painted, where they are now.
     m_drawn.clear();
     for (const Placement &p : placements)
         m_drawn << QRect(p.at, p.picture.size());

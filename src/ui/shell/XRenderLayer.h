@@ -17,15 +17,17 @@ class QWidget;
 namespace vr {
 
 // Small pictures drawn by the X server over a widget's part of its window (RENDER),
-// with what lies beneath them put back from a copy of the window the server keeps.
+// with what lies beneath them put back from a copy the server keeps.
 //
 // Qt's repaints still draw the pictures where they are, so the screen never shows the
-// window without them. Once Qt has sent a part of the window, the server copies it
-// (taken()), and the few pixels the pictures covered there are put right in the copy
-// from what the repaint had beneath them. A frame then costs a few requests: the copy
-// put back where the pictures were drawn, each picture composited where it goes now at
-// the layer's opacity. The process touches no pixel and the widgets beneath are not
-// repainted. Graphics exposures are off: a copy wakes neither side.
+// window without them. Each repaint hands the server what Qt painted beneath the
+// pictures before it draws them (keep()): the copy only ever holds what Qt painted,
+// never what the screen happened to show, which is nothing where the window is covered,
+// clipped by its frame (a window manager growing it out of its title bar) or off the
+// screen. A frame then costs a few requests: the copy put back where the pictures
+// were drawn, each picture composited where it goes now at the layer's opacity. The
+// widgets beneath are not repainted. Graphics exposures are off: a copy wakes neither
+// side.
 //
 // Coordinates are the window's device pixels unless said otherwise.
 class XRenderLayer final
@@ -36,13 +38,6 @@ public:
         QImage picture; // premultiplied ARGB, device pixels
         QPoint at;      // its top-left corner in the window
     };
-    // What the window's picture holds beneath a picture, where Qt drew one.
-    struct Beneath
-    {
-        QImage pixels; // the window picture's format, device pixels
-        QPoint at;
-    };
-
     // A layer over the widget's area of its window, or null when that window cannot be
     // drawn this way: not an X11 window, no RENDER extension (0.10 or later), a scale
     // that is not a whole number, the widget not drawn in its top-level window.
@@ -54,13 +49,13 @@ public:
     // Whether the widget is still over the same window at the same scale.
     bool fits(const QWidget *widget) const;
 
-    // Qt has sent region (the widget's coordinates) to the screen, the pictures drawn
-    // at placements and beneath holding what they cover there: the server keeps a copy
-    // of what lies beneath.
-    void taken(const QRegion &region, const QList<Beneath> &beneath, const QList<Placement> &placements);
+    // Qt has painted everything beneath the widget within region (the widget's
+    // coordinates) into picture (the window's, 32 bits a pixel in the window's format),
+    // and draws the pictures at placements over it next: the copy takes those pixels.
+    void keep(const QImage &picture, const QRegion &region, const QList<Placement> &placements);
     // Puts the copy back where the pictures were drawn and draws them at their new
     // places; false, with nothing drawn, where the copy does not hold what lies
-    // beneath yet (the caller then has that part repainted, which leads to taken()).
+    // beneath yet (the caller then has that part repainted, which leads to keep()).
     bool frame(const QList<Placement> &placements, quint32 opacity);
 
     // The server composed what lies beneath within region (the window's device pixels)
