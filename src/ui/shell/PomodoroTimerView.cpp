@@ -294,6 +294,7 @@ public:
                 m_captionText.setTextFormat(Qt::PlainText);
                 m_captionText.setText(caption.toUpper());
                 m_captionText.prepare(QTransform(), m_captionFont);
+                m_captionPicture = QImage();
             }
             m_caption = caption;
             m_color = color;
@@ -320,14 +321,40 @@ protected:
         // where repainted, in bands: a draw of the whole ring is tall enough for the
         // raster engine to wake its worker threads for it.
         drawInBands(p, QPointF(0, 0), m_ring.image(size(), devicePixelRatioF(), m_color, m_progress), event->rect());
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setFont(m_captionFont);
-        p.setPen(Palette::textMuted());
-        const qreal top = (height() - m_timeHeight - 2 - m_captionHeight) / 2.0;
-        drawCentred(p, QRectF(0, top + m_timeHeight + 2, width(), m_captionHeight), m_captionText);
+        const QRect caption = captionArea();
+        if (event->rect().intersects(caption))
+            p.drawImage(caption.topLeft(), captionPicture());
     }
 
 private:
+    QRect captionArea() const
+    {
+        const qreal top = (height() - m_timeHeight - 2 - m_captionHeight) / 2.0;
+        return QRectF(0, top + m_timeHeight + 2, width(), m_captionHeight).toAlignedRect();
+    }
+    // The caption drawn once per change on a clear picture of its own, then only laid
+    // where it goes: the frames of the glow beneath lay the ring's pixels over each of
+    // theirs as a picture too, and a text drawn straight into the window comes out a
+    // few levels brighter than the same text laid from a picture.
+    const QImage &captionPicture()
+    {
+        const QRect area = captionArea();
+        const qreal dpr = devicePixelRatioF();
+        if (m_captionPicture.isNull() || m_captionPicture.devicePixelRatio() != dpr
+            || m_captionPicture.size() != (QSizeF(area.size()) * dpr).toSize()) {
+            m_captionPicture = QImage((QSizeF(area.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+            m_captionPicture.setDevicePixelRatio(dpr);
+            m_captionPicture.fill(Qt::transparent);
+            QPainter p(&m_captionPicture);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setFont(m_captionFont);
+            p.setPen(Palette::textMuted());
+            p.translate(-area.topLeft());
+            const qreal top = (height() - m_timeHeight - 2 - m_captionHeight) / 2.0;
+            drawCentred(p, QRectF(0, top + m_timeHeight + 2, width(), m_captionHeight), m_captionText);
+        }
+        return m_captionPicture;
+    }
     void glowChanged()
     {
         m_glowProgress = m_progress;
@@ -362,6 +389,7 @@ private:
     qreal m_timeHeight = 0;
     qreal m_captionHeight = 0;
     QStaticText m_captionText;
+    QImage m_captionPicture;
     QString m_caption;
     QColor m_color;
 };
