@@ -19,11 +19,13 @@ namespace vr::test {
 
 struct AppFixture : PlatformDoubles
 {
-    // apps: the installed applications the block lists' picker scans, none when null.
-    explicit AppFixture(bool trusted = false, AppCatalog *apps = nullptr)
+    // apps: the installed applications the block lists' picker scans, none when null;
+    // occlusion: the judge of covered windows, none (never covered) when null.
+    explicit AppFixture(bool trusted = false, AppCatalog *apps = nullptr, WindowOcclusion *occlusion = nullptr)
         : PlatformDoubles(trusted)
     {
         platform.appCatalog = apps;
+        platform.occlusion = occlusion;
         ModelContext::OpenResult store = ModelContext::open(storeDir.path(), clock);
         Q_ASSERT(store.ok());
         app = std::make_unique<VoskenRararApp>(platform, std::move(store.context));

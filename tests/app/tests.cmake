@@ -12,3 +12,9 @@ vosken_add_test(TestChartModule SOURCES ${dir}/TestChartModule.cpp ${dir}/AppFix
 set(VOSKEN_TEST_LIBS ${linked_charts})
 target_link_options(TestChartModule PRIVATE "LINKER:--dynamic-list=${VOSKEN_EXPORTED_SYMBOLS}")
 add_dependencies(TestChartModule vosken-charts)
+# What the X server draws over the main window after it is minimised, covered, moved,
+# resized or left for another desktop, on a real X server with a window manager.
+list(APPEND VOSKEN_CUSTOM_TESTS TestServerDrawnWindowChanges)
+vosken_add_test(TestServerDrawnWindowChanges SOURCES ${dir}/TestServerDrawnWindowChanges.cpp ${dir}/AppFixture.h
+                LIBS vosken_platform_linux
+                MODE xvfb TIMEOUT 150)
