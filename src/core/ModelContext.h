@@ -103,6 +103,8 @@ public:
     static QString storeFileName() { return QStringLiteral("VoskenRarar.sqlite"); }
     // The application data folder, where the store lies directly.
     static QString defaultFolder();
+    // The folder of this store.
+    QString folder() const { return m_folder; }
 
     // An opening in two steps, for a caller with other work to do meanwhile:
     // startOpening() takes the store's lock and starts reading the file (its check

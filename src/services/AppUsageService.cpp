@@ -7,12 +7,18 @@
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "core/ModelContext.h"
+#include "platform/DesktopEntry.h"
 #include "platform/SleepMonitor.h"
 #include "services/AppBlockerService.h"
 #include "services/BrowserAlertService.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
 #include <QUuid>
 
 namespace vr {
@@ -66,6 +72,10 @@ AppUsageService::~AppUsageService() = default;
 void AppUsageService::setModelContext(ModelContext *context)
 {
     m_modelContext = context;
+    if (m_modelContext && !m_journalChecked) {
+        m_journalChecked = true;
+        storeJournalLeftBehind();
+    }
 }
 
 void AppUsageService::setupObservers()
@@ -190,6 +200,13 @@ void AppUsageService::handleAppSwitch(const AppIdentity &app)
     m_startTime = m_clock.instant();
     m_currentIsLegitimateBrowser = !app.desktopId.isEmpty() && isLegitimateBrowser(app);
     ++m_stretchSerial;
+    if (m_modelContext && !isOwnApplication(app)) {
+        writeJournal();
+        m_journalTimer = m_clock.createTimer();
+        m_journalTimer->setAligned(true);
+        connect(m_journalTimer.get(), &Timer::timeout, this, &AppUsageService::writeJournal);
+        m_journalTimer->start(kJournalIntervalMs);
+    }
     if (m_currentIsLegitimateBrowser)
         startBrowserURLPolling(app);
     else
@@ -320,6 +337,18 @@ void AppUsageService::closeCurrentSession()
     if (m_nothingInFrontTimer)
         m_nothingInFrontTimer.release()->deleteLater();
     m_lastReadLine.clear();
+    // Stored now (or not to be stored): its note goes once it is.
+    struct RemoveNoteAtEnd
+    {
+        AppUsageService *service;
+        bool noted;
+        ~RemoveNoteAtEnd()
+        {
+            if (noted)
+                service->removeJournal();
+        }
+    } removeNote{this, m_journalTimer != nullptr};
+    m_journalTimer.reset();
     if (!m_currentApp || !m_startTime)
         return;
     const AppIdentity app = *m_currentApp;
@@ -564,6 +593,72 @@ void AppUsageService::cancelBrowserPolling()
     m_browserURLPollTimer.reset();
     m_readPending = false;
     m_pendingReadIsInitial = false;
+}
+
+QString AppUsageService::journalPath() const
+{
+    return m_modelContext ? QDir(m_modelContext->folder()).filePath(journalFileName()) : QString();
+}
+
+void AppUsageService::writeJournal()
+{
+    if (!m_currentApp || !m_startTime || journalPath().isEmpty())
+        return;
+    const AppIdentity &app = *m_currentApp;
+    const QString bundleID = app.desktopId.isEmpty() ? QStringLiteral("unknown") : app.desktopId;
+    const Clock::Instant end = stretchEnd();
+    const QJsonObject note{
+        {QStringLiteral("bundleID"), bundleID},
+        {QStringLiteral("appName"), app.name.isEmpty() ? QStringLiteral("Inconnu") : app.name},
+        {QStringLiteral("category"), resolveCategory(bundleID, app)},
+        {QStringLiteral("start"), m_startTime->wall.toMSecsSinceEpoch()},
+        // From the monotonic reading, as a stored record's end.
+        {QStringLiteral("noted"), m_startTime->wall.toMSecsSinceEpoch() + (end.monotonicMs - m_startTime->monotonicMs)},
+    };
+    QSaveFile file(journalPath());
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QJsonDocument(note).toJson(QJsonDocument::Compact));
+        file.commit();
+    }
+}
+
+void AppUsageService::removeJournal()
+{
+    if (!journalPath().isEmpty())
+        QFile::remove(journalPath());
+}
+
+void AppUsageService::storeJournalLeftBehind()
+{
+    QFile file(journalPath());
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return;
+    // Written by this program, but read back as any file: bounded, and checked.
+    const QJsonObject note = QJsonDocument::fromJson(file.read(64 * 1024)).object();
+    file.close();
+    removeJournal();
+    const QString bundleID = note.value(QStringLiteral("bundleID")).toString().left(DesktopEntry::kMaxIdLength);
+    const QString name = note.value(QStringLiteral("appName")).toString().left(DesktopEntry::kMaxNameLength);
+    const QString category = note.value(QStringLiteral("category")).toString();
+    const qint64 start = qint64(note.value(QStringLiteral("start")).toDouble());
+    const qint64 noted = qint64(note.value(QStringLiteral("noted")).toDouble());
+    const qint64 n = (noted - start) / 1000;
+    if (bundleID.isEmpty() || name.isEmpty() || !AppCategories::allKeys().contains(category) || start <= 0 || n < 1)
+        return;
+    AppUsageSession record;
+    record.id = QUuid::createUuid();
+    record.bundleID = bundleID;
+    record.appName = name;
+    record.startTime = QDateTime::fromMSecsSinceEpoch(start);
+    record.endTime = QDateTime::fromMSecsSinceEpoch(noted);
+    record.durationSeconds = n;
+    record.category = category;
+    Log::line(QStringLiteral("AppUsageService: the program ended abruptly during a stretch of ") + name
+              + QStringLiteral("; it is stored up to its last note"));
+    Log::line(QStringLiteral("Recording usage: ") + name + QStringLiteral(" (") + QString::number(n)
+              + QStringLiteral("s) in ") + category);
+    m_modelContext->insert(record);
+    m_modelContext->save();
 }
 
 bool AppUsageService::isLegitimateBrowser(const AppIdentity &app) const

@@ -81,6 +81,11 @@ public:
     // How long nothing may be in front before the open stretch ends (at the moment
     // nothing was): a desktop passes through nothing between two windows.
     static constexpr int kNothingInFrontGraceMs = 1000;
+    // The open stretch is noted in a file this often (and when it opens), so that
+    // a program ended abruptly (its display server gone, a crash, a kill) loses at
+    // most this much of it: the next start stores it up to the last note.
+    static constexpr int kJournalIntervalMs = 5000;
+    static QString journalFileName() { return QStringLiteral("open-stretch.json"); }
 
     // sleepMonitor may be null (sleep is then not followed). ownDesktopId is this
     // program's desktop-file id (the application's desktop file name when empty).
@@ -147,6 +152,10 @@ private:
     void closeBrowserDomainSession();
     void cancelBrowserPolling();
     void logRead(const AppIdentity &app, const BrowserTabRead &read, const BrowserURLReadResult &result);
+    QString journalPath() const;
+    void writeJournal();
+    void removeJournal();
+    void storeJournalLeftBehind();
 
     bool isLegitimateBrowser(const AppIdentity &app) const;
     bool isOwnApplication(const AppIdentity &app) const;
@@ -197,6 +206,9 @@ private:
     // The last read logged for the open stretch (browsers other than Firefox log a
     // read only when it differs from the last one).
     QString m_lastReadLine;
+    // Notes the open stretch while it would be stored (not ours, a store to note it in).
+    std::unique_ptr<Timer> m_journalTimer;
+    bool m_journalChecked = false;
 
     qint64 m_sessionLegitimateTime = 0;
     qint64 m_sessionDistractedTime = 0;

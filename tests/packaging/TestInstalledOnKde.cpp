@@ -23,8 +23,14 @@
 #include <QElapsedTimer>
 #include <QProcess>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <functional>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using vr::test::CompositorControl;
 
@@ -158,6 +164,7 @@ private:
     qint64 startClient(const QString &program, const QStringList &arguments);
     // Waits for a line of the program's log.
     bool waitForLine(const QByteArray &line, int timeoutMs = kTimeout);
+    static qint64 compositorPid();
 
     std::unique_ptr<CompositorControl> m_compositor;
     QString m_program;
@@ -294,10 +301,60 @@ void TestInstalledOnKde::installedProgramFollowsKWinsWindows()
     QTRY_COMPARE_WITH_TIMEOUT(m_compositor->activeProcess(), m_app.processId(), kTimeout);
     QVERIFY(!m_compositor->isHidden(native));
 
-    ::kill(pid_t(m_app.processId()), SIGTERM);
+    // The compositor dies (a crash, or the session's end) while the native window's
+    // stretch is open: Qt ends the program, which stores the stretch if it sees the
+    // loss first, else at its next start, up to its last note.
+    const QByteArray switched = "Switched from Vosken Rarar to Native fixture\n";
+    const qsizetype before = m_log.count(switched);
+    m_compositor->focus(native);
+    QTRY_VERIFY_WITH_TIMEOUT((waitForLine(switched, 50), m_log.count(switched) > before), kTimeout);
+    // Past the first note of the stretch (which it lands on within 5 % of its time).
+    QTest::qWait(5500);
+    const qint64 compositor = compositorPid();
+    QVERIFY(compositor > 0);
+    ::kill(pid_t(compositor), SIGKILL);
     QVERIFY(m_app.waitForFinished(kTimeout));
     m_log += m_app.readAll();
-    QVERIFY2(m_app.exitStatus() == QProcess::NormalExit && m_app.exitCode() == 0, m_log.constData());
+
+    // Started again, with no display server: the stretch is in the store.
+    QProcess again;
+    QProcessEnvironment offscreen = QProcessEnvironment::systemEnvironment();
+    offscreen.insert("QT_QPA_PLATFORM", "offscreen");
+    offscreen.remove("WAYLAND_DISPLAY");
+    offscreen.remove("DISPLAY");
+    again.setProcessEnvironment(offscreen);
+    again.setProcessChannelMode(QProcess::MergedChannels);
+    again.start(m_program, {});
+    QByteArray againLog;
+    QTRY_VERIFY_WITH_TIMEOUT((againLog += again.readAll()).contains("VoskenPlannerApp: Accessibility permissions granted"),
+                             kTimeout);
+    ::kill(pid_t(again.processId()), SIGTERM);
+    QVERIFY(again.waitForFinished(kTimeout));
+    againLog += again.readAll();
+    QCOMPARE(again.exitCode(), 0);
+    auto store = vr::ModelContext::open(vr::ModelContext::defaultFolder(), vr::Clock::system(), {});
+    QVERIFY2(store.ok(), qPrintable(store.errorText));
+    const auto records = store.context->appUsageSessions(std::nullopt, std::nullopt); // newest first
+    QVERIFY(!records.isEmpty());
+    QCOMPARE(records.first().bundleID, "vr-native");
+    QVERIFY2(records.first().durationSeconds >= 4, QByteArray(m_log + againLog).constData());
+}
+
+qint64 TestInstalledOnKde::compositorPid()
+{
+    // The other end of a connection to the compositor's socket.
+    const QString path = QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(qEnvironmentVariable("WAYLAND_DISPLAY"));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(path);
+    std::memcpy(address.sun_path, encoded.constData(), std::min(size_t(encoded.size()), sizeof(address.sun_path) - 1));
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    const bool known = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0
+                       && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0;
+    ::close(fd);
+    return known ? peer.pid : 0;
 }
 
 QTEST_GUILESS_MAIN(TestInstalledOnKde)

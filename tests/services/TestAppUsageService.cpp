@@ -100,6 +100,7 @@ private Q_SLOTS:
     void nothingInFrontEndsTheStretch_data();
     void nothingInFrontEndsTheStretch();
     void browserReadsLoggedUnderTheirName();
+    void abruptEndLosesAtMostTheLastNote();
 
 private:
     void makeService(bool withStore = true);
@@ -903,6 +904,61 @@ void TestAppUsageService::browserReadsLoggedUnderTheirName()
     QCOMPARE(firefoxLog.linesStartingWith("AppUsageService: [Firefox/AX]"),
              QStringList(3, "AppUsageService: [Firefox/AX] domain via AXWebArea → docs.example.org"));
     m_service->stopTracking();
+}
+
+void TestAppUsageService::abruptEndLosesAtMostTheLastNote()
+{
+    makeService();
+    const QString note = QDir(m_store->folder()).filePath(AppUsageService::journalFileName());
+    m_service->startTracking();
+    m_workspace->activate(own());
+    m_clock->advanceSeconds(6);
+    QVERIFY(!QFile::exists(note)); // our own stretch is never stored
+    m_workspace->activate(terminal());
+    QVERIFY(QFile::exists(note));
+    m_clock->advanceSeconds(12.3);
+
+    // The program ends without a word (its display server gone): nothing stored yet.
+    m_service.reset();
+    QVERIFY(m_store->context().appUsageSessions(std::nullopt, std::nullopt).isEmpty());
+    // The next start stores the stretch up to its last note, ten seconds in.
+    LogCapture log;
+    makeService(false);
+    m_service->setModelContext(&m_store->context());
+    auto records = m_store->context().appUsageSessions(std::nullopt, std::nullopt);
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records.first().bundleID, kTerminal);
+    QCOMPARE(records.first().durationSeconds, 10);
+    QCOMPARE(records.first().category, "category_development");
+    QCOMPARE(records.first().startTime.msecsTo(records.first().endTime), 10000);
+    QCOMPARE(log.linesStartingWith("Recording usage: "), QStringList{"Recording usage: Terminal (10s) in category_development"});
+    QVERIFY(!QFile::exists(note));
+
+    // Stored the usual way, the stretch leaves no note to be stored twice.
+    m_service->startTracking();
+    m_workspace->activate(calculator());
+    m_clock->advanceSeconds(7);
+    QVERIFY(QFile::exists(note));
+    m_service->stopTracking();
+    QVERIFY(!QFile::exists(note));
+    m_service.reset();
+    makeService(false);
+    m_service->setModelContext(&m_store->context());
+    records = m_store->context().appUsageSessions(std::nullopt, std::nullopt);
+    QCOMPARE(records.size(), 2);
+    QCOMPARE(records.first().bundleID, kCalculator);
+    QCOMPARE(records.first().durationSeconds, 7);
+
+    // A note that is not one of ours is dropped.
+    QFile junk(note);
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write(R"({"bundleID": "x", "appName": "X", "category": "DROP TABLE", "start": 1, "noted": 99999})");
+    junk.close();
+    m_service.reset();
+    makeService(false);
+    m_service->setModelContext(&m_store->context());
+    QCOMPARE(m_store->context().appUsageSessions(std::nullopt, std::nullopt).size(), 2);
+    QVERIFY(!QFile::exists(note));
 }
 
 QTEST_GUILESS_MAIN(TestAppUsageService)
