@@ -97,6 +97,18 @@ Exec=$program
 NoDisplay=true
 X-KDE-Wayland-Interfaces=org_kde_plasma_window_management,org_kde_kwin_fake_input
 EOF
+    # The program built beside it, which a test may start: KWin reads the entries
+    # once its first client connects and may not see one written later.
+    if [ -x "$(dirname "$program")/vosken-rarar" ]; then
+      cat > "$applications/vosken-wayland-test-program.desktop" <<EOF
+[Desktop Entry]
+Type=Application
+Name=Vosken Rarar under test
+Exec=$(dirname "$program")/vosken-rarar
+NoDisplay=true
+X-KDE-Wayland-Interfaces=org_kde_plasma_window_management
+EOF
+    fi
     socket=vosken-wayland-$$
     KWIN_COMPOSE=Q "$work/kwin_wayland" --virtual --width 1280 --height 800 --socket "$socket" \
       --no-lockscreen --no-global-shortcuts --no-kactivities --xwayland "$work/ready.sh" \

@@ -201,19 +201,16 @@ void TestOwnWindowsOnWayland::siteAlertStaysItsWholeTime()
 
 void TestOwnWindowsOnWayland::secondStartBringsTheWindowForward()
 {
-    // The program as built, known to KDE Plasma by a desktop entry naming its path.
+    // The program as built (wayland-session.sh gives KDE Plasma a desktop entry
+    // naming its path).
     const QString program = QStringLiteral(VOSKEN_BIN_DIR "/vosken-rarar");
-    write(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-              + "/applications/vosken-own-windows-test.desktop",
-          "[Desktop Entry]\nType=Application\nName=Vosken Rarar under test\nNoDisplay=true\nExec=" + program.toUtf8()
-              + "\nX-KDE-Wayland-Interfaces=org_kde_plasma_window_management\n");
     QProcess first;
     first.setProcessChannelMode(QProcess::MergedChannels);
     first.start(program, {});
     QVERIFY(first.waitForStarted(kTimeout));
     QByteArray out;
-    QTRY_VERIFY_WITH_TIMEOUT((out += first.readAll()).contains("SessionBackends: the front application is followed through"),
-                             kTimeout);
+    QTRY_VERIFY2_WITH_TIMEOUT((out += first.readAll()).contains("SessionBackends: the front application is followed through"),
+                              out.constData(), kTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(m_compositor->hasWindow(first.processId()), kTimeout);
 
     // Another application in front, then the program started again.
