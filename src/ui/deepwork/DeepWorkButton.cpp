@@ -1,6 +1,7 @@
 #include "ui/deepwork/DeepWorkButton.h"
 
 #include "core/Palette.h"
+#include "ui/kit/Shapes.h"
 #include "ui/kit/Motion.h"
 
 #include <QKeyEvent>
@@ -20,9 +21,10 @@ DeepWorkButton::DeepWorkButton(QWidget *parent)
 
 QPainterPath DeepWorkButton::outline() const
 {
-    QPainterPath path;
-    path.addRect(QRectF(rect()));
-    return path;
+    // Inside the control by half the ring's width: a ring drawn on its very edge
+    // was half cut off, wholly where the control meets a sheet's edge (a row of
+    // the task picker's lists).
+    return Shapes::continuousRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8);
 }
 
 void DeepWorkButton::paintFocusRing(QPainter &painter) const
