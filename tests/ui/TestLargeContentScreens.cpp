@@ -174,6 +174,15 @@ private Q_SLOTS:
                 QVERIFY(scrollToEnd(probe, bar, 600));
                 QCOMPARE(todo->cards().last()->task(), todo->tasks().last());
                 QVERIFY2(todo->cards().size() < 60, qPrintable(QString::number(todo->cards().size())));
+            } else {
+                // Both columns a third of the way down, where the drops come.
+                for (QScrollBar *scrolled : {bar, barOf(doing, QStringLiteral("columnScroll"))}) {
+                    for (int i = 0; i < 200 && scrolled->value() < scrolled->maximum() / 3; ++i) {
+                        probe.measure([&] { scrolled->setValue(scrolled->value() + 600); });
+                        run(probe, 1);
+                    }
+                }
+                QVERIFY(todo->tasks().indexOf(todo->cards().first()->task()) > 400);
             }
             // Drops of the column's first card seen on the next column: each card
             // leaves one column and enters the other, wherever the column was scrolled.
