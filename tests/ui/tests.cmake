@@ -8,3 +8,7 @@ vosken_add_test(TestServerDrawnBubbles SOURCES ${dir}/TestServerDrawnBubbles.cpp
 # the process paints.
 list(APPEND VOSKEN_CUSTOM_TESTS TestServerDrawnGlow)
 vosken_add_test(TestServerDrawnGlow SOURCES ${dir}/TestServerDrawnGlow.cpp MODE xvfb)
+# Screens holding a day of 50,000 tasks, a board of 5,000, 2,000 projects: most of its
+# time goes to putting the records in (about 25 s in all on this machine).
+list(APPEND VOSKEN_CUSTOM_TESTS TestLargeContentScreens)
+vosken_add_test(TestLargeContentScreens SOURCES ${dir}/TestLargeContentScreens.cpp TIMEOUT 180)
