@@ -100,18 +100,20 @@ private Q_SLOTS:
         // The agenda froze 1.33 s on its day of 5,000 tasks; the board took 145 to
         // 235 ms a drop and turns of up to 279 ms scrolling its column, longer the
         // deeper; 2,000 projects opened in 522 ms; a sheet with a 1 MB description
-        // in 0.9 to 1.2 s.
-        QTest::newRow("agenda, 5,000 tasks today of 50,000") << "agenda" << 100;
-        QTest::newRow("board of 5,000 tasks, drops on the next column") << "board drops" << 100;
-        QTest::newRow("board, a column of 1,667 cards scrolled fast to its end") << "board scroll" << 100;
-        QTest::newRow("projects overview, 2,000 projects") << "projects" << 100;
+        // in 0.9 to 1.2 s. Here they take 26 to 57 ms of the thread's time alone,
+        // twice that beside other tests on a busy machine: the bounds leave room for
+        // that and still tell such freezes.
+        QTest::newRow("agenda, 5,000 tasks today of 50,000") << "agenda" << 150;
+        QTest::newRow("board of 5,000 tasks, drops on the next column") << "board drops" << 150;
+        QTest::newRow("board, a column of 1,667 cards scrolled fast to its end") << "board scroll" << 150;
+        QTest::newRow("projects overview, 2,000 projects") << "projects" << 150;
         // Titles and descriptions of colour emoji: each is shaped to be measured and
         // again to be painted, and every shaping decodes each emoji's picture anew
         // (about 0.1 ms an emoji); 600 ms before.
-        QTest::newRow("board, a name of 10,000 characters and mixed scripts") << "long name" << 200;
-        QTest::newRow("task sheet, a description of 1 MB in one paragraph") << "sheet 1 MB" << 100;
-        QTest::newRow("task sheet, a description of 1 MB in short lines") << "sheet 1 MB lines" << 100;
-        QTest::newRow("task sheet, a description of 100 kB") << "sheet 100 kB" << 100;
+        QTest::newRow("board, a name of 10,000 characters and mixed scripts") << "long name" << 250;
+        QTest::newRow("task sheet, a description of 1 MB in one paragraph") << "sheet 1 MB" << 150;
+        QTest::newRow("task sheet, a description of 1 MB in short lines") << "sheet 1 MB lines" << 150;
+        QTest::newRow("task sheet, a description of 100 kB") << "sheet 100 kB" << 150;
     }
 
     void largeContent()

@@ -228,8 +228,9 @@ FilteredTaskList::FilteredTaskList(const ScreenServices &services, const QDate &
     if (m_services.context) {
         m_tasks = std::make_unique<LiveQuery<TaskItem>>(
             m_services.context,
-            [](const TaskItem &t) { return t.statusValue() != rawValue(TaskStatus::done) && !t.parentTask(); },
-            [](const TaskItem &a, const TaskItem &b) { return DayList::before(a, b); });
+            // Unsorted: the day's rule sorts the day's tasks alone, in the same order
+            // (a stable sort of a part keeps the order the whole would have).
+            [](const TaskItem &t) { return t.statusValue() != rawValue(TaskStatus::done) && !t.parentTask(); });
         connect(m_tasks.get(), &LiveQueryBase::resultsChanged, this, &FilteredTaskList::tasksChanged);
     }
     connect(&Localizer::instance(), &Localizer::languageChanged, this, &FilteredTaskList::retranslate);
