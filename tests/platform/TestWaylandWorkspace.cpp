@@ -616,9 +616,9 @@ void TestWaylandWorkspace::nothingInFrontWithoutAnActiveWindow_data()
 
 void TestWaylandWorkspace::nothingInFrontWithoutAnActiveWindow()
 {
-    // The application in front stops being so when no window is active: its
-    // coming back is a new activation (the blocker checks it again, a stretch
-    // of use starts again).
+    // The application in front stops being so when no window is active, and that
+    // is announced once (the usage tracker ends its stretch on it): its coming
+    // back is a new activation (the blocker checks it again, a stretch starts).
     QFETCH(QString, how);
     qint64 front = m_xtermPid;
     QVERIFY(focusAndWait(front) >= 0);
@@ -628,6 +628,7 @@ void TestWaylandWorkspace::nothingInFrontWithoutAnActiveWindow()
         stopClient(alone);
         m_compositor->showFormerWorkspace();
     });
+    auto nothing = std::make_unique<QSignalSpy>(m_workspace.get(), &vr::Workspace::nothingInFront);
     m_compositor->showEmptyWorkspace();
     if (how != QLatin1String("switched away")) {
         QTRY_VERIFY_WITH_TIMEOUT(!m_workspace->frontmostApplication(), kTimeout);
@@ -635,6 +636,7 @@ void TestWaylandWorkspace::nothingInFrontWithoutAnActiveWindow()
                                     {"vr-native", "Native window, alone"});
         QVERIFY(front > 0);
         QVERIFY(focusAndWait(front) >= 0);
+        nothing = std::make_unique<QSignalSpy>(m_workspace.get(), &vr::Workspace::nothingInFront);
         if (how == QLatin1String("closed")) {
             stopClient(alone);
             alone = 0;
@@ -644,6 +646,7 @@ void TestWaylandWorkspace::nothingInFrontWithoutAnActiveWindow()
     }
     QTRY_VERIFY_WITH_TIMEOUT(!m_workspace->frontmostApplication(), kTimeout);
     QCOMPARE(m_compositor->activeProcess(), 0);
+    QCOMPARE(nothing->size(), 1);
 
     QSignalSpy changes(m_workspace.get(), &vr::Workspace::frontApplicationChanged);
     if (how == QLatin1String("minimised")) {
