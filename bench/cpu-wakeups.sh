@@ -31,7 +31,8 @@
 #   running, minimised     the same, the main window minimised
 #   running, deep work     the same phase on the deep work screen, brought to the
 #                          deep-dive look (tint, bubbles, the ring's glow) by a pause
-#                          and a resume from its own controls
+#                          and a resume while it shows (from the application menu's
+#                          panel)
 # On a long-used store (bench-long-used-store: 40 projects, 2,000 tasks, 20,000
 # session records, 500,000 usage records), a 25-minute work phase started as above:
 #   board                  the first project's board, chosen in the sidebar
@@ -316,11 +317,10 @@ stop_app() {
   wait "$app_pid" 2> /dev/null || true
 }
 
-# A 25-minute work phase from the application menu's panel: the menu, its last entry
-# (the panel, opened at the pointer), then the panel's "25".
-start_work_phase() {
-  local panel candidate starts
-  starts=$(count_log "AppUsageService: Starting tracking")
+# Opens the application menu's panel (its last entry opens it at the pointer) and
+# clicks it at x y from its top-left corner.
+click_in_panel() { # x y
+  local panel candidate
   click 50 9
   xdotool key Up Return
   sleep 1
@@ -331,9 +331,16 @@ start_work_phase() {
   done
   [ -n "$panel" ] || fail "the panel did not open"
   geometry "$panel"
-  xdotool mousemove --sync $((wx + 89)) $((wy + 95)) click 1
+  xdotool mousemove --sync $((wx + $1)) $((wy + $2)) click 1
   sleep 1
   geometry "$window"
+}
+
+# A 25-minute work phase from the application menu's panel: the panel's "25".
+start_work_phase() {
+  local starts
+  starts=$(count_log "AppUsageService: Starting tracking")
+  click_in_panel 89 95
   xdotool mousemove $((wx + 600)) $((wy + 400)) # away from the card: no hover
   [ "$(count_log "AppUsageService: Starting tracking")" -gt "$starts" ] || fail "the work phase did not start"
 }
@@ -422,17 +429,16 @@ if wanted idle || wanted mini-timer || wanted covered || wanted minimised || wan
   fi
 
   if wanted deep-work; then
-    # The deep work screen from the sidebar; a pause and a resume from its controls
-    # take the phase into the deep-dive look (tint and rising bubbles).
+    # The deep work screen from the sidebar; a pause and a resume while it shows take
+    # the phase into the deep-dive look (tint and rising bubbles). They are pressed in
+    # the application menu's panel, whose pause button (then resume) stays where it is
+    # whatever the screen's card holds; the resume starts the tracking again.
     choose_in_sidebar "deep work" "$row_deep_work"
-    # The pause button, under the all-done panel of a phase with no task; the resume
-    # starts the tracking again.
     starts=$(count_log "AppUsageService: Starting tracking")
-    click 644 671
-    sleep 1
-    click 644 671
+    click_in_panel 65 68
+    click_in_panel 65 68
     if [ "$(count_log "AppUsageService: Starting tracking")" -le "$starts" ]; then
-      fail "the deep work screen's pause and resume were not pressed"
+      fail "the pause and resume were not pressed in the panel"
     fi
     xdotool mousemove $((wx + 1000)) $((wy + 700))
     # The coach's card of the pause stays 8 s: measured once it has gone.
