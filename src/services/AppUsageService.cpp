@@ -18,8 +18,9 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QUuid>
+
+#include <cstdio>
 
 namespace vr {
 
@@ -615,11 +616,20 @@ void AppUsageService::writeJournal()
         // From the monotonic reading, as a stored record's end.
         {QStringLiteral("noted"), m_startTime->wall.toMSecsSinceEpoch() + (end.monotonicMs - m_startTime->monotonicMs)},
     };
-    QSaveFile file(journalPath());
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(QJsonDocument(note).toJson(QJsonDocument::Compact));
-        file.commit();
-    }
+    // Written beside and renamed over the last note, so a reader finds one whole note
+    // or the one before; never synced to the disk: this runs on the GUI thread every few
+    // seconds of a phase, and a sync can wait on the disk far longer than a frame. What
+    // the system loses of it in a power cut is a few seconds of one stretch.
+    const QString path = journalPath();
+    const QString written = path + QStringLiteral(".new");
+    QFile file(written);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    const QByteArray bytes = QJsonDocument(note).toJson(QJsonDocument::Compact);
+    const bool whole = file.write(bytes) == bytes.size();
+    file.close();
+    if (!whole || std::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()) != 0)
+        QFile::remove(written);
 }
 
 void AppUsageService::removeJournal()
