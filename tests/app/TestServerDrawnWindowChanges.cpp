@@ -280,7 +280,7 @@ bool TestServerDrawnWindowChanges::aimBubbleAt(const QWidget *widget)
 void TestServerDrawnWindowChanges::freeze(bool frozen)
 {
     m_frozen = frozen;
-    m_frozenAt = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+    m_frozenAt = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 + m_bubbleTimeShift;
     if (frozen)
         m_seconds.stop();
     else
