@@ -25,6 +25,7 @@
 #include <QSqlQuery>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -149,6 +150,89 @@ const TableSpec &specOf(const char *table)
     Q_UNREACHABLE();
 }
 
+// CREATE TABLE of a table of the schema, under the given name.
+QString createTableSql(const TableSpec &spec, const QString &name)
+{
+    QStringList columns;
+    for (const auto &column : spec.columns) {
+        QString declaration = QString::fromLatin1(column.first) + QLatin1Char(' ') + QString::fromLatin1(column.second);
+        if (declaration.contains(QLatin1String("REFERENCES")))
+            declaration += QLatin1String(kCascade);
+        columns << declaration;
+    }
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(name, columns.join(QStringLiteral(", ")));
+}
+
+// A foreign key of the schema: the column, the table it points into and its delete
+// rule, as SQLite's foreign_key_list names them.
+struct ForeignKey
+{
+    QString column;
+    QString parent;
+    QString onDelete;
+    bool operator==(const ForeignKey &) const = default;
+};
+
+QList<ForeignKey> foreignKeysOf(const TableSpec &spec)
+{
+    static const QRegularExpression reference(QStringLiteral("REFERENCES (\\w+)\\(id\\) ON DELETE (CASCADE|SET NULL)"));
+    QList<ForeignKey> keys;
+    for (const auto &column : spec.columns) {
+        const QRegularExpressionMatch match = reference.match(QLatin1String(column.second));
+        if (match.hasMatch())
+            keys.append({QString::fromLatin1(column.first), match.captured(1), match.captured(2)});
+    }
+    return keys;
+}
+
+void canonicalIdFunction(sqlite3_context *context, int, sqlite3_value **arguments);
+
+// Whether a stored id is in the one form this program writes: 36 characters, lower-case
+// hex digits and four dashes.
+bool isCanonicalId(const char *text, int size)
+{
+    if (size != 36)
+        return false;
+    for (int i = 0; i < 36; ++i) {
+        const char c = text[i];
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    return true;
+}
+
+// The raw connection under a Qt one, with this program's id function.
+sqlite3 *withIdFunctions(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    sqlite3_create_function_v2(connection, "vr_canonical_id", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               canonicalIdFunction, nullptr, nullptr, nullptr);
+    return connection;
+}
+
+// SQL function vr_canonical_id(text): the id as this program reads it (uuidFromText),
+// in the form it writes; NULL for a text that is no id. So the file can be brought in
+// line with what was read of it.
+void canonicalIdFunction(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(arguments[0]));
+    const QUuid id = text ? uuidFromText(QUtf8StringView(text, sqlite3_value_bytes(arguments[0]))) : QUuid();
+    if (id.isNull()) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QByteArray canonical = id.toByteArray(QUuid::WithoutBraces);
+    sqlite3_result_text(context, canonical.constData(), int(canonical.size()), SQLITE_TRANSIENT);
+}
+
 QString upsertSql(const TableSpec &spec)
 {
     QStringList names, marks, updates;
@@ -169,7 +253,8 @@ QString selectSql(const TableSpec &spec)
     QStringList names;
     for (const auto &column : spec.columns)
         names << QString::fromLatin1(column.first);
-    return QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+    // The rowid last: a row left out is taken out of the file by it.
+    return QStringLiteral("SELECT %1, rowid FROM %2 ORDER BY rowid")
         .arg(names.join(QStringLiteral(", ")), QString::fromLatin1(spec.name));
 }
 
@@ -273,8 +358,15 @@ public:
         const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
         if (!utf8)
             return {};
-        return uuidFromText(QUtf8StringView(utf8, sqlite3_column_bytes(m_statement, column)));
+        const int size = sqlite3_column_bytes(m_statement, column);
+        const QUuid id = uuidFromText(QUtf8StringView(utf8, size));
+        if (!id.isNull() && !m_otherForm)
+            m_otherForm = !isCanonicalId(utf8, size);
+        return id;
     }
+    // Whether an id read so far was one in another form than this program writes
+    // (capitals, braces): the file is then brought to the one form at the next save.
+    bool sawOtherForm() const { return m_otherForm; }
     QDateTime date(int column) const
     {
         return isNull(column) ? QDateTime() : QDateTime::fromMSecsSinceEpoch(integer(column));
@@ -295,6 +387,7 @@ private:
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_statement = nullptr;
     QSqlError m_error;
+    mutable bool m_otherForm = false;
 };
 
 // One stored session record as read on the worker thread, its task still an id.
@@ -321,6 +414,10 @@ struct StoredSession
 struct StoredSessions
 {
     QList<StoredSession> rows;
+    // The rows left out, by rowid: an id that is no UUID, or an earlier row's.
+    QList<qint64> leftOut;
+    // An id or a link in another form than this program writes was read.
+    bool otherForm = false;
     // The read's error, if any; the rows read before it are kept.
     QSqlError error;
 };
@@ -330,10 +427,16 @@ struct StoredSessions
 StoredSessions readSessionRows(RowReader &reader, const QString &sql)
 {
     StoredSessions out;
+    QSet<QUuid> seen;
     if (reader.exec(sql)) {
         while (reader.next()) {
             StoredSession row;
             row.id = reader.uuid(0);
+            if (row.id.isNull() || seen.contains(row.id)) {
+                out.leftOut.append(reader.integer(11));
+                continue;
+            }
+            seen.insert(row.id);
             row.startTime = reader.date(1);
             row.durationMinutes = reader.integer(2);
             row.completed = reader.integer(3) != 0;
@@ -353,6 +456,7 @@ StoredSessions readSessionRows(RowReader &reader, const QString &sql)
         // spare room.
         out.rows.squeeze();
     }
+    out.otherForm = reader.sawOtherForm();
     out.error = reader.lastError();
     reader.finish();
     return out;
@@ -380,9 +484,64 @@ StoredSessions readStoredSessions(const QString &path, int busyTimeoutMs, const 
     return out;
 }
 
+// The tables whose records make the graph: the first five of the schema, in the
+// order of the context's slots.
+constexpr int kGraphTables = 5;
+
+// The rows of a table of another layout that reading leaves out, by rowid: those
+// whose id is no UUID, and those whose UUID an earlier row has (the first row read of
+// an id is the one kept). Without a key, a table may hold any id any number of times.
+QList<qint64> leftOutRows(const QSqlDatabase &db, const char *table, QSqlError *error)
+{
+    RowReader q(db);
+    QList<qint64> out;
+    QSet<QUuid> seen;
+    if (q.exec(QStringLiteral("SELECT rowid, id FROM %1 ORDER BY rowid").arg(QLatin1String(table)))) {
+        while (q.next()) {
+            const QUuid id = q.uuid(1);
+            if (id.isNull() || seen.contains(id))
+                out.append(q.integer(0));
+            else
+                seen.insert(id);
+        }
+    }
+    if (q.lastError().isValid()) {
+        *error = q.lastError();
+        return {};
+    }
+    return out;
+}
+
+// Copies the store as found, and its "-wal" when it holds anything, to a free name
+// built on keepAs; the copy of the store, or empty (error says why).
+QString keepWhole(const QString &path, const QString &keepAs, QString *error)
+{
+    QString base;
+    for (int n = 1;; ++n) {
+        base = n == 1 ? keepAs : QStringLiteral("%1-%2").arg(keepAs).arg(n);
+        if (!QFileInfo::exists(base + QStringLiteral(".sqlite"))
+            && !QFileInfo::exists(base + QStringLiteral(".sqlite-wal")))
+            break;
+    }
+    const QString copy = base + QStringLiteral(".sqlite");
+    QFile store(path);
+    if (!store.copy(copy)) {
+        *error = store.errorString();
+        return {};
+    }
+    QFile wal(path + QStringLiteral("-wal"));
+    if (wal.size() > 0 && !wal.copy(copy + QStringLiteral("-wal"))) {
+        *error = wal.errorString();
+        QFile::remove(copy);
+        return {};
+    }
+    return copy;
+}
+
 // The records loaded at opening as read on the worker thread, their links still ids.
 struct StoredProject
 {
+    qint64 rowid = 0;
     QUuid id;
     QString name, projectDescription, colorHex, emoji;
     QDateTime createdAt;
@@ -390,6 +549,7 @@ struct StoredProject
 
 struct StoredPhase
 {
+    qint64 rowid = 0;
     QUuid id, projectId;
     QString name;
     qint64 orderIndex = 0;
@@ -398,6 +558,7 @@ struct StoredPhase
 
 struct StoredTask
 {
+    qint64 rowid = 0;
     QUuid id, projectId, phaseId, parentId;
     QString title, taskDescription, statusValue;
     qint64 priorityValue = 0;
@@ -407,6 +568,7 @@ struct StoredTask
 
 struct StoredResource
 {
+    qint64 rowid = 0;
     QUuid id, taskId;
     QString name, fileType;
     std::optional<QByteArray> fileURLData;
@@ -678,6 +840,23 @@ struct ModelContext::StoredGraph
     QList<StoredPhase> phases;
     QList<StoredTask> tasks;
     QList<StoredResource> resources;
+    // What this program cannot use as it is: the rows reading leaves out (by table,
+    // in the order of the slots), the tables of another layout with what differs.
+    QList<qint64> leftOut[kGraphTables];
+    QList<QPair<int, QStringList>> otherLayout;
+    // Where the file as found was kept, or why it could not be.
+    QString kept;
+    QString keptError;
+    // An id or a link in another form than this program writes was read.
+    bool otherForm = false;
+};
+
+struct ModelContext::Repair
+{
+    QList<qint64> leftOut[kGraphTables];
+    // The places in the schema of the tables to make again, and what differs in them.
+    QList<int> rebuild;
+    QList<QPair<int, QStringList>> otherLayout;
 };
 
 struct ModelContext::GraphRead
@@ -921,7 +1100,10 @@ QString ModelContext::userMessage(const OpenResult &result)
     case OpenOutcome::failedAfterReset:
         break;
     }
-    // The cause in the interface language; SQLite's own words go to the details.
+    // The cause in the interface language; SQLite's own words go to the details. A
+    // file of another layout is no matter of disk space or permissions.
+    if (result.causeKey == QLatin1String("store_cause_other_layout"))
+        return localizedArgs(QStringLiteral("store_other_layout_message"), localized(result.causeKey));
     return localizedArgs(QStringLiteral("store_unavailable_message"),
                          localized(result.causeKey.isEmpty() ? VR_KEY("store_cause_unknown") : result.causeKey));
 }
@@ -1005,7 +1187,8 @@ void ModelContext::startReadingGraph()
     if (!QFileInfo::exists(m_path))
         return;
     m_graphRead = std::make_unique<GraphRead>();
-    m_graphRead->future = QtConcurrent::run(&ModelContext::readStoredGraph, m_path, m_options.busyTimeoutMs);
+    m_graphRead->future =
+        QtConcurrent::run(&ModelContext::readStoredGraph, m_path, m_options.busyTimeoutMs, keptCopyBase());
 }
 
 ModelContext::Attempt ModelContext::finishOpeningDatabase()
@@ -1022,8 +1205,21 @@ ModelContext::Attempt ModelContext::finishOpeningDatabase()
         fresh = graph.fresh;
         if (graph.attempt.failure != Failure::none)
             return graph.attempt;
-        if (!fresh)
+        // A table of another layout cannot take this program's saves: it is made
+        // again, and only once the file as found is kept.
+        if (!graph.otherLayout.isEmpty() && graph.kept.isEmpty()) {
+            Attempt attempt;
+            attempt.failure = Failure::stop;
+            attempt.causeKey = VR_KEY("store_cause_cannot_set_aside");
+            attempt.error = QStringLiteral("its tables are not of this program's layout, and the file as found "
+                                           "could not be kept: %1")
+                                .arg(graph.keptError);
+            return attempt;
+        }
+        if (!fresh) {
+            m_idsCanonical = !graph.otherForm;
             makeGraph(graph);
+        }
     }
 
     // The connection that writes, on a store that passed the check (or a new one).
@@ -1038,6 +1234,7 @@ ModelContext::Attempt ModelContext::finishOpeningDatabase()
     if (attempt.failure != Failure::none)
         return stop(attempt);
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    withIdFunctions(db);
     {
         QSqlQuery q(db);
         // Debian's SQLite zeroes every page it frees ("secure_delete"): a long title
@@ -1054,6 +1251,23 @@ ModelContext::Attempt ModelContext::finishOpeningDatabase()
         attempt = createSchema();
         if (attempt.failure != Failure::none)
             return stop(attempt);
+    }
+    // The rows left out go, and the tables of another layout are made again, now
+    // that the file as found is kept. A table made again is needed to save at all;
+    // rows left out only have to go before the next save.
+    if (m_repair) {
+        QSqlError error;
+        if (!repair(&error)) {
+            if (!m_repair->rebuild.isEmpty()) {
+                Attempt failed = failedWith(error);
+                if (failed.failure == Failure::resettable || failed.causeKey == QLatin1String("store_cause_unknown"))
+                    failed.causeKey = VR_KEY("store_cause_other_layout");
+                return stop(failed);
+            }
+            Log::line(QStringLiteral("Store: the rows left out could not be taken out of %1 yet (%2); saving tries "
+                                     "again.")
+                          .arg(m_path, describe(error)));
+        }
     }
 
     m_statements = std::make_unique<Statements>(db);
@@ -1149,6 +1363,20 @@ void ModelContext::finishSessionAdoption()
     }
     if (read->unusableRows > 0)
         noteUnusableRows(QStringLiteral("%1 in session").arg(read->unusableRows));
+    // Rows the read left out: the file as found goes aside (if it has not already),
+    // and they go from the file, as the opening's do.
+    if (read->stored && read->stored->otherForm)
+        m_idsCanonical = false;
+    if (read->stored && !read->stored->leftOut.isEmpty()) {
+        auto repair = std::make_unique<Repair>();
+        repair->leftOut[slot(ModelKind::session)] = read->stored->leftOut;
+        keepAsFound(std::move(repair));
+        QSqlError error;
+        if (m_statements && !this->repair(&error))
+            Log::line(QStringLiteral("Store: the rows left out could not be taken out of %1 yet (%2); saving tries "
+                                     "again.")
+                          .arg(m_path, describe(error)));
+    }
     Q_EMIT sessionsAdopted();
 }
 
@@ -1198,7 +1426,8 @@ bool ModelContext::adopt(PersistentModel *r)
     return true;
 }
 
-ModelContext::Attempt ModelContext::checkSchema(const QSqlDatabase &db, bool *fresh)
+ModelContext::Attempt ModelContext::checkSchema(const QSqlDatabase &db, bool *fresh,
+                                               QList<QPair<int, QStringList>> *otherLayout)
 {
     Attempt attempt;
     QSqlQuery q(db);
@@ -1248,6 +1477,56 @@ ModelContext::Attempt ModelContext::checkSchema(const QSqlDatabase &db, bool *fr
             return attempt;
         }
     }
+
+    // The columns are this program's; the constraints its saves rely on may not be (a
+    // table written by another tool): the id as the key every save writes by, the
+    // foreign keys that carry the delete rules into the file, checked at commit so a
+    // save may write records in any order.
+    for (int place = 0; place < tables().size(); ++place) {
+        const TableSpec &spec = tables().at(place);
+        const QLatin1String table(spec.name);
+        QStringList faults;
+        if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table)))
+            return fail(q.lastError());
+        for (int column = 0; q.next(); ++column) {
+            const bool key = q.value(5).toInt() != 0;
+            const QLatin1String declaration(spec.columns.value(column).second);
+            const bool shouldBe = declaration.contains(QLatin1String("PRIMARY KEY"));
+            if (key != shouldBe)
+                faults << (shouldBe ? QStringLiteral("%1 is not its primary key")
+                                    : QStringLiteral("%1 is part of its primary key"))
+                              .arg(q.value(1).toString());
+        }
+        if (!q.exec(QStringLiteral("PRAGMA foreign_key_list(%1)").arg(table)))
+            return fail(q.lastError());
+        QList<ForeignKey> keys;
+        while (q.next())
+            keys.append({q.value(3).toString(), q.value(2).toString(), q.value(6).toString()});
+        const QList<ForeignKey> expectedKeys = foreignKeysOf(spec);
+        for (const ForeignKey &key : expectedKeys) {
+            if (!keys.contains(key))
+                faults << QStringLiteral("%1 has no foreign key to %2 deleting by %3")
+                              .arg(key.column, key.parent, key.onDelete);
+        }
+        for (const ForeignKey &key : std::as_const(keys)) {
+            if (!expectedKeys.contains(key))
+                faults << QStringLiteral("%1 has a foreign key of its own to %2").arg(key.column, key.parent);
+        }
+        if (!expectedKeys.isEmpty()) {
+            if (!q.prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?")))
+                return fail(q.lastError());
+            q.addBindValue(QString(table));
+            if (!q.exec() || !q.next())
+                return fail(q.lastError());
+            const QString sql = q.value(0).toString();
+            if (sql.count(QLatin1String("INITIALLY DEFERRED"), Qt::CaseInsensitive)
+                < sql.count(QLatin1String("REFERENCES"), Qt::CaseInsensitive))
+                faults << QStringLiteral("its foreign keys are checked at each statement, not at commit");
+        }
+        q.finish();
+        if (!faults.isEmpty() && otherLayout)
+            otherLayout->append({place, faults});
+    }
     return attempt;
 }
 
@@ -1257,16 +1536,8 @@ ModelContext::Attempt ModelContext::createSchema()
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     QSqlQuery q(db);
     QStringList statements;
-    for (const TableSpec &spec : tables()) {
-        QStringList columns;
-        for (const auto &column : spec.columns) {
-            QString declaration = QString::fromLatin1(column.first) + QLatin1Char(' ') + QString::fromLatin1(column.second);
-            if (declaration.contains(QLatin1String("REFERENCES")))
-                declaration += QLatin1String(kCascade);
-            columns << declaration;
-        }
-        statements << QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(spec.name), columns.join(QStringLiteral(", ")));
-    }
+    for (const TableSpec &spec : tables())
+        statements << createTableSql(spec, QLatin1String(spec.name));
     statements << indexStatements();
     statements << QStringLiteral("PRAGMA user_version = %1").arg(kSchemaUserVersion);
 
@@ -1293,7 +1564,7 @@ ModelContext::Attempt ModelContext::createSchema()
     return attempt;
 }
 
-ModelContext::StoredGraph ModelContext::readStoredGraph(const QString &path, int busyTimeoutMs)
+ModelContext::StoredGraph ModelContext::readStoredGraph(const QString &path, int busyTimeoutMs, const QString &keepAs)
 {
     static std::atomic<int> serial{0};
     const QString name = QStringLiteral("vr-graph-reader-%1").arg(++serial);
@@ -1304,7 +1575,7 @@ ModelContext::StoredGraph ModelContext::readStoredGraph(const QString &path, int
         if (attempt.failure != Failure::none)
             return;
         const QSqlDatabase db = QSqlDatabase::database(name, false);
-        attempt = checkSchema(db, &graph.fresh);
+        attempt = checkSchema(db, &graph.fresh, &graph.otherLayout);
         if (attempt.failure != Failure::none || graph.fresh)
             return;
 
@@ -1321,25 +1592,46 @@ ModelContext::StoredGraph ModelContext::readStoredGraph(const QString &path, int
             return false;
         };
         if (!readTable("project", [&] {
-                graph.projects.append({q.uuid(0), q.text(1), q.text(2), q.text(3), q.text(4), q.date(5)});
+                graph.projects.append({q.integer(6), q.uuid(0), q.text(1), q.text(2), q.text(3), q.text(4), q.date(5)});
             }))
             return;
         if (!readTable("project_phase",
-                       [&] { graph.phases.append({q.uuid(0), q.uuid(4), q.text(1), q.integer(2), q.date(3)}); }))
+                       [&] {
+                           graph.phases.append(
+                               {q.integer(5), q.uuid(0), q.uuid(4), q.text(1), q.integer(2), q.date(3)});
+                       }))
             return;
         if (!readTable("task_item", [&] {
-                graph.tasks.append({q.uuid(0), q.uuid(8), q.uuid(9), q.uuid(10), q.text(1), q.text(2), q.text(3),
-                                    q.integer(4), q.optionalDate(5), q.optionalDate(7), q.date(6)});
+                graph.tasks.append({q.integer(11), q.uuid(0), q.uuid(8), q.uuid(9), q.uuid(10), q.text(1), q.text(2),
+                                    q.text(3), q.integer(4), q.optionalDate(5), q.optionalDate(7), q.date(6)});
             }))
             return;
-        readTable("task_resource", [&] {
-            graph.resources.append({q.uuid(0), q.uuid(5), q.text(1), q.text(2),
-                                    q.isNull(3) ? std::nullopt : std::optional<QByteArray>(q.bytes(3)), q.date(4)});
-        });
+        // Whether an id was in another form, however the reading ends.
+        const auto noteOtherForm = qScopeGuard([&] { graph.otherForm = q.sawOtherForm(); });
+        if (!readTable("task_resource", [&] {
+                graph.resources.append({q.integer(6), q.uuid(0), q.uuid(5), q.text(1), q.text(2),
+                                        q.isNull(3) ? std::nullopt : std::optional<QByteArray>(q.bytes(3)),
+                                        q.date(4)});
+            }))
+            return;
         // The session records are read on a worker thread once the store is open.
+        // A table of another layout is made again at the opening: the rows of its
+        // that reading leaves out must be known by then, the session records' too.
+        for (const auto &[place, faults] : std::as_const(graph.otherLayout)) {
+            if (place >= kGraphTables)
+                continue;
+            QSqlError error;
+            graph.leftOut[place] = leftOutRows(db, tables().at(place).name, &error);
+            if (error.isValid()) {
+                attempt = failedWith(error);
+                return;
+            }
+        }
     }();
     QSqlDatabase::database(name, false).close();
     QSqlDatabase::removeDatabase(name);
+    if (graph.attempt.failure == Failure::none && !graph.otherLayout.isEmpty() && !keepAs.isEmpty())
+        graph.kept = keepWhole(path, keepAs, &graph.keptError);
     if (graph.attempt.failure != Failure::none) {
         graph.projects.clear();
         graph.phases.clear();
@@ -1358,40 +1650,38 @@ void ModelContext::makeGraph(StoredGraph &graph)
     QList<QPair<TaskResource *, QUuid>> resourceTask;
 
     // A row whose id is no UUID, or the same UUID as an earlier row's (another case
-    // of it), cannot be told apart from others: it is left out and the file is
-    // said to be damaged, so that nothing is written over it.
-    QStringList unusable;
-    qsizetype unusableHere = 0;
-    const auto take = [&](PersistentModel *record) {
-        if (record->id().isNull()) {
+    // of it), cannot be told apart from others: it is left out, by its rowid. With
+    // the file as found kept aside, it is then taken out of the file and the rest is
+    // saved as usual; without, the file is said to be damaged, so that nothing is
+    // written over it.
+    auto repair = std::make_unique<Repair>();
+    for (int place = 0; place < kGraphTables; ++place)
+        repair->leftOut[place] = graph.leftOut[place];
+    int place = 0;
+    const auto take = [&](PersistentModel *record, qint64 rowid) {
+        if (record->id().isNull() || m_index[place].contains(record->id())) {
             delete record;
-            ++unusableHere;
+            if (!repair->leftOut[place].contains(rowid))
+                repair->leftOut[place].append(rowid);
             return false;
         }
-        if (!adopt(record)) {
-            ++unusableHere;
-            return false;
-        }
+        adopt(record);
         return true;
-    };
-    const auto tally = [&](const char *table) {
-        if (unusableHere > 0)
-            unusable << QStringLiteral("%1 in %2").arg(unusableHere).arg(QLatin1String(table));
-        unusableHere = 0;
     };
 
     for (const StoredProject &row : std::as_const(graph.projects))
-        take(new Project(row.id, row.name, row.projectDescription, row.colorHex, row.emoji, row.createdAt));
-    tally("project");
+        take(new Project(row.id, row.name, row.projectDescription, row.colorHex, row.emoji, row.createdAt),
+             row.rowid);
 
+    place = slot(ModelKind::projectPhase);
     phaseProject.reserve(graph.phases.size());
     for (const StoredPhase &row : std::as_const(graph.phases)) {
         auto *phase = new ProjectPhase(row.id, row.name, row.orderIndex, nullptr, row.createdAt);
-        if (take(phase))
+        if (take(phase, row.rowid))
             phaseProject.append({phase, row.projectId});
     }
-    tally("project_phase");
 
+    place = slot(ModelKind::taskItem);
     taskLinks.reserve(graph.tasks.size());
     for (const StoredTask &row : std::as_const(graph.tasks)) {
         auto *task = new TaskItem(row.id, row.title, row.taskDescription, TaskStatus::todo, TaskPriority::low,
@@ -1399,20 +1689,23 @@ void ModelContext::makeGraph(StoredGraph &graph)
         // The stored texts and numbers as they are, even ones no case reads.
         task->setStatusValue(row.statusValue);
         task->setPriorityValue(row.priorityValue);
-        if (take(task))
+        if (take(task, row.rowid))
             taskLinks.append({task, row.projectId, row.phaseId, row.parentId});
     }
-    tally("task_item");
 
+    place = slot(ModelKind::taskResource);
     resourceTask.reserve(graph.resources.size());
     for (const StoredResource &row : std::as_const(graph.resources)) {
         auto *resource = new TaskResource(row.id, row.name, row.fileType, std::nullopt, row.createdAt);
         if (row.fileURLData)
             resource->setFileURLData(*row.fileURLData);
-        if (take(resource))
+        if (take(resource, row.rowid))
             resourceTask.append({resource, row.taskId});
     }
-    tally("task_resource");
+    for (const auto &[table, faults] : std::as_const(graph.otherLayout))
+        repair->rebuild.append(table);
+    repair->otherLayout = graph.otherLayout;
+    const QString kept = graph.kept;
     graph = StoredGraph();
 
     for (const auto &[phase, projectId] : std::as_const(phaseProject))
@@ -1433,8 +1726,187 @@ void ModelContext::makeGraph(StoredGraph &graph)
             r->m_dirtyFields = 0;
         }
     }
-    if (!unusable.isEmpty())
-        noteUnusableRows(unusable.join(QLatin1String(", ")));
+    keepAsFound(std::move(repair), kept);
+}
+
+QString ModelContext::keptCopyBase() const
+{
+    const QString stamp = m_clock.now().toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    return QDir(m_folder).filePath(QStringLiteral("VoskenRarar.original-") + stamp);
+}
+
+void ModelContext::keepAsFound(std::unique_ptr<Repair> repair, QString kept)
+{
+    QStringList leftOut;
+    for (int place = 0; place < kGraphTables; ++place) {
+        if (!repair->leftOut[place].isEmpty())
+            leftOut << QStringLiteral("%1 in %2")
+                           .arg(repair->leftOut[place].size())
+                           .arg(QLatin1String(tables().at(place).name));
+    }
+    if (leftOut.isEmpty() && repair->rebuild.isEmpty())
+        return;
+    QStringList layouts;
+    for (const auto &[table, faults] : std::as_const(repair->otherLayout))
+        layouts << QStringLiteral("%1 (%2)")
+                       .arg(QLatin1String(tables().at(table).name), faults.join(QLatin1String(", ")));
+    QStringList what;
+    if (!leftOut.isEmpty())
+        what << QStringLiteral("rows whose id is not a UUID or repeats another row's, left out: %1")
+                    .arg(leftOut.join(QLatin1String(", ")));
+    if (!layouts.isEmpty())
+        what << QStringLiteral("tables of another layout, made again: %1").arg(layouts.join(QLatin1String("; ")));
+
+    // The file as found goes aside first (once a run: what was found later is in it).
+    QString error;
+    if (kept.isEmpty())
+        kept = m_keptAsFound;
+    if (kept.isEmpty())
+        kept = keepWhole(m_path, keptCopyBase(), &error);
+    if (kept.isEmpty()) {
+        // Nothing may be written over rows that could not be kept elsewhere first.
+        Log::line(QStringLiteral("Store: a copy of %1 could not be kept (%2).").arg(m_path, error));
+        noteUnusableRows(leftOut.join(QLatin1String(", ")));
+        return;
+    }
+    Log::line(QStringLiteral("Store: %1 holds what this program cannot use as it is (%2); the file as found is kept "
+                             "whole as %3, and the rest is read and saved as usual.")
+                  .arg(m_path, what.join(QLatin1String("; ")), kept));
+    const bool told = m_keptAsFound == kept;
+    m_keptAsFound = kept;
+    if (!told)
+        Q_EMIT keptAsFoundChanged();
+    if (m_repair) {
+        for (int place = 0; place < kGraphTables; ++place)
+            m_repair->leftOut[place] += repair->leftOut[place];
+    } else {
+        m_repair = std::move(repair);
+    }
+}
+
+bool ModelContext::repair(QSqlError *error)
+{
+    if (!m_repair)
+        return true;
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (!withIdFunctions(db)) {
+        *error = QSqlError(QStringLiteral("Unable to repair"), QStringLiteral("no SQLite connection"),
+                           QSqlError::ConnectionError);
+        return false;
+    }
+
+    // Tables are dropped and made again, rows taken out: the delete rules must not
+    // act meanwhile. Foreign keys are switched only outside a transaction.
+    // A table made again takes its old one's name as it is (views of another tool's
+    // that read it then read the new one, where a rename that checks the schema
+    // would refuse while the old one is gone).
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA foreign_keys = OFF"))
+        || !q.exec(QStringLiteral("PRAGMA legacy_alter_table = ON"))) {
+        *error = q.lastError();
+        return false;
+    }
+    auto pragmasBack = qScopeGuard([&db] {
+        QSqlQuery on(db);
+        on.exec(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
+        on.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    });
+    if (!execSql(db, "BEGIN", error))
+        return false;
+    auto failed = [&](QSqlQuery &query) {
+        *error = query.lastError();
+        query.finish();
+        execSql(db, "ROLLBACK", nullptr);
+        return false;
+    };
+
+    // The rows left out, by rowid, as the opening found them.
+    for (int place = 0; place < kGraphTables; ++place) {
+        if (m_repair->leftOut[place].isEmpty())
+            continue;
+        if (!q.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(QLatin1String(tables().at(place).name))))
+            return failed(q);
+        for (const qint64 rowid : std::as_const(m_repair->leftOut[place])) {
+            q.bindValue(0, rowid);
+            if (!q.exec())
+                return failed(q);
+        }
+        q.finish();
+    }
+
+    // A table of another layout is made again with this program's, its rows copied as
+    // they were read (a missing text as an empty one, a missing number as 0).
+    for (const int place : std::as_const(m_repair->rebuild)) {
+        const TableSpec &spec = tables().at(place);
+        const QLatin1String table(spec.name);
+        QStringList names, values;
+        for (const auto &column : spec.columns) {
+            const QString name = QString::fromLatin1(column.first);
+            const QLatin1String declaration(column.second);
+            names << name;
+            if (name != QLatin1String("id") && declaration.contains(QLatin1String("NOT NULL")))
+                values << QStringLiteral("coalesce(%1, %2)")
+                              .arg(name, declaration.startsWith(QLatin1String("TEXT")) ? QStringLiteral("''")
+                                                                                        : QStringLiteral("0"));
+            else
+                values << name;
+        }
+        const QStringList statements = {
+            QStringLiteral("DROP TABLE IF EXISTS vr_made_again"),
+            createTableSql(spec, QStringLiteral("vr_made_again")),
+            QStringLiteral("INSERT OR IGNORE INTO vr_made_again (%1) SELECT %2 FROM %3 ORDER BY rowid")
+                .arg(names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), table),
+            QStringLiteral("DROP TABLE %1").arg(table),
+            QStringLiteral("ALTER TABLE vr_made_again RENAME TO %1").arg(table),
+        };
+        for (const QString &sql : statements) {
+            if (!q.exec(sql))
+                return failed(q);
+        }
+    }
+    for (QString sql : indexStatements()) {
+        if (!q.exec(sql.replace(QLatin1String("CREATE INDEX "), QLatin1String("CREATE INDEX IF NOT EXISTS "))))
+            return failed(q);
+    }
+
+    // Every id and every link in the one form this program writes, and a link to a
+    // record that is not there (its row left out, or never there) none, as it reads.
+    for (int place = 0; place < kGraphTables; ++place) {
+        const TableSpec &spec = tables().at(place);
+        for (const auto &column : spec.columns) {
+            const QLatin1String name(column.first);
+            if (name != QLatin1String("id") && !name.endsWith(QLatin1String("_id")))
+                continue;
+            if (!q.exec(QStringLiteral("UPDATE %1 SET %2 = vr_canonical_id(%2) WHERE %2 IS NOT NULL "
+                                       "AND %2 IS NOT vr_canonical_id(%2)")
+                            .arg(QLatin1String(spec.name), name)))
+                return failed(q);
+        }
+        for (const ForeignKey &key : foreignKeysOf(spec)) {
+            if (!q.exec(QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %2 IS NOT NULL AND %2 NOT IN (SELECT id FROM %3)")
+                            .arg(QLatin1String(spec.name), key.column, key.parent)))
+                return failed(q);
+        }
+    }
+    if (!q.exec(QStringLiteral("PRAGMA foreign_key_check")))
+        return failed(q);
+    if (q.next()) {
+        *error = QSqlError(QStringLiteral("Unable to repair"),
+                           QStringLiteral("a link of %1 still points to no record").arg(q.value(0).toString()),
+                           QSqlError::StatementError);
+        q.finish();
+        execSql(db, "ROLLBACK", nullptr);
+        return false;
+    }
+    q.finish();
+    if (!execSql(db, "COMMIT", error)) {
+        execSql(db, "ROLLBACK", nullptr);
+        return false;
+    }
+    m_repair.reset();
+    m_idsCanonical = true;
+    Log::line(QStringLiteral("Store: %1 holds only what this program reads now.").arg(m_path));
+    return true;
 }
 
 void ModelContext::noteUnusableRows(const QString &where)
@@ -1586,7 +2058,7 @@ bool ModelContext::save()
         return false;
     }
     QSqlError error;
-    if (!writePending(&error)) {
+    if (!repair(&error) || !writePending(&error)) {
         m_lastSaveError = describe(error);
         noteStoreError(error);
         // Tried again a little later, whoever asked for this save.
@@ -1656,24 +2128,22 @@ bool ModelContext::writePending(QSqlError *error)
         return false;
     };
     // Ids are written in one form, lower case without braces. A store written by
-    // another tool may hold another (upper case, say): its rows are rewritten to
-    // this form once a run, in the save's transaction, before rows are written by
-    // id; the foreign keys are checked at commit, when all agree again.
+    // another tool may hold another (upper case, say), as the reads found: its rows
+    // are rewritten to this form, in the save's transaction, before rows are written
+    // by id; the foreign keys are checked at commit, when all agree again. A text
+    // that is no id at all is left as it is (its row is not read). Usage records are
+    // neither linked nor written by id.
     if (!m_idsCanonical) {
         QSqlQuery q(db);
-        for (const TableSpec &spec : tables()) {
+        for (int place = 0; place < kGraphTables; ++place) {
+            const TableSpec &spec = tables().at(place);
             for (const auto &column : spec.columns) {
                 const QLatin1String name(column.first);
                 if (name != QLatin1String("id") && !name.endsWith(QLatin1String("_id")))
                     continue;
-                if (name == QLatin1String("bundle_id"))
-                    continue;
-                const QString canonical = QStringLiteral("CASE WHEN length(%1) = 38 AND substr(%1, 1, 1) = '{' "
-                                                         "AND substr(%1, 38, 1) = '}' THEN lower(substr(%1, 2, 36)) "
-                                                         "ELSE lower(%1) END")
-                                              .arg(name);
-                if (!q.exec(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NOT NULL AND %2 <> %3")
-                                .arg(QLatin1String(spec.name), name, canonical)))
+                if (!q.exec(QStringLiteral("UPDATE %1 SET %2 = vr_canonical_id(%2) WHERE %2 IS NOT NULL AND "
+                                           "vr_canonical_id(%2) IS NOT NULL AND %2 <> vr_canonical_id(%2)")
+                                .arg(QLatin1String(spec.name), name)))
                     return abort(q);
                 q.finish();
             }

@@ -248,6 +248,14 @@ public:
     // The copies of an unreadable store set aside when it was reset at opening
     // (empty when the store opened as it was).
     QStringList setAsideAtOpen() const { return m_setAsideAtOpen; }
+    // Where the file was kept whole, as found, when reading it (at opening, or the
+    // session records later) met what this program cannot use as it is: rows it
+    // cannot tell apart (an id that is no UUID, or an earlier row's id in another
+    // form), or tables with its columns but not its constraints (another tool's).
+    // Those rows are left out and those tables made again with this program's
+    // constraints, in the file too, so that everything else is read and saved as
+    // usual. Empty while nothing of the kind was met; keptAsFoundChanged() when set.
+    QString keptAsFound() const { return m_keptAsFound; }
 
 Q_SIGNALS:
     // Before a deletion: every id that goes, the cascaded ones included.
@@ -262,6 +270,8 @@ Q_SIGNALS:
     void sessionsAdopted();
     // saveProblem() changed (a save failed, failed for another cause, or worked again).
     void saveProblemChanged();
+    // keptAsFound() was set.
+    void keptAsFoundChanged();
 
 private:
     friend class PersistentModel;
@@ -269,6 +279,7 @@ private:
     struct SessionRead;
     struct StoredGraph;
     struct GraphRead;
+    struct Repair;
     enum class Failure { none, resettable, stop };
     struct Attempt
     {
@@ -290,9 +301,13 @@ private:
     static Attempt connectDatabase(const QString &connectionName, const QString &path, int busyTimeoutMs,
                                    bool readOnly);
     Attempt createSchema();
-    static Attempt checkSchema(const QSqlDatabase &db, bool *fresh);
-    // The check and the records' rows, on a read-only connection of the calling thread.
-    static StoredGraph readStoredGraph(const QString &path, int busyTimeoutMs);
+    // otherLayout: the tables (by their place in the schema) whose columns are this
+    // program's but not their constraints, with what differs.
+    static Attempt checkSchema(const QSqlDatabase &db, bool *fresh, QList<QPair<int, QStringList>> *otherLayout);
+    // The check and the records' rows, on a read-only connection of the calling
+    // thread. When the file holds what this program cannot use as it is, it is
+    // copied whole to keepAs (".sqlite", and "-wal" when there is one) first.
+    static StoredGraph readStoredGraph(const QString &path, int busyTimeoutMs, const QString &keepAs);
     void makeGraph(StoredGraph &graph);
     bool adopt(PersistentModel *record);
     // Starts the stored session records' read on a worker thread (once).
@@ -321,6 +336,15 @@ private:
     void noteStoreError(const QSqlError &error);
     // Rows the reading left out (where says how many, in which tables): damage.
     void noteUnusableRows(const QString &where);
+    // Keeps the file as found whole beside the store (unless done already in this
+    // run, or done as kept says) and takes on what repair() is to do; without such a
+    // copy, rows left out are said to be damage instead.
+    void keepAsFound(std::unique_ptr<Repair> repair, QString kept = QString());
+    // <folder>/VoskenRarar.original-<now>: where such a copy goes (".sqlite" added).
+    QString keptCopyBase() const;
+    // Makes the file this program's own, as the opening found it should be (see
+    // keptAsFound()): true when done, or when nothing was to be done.
+    bool repair(QSqlError *error);
     void clearSaveProblem();
 
     Clock &m_clock;
@@ -353,9 +377,13 @@ private:
     std::unique_ptr<Timer> m_autosaveTimer;
     QString m_lastSaveError;
     std::optional<SaveProblem> m_saveProblem;
-    // Every stored id is in the form this program writes (checked at the first save).
-    bool m_idsCanonical = false;
+    // Every id read is in the form this program writes; otherwise the next save
+    // brings the file to it.
+    bool m_idsCanonical = true;
     QStringList m_setAsideAtOpen;
+    QString m_keptAsFound;
+    // What repair() is to do, until it is done.
+    std::unique_ptr<Repair> m_repair;
 };
 
 } // namespace vr

@@ -145,8 +145,12 @@ private Q_SLOTS:
     void roundTripKeepsEveryValue();
     void idsWrittenByAnotherToolAreSavedInOneForm_data();
     void idsWrittenByAnotherToolAreSavedInOneForm();
-    void rowsWithoutTheirOwnIdAreDamage_data();
-    void rowsWithoutTheirOwnIdAreDamage();
+    void rowsWithoutTheirOwnIdAreKeptAside_data();
+    void rowsWithoutTheirOwnIdAreKeptAside();
+    void tablesOfAnotherLayoutAreMadeThisProgramsOwn_data();
+    void tablesOfAnotherLayoutAreMadeThisProgramsOwn();
+    void nothingIsWrittenOverWhatCouldNotBeKept_data();
+    void nothingIsWrittenOverWhatCouldNotBeKept();
     void savesWriteOnlyWhatChanged_data();
     void savesWriteOnlyWhatChanged();
     void arbitraryTextRoundTrips();
@@ -786,60 +790,295 @@ void TestModelContext::idsWrittenByAnotherToolAreSavedInOneForm()
     QCOMPARE(store->find<TaskItem>(taskId)->title(), QStringLiteral("T2"));
 }
 
-void TestModelContext::rowsWithoutTheirOwnIdAreDamage_data()
+void TestModelContext::rowsWithoutTheirOwnIdAreKeptAside_data()
 {
-    QTest::addColumn<QString>("sql"); // %1: the id of a stored project, lower case
+    // Statements separated by ";", run on the closed store; %1: the id of its project,
+    // %2: of its task, lower case.
+    QTest::addColumn<QString>("sql");
     QTest::addColumn<int>("projects");
+    QTest::addColumn<int>("tasks");
     QTest::addColumn<int>("sessions");
+    QTest::newRow("a task whose id is no UUID, with a subtask and a session")
+        << "INSERT INTO task_item (id, title, task_description, status_value, priority_value, project_id) VALUES "
+           "('tache-42', 'Tâche', '', 'To Do', 1, '%1');"
+           "INSERT INTO task_item (id, title, task_description, status_value, priority_value, parent_task_id) VALUES "
+           "('0b7f2c56-59c7-4a36-9f43-0c2d1b3a4e5f', 'Sous-tâche', '', 'To Do', 1, 'tache-42');"
+           "INSERT INTO session (id, duration_minutes, completed, interruption_count, blocked_attempts_count, "
+           "legitimate_time_seconds, distracted_time_seconds, task_id) VALUES "
+           "('7d1e3f4a-2b6c-4d8e-9f0a-1b2c3d4e5f60', 25, 1, 0, 0, 0, 0, 'tache-42')"
+        << 1 << 2 << 2;
     QTest::newRow("two projects whose ids are no UUID")
         << "INSERT INTO project (id, name, project_description, color_hex, emoji) VALUES "
            "('project-one', 'One', '', '', ''), ('project-two', 'Two', '', '', '')"
-        << 1 << 1;
-    QTest::newRow("one project whose id is empty")
-        << "INSERT INTO project (id, name, project_description, color_hex, emoji) VALUES ('', 'One', '', '', '')" << 1
-        << 1;
+        << 1 << 1 << 1;
+    QTest::newRow("one project whose id is empty, with a task")
+        << "INSERT INTO project (id, name, project_description, color_hex, emoji) VALUES ('', 'One', '', '', '');"
+           "INSERT INTO task_item (id, title, task_description, status_value, priority_value, project_id) VALUES "
+           "('3c9a1d2e-4f5b-4c6d-8e7f-9a0b1c2d3e4f', 'Orpheline', '', 'To Do', 1, '')"
+        << 1 << 2 << 1;
     QTest::newRow("the same project again, in upper case")
         << "INSERT INTO project (id, name, project_description, color_hex, emoji) VALUES (upper('%1'), 'Again', '', "
            "'', '')"
-        << 1 << 1;
+        << 1 << 1 << 1;
+    QTest::newRow("the same task again, in braces, with a task of its own")
+        << "INSERT INTO task_item (id, title, task_description, status_value, priority_value) VALUES "
+           "('{' || '%2' || '}', 'Again', '', 'To Do', 1);"
+           "INSERT INTO task_item (id, title, task_description, status_value, priority_value, parent_task_id) VALUES "
+           "('5e6f7a8b-9c0d-4e1f-a2b3-c4d5e6f7a8b9', 'Sub', '', 'To Do', 1, '{' || upper('%2') || '}')"
+        << 1 << 2 << 1;
     QTest::newRow("a session whose id is no UUID")
         << "INSERT INTO session (id, duration_minutes, completed, interruption_count, blocked_attempts_count, "
            "legitimate_time_seconds, distracted_time_seconds) VALUES ('s', 25, 1, 0, 0, 0, 0)"
-        << 1 << 1;
+        << 1 << 1 << 1;
 }
 
-void TestModelContext::rowsWithoutTheirOwnIdAreDamage()
+void TestModelContext::rowsWithoutTheirOwnIdAreKeptAside()
 {
-    // Such rows cannot be told apart: they are left out, never merged into one, and
-    // the file is said to be damaged so that no save writes over them.
+    // Rows whose id is no UUID, or the id of an earlier row in another form, cannot be
+    // told apart: they are left out, never merged. The file as found is kept whole
+    // beside the store and named in the log; the rest is read and saved as usual,
+    // so the next start finds a store of this program's own.
     QFETCH(QString, sql);
     QFETCH(int, projects);
+    QFETCH(int, tasks);
     QFETCH(int, sessions);
-    ManualClock clock;
+    ManualClock clock(at(2026, 3, 10, 14, 5, 9));
+    TemporaryStore store(clock);
+    const QUuid projectId = QUuid::createUuid(), taskId = QUuid::createUuid();
+    {
+        auto *project = new Project(projectId, QStringLiteral("P"), {}, {}, {}, clock.now());
+        store->insert(project);
+        auto *task = new TaskItem(taskId, QStringLiteral("T"), {}, TaskStatus::todo, TaskPriority::low, std::nullopt,
+                                  std::nullopt, clock.now(), project);
+        new Session(QUuid::createUuid(), clock.now(), 25, true, task, 8.0, 0, 0, 0, 0, 0);
+        QVERIFY(store->save());
+    }
+    store.close();
+    int rowsInAll = 0;
+    {
+        RawConnection raw(store.storePath());
+        const QString statements = QString(sql)
+                                       .replace(QLatin1String("%1"), projectId.toString(QUuid::WithoutBraces))
+                                       .replace(QLatin1String("%2"), taskId.toString(QUuid::WithoutBraces));
+        for (const QString &statement : statements.split(QLatin1Char(';')))
+            QVERIFY(raw.exec(statement));
+        for (const char *table : {"project", "project_phase", "task_item", "task_resource", "session"})
+            rowsInAll += raw.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))).toInt();
+    }
+    const QByteArray before = readFile(store.storePath());
+
+    LogCapture log;
+    store.reopen();
+    QCOMPARE(store->projects().size(), projects);
+    QCOMPARE(store->tasks().size(), tasks);
+    QCOMPARE(store->sessions().size(), sessions);
+    QCOMPARE(store->find<Project>(projectId)->name(), QStringLiteral("P"));
+    QCOMPARE(store->find<TaskItem>(taskId)->title(), QStringLiteral("T"));
+    QCOMPARE(store->find<TaskItem>(taskId)->project(), store->find<Project>(projectId));
+    QVERIFY(!store->saveProblem().has_value());
+    const QString kept = QDir(store.folder()).filePath(QStringLiteral("VoskenRarar.original-20260310-140509.sqlite"));
+    QCOMPARE(store->keptAsFound(), kept);
+    QCOMPARE(readFile(kept), before);
+    const QString said = log.linesStartingWith(QStringLiteral("Store: ")).join('\n');
+    QVERIFY2(said.contains(kept) && said.contains(QLatin1String("not a UUID")), qPrintable(said));
+
+    // Later edits are saved, and the next start is an ordinary one.
+    store->find<Project>(projectId)->setName(QStringLiteral("P2"));
+    store->insert(new TaskItem(QUuid::createUuid(), QStringLiteral("New"), {}, TaskStatus::todo, TaskPriority::low,
+                               std::nullopt, std::nullopt, clock.now(), store->find<Project>(projectId)));
+    QVERIFY2(store->save(), qPrintable(store->lastSaveError()));
+    log.clear();
+    store.reopen();
+    QVERIFY(store->keptAsFound().isEmpty());
+    QVERIFY(!store->saveProblem().has_value());
+    QVERIFY(log.lines().isEmpty());
+    QCOMPARE(store->find<Project>(projectId)->name(), QStringLiteral("P2"));
+    QCOMPARE(store->projects().size(), projects);
+    QCOMPARE(store->tasks().size(), tasks + 1);
+    QCOMPARE(store->sessions().size(), sessions);
+    QCOMPARE(store->find<Project>(projectId)->tasks().size(), 2);
+    QCOMPARE(QDir(store.folder()).entryList({QStringLiteral("VoskenRarar.original-*")}).size(), 1);
+    // The copy holds every row as it was.
+    RawConnection copy(kept);
+    int keptRows = 0;
+    for (const char *table : {"project", "project_phase", "task_item", "task_resource", "session"})
+        keptRows += copy.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))).toInt();
+    QCOMPARE(keptRows, rowsInAll);
+}
+
+void TestModelContext::tablesOfAnotherLayoutAreMadeThisProgramsOwn_data()
+{
+    // A table with this program's columns but not its constraints, as another tool
+    // writes it (%1: the project's id, %2: the task's, lower case), and what is done
+    // next: each edit fails, or its result is wrong, on a table left as it was.
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("tasks");
+    const QString taskColumns = QStringLiteral("id, title, task_description, status_value, priority_value, due_date, "
+                                               "created_at, planned_date, project_id, phase_id, parent_task_id");
+    QTest::newRow("tasks without a primary key, a NULL id and an id twice")
+        << "CREATE TABLE other (" + taskColumns + ");"
+           "INSERT INTO other SELECT * FROM task_item;"
+           "INSERT INTO other (id, title, task_description, status_value, priority_value) VALUES "
+           "(NULL, 'No id', '', 'To Do', 1), ('%2', 'Twice', '', 'To Do', 1),"
+           "('6a7b8c9d-0e1f-4a2b-8c3d-4e5f6a7b8c9d', NULL, NULL, 'To Do', NULL);"
+           "DROP TABLE task_item;"
+           "ALTER TABLE other RENAME TO task_item"
+        << "title" << 2;
+    QTest::newRow("sessions without their foreign key")
+        << "CREATE TABLE other (id TEXT PRIMARY KEY NOT NULL, start_time INTEGER, duration_minutes INTEGER NOT NULL, "
+           "completed INTEGER NOT NULL, task_id TEXT, score REAL, interruption_count INTEGER NOT NULL, "
+           "blocked_attempts_count INTEGER NOT NULL, blocked_site_attempts_count INTEGER NOT NULL DEFAULT 0, "
+           "legitimate_time_seconds INTEGER NOT NULL, distracted_time_seconds INTEGER NOT NULL);"
+           "INSERT INTO other SELECT * FROM session;"
+           "DROP TABLE session;"
+           "ALTER TABLE other RENAME TO session"
+        << "delete" << 0;
+    QTest::newRow("tasks whose foreign keys are checked at once")
+        << "CREATE TABLE other (id TEXT PRIMARY KEY NOT NULL, title TEXT NOT NULL, task_description TEXT NOT NULL, "
+           "status_value TEXT NOT NULL, priority_value INTEGER NOT NULL, due_date INTEGER, created_at INTEGER, "
+           "planned_date INTEGER, project_id TEXT REFERENCES project(id) ON DELETE CASCADE, "
+           "phase_id TEXT REFERENCES project_phase(id) ON DELETE SET NULL, "
+           "parent_task_id TEXT REFERENCES task_item(id) ON DELETE CASCADE);"
+           "INSERT INTO other SELECT * FROM task_item;"
+           "DROP TABLE task_item;"
+           "ALTER TABLE other RENAME TO task_item"
+        << "move" << 1;
+    QTest::newRow("tasks without a primary key, read by a view of another tool's")
+        << "CREATE TABLE other (" + taskColumns + ");"
+           "INSERT INTO other SELECT * FROM task_item;"
+           "DROP TABLE task_item;"
+           "ALTER TABLE other RENAME TO task_item;"
+           "CREATE VIEW titles AS SELECT title FROM task_item"
+        << "title" << 1;
+}
+
+void TestModelContext::tablesOfAnotherLayoutAreMadeThisProgramsOwn()
+{
+    // Its rows are read as they are; the file as found is kept whole beside the store,
+    // and the table is made again with this program's constraints, so saves work and
+    // deletions cascade in the file as in memory.
+    QFETCH(QString, sql);
+    QFETCH(QString, edit);
+    QFETCH(int, tasks);
+    ManualClock clock(at(2026, 3, 10, 14, 5, 9));
+    TemporaryStore store(clock);
+    const QUuid projectId = QUuid::createUuid(), taskId = QUuid::createUuid(), sessionId = QUuid::createUuid();
+    {
+        auto *project = new Project(projectId, QStringLiteral("P"), {}, {}, {}, clock.now());
+        store->insert(project);
+        auto *task = new TaskItem(taskId, QStringLiteral("T"), {}, TaskStatus::todo, TaskPriority::low, std::nullopt,
+                                  std::nullopt, clock.now(), project);
+        new Session(sessionId, clock.now(), 25, true, task, 8.0, 0, 0, 0, 0, 0);
+        QVERIFY(store->save());
+    }
+    store.close();
+    {
+        RawConnection raw(store.storePath());
+        const QString statements = QString(sql)
+                                       .replace(QLatin1String("%1"), projectId.toString(QUuid::WithoutBraces))
+                                       .replace(QLatin1String("%2"), taskId.toString(QUuid::WithoutBraces));
+        for (const QString &statement : statements.split(QLatin1Char(';')))
+            QVERIFY(raw.exec(statement));
+    }
+    const QByteArray before = readFile(store.storePath());
+
+    LogCapture log;
+    store.reopen();
+    QVERIFY(store.context().storePath().endsWith(QLatin1String("VoskenRarar.sqlite")));
+    QCOMPARE(store->find<TaskItem>(taskId)->title(), QStringLiteral("T"));
+    QCOMPARE(store->find<Session>(sessionId)->task(), store->find<TaskItem>(taskId));
+    QVERIFY(!store->saveProblem().has_value());
+    const QString kept = QDir(store.folder()).filePath(QStringLiteral("VoskenRarar.original-20260310-140509.sqlite"));
+    QCOMPARE(store->keptAsFound(), kept);
+    QCOMPARE(readFile(kept), before);
+    QVERIFY2(log.lines().join('\n').contains(kept), qPrintable(log.lines().join('\n')));
+
+    if (edit == QLatin1String("title")) {
+        store->find<TaskItem>(taskId)->setTitle(QStringLiteral("T2"));
+    } else if (edit == QLatin1String("delete")) {
+        store->deleteRecord(store->find<TaskItem>(taskId));
+    } else {
+        // A new project, written after the task that moves into it.
+        auto *other = new Project(QUuid::createUuid(), QStringLiteral("Q"), {}, {}, {}, clock.now());
+        store->insert(other);
+        store->find<TaskItem>(taskId)->setProject(other);
+    }
+    QVERIFY2(store->save(), qPrintable(store->lastSaveError()));
+    store.reopen();
+    QVERIFY(store->keptAsFound().isEmpty());
+    QCOMPARE(store->tasks().size(), tasks);
+    if (edit == QLatin1String("title"))
+        QCOMPARE(store->find<TaskItem>(taskId)->title(), QStringLiteral("T2"));
+    if (edit == QLatin1String("delete"))
+        QCOMPARE(store->sessions().size(), 0);
+    if (edit == QLatin1String("move"))
+        QCOMPARE(store->find<TaskItem>(taskId)->project()->name(), QStringLiteral("Q"));
+    store.close();
+    RawConnection raw(store.storePath());
+    QCOMPARE(raw.scalar(QStringLiteral("SELECT pk FROM pragma_table_info('task_item') WHERE name = 'id'")).toInt(), 1);
+    QCOMPARE(raw.scalar(QStringLiteral("SELECT count(*) FROM pragma_foreign_key_list('session')")).toInt(), 1);
+    QCOMPARE(raw.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = "
+                                       "'task_item_parent'")).toInt(),
+             1);
+}
+
+void TestModelContext::nothingIsWrittenOverWhatCouldNotBeKept_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("a task whose id is no UUID")
+        << "INSERT INTO task_item (id, title, task_description, status_value, priority_value) VALUES "
+           "('tache-42', 'Tâche', '', 'To Do', 1)"
+        << true;
+    QTest::newRow("tasks without a primary key")
+        << "CREATE TABLE other (id TEXT, title TEXT, task_description TEXT, status_value TEXT, priority_value INTEGER, "
+           "due_date INTEGER, created_at INTEGER, planned_date INTEGER, project_id TEXT, phase_id TEXT, "
+           "parent_task_id TEXT);"
+           "DROP TABLE task_item;"
+           "ALTER TABLE other RENAME TO task_item"
+        << false;
+}
+
+void TestModelContext::nothingIsWrittenOverWhatCouldNotBeKept()
+{
+    // With no room to keep the file as found, nothing of it is changed: rows left out
+    // make the file count as damaged (the edits stay in memory), a table of another
+    // layout makes the opening stop with why.
+    QFETCH(QString, sql);
+    QFETCH(bool, opens);
+    ManualClock clock(at(2026, 3, 10, 14, 5, 9));
     TemporaryStore store(clock);
     const QUuid projectId = QUuid::createUuid();
-    store->insert(new Project(projectId, QStringLiteral("P"), {}, {}, {}, clock.now()));
-    store->insert(new Session(QUuid::createUuid(), clock.now(), 25, true, nullptr, 8.0, 0, 0, 0, 0, 0));
+    // A store of some 400 KB: it cannot be copied where only 128 KB fit in a file,
+    // the store's own small companions can.
+    store->insert(new Project(projectId, QStringLiteral("P"), QString(400 * 1024, QLatin1Char('d')), {}, {},
+                              clock.now()));
     QVERIFY(store->save());
     store.close();
     {
         RawConnection raw(store.storePath());
-        QVERIFY(raw.exec(sql.arg(projectId.toString(QUuid::WithoutBraces))));
+        for (const QString &statement : sql.split(QLatin1Char(';')))
+            QVERIFY(raw.exec(statement));
     }
     const QByteArray before = readFile(store.storePath());
-    LogCapture log;
-    store.reopen();
-    QCOMPARE(store->projects().size(), projects);
-    QCOMPARE(store->sessions().size(), sessions);
-    QCOMPARE(store->find<Project>(projectId)->name(), QStringLiteral("P"));
-    QVERIFY(store->saveProblem().has_value());
-    QVERIFY(store->saveProblem()->damaged);
-    QCOMPARE(store->saveProblem()->causeKey, QStringLiteral("store_cause_damaged"));
-    QVERIFY(log.lines().join('\n').contains(QLatin1String("not a UUID")));
-    store->find<Project>(projectId)->setName(QStringLiteral("P2"));
-    QVERIFY(!store->save());
-    store.close();
+    {
+        NoRoomToWrite full(128 * 1024);
+        auto result = ModelContext::open(store.folder(), clock);
+        QCOMPARE(result.ok(), opens);
+        if (opens) {
+            QVERIFY(result.context->keptAsFound().isEmpty());
+            QVERIFY(result.context->saveProblem().has_value());
+            QVERIFY(result.context->saveProblem()->damaged);
+            result.context->find<Project>(projectId)->setName(QStringLiteral("P2"));
+            QVERIFY(!result.context->save());
+        } else {
+            QCOMPARE(result.outcome, ModelContext::OpenOutcome::storeUnavailable);
+            QCOMPARE(result.causeKey, QStringLiteral("store_cause_cannot_set_aside"));
+        }
+    }
     QCOMPARE(readFile(store.storePath()), before);
+    QVERIFY(QDir(store.folder()).entryList({QStringLiteral("VoskenRarar.original-*")}).isEmpty());
 }
 
 void TestModelContext::savesWriteOnlyWhatChanged_data()

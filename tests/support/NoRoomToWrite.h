@@ -7,16 +7,18 @@
 namespace vr::test {
 
 // While it lives, every write of this process that would put a byte in a file
-// fails, as on a disk with no room left (without needing such a disk, or root).
+// fails, as on a disk with no room left (without needing such a disk, or root); or,
+// with room given, every write past that many bytes of a file (small files are
+// written, a large one is not).
 class NoRoomToWrite final
 {
 public:
-    NoRoomToWrite()
+    explicit NoRoomToWrite(rlim_t room = 0)
     {
         m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
         ::getrlimit(RLIMIT_FSIZE, &m_previous);
         struct rlimit none = m_previous;
-        none.rlim_cur = 0;
+        none.rlim_cur = room;
         ::setrlimit(RLIMIT_FSIZE, &none);
     }
     ~NoRoomToWrite()

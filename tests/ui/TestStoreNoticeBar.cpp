@@ -14,6 +14,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -30,6 +33,8 @@ class TestStoreNoticeBar : public QObject
 private Q_SLOTS:
     void failedSaveIsShownUntilASaveWorks();
     void resetIsShownOnceWithTheCopy();
+    void rowsLeftOutAreShownWithTheFileKept_data();
+    void rowsLeftOutAreShownWithTheFileKept();
     void damagedPreferencesAreShownWithTheCopy_data();
     void damagedPreferencesAreShownWithTheCopy();
 };
@@ -122,6 +127,65 @@ void TestStoreNoticeBar::resetIsShownOnceWithTheCopy()
     QCOMPARE(again.outcome, ModelContext::OpenOutcome::opened);
     auto *quiet = new StoreNoticeBar(*again.context, &window);
     QVERIFY(quiet->isHidden());
+}
+
+void TestStoreNoticeBar::rowsLeftOutAreShownWithTheFileKept_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("atOpening"); // or once the session records are read
+    QTest::newRow("a task whose id is no UUID")
+        << "INSERT INTO task_item (id, title, task_description, status_value, priority_value) VALUES "
+           "('tache-42', 'Tâche', '', 'To Do', 1)"
+        << true;
+    QTest::newRow("a session whose id is no UUID")
+        << "INSERT INTO session (id, duration_minutes, completed, interruption_count, blocked_attempts_count, "
+           "legitimate_time_seconds, distracted_time_seconds) VALUES ('s', 25, 1, 0, 0, 0, 0)"
+        << false;
+}
+
+void TestStoreNoticeBar::rowsLeftOutAreShownWithTheFileKept()
+{
+    // The notice says what was set aside and where the whole file is; saving goes on.
+    QFETCH(QString, sql);
+    QFETCH(bool, atOpening);
+    vr::test::TestEnvironment environment;
+    environment.preferences().setAppLanguage(QStringLiteral("de"));
+    ManualClock clock(QDateTime(QDate(2026, 3, 10), QTime(14, 5, 9)));
+    TemporaryStore store(clock);
+    store->insert(new Project(QUuid::createUuid(), QStringLiteral("P"), {}, {}, {}, clock.now()));
+    QVERIFY(store->save());
+    store.close();
+    {
+        const QString name = QStringLiteral("notice-bar-raw");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(store.storePath());
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    store.reopen();
+    QWidget window;
+    auto &bar = *new StoreNoticeBar(store.context(), &window);
+    window.show();
+    const QString kept = QDir(store.folder()).filePath(QStringLiteral("VoskenRarar.original-20260310-140509.sqlite"));
+    if (!atOpening) {
+        QVERIFY(bar.keptNoticeText().isEmpty());
+        QVERIFY(bar.isHidden());
+        store->loadSessions();
+    }
+    QVERIFY(!bar.isHidden());
+    QCOMPARE(bar.keptNoticeText(), localizedArgs(QStringLiteral("store_kept_original_notice"), kept));
+    QVERIFY(bar.keptNoticeText().startsWith(QStringLiteral("Ein Teil der Datendatei")));
+    QVERIFY(QFile::exists(kept));
+    QVERIFY(bar.saveNoticeText().isEmpty());
+    store->insert(new Project(QUuid::createUuid(), QStringLiteral("Q"), {}, {}, {}, clock.now()));
+    QVERIFY(store->save());
+    bar.findChild<QWidget *>(QStringLiteral("keptNotice"))->findChild<SymbolButton *>()->click();
+    QVERIFY(bar.keptNoticeText().isEmpty());
+    QVERIFY(bar.isHidden());
 }
 
 void TestStoreNoticeBar::damagedPreferencesAreShownWithTheCopy_data()

@@ -106,8 +106,10 @@ StoreNoticeBar::StoreNoticeBar(ModelContext &context, QWidget *parent, const Pre
     column->setSpacing(8);
     m_saveNotice = new Notice(QStringLiteral("saveNotice"), this);
     m_resetNotice = new Notice(QStringLiteral("resetNotice"), this);
+    m_keptNotice = new Notice(QStringLiteral("keptNotice"), this);
     column->addWidget(m_saveNotice);
     column->addWidget(m_resetNotice);
+    column->addWidget(m_keptNotice);
     m_preferencesNotice = new Notice(QStringLiteral("preferencesNotice"), this);
     column->addWidget(m_preferencesNotice);
 
@@ -120,11 +122,19 @@ StoreNoticeBar::StoreNoticeBar(ModelContext &context, QWidget *parent, const Pre
         m_resetHidden = true;
         refresh();
     });
+    connect(m_keptNotice->hideButton(), &QAbstractButton::clicked, this, [this] {
+        m_keptHidden = true;
+        refresh();
+    });
     connect(m_preferencesNotice->hideButton(), &QAbstractButton::clicked, this, [this] {
         m_preferencesHidden = true;
         refresh();
     });
     connect(&context, &ModelContext::saveProblemChanged, this, &StoreNoticeBar::refresh);
+    connect(&context, &ModelContext::keptAsFoundChanged, this, [this] {
+        m_keptHidden = false;
+        refresh();
+    });
     connect(&Localizer::instance(), &Localizer::languageChanged, this, &StoreNoticeBar::refresh);
     refresh();
 }
@@ -149,6 +159,11 @@ QString StoreNoticeBar::resetText(const QStringList &setAside)
     return localizedArgs(QStringLiteral("store_reset_notice"), copy);
 }
 
+QString StoreNoticeBar::keptText(const QString &kept)
+{
+    return localizedArgs(QStringLiteral("store_kept_original_notice"), kept);
+}
+
 QString StoreNoticeBar::preferencesText(const QString &setAside, bool tooLarge)
 {
     return localizedArgs(tooLarge ? VR_KEY("preferences_too_large_notice") : VR_KEY("preferences_set_aside_notice"),
@@ -163,6 +178,11 @@ QString StoreNoticeBar::saveNoticeText() const
 QString StoreNoticeBar::resetNoticeText() const
 {
     return m_resetNotice->text();
+}
+
+QString StoreNoticeBar::keptNoticeText() const
+{
+    return m_keptNotice->text();
 }
 
 QString StoreNoticeBar::preferencesNoticeText() const
@@ -187,11 +207,17 @@ void StoreNoticeBar::refresh()
         m_resetNotice->present(resetText(setAside), Palette::warning());
     else
         m_resetNotice->hide();
+    const QString kept = m_context ? m_context->keptAsFound() : QString();
+    if (!kept.isEmpty() && !m_keptHidden)
+        m_keptNotice->present(keptText(kept), Palette::warning());
+    else
+        m_keptNotice->hide();
     if (!m_preferencesSetAside.isEmpty() && !m_preferencesHidden)
         m_preferencesNotice->present(preferencesText(m_preferencesSetAside, m_preferencesTooLarge), Palette::warning());
     else
         m_preferencesNotice->hide();
-    setVisible(!m_saveNotice->isHidden() || !m_resetNotice->isHidden() || !m_preferencesNotice->isHidden());
+    setVisible(!m_saveNotice->isHidden() || !m_resetNotice->isHidden() || !m_keptNotice->isHidden()
+               || !m_preferencesNotice->isHidden());
 }
 
 } // namespace vr
