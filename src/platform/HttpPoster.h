@@ -21,8 +21,10 @@ public:
     struct Answer {
         int status = 0;    // the HTTP status; 0 when no answer came
         QByteArray body;   // what the answer held, its first kMaxBody bytes at most
-        bool failed = false; // Qt reported an error (an HTTP refusal counts too)
-        QString error;     // Qt's text for it
+        // It went wrong: no answer (the connection failed, the certificate did not
+        // verify ...), one cut short, or a refusal (any status but 2xx).
+        bool failed = false;
+        QString error;     // the text for it (Qt's own for the connection and TLS failures)
         // The answer was a redirect that was not followed; status is its code.
         bool redirectRefused = false;
         // The body went past what may be read of it: reading stopped there and the
@@ -39,12 +41,14 @@ public:
     // Starts a POST of body to url, declared as contentType; done runs once, on this
     // thread's event loop, when it ends or is aborted. A redirect is followed only
     // when it keeps the method (307, 308) and stays on url's scheme, host and port;
-    // any other ends the request with its status. Ignored while another request runs. Destroying the
-    // poster ends a running request without calling done.
+    // any other ends the request with its status. Ignored while another request
+    // runs. Destroying the poster ends a running request without calling done.
     //
-    // The answer is read as it arrives, a bounded buffer at a time, never held whole:
-    // a body longer than maxAnswerBytes (or than kMaxBody, for a refusal) ends the
-    // request there, as tooLong, however much more the server would send.
+    // The answer is read as it arrives, a bounded buffer at a time, never held whole
+    // (the connection itself is read no faster): a body longer than maxAnswerBytes
+    // (or than kMaxBody, for a refusal) ends the request there, as tooLong, however
+    // much more the server would send. An answer that ends before its announced
+    // length, or its last chunk, is cut short: failed.
     virtual void post(const QUrl &url, const QByteArray &contentType, const QByteArray &body, qint64 maxAnswerBytes,
                       Done done) = 0;
     virtual bool isRunning() const = 0;

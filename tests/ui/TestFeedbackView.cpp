@@ -15,11 +15,16 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <atomic>
@@ -437,30 +442,80 @@ private Q_SLOTS:
         }
     }
 
-    // An answer that breaks off is no success, whatever its status said and
-    // whatever Qt makes of the end of the connection. How Qt's network thread meets
-    // that end decides what it says: mostly that the connection closed, but at
-    // times no error at all, and then only the length the answer announced tells
-    // it was cut short. Kept open and then reset, the answer is sent again until
-    // Qt has said nothing once, every outcome a failure.
+    // The forms an HTTP/1.1 answer may take, read as their status and body say.
+    void answerForms_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<QString>("banner");
+        const QString accepted = QStringLiteral("Suggestion submitted successfully! Thank you for your contribution.");
+        const QString notHttp = QStringLiteral("The answer is not HTTP as it should be");
+        QTest::newRow("201, chunked") << QByteArray("HTTP/1.1 201 Created\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                                    "2\r\n{}\r\n0\r\n\r\n")
+                                      << true << accepted;
+        QTest::newRow("400, chunked in pieces, with an extension and a trailer")
+            << QByteArray("HTTP/1.1 400 Bad Request\r\nTransfer-Encoding: chunked\r\n\r\n"
+                          "b;name=value\r\n{\"message\":\r\n8\r\n\"Trop \"}\r\n0\r\nX-Checked: yes\r\n\r\n")
+            << false << "Trop ";
+        QTest::newRow("100 Continue, then 201")
+            << QByteArray("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 201 Created\r\nContent-Length: 2\r\n\r\n{}") << true
+            << accepted;
+        QTest::newRow("400 without a length: its body until the connection closes")
+            << QByteArray("HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n{\"message\":\"Non\"}") << false
+            << "Non";
+        QTest::newRow("HTTP/1.0, 204 without a body")
+            << QByteArray("HTTP/1.0 204 No Content\r\n\r\n") << false << "Submission failed (Code 204)";
+        QTest::newRow("201, chunked, cut before the last chunk")
+            << QByteArray("HTTP/1.1 201 Created\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n") << false
+            << "The answer ended before all of it was received";
+        QTest::newRow("not HTTP") << QByteArray("SSH-2.0-OpenSSH_9.2\r\n\r\n") << false << notHttp;
+        QTest::newRow("a chunk size that is no number")
+            << QByteArray("HTTP/1.1 201 Created\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n{}\r\n0\r\n\r\n")
+            << false << notHttp;
+        QTest::newRow("a head that never ends") << "HTTP/1.1 201 Created\r\nX-Pad: " + QByteArray(100 * 1024, 'p')
+                                                << false
+                                                << "The server's answer was far too long: the submission is not confirmed.";
+    }
+
+    void answerForms()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, success);
+        QFETCH(QString, banner);
+        test::TestEnvironment env;
+        env.preferences().setAppLanguage(QStringLiteral("en"));
+        LocalServer server(QList<QByteArray>{answer});
+        env.preferences().setValue(QLatin1String(FeedbackSubmission::kBaseAddressKey), server.base());
+        FeedbackView view(env.preferences());
+        view.setTitle(QStringLiteral("t"));
+        view.setMessage(QStringLiteral("m"));
+        QSignalSpy finished(&view, &FeedbackView::submissionFinished);
+        view.submitFeedback();
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(server.requests, 1);
+        QCOMPARE(view.successMessage().has_value(), success);
+        QCOMPARE(view.successMessage().value_or(view.errorMessage().value_or(QString())), banner);
+    }
+
+    // An answer that breaks off is no success, whatever its status said and however
+    // the connection ends (closed at once, or kept open and then reset): the length
+    // it announced tells it was cut short, and that is what the form says.
     void answerCutShort_data()
     {
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<LocalServer::Ending>("ending");
-        QTest::addColumn<bool>("untilQtSaysNothing");
         const QByteArray head("HTTP/1.1 201 Created\r\nContent-Type: application/json\r\nContent-Length: 400\r\n");
         const QByteArray shortBody("{\"id\":");
         QTest::newRow("201, body shorter than announced, closed")
-            << head + "Connection: close\r\n\r\n" + shortBody << LocalServer::Ending::closedAtOnce << false;
+            << head + "Connection: close\r\n\r\n" + shortBody << LocalServer::Ending::closedAtOnce;
         QTest::newRow("201, body shorter than announced, kept open, then reset")
-            << head + "\r\n" + shortBody << LocalServer::Ending::resetLater << true;
+            << head + "\r\n" + shortBody << LocalServer::Ending::resetLater;
     }
 
     void answerCutShort()
     {
         QFETCH(QByteArray, answer);
         QFETCH(LocalServer::Ending, ending);
-        QFETCH(bool, untilQtSaysNothing);
         test::TestEnvironment env;
         env.preferences().setAppLanguage(QStringLiteral("en"));
         LocalServer server(QList<QByteArray>{answer});
@@ -470,24 +525,18 @@ private Q_SLOTS:
         view.setTitle(QStringLiteral("t"));
         view.setMessage(QStringLiteral("m"));
         QSignalSpy finished(&view, &FeedbackView::submissionFinished);
-        // What the network module tells of an answer cut short that Qt took for whole.
-        const QString cutShort = QStringLiteral("The answer ended before all of it was received");
-        QStringList told;
-        const int attempts = untilQtSaysNothing ? 150 : 1;
-        for (int attempt = 1; attempt <= attempts && !told.contains(cutShort); ++attempt) {
+        // Several times over: the end of the connection meets the reading at various
+        // points, and every one must be told the same.
+        for (int attempt = 1; attempt <= 20; ++attempt) {
             view.submitFeedback();
             QVERIFY(finished.wait(10000));
             QCOMPARE(server.requests, attempt);
             QCOMPARE(view.successMessage(), std::nullopt);
-            QVERIFY(view.errorMessage().has_value());
-            QVERIFY(!view.errorMessage()->isEmpty());
+            QCOMPARE(view.errorMessage(),
+                     std::optional<QString>(QStringLiteral("The answer ended before all of it was received")));
             QCOMPARE(view.title(), QStringLiteral("t"));
             QCOMPARE(view.message(), QStringLiteral("m"));
-            told << *view.errorMessage();
         }
-        if (untilQtSaysNothing)
-            QVERIFY2(told.contains(cutShort), qPrintable(QStringLiteral("Qt called the end of all %1 answers an error")
-                                                             .arg(told.size())));
     }
 
     // However large the answer, no more than a bound of it is kept; a refusal's body
@@ -576,6 +625,82 @@ private Q_SLOTS:
         // read buffers, not with what the server sends.
         QVERIFY2(watch.longestGapMs() <= test::timeBudgetMs(100), qPrintable(QString::number(watch.longestGapMs())));
         QVERIFY2(watch.mostGrowth() < 16 * 1024 * 1024, qPrintable(QString::number(watch.mostGrowth())));
+    }
+
+    // Over HTTPS the request goes only to a server whose certificate is verified; to
+    // any other, not a byte of it: the attempt ends as a failure, with why.
+    void httpsServers_data()
+    {
+        QTest::addColumn<bool>("trusted");
+        QTest::newRow("certificate trusted") << true;
+        QTest::newRow("self-signed certificate") << false;
+    }
+
+    void httpsServers()
+    {
+        QFETCH(bool, trusted);
+        const auto readFixture = [](const char *name) {
+            QFile file(QStringLiteral(VOSKEN_SOURCE_DIR "/tests/fixtures/tls/") + QLatin1String(name));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QSslCertificate certificate(readFixture("localhost.crt"));
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setLocalCertificate(certificate);
+        configuration.setPrivateKey(QSslKey(readFixture("localhost.key"), QSsl::Rsa));
+        QVERIFY(!configuration.localCertificate().isNull());
+        QVERIFY(!configuration.privateKey().isNull());
+        QSslServer server;
+        server.setSslConfiguration(configuration);
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        // The server hands over a connection only once its handshake is done.
+        int handshakes = 0;
+        QByteArray received;
+        connect(&server, &QSslServer::startedEncryptionHandshake, this, [&handshakes] { ++handshakes; });
+        connect(&server, &QTcpServer::pendingConnectionAvailable, this, [&] {
+            while (QTcpSocket *socket = server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, this, [&received, socket] {
+                    received += socket->readAll();
+                    if (received.contains("\r\n\r\n") && received.endsWith('}')) {
+                        socket->write(httpAnswer(201, "application/json", "{}"));
+                        socket->disconnectFromHost();
+                    }
+                });
+            }
+        });
+        // The certificate trusted as if a known authority had signed it.
+        const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+        auto restore = qScopeGuard([&before] { QSslConfiguration::setDefaultConfiguration(before); });
+        if (trusted) {
+            QSslConfiguration trusting = before;
+            trusting.addCaCertificate(certificate);
+            QSslConfiguration::setDefaultConfiguration(trusting);
+        }
+
+        test::TestEnvironment env;
+        env.preferences().setAppLanguage(QStringLiteral("en"));
+        env.preferences().setValue(QLatin1String(FeedbackSubmission::kBaseAddressKey),
+                                   QStringLiteral("https://127.0.0.1:%1").arg(server.serverPort()));
+        FeedbackView view(env.preferences());
+        view.setTitle(QStringLiteral("t"));
+        view.setMessage(QStringLiteral("m"));
+        QSignalSpy finished(&view, &FeedbackView::submissionFinished);
+        view.submitFeedback();
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(handshakes, 1);
+        if (trusted) {
+            QCOMPARE(view.errorMessage(), std::nullopt);
+            QVERIFY(view.successMessage().has_value());
+            QVERIFY(received.startsWith("POST /api/feedbacks HTTP/1.1\r\n"));
+            const QByteArray host = "\r\nHost: 127.0.0.1:" + QByteArray::number(server.serverPort()) + "\r\n";
+            QVERIFY(received.contains(host));
+            return;
+        }
+        QCOMPARE(view.successMessage(), std::nullopt);
+        QVERIFY(view.errorMessage().has_value());
+        QVERIFY(!view.errorMessage()->isEmpty());
+        QCOMPARE(view.title(), QStringLiteral("t"));
+        QTest::qWait(50);
+        QVERIFY2(received.isEmpty(), received.constData());
     }
 
     void addressesNotSentTo_data()
