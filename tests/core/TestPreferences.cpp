@@ -487,6 +487,7 @@ void TestPreferences::hugeFileIsSetAsideUnread()
         p.setTickSoundVolume(step / 10.0);
         slowestSetMs = std::max(slowestSetMs, elapsed.elapsed());
     }
+    qInfo("opened in %lld ms, slowest of ten changes %lld ms", openedMs, slowestSetMs);
     QVERIFY2(slowestSetMs <= vr::test::timeBudgetMs(5), qPrintable(QString::number(slowestSetMs)));
     p.setAppLanguage("pt-BR");
     QVERIFY(p.flush());
