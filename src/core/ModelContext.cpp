@@ -25,7 +25,6 @@
 #include <QSqlQuery>
 #include <QScopeGuard>
 #include <QStandardPaths>
-#include <QRegularExpression>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -175,12 +174,17 @@ struct ForeignKey
 
 QList<ForeignKey> foreignKeysOf(const TableSpec &spec)
 {
-    static const QRegularExpression reference(QStringLiteral("REFERENCES (\\w+)\\(id\\) ON DELETE (CASCADE|SET NULL)"));
+    // The declarations read "... REFERENCES <table>(id) ON DELETE <rule>".
     QList<ForeignKey> keys;
     for (const auto &column : spec.columns) {
-        const QRegularExpressionMatch match = reference.match(QLatin1String(column.second));
-        if (match.hasMatch())
-            keys.append({QString::fromLatin1(column.first), match.captured(1), match.captured(2)});
+        const QString declaration = QString::fromLatin1(column.second);
+        const qsizetype references = declaration.indexOf(QLatin1String("REFERENCES "));
+        const qsizetype rule = declaration.indexOf(QLatin1String("ON DELETE "));
+        if (references < 0 || rule < 0)
+            continue;
+        const qsizetype from = references + 11;
+        const QString parent = declaration.mid(from, declaration.indexOf(QLatin1Char('('), from) - from);
+        keys.append({QString::fromLatin1(column.first), parent, declaration.mid(rule + 10)});
     }
     return keys;
 }

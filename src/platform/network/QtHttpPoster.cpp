@@ -64,6 +64,8 @@ public:
 
     ~Exchange() override { dropSocket(); }
 
+    void setFinished(Finished finished) { m_finished = std::move(finished); }
+
     void start()
     {
         // Ended (aborted) while a redirect waited to be followed.
@@ -400,31 +402,28 @@ private:
 class QtHttpPoster final : public vr::HttpPoster
 {
 public:
-    ~QtHttpPoster() override = default; // a running exchange goes without a word
+    // A running exchange goes with its owner, without a word.
+    ~QtHttpPoster() override = default;
 
     void post(const QUrl &url, const QByteArray &contentType, const QByteArray &body, qint64 maxAnswerBytes,
               Done done) override
     {
         if (m_exchange)
             return;
-        m_exchange.reset(new Exchange(url, contentType, body, maxAnswerBytes,
-                                      [this, done = std::move(done)](const Answer &answer) {
-                                          // Gone before done runs, which may post again or end this poster.
-                                          m_exchange.release()->deleteLater();
-                                          done(answer);
-                                      }));
+        auto *exchange = new Exchange(url, contentType, body, maxAnswerBytes, nullptr);
+        exchange->setParent(&m_owner);
+        exchange->setFinished([this, exchange, done = std::move(done)](const Answer &answer) {
+            // Over before done runs, which may post again or end this poster.
+            m_exchange.clear();
+            exchange->deleteLater();
+            done(answer);
+        });
+        m_exchange = exchange;
         // Started on the next turn, as Qt's requests are: done never runs inside post().
-        QPointer<Exchange> exchange = m_exchange.get();
-        QMetaObject::invokeMethod(
-            exchange,
-            [exchange] {
-                if (exchange)
-                    exchange->start();
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(exchange, &Exchange::start, Qt::QueuedConnection);
     }
 
-    bool isRunning() const override { return m_exchange != nullptr; }
+    bool isRunning() const override { return !m_exchange.isNull(); }
 
     void abort() override
     {
@@ -433,7 +432,9 @@ public:
     }
 
 private:
-    std::unique_ptr<Exchange> m_exchange;
+    // Owns the exchanges, the one running and those ended but not yet deleted.
+    QObject m_owner;
+    QPointer<Exchange> m_exchange;
 };
 
 } // namespace
