@@ -319,10 +319,12 @@ private Q_SLOTS:
         QVERIFY2(sections.out.contains(".text"), sections.out.constData());
         QVERIFY2(!sections.out.contains(".debug_"), qPrintable(path));
         QVERIFY2(!sections.out.contains(".symtab"), qPrintable(path));
+#ifndef VOSKEN_INSTRUMENTED_BUILD
         if (path.startsWith(QLatin1String("bin/"))) {
             const qint64 size = QFileInfo(installed(path)).size();
             QVERIFY2(size < 20 * 1024 * 1024, qPrintable(QStringLiteral("%1 bytes").arg(size)));
         }
+#endif
     }
 
     // The installed program finds its modules where it looks for them, and each

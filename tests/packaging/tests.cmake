@@ -6,6 +6,10 @@ target_link_libraries(TestPackaging PRIVATE Qt6::Svg PkgConfig::XCB)
 target_compile_definitions(TestPackaging PRIVATE
   VOSKEN_BUILD_DIR="${CMAKE_BINARY_DIR}"
   VOSKEN_CMAKE_COMMAND="${CMAKE_COMMAND}")
+if(VOSKEN_SANITIZE)
+  # The instrumented program is several times larger; only its sections are checked.
+  target_compile_definitions(TestPackaging PRIVATE VOSKEN_INSTRUMENTED_BUILD=1)
+endif()
 # Everything `cmake --install` copies.
 add_dependencies(TestPackaging vosken_icons)
 # The installed program under a real KWin that checks its desktop entry (no

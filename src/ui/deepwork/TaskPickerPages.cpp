@@ -499,7 +499,7 @@ ProjectTaskListView::ProjectTaskListView(Project *project, PomodoroTimerService 
         m_column->addWidget(m_phaseBar);
         // Tabbing through the bar scrolls it to each tab; once the keyboard leaves
         // it, the chosen phase is brought back into view.
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        m_followFocus = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
             if (old && m_phaseBar->isAncestorOf(old) && !(now && m_phaseBar->isAncestorOf(now)))
                 showChosenPhase();
         });
@@ -517,7 +517,12 @@ ProjectTaskListView::ProjectTaskListView(Project *project, PomodoroTimerService 
     choosePhase(std::nullopt);
 }
 
-ProjectTaskListView::~ProjectTaskListView() = default;
+ProjectTaskListView::~ProjectTaskListView()
+{
+    // Closing the page's window moves the focus while the base class is being
+    // destroyed; by then this part of the object is gone.
+    disconnect(m_followFocus);
+}
 
 QString ProjectTaskListView::title() const
 {

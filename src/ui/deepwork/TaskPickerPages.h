@@ -153,6 +153,7 @@ private:
     bool m_forProject;
     std::unique_ptr<LiveQuery<TaskItem>> m_tasks;
     QWidget *m_phaseBar = nullptr;
+    QMetaObject::Connection m_followFocus;
     QList<QAbstractButton *> m_phaseButtons;
     QList<std::optional<QUuid>> m_phaseIDs;
     std::optional<QUuid> m_phaseID;
