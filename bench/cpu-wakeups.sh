@@ -575,10 +575,20 @@ PREFS
     started_ticks=$(tree_cpu_ticks "$browser_pid")
     scenario "$name" "running, $browser in front" "$app_pid"
     ended_ticks=$(tree_cpu_ticks "$browser_pid")
-    # Still followed all along: a read a second (at least one in two).
-    now_reads=$(count_log "domain via .* 127\.0\.0\.1$")
-    if [ $((now_reads - reads)) -lt $((seconds / 2)) ]; then
-      fail "the guard read the site of $browser $((now_reads - reads)) times in $seconds s"
+    # Still followed all along. Firefox's reads are logged one by one: a read a
+    # second (at least one in two). Other browsers are logged when what their read
+    # finds changes: the last read logged must still be the site.
+    if [ "$name" = firefox ]; then
+      now_reads=$(count_log "domain via .* 127\.0\.0\.1$")
+      if [ $((now_reads - reads)) -lt $((seconds / 2)) ]; then
+        fail "the guard read the site of $browser $((now_reads - reads)) times in $seconds s"
+      fi
+    else
+      last_read=$(grep "AppUsageService: \[.*/AX\] " "$log" | tail -1)
+      case "$last_read" in
+        *"domain via "*127.0.0.1) ;;
+        *) fail "the guard lost the site $browser shows: ${last_read:-no read logged}" ;;
+      esac
     fi
     printf '  %-34s %s CPU-s/min (for information)\n' "  $browser itself, every process" \
       "$(awk -v c=$((ended_ticks - started_ticks)) -v hz="$ticks" -v s="$seconds" 'BEGIN { printf "%.3f", c / hz * 60 / s }')"

@@ -454,8 +454,9 @@ bool TestAtspiBrowserTabs::waitForSite(const AppUsageService &tracker, const QSt
 
 void TestAtspiBrowserTabs::readsTheFrontTabDomain()
 {
-    const auto browser = browserInFront();
-    QVERIFY(browser);
+    // The window manager may have let another window forward since the start.
+    std::optional<AppIdentity> browser;
+    QTRY_VERIFY_WITH_TIMEOUT((browser = browserInFront()).has_value(), kTimeout);
 
     // The first read after the window changed walks the tree; the next ones use the
     // document found. Walks and reads of the kept document are taken in turns, so
