@@ -21,7 +21,11 @@
 #include "services/ImmersionService.h"
 #include "services/PomodoroTimerService.h"
 #include "services/UpdaterService.h"
+#include "ui/board/KanbanBoardView.h"
+#include "ui/board/KanbanCardView.h"
+#include "ui/board/KanbanColumnView.h"
 #include "ui/kit/Motion.h"
+#include "ui/kit/QuietScrollArea.h"
 #include "ui/shell/CoachOverlayView.h"
 #include "ui/shell/BubbleParticlesView.h"
 #include "ui/shell/ImmersionOverlayView.h"
@@ -83,6 +87,8 @@ private Q_SLOTS:
     void laptopScreenReachesEveryBottom();
     void activeTaskCardShowsItsBlocks_data();
     void activeTaskCardShowsItsBlocks();
+    void dropLeavesTheViewWhereItWas_data();
+    void dropLeavesTheViewWhereItWas();
     void afterTheFirstPaint_data();
     void afterTheFirstPaint();
     void firstPaintReportedBeforeTheWorkAfterIt();
@@ -275,6 +281,92 @@ void TestVoskenRararApp::activeTaskCardShowsItsBlocks()
     QCOMPARE(shown.size(), 5);
     QWidget *more = card->findChild<QWidget *>(QStringLiteral("moreLine"));
     QVERIFY(!more || !more->isVisibleTo(card));
+}
+
+void TestVoskenRararApp::dropLeavesTheViewWhereItWas_data()
+{
+    QTest::addColumn<bool>("screenAtEnd"); // the detail area scrolled to its end first
+    // The card dropped is the last one whole in sight, the next one cut: by the
+    // window's bottom edge, and by the column's.
+    QTest::newRow("detail area at its top") << false;
+    QTest::newRow("detail area at its end") << true;
+}
+
+// A card dragged from a board shorter than the design's height (a laptop's screen,
+// the detail area scrolling) onto the next column: the card that held the keyboard
+// focus leaves its column, the card taking its place there gets the focus, and
+// nothing moves under the pointer: neither the detail area (it jumped 59 to 79 px to
+// bring that card into view) nor either column.
+void TestVoskenRararApp::dropLeavesTheViewWhereItWas()
+{
+    QFETCH(bool, screenAtEnd);
+    Fixture f;
+    ModelContext &store = f.app->modelContext();
+    Project *project = f.addProject(QStringLiteral("Refonte du site"));
+    for (int t = 0; t < 40; ++t) {
+        f.clock.advance(1000);
+        test::addTask(store, {.title = QStringLiteral("Tâche %1 au titre d'une longueur ordinaire").arg(t),
+                              .status = TaskStatus(t % 2), .project = project});
+    }
+    store.save();
+    f.app->launch();
+    MainWindow &w = f.app->mainWindow();
+    MainSplitView &shell = *w.content();
+    // Active and placed first: either would give the window its least size again.
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::qWait(300);
+    w.setMinimumSize(0, 0);
+    w.centralWidget()->setMinimumSize(0, 0);
+    w.resize(1280, 644 + w.menuBar()->sizeHint().height());
+    QTRY_COMPARE(shell.height(), 644);
+    shell.navigationSelection().select(NavigationItem::project(project));
+    KanbanBoardView *board = nullptr;
+    QTRY_VERIFY((board = qobject_cast<KanbanBoardView *>(shell.currentScreen())) && board->isVisible());
+    KanbanColumnView *todo = board->column(TaskStatus::todo);
+    KanbanColumnView *doing = board->column(TaskStatus::inProgress);
+    QTRY_VERIFY(todo->cards().size() >= 6);
+    QScrollBar *screen = shell.screenScroll()->verticalScrollBar();
+    QVERIFY(screen->maximum() > 0);
+    screen->setValue(screenAtEnd ? screen->maximum() : 0);
+    QTest::qWait(50);
+
+    // What can be seen of the column: its list within the window.
+    QScrollArea *todoScroll = todo->scrollArea();
+    const QRect window(shell.screenScroll()->viewport()->mapTo(&w, QPoint(0, 0)),
+                       shell.screenScroll()->viewport()->size());
+    const QRect list(todoScroll->viewport()->mapTo(&w, QPoint(0, 0)), todoScroll->viewport()->size());
+    const QRect seen = window & list;
+    const auto whole = [&](QWidget *card) {
+        return seen.contains(QRect(card->mapTo(&w, QPoint(0, 0)), card->size()));
+    };
+    const QList<KanbanCardView *> cards = todo->cards();
+    qsizetype dropped = -1;
+    for (qsizetype i = 0; i + 1 < cards.size(); ++i)
+        if (whole(cards.at(i)) && !whole(cards.at(i + 1)))
+            dropped = i;
+    QVERIFY(dropped >= 0);
+    KanbanCardView *card = cards.at(dropped);
+    TaskItem *moved = card->task();
+    TaskItem *next = cards.at(dropped + 1)->task();
+    // Pressed, as the drag starts.
+    card->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(QApplication::focusWidget(), card);
+    QTest::qWait(20);
+    const int screenBefore = screen->value();
+    const int todoBefore = todoScroll->verticalScrollBar()->value();
+    const int doingBefore = doing->scrollArea()->verticalScrollBar()->value();
+
+    QVERIFY(doing->dropTexts({KanbanCardView::dragPayload(*moved)}));
+    QTRY_VERIFY(!todo->tasks().contains(moved));
+    QTest::qWait(50);
+    QCOMPARE(shell.height(), 644);
+    QCOMPARE(screen->value(), screenBefore);
+    QCOMPARE(todoScroll->verticalScrollBar()->value(), todoBefore);
+    QCOMPARE(doing->scrollArea()->verticalScrollBar()->value(), doingBefore);
+    auto *focused = qobject_cast<KanbanCardView *>(QApplication::focusWidget());
+    QVERIFY(focused);
+    QCOMPARE(focused->task(), next);
 }
 
 void TestVoskenRararApp::windowAtStart()

@@ -1,5 +1,7 @@
 #include "ui/kit/LazyList.h"
 
+#include "ui/kit/QuietScrollArea.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -79,6 +81,17 @@ void LazyList::setLeadingWidget(QWidget *widget)
 
 void LazyList::setItems(const QList<Key> &keys)
 {
+    // The widget holding the keyboard focus, and its item's place.
+    QWidget *focus = QApplication::focusWidget();
+    QWidget *focused = nullptr;
+    qsizetype focusedPlace = -1;
+    for (auto it = m_built.cbegin(); focus && it != m_built.cend(); ++it) {
+        if (it.value() == focus || it.value()->isAncestorOf(focus)) {
+            focused = it.value();
+            focusedPlace = m_indexes.value(it.key(), -1);
+            break;
+        }
+    }
     m_keys = keys;
     m_indexes.clear();
     m_indexes.reserve(keys.size());
@@ -94,6 +107,7 @@ void LazyList::setItems(const QList<Key> &keys)
     }
     m_measures = std::move(kept);
     // Built widgets of items still listed read them again; the others go.
+    bool focusLeaves = false;
     for (auto it = m_built.begin(); it != m_built.end();) {
         if (m_indexes.contains(it.key())) {
             if (m_source.refresh)
@@ -102,11 +116,54 @@ void LazyList::setItems(const QList<Key> &keys)
         } else {
             QWidget *widget = it.value();
             it = m_built.erase(it);
-            retireWidget(widget);
+            // The focused one goes once the focus is handed on (below).
+            if (widget == focused)
+                focusLeaves = true;
+            else
+                retireWidget(widget);
         }
     }
     m_measuredRows = 0;
     arrange();
+    if (focusLeaves) {
+        handFocusOn(focused, focusedPlace);
+        retireWidget(focused);
+    }
+}
+
+// The item whose widget held the focus left the list: the widget of the item now at
+// its place (or the last item's) takes it, else the next control after it, as the
+// keyboard would go; in place, so that neither this list nor the screen around it
+// scrolls (hidden with the focus, the widget would hand it on itself, and every
+// scroll area around would bring the next control into view: after a drop of a
+// card, the board jumped under the pointer).
+void LazyList::handFocusOn(QWidget *leaving, qsizetype place)
+{
+    const auto takesFocus = [leaving](QWidget *w) {
+        return w && w != leaving && !leaving->isAncestorOf(w) && w->isVisible() && w->isEnabled()
+               && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy();
+    };
+    QWidget *heir = nullptr;
+    if (!m_keys.isEmpty() && place >= 0) {
+        QWidget *widget = m_built.value(m_keys.at(std::min(place, m_keys.size() - 1)), nullptr);
+        // The item's widget or its first control.
+        for (QWidget *w = widget; w && !heir; w = w->nextInFocusChain()) {
+            if (w != widget && !widget->isAncestorOf(w))
+                break;
+            if (takesFocus(w))
+                heir = w;
+        }
+    }
+    int steps = 0;
+    for (QWidget *w = leaving->nextInFocusChain(); !heir && w && w != leaving && steps < 10000;
+         w = w->nextInFocusChain(), ++steps) {
+        if (w->window() == leaving->window() && takesFocus(w))
+            heir = w;
+    }
+    if (heir)
+        QuietScrollArea::focusInPlace(heir);
+    else
+        leaving->clearFocus();
 }
 
 void LazyList::remeasure()

@@ -27,6 +27,8 @@ namespace vr {
 //
 // A widget whose item leaves the window is deleted, unless it is busy (it holds the
 // keyboard focus, or the client says it is in use): then it stays where its item is.
+// A widget whose item leaves the list hands the focus it holds to the item taking
+// its place, without scrolling anything.
 // Built widgets follow each other in the focus chain in the items' order.
 class LazyList final : public QWidget
 {
@@ -128,6 +130,7 @@ private:
     void place(QWidget *widget, qsizetype index);
     bool isBusy(QWidget *widget) const;
     void retireWidget(QWidget *widget);
+    void handFocusOn(QWidget *leaving, qsizetype place);
     void chainFocus();
 
     QPointer<QScrollArea> m_scroll;

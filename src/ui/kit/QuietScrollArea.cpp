@@ -12,6 +12,26 @@
 
 namespace vr {
 
+namespace {
+
+int g_focusingInPlace = 0;
+
+} // namespace
+
+void QuietScrollArea::focusInPlace(QWidget *control)
+{
+    if (!control)
+        return;
+    ++g_focusingInPlace;
+    control->setFocus(Qt::OtherFocusReason);
+    --g_focusingInPlace;
+}
+
+bool QuietScrollArea::isFocusingInPlace()
+{
+    return g_focusingInPlace > 0;
+}
+
 QuietScrollArea::QuietScrollArea(Qt::Orientation orientation, QWidget *parent)
     : QScrollArea(parent)
     , m_orientation(orientation)
@@ -26,7 +46,8 @@ QuietScrollArea::QuietScrollArea(Qt::Orientation orientation, QWidget *parent)
     // click, which would move what the pointer is on.
     setFocusPolicy(Qt::NoFocus);
     m_followFocus = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (now && widget() && widget()->isAncestorOf(now) && QGuiApplication::mouseButtons() == Qt::NoButton)
+        if (now && widget() && widget()->isAncestorOf(now) && QGuiApplication::mouseButtons() == Qt::NoButton
+            && !isFocusingInPlace())
             showWhole(now);
     });
     setAutoFillBackground(false);

@@ -16,6 +16,14 @@ public:
     // The room kept around a control scrolled into view, for its focus ring.
     static constexpr int kFocusMargin = 8;
 
+    // Gives a control the keyboard focus where it stands: no area, this one or any
+    // other following the focus, scrolls it into view. For a focus handed on by the
+    // program rather than asked for (a list whose focused item left it gives the
+    // focus to the item taking its place), so that nothing the pointer is on moves.
+    static void focusInPlace(QWidget *control);
+    // Whether such a focus change is under way; areas that follow the focus leave it.
+    static bool isFocusingInPlace();
+
     explicit QuietScrollArea(Qt::Orientation orientation = Qt::Vertical, QWidget *parent = nullptr);
     ~QuietScrollArea() override;
 

@@ -8,6 +8,7 @@
 #include "ui/kit/AppStyle.h"
 #include "ui/kit/CachedPainting.h"
 #include "ui/kit/CardTransition.h"
+#include "ui/kit/QuietScrollArea.h"
 #include "ui/shell/PomodoroTimerView.h"
 #include "ui/shell/ProjectBoard.h"
 #include "ui/shell/StoreNoticeBar.h"
@@ -110,13 +111,14 @@ MainSplitView::MainSplitView(ModelContext *context, PomodoroTimerService &timer,
     styleScrollBars(m_screenScroll);
     static_cast<QVBoxLayout *>(m_detail->layout())->addWidget(m_screenScroll, 1);
     // A control the keyboard reaches below the fold comes into view (a click lands
-    // on what is already in view).
+    // on what is already in view; a focus handed on in place, as by a card leaving
+    // its column after a drop, moves nothing).
     // Cut in the destructor: closing the window there moves the focus once more,
     // after this view's own members are gone.
     m_followFocus = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         QWidget *screen = m_screenScroll->widget();
         if (now && screen && screen->isAncestorOf(now) && QGuiApplication::mouseButtons() == Qt::NoButton
-            && m_screenScroll->verticalScrollBar()->maximum() > 0)
+            && m_screenScroll->verticalScrollBar()->maximum() > 0 && !QuietScrollArea::isFocusingInPlace())
             m_screenScroll->ensureWidgetVisible(now);
     });
 
