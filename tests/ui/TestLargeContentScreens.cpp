@@ -25,6 +25,7 @@
 #include "ui/kit/MacTextEditor.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/QuietScrollArea.h"
+#include "ui/shell/SidebarView.h"
 #include "ui/sheets/TaskDetailView.h"
 
 #include <QScrollArea>
@@ -107,6 +108,9 @@ private Q_SLOTS:
         QTest::newRow("board of 5,000 tasks, drops on the next column") << "board drops" << 150;
         QTest::newRow("board, a column of 1,667 cards scrolled fast to its end") << "board scroll" << 150;
         QTest::newRow("projects overview, 2,000 projects") << "projects" << 150;
+        // Every row of the sidebar repainted at each change of the selection, each
+        // checked against the rows above it: 50 to 100 ms a click with 2,000 projects.
+        QTest::newRow("sidebar of 2,000 projects, the selection moved") << "sidebar" << 40;
         // Titles and descriptions of colour emoji: each is shaped to be measured and
         // again to be painted, and every shaping decodes each emoji's picture anew
         // (about 0.1 ms an emoji); 600 ms before.
@@ -241,6 +245,33 @@ private Q_SLOTS:
             QVERIFY(scrollToEnd(probe, barOf(view, QStringLiteral("projectsScroll")), 1500));
             QVERIFY(view->cards().size() < 100);
             QCOMPARE(view->cards().last()->project()->name(), QStringLiteral("Project 0"));
+        } else if (content == QLatin1String("sidebar")) {
+            const int total = 2000 / kScale;
+            QList<Project *> projects;
+            for (int p = 0; p < total; ++p) {
+                f.clock.advance(1000);
+                projects.append(test::addProject(c, {.name = QStringLiteral("Project %1").arg(p)}));
+            }
+            QCoreApplication::processEvents();
+            NavigationSelectionModel selection(&c);
+            SidebarView *sidebar = SidebarView::boundTo(selection, c, f.clock, &window);
+            sidebar->resize(SidebarView::kIdealWidth, window.height());
+            sidebar->show();
+            QTest::qWait(300); // built and painted once: its first showing is not measured here
+            QCOMPARE(sidebar->projects().size(), total);
+            // As clicks in it move the selection, each change painted as the window does.
+            const QList<NavigationItem> items = {NavigationItem::allProjects(), NavigationItem::project(projects.first()),
+                                                 NavigationItem::agenda(), NavigationItem::project(projects.last()),
+                                                 NavigationItem::statistics()};
+            for (const NavigationItem &item : items) {
+                probe.measure([&] {
+                    selection.select(item);
+                    QCoreApplication::sendPostedEvents();
+                    QCoreApplication::processEvents();
+                });
+                QCOMPARE(sidebar->selection(), NavigationSelection(item));
+                run(probe, 50);
+            }
         } else if (content == QLatin1String("long name")) {
             Project *project = test::addProject(
                 c, test::ProjectSpec{}.named(QString(10000, QLatin1Char('W'))).withPhases({QString(10000, QChar(0x05D0))}));

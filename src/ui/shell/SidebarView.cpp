@@ -108,6 +108,14 @@ public:
     {
         const bool hovered = isHovered();
         const bool selected = isSelected();
+        // Only the rows whose look changes repaint: with thousands of projects, a
+        // repaint of every row at each change of the selection held the window over
+        // 100 ms (each row painted is checked against every sibling above it).
+        if (m_synced && hovered == m_syncedHovered && selected == m_syncedSelected)
+            return;
+        m_synced = true;
+        m_syncedHovered = hovered;
+        m_syncedSelected = selected;
         setProperty("hovered", hovered);
         AccessibleControl::setChosen(this, selected);
         const qreal target = hovered ? 1.0 : 0.0;
@@ -166,6 +174,10 @@ protected:
 
 private:
     QVariantAnimation *m_fade = nullptr;
+    // The state the row last showed.
+    bool m_synced = false;
+    bool m_syncedHovered = false;
+    bool m_syncedSelected = false;
     qreal m_hoverAmount = 0;
 };
 
