@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDrag>
+#include <QPainter>
 #include <QtTest>
 
 using namespace vr;
@@ -291,6 +292,86 @@ private Q_SLOTS:
             QCOMPARE(shown.last().endsWith(QChar(0x2026)), ellipsis);
         for (const QString &line : shown)
             QVERIFY(QFontMetricsF(font).horizontalAdvance(line) <= 200.5);
+    }
+
+    void clampedEmojiKeptWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("maxLines");
+        QTest::newRow("flags, one line") << QStringLiteral("🇫🇷").repeated(40) << 1;
+        QTest::newRow("flags, two lines") << QStringLiteral("🇩🇪🇮🇹").repeated(30) << 2;
+        QTest::newRow("families") << QStringLiteral("👩‍👩‍👧‍👦").repeated(40) << 2;
+        QTest::newRow("skin tones") << QStringLiteral("👍🏽").repeated(60) << 1;
+        QTest::newRow("mixed") << QStringLiteral("🚀👩‍👩‍👧‍👦🏳️‍🌈🇫🇷").repeated(30) << 2;
+    }
+
+    // A text of emoji cut with an ellipsis at any width ends between two pictures:
+    // never after half a flag (its first letter showed alone), inside a sequence
+    // joined into one picture, or before its skin tone.
+    void clampedEmojiKeptWhole()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, maxLines);
+        const QFont font = appFont(13);
+        const auto regional = [](char32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; };
+        for (int width = 120; width <= 260; width += 7) {
+            const QStringList shown = ClampedText::lines(text, font, width, maxLines);
+            QCOMPARE(shown.size(), maxLines);
+            QVERIFY(shown.last().endsWith(QChar(0x2026)));
+            const QString before = shown.mid(0, maxLines - 1).join(QString());
+            const QString kept = shown.last().chopped(1);
+            QVERIFY2(text.mid(before.size()).startsWith(kept), qPrintable(shown.join(QLatin1Char('|'))));
+            const qsizetype cut = before.size() + kept.size();
+            int letters = 0;
+            for (const char32_t c : text.left(cut).toUcs4())
+                letters += regional(c) ? 1 : 0;
+            const char32_t next = text.mid(cut).toUcs4().value(0);
+            const QString where = QStringLiteral("width %1: %2").arg(width).arg(shown.join(QLatin1Char('|')));
+            QVERIFY2(letters % 2 == 0, qPrintable(where));
+            QVERIFY2(next != 0x200D && next != 0xFE0F && !(next >= 0x1F3FB && next <= 0x1F3FF), qPrintable(where));
+            QVERIFY2(!kept.endsWith(QChar(0x200D)), qPrintable(where));
+        }
+    }
+
+    void clampedTextPaintsAsShaped_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("two lines and an ellipsis") << QStringLiteral("Reprendre les notes de la réunion et vérifier chaque chiffre du rapport");
+        QTest::newRow("a line break") << QStringLiteral("Relire\nles notes");
+        QTest::newRow("one long word") << QString(300, QLatin1Char('w'));
+        QTest::newRow("emoji") << QStringLiteral("🚀👩‍👩‍👧‍👦🏳️‍🌈🇫🇷 fusée").repeated(20);
+        QTest::newRow("right to left") << QStringLiteral("مراجعة الفصل الثالث وإعادة كتابة جميع الملاحظات في أسفل الصفحات");
+    }
+
+    // The lines a cut laid out are painted from the glyphs it kept: the same pixels
+    // as the lines shaped again, in the same places.
+    void clampedTextPaintsAsShaped()
+    {
+        QFETCH(QString, text);
+        const QFont font = appFont(13, QFont::DemiBold);
+        const QStringList lines = ClampedText::lines(text, font, 230, 2);
+        QVERIFY(!lines.isEmpty());
+        const auto canvas = [] {
+            QImage image(260, 60, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::black);
+            return image;
+        };
+        QImage kept = canvas();
+        {
+            QPainter p(&kept);
+            ClampedText::paint(p, QPointF(10, 8), lines, font, Qt::white);
+        }
+        QImage shaped = canvas();
+        {
+            QPainter p(&shaped);
+            p.setFont(font);
+            p.setPen(Qt::white);
+            const QFontMetricsF fm(font);
+            for (int i = 0; i < lines.size(); ++i)
+                p.drawText(QPointF(10, 8 + fm.ascent() + i * fm.height()), lines.at(i));
+        }
+        QVERIFY(kept != canvas()); // something was drawn
+        QCOMPARE(kept, shaped);
     }
 };
 

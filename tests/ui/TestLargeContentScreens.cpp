@@ -111,9 +111,10 @@ private Q_SLOTS:
         // Every row of the sidebar repainted at each change of the selection, each
         // checked against the rows above it: 50 to 100 ms a click with 2,000 projects.
         QTest::newRow("sidebar of 2,000 projects, the selection moved") << "sidebar" << 40;
-        // Titles and descriptions of colour emoji: each is shaped to be measured and
-        // again to be painted, and every shaping decodes each emoji's picture anew
-        // (about 0.1 ms an emoji); 600 ms before.
+        // Titles and descriptions of colour emoji: every shaping decodes each emoji's
+        // picture anew (about 0.1 ms an emoji); each is shaped once to be cut and
+        // painted from the glyphs the cut kept (600 ms before; 156 ms when painting
+        // shaped the lines again, under 90 ms now).
         QTest::newRow("board, a name of 10,000 characters and mixed scripts") << "long name" << 250;
         QTest::newRow("task sheet, a description of 1 MB in one paragraph") << "sheet 1 MB" << 150;
         QTest::newRow("task sheet, a description of 1 MB in short lines") << "sheet 1 MB lines" << 150;

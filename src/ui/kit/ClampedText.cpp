@@ -2,7 +2,9 @@
 
 #include "ui/kit/ElidedText.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QTextLayout>
 #include <QTextOption>
@@ -69,7 +71,73 @@ size_t qHash(const CutKey &key, size_t seed = 0)
 
 constexpr qsizetype kCutsKept = 1024;
 
+// The glyphs of the lines cut lately, by line and font, placed from the left end of
+// the line's baseline: painting a line cut here draws them rather than shaping the
+// line again (emoji in colour decode their picture at every shaping, about 0.1 ms
+// each, and a card's texts were shaped once to be cut and again to be painted).
+struct LineKey
+{
+    QString line;
+    QString font;
+    bool operator==(const LineKey &) const = default;
+};
+
+size_t qHash(const LineKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.line, key.font);
+}
+
+constexpr qsizetype kLinesKept = 2048;
+
+// On the GUI thread, where texts are painted. Emptied as the application ends,
+// while the fonts the glyphs hold can still be let go of.
+QHash<LineKey, QList<QGlyphRun>> &shapedLines()
+{
+    static auto *kept = [] {
+        qAddPostRoutine([] { shapedLines().clear(); });
+        return new QHash<LineKey, QList<QGlyphRun>>;
+    }();
+    return *kept;
+}
+
+// The glyph runs of a part of a laid-out line, moved so that the line's left end on
+// its baseline is at (0, 0), then by a shift.
+QList<QGlyphRun> placedRuns(const QTextLine &line, int from, int length, QPointF shift = {})
+{
+    QList<QGlyphRun> runs = line.glyphRuns(from, length);
+    const QPointF origin = QPointF(line.cursorToX(line.textStart()), line.y() + line.ascent()) - shift;
+    for (QGlyphRun &run : runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF &position : positions)
+            position -= origin;
+        run.setPositions(positions);
+    }
+    return runs;
+}
+
+// Keeps the glyphs a line is shown with.
+void keepShaped(const QString &shown, const QFont &font, const QList<QGlyphRun> &runs)
+{
+    auto &kept = shapedLines();
+    if (kept.size() >= kLinesKept)
+        kept.clear();
+    kept.insert(LineKey{shown, font.key()}, runs);
+}
+
 QStringList cutLines(const QString &text, const QFont &font, qreal width, int maxLines);
+
+// Whether two characters of a line are shown by one glyph (a cluster).
+bool sameGlyph(const QTextLine &line, int a, int b)
+{
+    const QList<QGlyphRun> first = line.glyphRuns(a, 1);
+    const QList<QGlyphRun> second = line.glyphRuns(b, 1);
+    if (first.size() != 1 || second.size() != 1 || first.first().glyphIndexes().isEmpty()
+        || second.first().glyphIndexes().isEmpty())
+        return false;
+    return first.first().rawFont() == second.first().rawFont()
+           && first.first().glyphIndexes().last() == second.first().glyphIndexes().first()
+           && first.first().positions().last() == second.first().positions().first();
+}
 
 } // namespace
 
@@ -126,6 +194,7 @@ QStringList cutLines(const QString &text, const QFont &font, qreal width, int ma
             const qreal width = line.cursorToX(end) - line.cursorToX(start);
             if (width <= room + 0.5 && !more) {
                 out.append(flowing.mid(start, end - start));
+                keepShaped(out.last(), font, placedRuns(line, start, end - start));
                 break;
             }
             const QString ellipsis(QChar(0x2026));
@@ -133,10 +202,28 @@ QStringList cutLines(const QString &text, const QFont &font, qreal width, int ma
             int fit = line.xToCursor(left + room - QFontMetricsF(font).horizontalAdvance(ellipsis),
                                      QTextLine::CursorBetweenCharacters);
             fit = std::clamp(fit, start, end);
+            // Between two glyphs: a flag (two letters shown as one picture) or a
+            // sequence of emoji is never cut in two.
+            while (fit > start && fit < end && sameGlyph(line, fit - 1, fit))
+                fit = layout.previousCursorPosition(fit);
             // Never past room: step back a grapheme while the cut reaches beyond it.
             while (fit > start && line.cursorToX(fit) - left > room - QFontMetricsF(font).horizontalAdvance(ellipsis) + 0.5)
                 fit = layout.previousCursorPosition(fit);
             out.append(flowing.mid(start, fit - start) + ellipsis);
+            // The ellipsis as it follows the last picture or letter kept (kerned
+            // against it): only that one is shaped again, with it.
+            int last = fit > start ? layout.previousCursorPosition(fit) : start;
+            while (last > start && sameGlyph(line, last - 1, last))
+                last = layout.previousCursorPosition(last);
+            QTextLayout tail(flowing.mid(last, fit - last) + ellipsis, font);
+            tail.setCacheEnabled(true);
+            tail.beginLayout();
+            QTextLine tailLine = tail.createLine();
+            tailLine.setLineWidth(1.0e6);
+            tail.endLayout();
+            QList<QGlyphRun> runs = placedRuns(line, start, fit - start);
+            runs += placedRuns(tailLine, fit - last, int(ellipsis.size()), QPointF(line.cursorToX(last) - left, 0));
+            keepShaped(out.last(), font, runs);
             break;
         }
         line.setLineWidth(room);
@@ -148,6 +235,8 @@ QStringList cutLines(const QString &text, const QFont &font, qreal width, int ma
         if (piece.endsWith(QChar::LineSeparator))
             piece.chop(1);
         out.append(piece);
+        if (leftToRight)
+            keepShaped(piece, font, placedRuns(line, line.textStart(), int(piece.size())));
     }
     layout.endLayout();
     // A start that wrapped early on long words may end before the last line: the
@@ -175,8 +264,17 @@ void ClampedText::paint(QPainter &painter, const QPointF &topLeft, const QString
     painter.setPen(color);
     const QFontMetricsF fm(font);
     qreal y = topLeft.y() + fm.ascent();
+    const auto &shaped = shapedLines();
+    const QString fontKey = font.key();
     for (const QString &line : lines) {
-        painter.drawText(QPointF(topLeft.x(), y), line);
+        // Drawn from the glyphs the cut laid out when it kept them.
+        const auto it = shaped.constFind(LineKey{line, fontKey});
+        if (it != shaped.cend()) {
+            for (const QGlyphRun &run : *it)
+                painter.drawGlyphRun(QPointF(topLeft.x(), y), run);
+        } else {
+            painter.drawText(QPointF(topLeft.x(), y), line);
+        }
         y += fm.height() + lineSpacing;
     }
     painter.restore();
