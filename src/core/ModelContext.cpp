@@ -492,6 +492,27 @@ StoredSessions readStoredSessions(const QString &path, int busyTimeoutMs, const 
 // order of the context's slots.
 constexpr int kGraphTables = 5;
 
+struct IdColumn
+{
+    QLatin1String table;
+    QLatin1String column;
+};
+
+// The columns of the graph's tables that hold an id: each record's own and its links.
+QList<IdColumn> idColumns()
+{
+    QList<IdColumn> out;
+    for (int place = 0; place < kGraphTables; ++place) {
+        const TableSpec &spec = tables().at(place);
+        for (const auto &column : spec.columns) {
+            const QLatin1String name(column.first);
+            if (name == QLatin1String("id") || name.endsWith(QLatin1String("_id")))
+                out.append({QLatin1String(spec.name), name});
+        }
+    }
+    return out;
+}
+
 // The rows of a table of another layout that reading leaves out, by rowid: those
 // whose id is no UUID, and those whose UUID an earlier row has (the first row read of
 // an id is the one kept). Without a key, a table may hold any id any number of times.
@@ -1875,17 +1896,14 @@ bool ModelContext::repair(QSqlError *error)
 
     // Every id and every link in the one form this program writes, and a link to a
     // record that is not there (its row left out, or never there) none, as it reads.
+    for (const IdColumn &id : idColumns()) {
+        if (!q.exec(QStringLiteral("UPDATE %1 SET %2 = vr_canonical_id(%2) WHERE %2 IS NOT NULL "
+                                   "AND %2 IS NOT vr_canonical_id(%2)")
+                        .arg(id.table, id.column)))
+            return failed(q);
+    }
     for (int place = 0; place < kGraphTables; ++place) {
         const TableSpec &spec = tables().at(place);
-        for (const auto &column : spec.columns) {
-            const QLatin1String name(column.first);
-            if (name != QLatin1String("id") && !name.endsWith(QLatin1String("_id")))
-                continue;
-            if (!q.exec(QStringLiteral("UPDATE %1 SET %2 = vr_canonical_id(%2) WHERE %2 IS NOT NULL "
-                                       "AND %2 IS NOT vr_canonical_id(%2)")
-                            .arg(QLatin1String(spec.name), name)))
-                return failed(q);
-        }
         for (const ForeignKey &key : foreignKeysOf(spec)) {
             if (!q.exec(QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %2 IS NOT NULL AND %2 NOT IN (SELECT id FROM %3)")
                             .arg(QLatin1String(spec.name), key.column, key.parent)))
@@ -2139,18 +2157,12 @@ bool ModelContext::writePending(QSqlError *error)
     // neither linked nor written by id.
     if (!m_idsCanonical) {
         QSqlQuery q(db);
-        for (int place = 0; place < kGraphTables; ++place) {
-            const TableSpec &spec = tables().at(place);
-            for (const auto &column : spec.columns) {
-                const QLatin1String name(column.first);
-                if (name != QLatin1String("id") && !name.endsWith(QLatin1String("_id")))
-                    continue;
-                if (!q.exec(QStringLiteral("UPDATE %1 SET %2 = vr_canonical_id(%2) WHERE %2 IS NOT NULL AND "
-                                           "vr_canonical_id(%2) IS NOT NULL AND %2 <> vr_canonical_id(%2)")
-                                .arg(QLatin1String(spec.name), name)))
-                    return abort(q);
-                q.finish();
-            }
+        for (const IdColumn &id : idColumns()) {
+            if (!q.exec(QStringLiteral("UPDATE %1 SET %2 = vr_canonical_id(%2) WHERE %2 IS NOT NULL AND "
+                                       "vr_canonical_id(%2) IS NOT NULL AND %2 <> vr_canonical_id(%2)")
+                            .arg(id.table, id.column)))
+                return abort(q);
+            q.finish();
         }
     }
     // Rows first, deletions after: a record moved away from a deleted owner must
